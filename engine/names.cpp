@@ -1,0 +1,102 @@
+// Words and category names, and the two exports that build and split category
+// names. Neither export takes a session; both only touch the caller's buffers.
+#include "names.h"
+
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+
+#include <cstring>
+
+namespace {
+
+bool startsWithAsciiLetter(const char *text)
+{
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+bool isValidName(const char *text)
+{
+    return text && startsWithAsciiLetter(text) && std::strlen(text) <= size_t(MaxNameLength);
+}
+
+bool holdsNone(const char *text, char forbidden)
+{
+    for (const unsigned char *at = reinterpret_cast<const unsigned char *>(text); *at; ++at)
+        if (*at < 32 || *at == static_cast<unsigned char>(forbidden))
+            return false;
+    return true;
+}
+
+// Appends text to the string in buf without passing position len - 1.
+void appendToBuffer(char *buf, int len, const char *text)
+{
+    size_t used = std::strlen(buf);
+    size_t room = size_t(len) - 1 - used;
+    size_t take = std::strlen(text);
+    if (take > room)
+        take = room;
+    std::memcpy(buf + used, text, take);
+    buf[used + take] = '\0';
+}
+
+} // namespace
+
+bool IsValidWord(const char *word) { return isValidName(word); }
+
+bool IsValidCatName(const char *catName) { return isValidName(catName); }
+
+bool FitsTextWord(const char *word) { return word && holdsNone(word, ','); }
+
+bool FitsTextCatName(const char *catName) { return catName && holdsNone(catName, '/'); }
+
+void CopyToBuffer(char *buf, int len, const char *text)
+{
+    if (!buf || len < 1)
+        return;
+    std::strncpy(buf, text ? text : "", size_t(len));
+    buf[len - 1] = '\0';
+}
+
+extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, char *buf, int16_t len)
+{
+    LibraryLock lock;
+    CopyToBuffer(buf, len, word);
+    if (len < 1)
+        return buf;
+    appendToBuffer(buf, len, ".");
+    char letters[5] = {};
+    for (int place = 0; place < 4; ++place) {
+        char letter = char((wordClass >> (24 - 8 * place)) & 0xFF);
+        if (letter == '\0')
+            break;
+        letters[place] = letter;
+    }
+    appendToBuffer(buf, len, letters);
+    return buf;
+}
+
+extern "C" void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass)
+{
+    LibraryLock lock;
+    const char *stop = std::strchr(catName, '.');
+    uint32_t code = 0;
+    if (!stop) {
+        CopyToBuffer(buf, len, catName);
+    } else {
+        size_t wordLength = size_t(stop - catName);
+        if (len >= 1) {
+            size_t take = wordLength < size_t(len - 1) ? wordLength : size_t(len - 1);
+            std::memcpy(buf, catName, take);
+            buf[take] = '\0';
+        }
+        const char *letter = stop + 1;
+        for (int place = 0; place < 4; ++place) {
+            code <<= 8;
+            if (*letter)
+                code |= static_cast<unsigned char>(*letter++);
+        }
+    }
+    if (wordClass)
+        *wordClass = code;
+}

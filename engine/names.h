@@ -1,0 +1,22 @@
+// Words and category names: the validity rule, the rule for what a text
+// thesaurus file can hold, and the copy into callers' buffers.
+#pragma once
+
+#include <cstdint>
+
+// Longest word or category name, and the record that holds one.
+const int MaxNameLength = 31;
+const int NameRecordSize = 32;
+
+// Valid: the first byte is an ASCII letter and the text is at most 31 bytes.
+bool IsValidWord(const char *word);
+bool IsValidCatName(const char *catName);
+
+// What a text thesaurus file can hold unchanged: a word without a comma or a byte
+// below 32; a category name or antonym without a "/" or a byte below 32.
+bool FitsTextWord(const char *word);
+bool FitsTextCatName(const char *catName);
+
+// Copies text into a caller's buffer of len bytes (len >= 1): at most len - 1
+// characters, NULs up to and including position len - 1. nullptr copies "".
+void CopyToBuffer(char *buf, int len, const char *text);

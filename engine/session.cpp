@@ -1,0 +1,99 @@
+// The session table and the three exports that open and close sessions and give
+// the version. The table is library-wide: a session id is valid for any caller.
+#include "session.h"
+
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+#include "alloc.h"
+#include "log.h"
+#include "names.h"
+
+namespace {
+
+const char *const versionText = "3.11";
+
+Session *sessionTable[MaxSessions];
+// Set at load; the first open session empties the table and clears it.
+bool resetPending = true;
+
+} // namespace
+
+Session *Session_Get(int sid)
+{
+    if (sid < 0 || sid >= MaxSessions)
+        return nullptr;
+    return sessionTable[sid];
+}
+
+ThesSlot *Session_Slot(Session *session, int thesId)
+{
+    if (!session || thesId < 0 || thesId >= MaxSlots || !session->thes[thesId].inUse)
+        return nullptr;
+    return &session->thes[thesId];
+}
+
+int Session_RenewList(SortedList **list)
+{
+    SortedList_Free(*list);
+    *list = SortedList_Create(NameRecordSize, CompareByName);
+    return *list ? 0 : LEXOVA_OUT_OF_MEMORY_ERR;
+}
+
+int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
+{
+    char record[NameRecordSize];
+    int found = first ? SortedList_First(list, record) : SortedList_Next(list, record);
+    CopyToBuffer(buf, len, found ? record : "");
+    return int16_t(found);
+}
+
+extern "C" int16_t LEXOVA_OPENSESSION(void)
+{
+    LibraryLock lock;
+    if (resetPending) {
+        for (Session *&entry : sessionTable)
+            entry = nullptr;
+        resetPending = false;
+    }
+    int sid = 0;
+    while (sid < MaxSessions && sessionTable[sid])
+        ++sid;
+    if (sid == MaxSessions) {
+        DebugLog("Lexova_OpenSession: too many sessions");
+        return LEXOVA_TOO_MANY_SESSIONS_ERR;
+    }
+    Session *session = static_cast<Session *>(Lexova_AllocZero(sizeof(Session)));
+    if (!session) {
+        DebugLog("Lexova_OpenSession: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    sessionTable[sid] = session;
+    DebugLog("Lexova_OpenSession: session %ld opened", long(sid));
+    return int16_t(sid);
+}
+
+extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
+{
+    LibraryLock lock;
+    Session *session = Session_Get(sid);
+    if (!session) {
+        DebugLog("Lexova_CloseSession: invalid sid: %ld", long(sid));
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    }
+    for (int thesId = 0; thesId < MaxSlots; ++thesId)
+        if (session->thes[thesId].inUse)
+            LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));
+    SortedList_Free(session->catList);
+    SortedList_Free(session->synList);
+    Lexova_Release(session);
+    sessionTable[sid] = nullptr;
+    DebugLog("Lexova_CloseSession: Session %ld closed", long(sid));
+    return 0;
+}
+
+extern "C" char *LEXOVA_VERSION(char *buf, int16_t len)
+{
+    LibraryLock lock;
+    CopyToBuffer(buf, len, versionText);
+    return buf;
+}

@@ -1,0 +1,49 @@
+// The session table: sixteen library-wide sessions, each with its result lists,
+// its suggestions, sixteen thesaurus slots and the compressor's state.
+#pragma once
+
+#include "../compressed/compressor.h"
+#include "sortedlist.h"
+
+#include <cstdint>
+
+const int MaxSessions = 16;
+const int MaxSlots = 16;
+const int MaxSuggestions = 16;
+
+enum ThesKind : int16_t { CompressedThes = 0, TextThes = 1 };
+
+struct Suggestion {
+    char word[32];  // empty when the slot is unused
+    uint16_t score; // higher is more similar
+};
+
+struct ThesSlot {
+    int16_t inUse;    // 1 while the slot holds an open thesaurus
+    int16_t kind;     // ThesKind
+    void *handle;     // CThesHandle (compressed) or TThes (text), owned by the slot
+    int16_t modified; // 1 once an edit reached the text store through this slot
+};
+
+struct Session {
+    SortedList *catList; // category names last produced, or nullptr
+    Suggestion suggestions[MaxSuggestions];
+    uint16_t suggNext; // next suggestion to hand out
+    SortedList *synList; // words last produced, or nullptr
+    ThesSlot thes[MaxSlots];
+    ThesSqState compressor;
+};
+
+// The session of sid, or nullptr when sid is outside 0..15 or its entry is empty.
+Session *Session_Get(int sid);
+
+// The slot of thesId in session, or nullptr when thesId is outside 0..15 or the slot
+// is not in use.
+ThesSlot *Session_Slot(Session *session, int thesId);
+
+// Replaces *list by a new empty list of 32-byte names: 0, or -2 (the old list is
+// released either way, so *list is then nullptr).
+int Session_RenewList(SortedList **list);
+
+// Copies the next record of list into buf (or empties buf): 1 or 0.
+int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first);

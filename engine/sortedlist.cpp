@@ -1,0 +1,149 @@
+// SortedList: see sortedlist.h. All storage comes from the allocation layer.
+#include "sortedlist.h"
+
+#include "alloc.h"
+
+#include <cstring>
+
+namespace {
+
+const uint16_t growthStep = 16;
+
+char *recordAt(const SortedList *list, uint32_t index)
+{
+    return list->data + index * list->width;
+}
+
+} // namespace
+
+int CompareByName(const void *key, const void *record)
+{
+    const unsigned char *a = static_cast<const unsigned char *>(key);
+    const unsigned char *b = static_cast<const unsigned char *>(record);
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    if (*a == *b)
+        return 0;
+    return *a < *b ? -1 : 1;
+}
+
+SortedList *SortedList_Create(uint16_t width, SortedListCompare compare)
+{
+    SortedList *list = static_cast<SortedList *>(Lexova_AllocZero(sizeof(SortedList)));
+    if (!list)
+        return nullptr;
+    list->data = static_cast<char *>(Lexova_Alloc(size_t(growthStep) * width));
+    if (!list->data) {
+        Lexova_Release(list);
+        return nullptr;
+    }
+    list->capacity = growthStep;
+    list->width = width;
+    list->compare = compare;
+    return list;
+}
+
+void SortedList_Free(SortedList *list)
+{
+    if (!list)
+        return;
+    Lexova_Release(list->data);
+    Lexova_Release(list);
+}
+
+void *SortedList_Find(SortedList *list, const void *key)
+{
+    int low = 0;
+    int high = int(list->count) - 1;
+    while (low <= high) {
+        int middle = (low + high) / 2;
+        char *record = recordAt(list, middle);
+        int order = list->compare(key, record);
+        if (order == 0)
+            return record;
+        if (order < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return nullptr;
+}
+
+int SortedList_Grow(SortedList *list)
+{
+    uint32_t newCapacity = uint32_t(list->capacity) + growthStep;
+    if (newCapacity * list->width > SortedListMaxBytes)
+        return -2;
+    char *bigger = static_cast<char *>(Lexova_Alloc(newCapacity * list->width));
+    if (!bigger)
+        return -2;
+    std::memcpy(bigger, list->data, size_t(list->capacity) * list->width);
+    Lexova_Release(list->data);
+    list->data = bigger;
+    list->capacity = uint16_t(newCapacity);
+    return 0;
+}
+
+void *SortedList_Insert(SortedList *list, const void *record)
+{
+    if (void *present = SortedList_Find(list, record))
+        return present;
+    if (list->count >= list->capacity && SortedList_Grow(list) != 0)
+        return nullptr;
+    uint32_t index = 0;
+    while (index < list->count && list->compare(record, recordAt(list, index)) > 0)
+        ++index;
+    char *place = recordAt(list, index);
+    std::memmove(place + list->width, place, size_t(list->count - index) * list->width);
+    std::memcpy(place, record, list->width);
+    ++list->count;
+    return place;
+}
+
+int SortedList_Delete(SortedList *list, const void *key)
+{
+    uint32_t index = 0;
+    while (index < list->count && list->compare(key, recordAt(list, index)) > 0)
+        ++index;
+    if (index >= list->count || list->compare(key, recordAt(list, index)) != 0)
+        return -1;
+    if (index + 1 < list->count) {
+        char *place = recordAt(list, index);
+        std::memmove(place, place + list->width, size_t(list->count - index - 1) * list->width);
+    }
+    --list->count;
+    return 0;
+}
+
+int SortedList_First(SortedList *list, void *out)
+{
+    list->cursor = 0;
+    return SortedList_Next(list, out);
+}
+
+int SortedList_Next(SortedList *list, void *out)
+{
+    if (list->cursor >= list->count)
+        return 0;
+    std::memcpy(out, recordAt(list, list->cursor), list->width);
+    ++list->cursor;
+    return 1;
+}
+
+SortedList *SortedList_Clone(const SortedList *list)
+{
+    SortedList *copy = static_cast<SortedList *>(Lexova_Alloc(sizeof(SortedList)));
+    if (!copy)
+        return nullptr;
+    *copy = *list;
+    size_t bytes = size_t(list->capacity) * list->width;
+    copy->data = static_cast<char *>(Lexova_Alloc(bytes));
+    if (!copy->data) {
+        Lexova_Release(copy);
+        return nullptr;
+    }
+    std::memcpy(copy->data, list->data, bytes);
+    return copy;
+}

@@ -1,0 +1,49 @@
+// SortedList: the one container of the engine. A growable array of fixed-size
+// records kept ascending and duplicate-free under its compare routine, with a
+// cursor for First/Next walks. Lists are short (the words of one category, the
+// categories of one word), so placing a record is a linear scan.
+#pragma once
+
+#include <cstdint>
+
+// Orders records: called as compare(key, record); < 0, 0 or > 0.
+using SortedListCompare = int (*)(const void *key, const void *record);
+
+struct SortedList {
+    uint16_t capacity; // records the storage holds: 16, then grown by 16
+    uint16_t count;    // records stored
+    uint16_t cursor;   // index of the record the next SortedList_Next hands out
+    uint16_t width;    // bytes per record
+    char *data;        // capacity * width bytes, records 0..count-1 ascending
+    SortedListCompare compare;
+};
+
+// The storage block never exceeds this many bytes.
+const uint32_t SortedListMaxBytes = 65535;
+
+// Compares the leading NUL-terminated strings of key and record byte by byte as
+// unsigned values: -1, 0 or 1. A string sorts before every longer one it begins.
+int CompareByName(const void *key, const void *record);
+
+// A new empty list (capacity 16), or nullptr when memory runs out.
+SortedList *SortedList_Create(uint16_t width, SortedListCompare compare);
+// Releases storage and list; nullptr is ignored.
+void SortedList_Free(SortedList *list);
+// The stored record equal to key (binary search), or nullptr.
+void *SortedList_Find(SortedList *list, const void *key);
+// Inserts a copy of record: the stored record equal to it (new or already there),
+// or nullptr when the list could not grow (past 65,535 bytes or out of memory),
+// the list then unchanged.
+void *SortedList_Insert(SortedList *list, const void *record);
+// Removes the record equal to key: 0, or -1 when there is none.
+int SortedList_Delete(SortedList *list, const void *key);
+// Sets the cursor to 0, then as SortedList_Next.
+int SortedList_First(SortedList *list, void *out);
+// 1 and a copy of the record at the cursor (cursor then + 1); 0 when the cursor is
+// past the end, out untouched.
+int SortedList_Next(SortedList *list, void *out);
+// An independent copy with the same cursor, or nullptr when memory runs out.
+SortedList *SortedList_Clone(const SortedList *list);
+// Adds room for 16 records: 0, or -2 when memory runs out or the storage would pass
+// 65,535 bytes; the old storage is kept on failure.
+int SortedList_Grow(SortedList *list);

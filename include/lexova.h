@@ -1,0 +1,165 @@
+/*
+ * lexova.h: the public interface of the Lexova thesaurus engine (liblexova16.so).
+ *
+ * Conventions:
+ *  1. Sessions and thesaurus slots are named by 16-bit ids, 0 to 15: a host opens a
+ *     session (`sid`) and thesaurus files into its slots (`thesId`).
+ *  2. Every buffer belongs to the caller and comes with its size in bytes, the
+ *     terminator counted (at least 1). At most size - 1 characters are copied and the
+ *     buffer is always NUL-terminated; longer text is cut without error.
+ *  3. Results are 16-bit: 0 or positive is success (0, a found flag 1, an id); a
+ *     negative value is one of the LEXOVA_*_ERR codes below.
+ *  4. Words and category names are 8-bit strings of at most 31 characters. A category
+ *     name is a word, a full stop and word-class letters ("glad.adj", "run.v").
+ *  5. Lookups merge every thesaurus open in the session into one ascending,
+ *     duplicate-free list, handed out by GetFirst/GetNext pairs.
+ *  6. Calls from several threads are serialized by the library; a session id is
+ *     valid for every caller.
+ */
+#ifndef LEXOVA_H
+#define LEXOVA_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Result codes ---------------------------------------------------------- */
+#define LEXOVA_OK                        0
+#define LEXOVA_TOO_MANY_SESSIONS_ERR   (-1)  /* "Too many Lexova sessions" */
+#define LEXOVA_OUT_OF_MEMORY_ERR       (-2)  /* "Out of memory" */
+#define LEXOVA_BAD_SESSION_ID_ERR      (-3)  /* "Invalid Lexova session id" */
+#define LEXOVA_TOO_MANY_THES_ERR       (-4)  /* "Too many open thesaurus files" */
+#define LEXOVA_THES_EXISTS_ERR         (-5)  /* "Thesaurus file already exists" */
+#define LEXOVA_FILE_CREATION_ERR       (-6)  /* "Error creating file" */
+#define LEXOVA_BAD_THES_ID_ERR         (-7)  /* "Invalid thesaurus id" */
+#define LEXOVA_READ_ONLY_THES_ERR      (-8)  /* "Thesaurus file is read-only" */
+#define LEXOVA_FN_SEQUENCE_ERR         (-9)  /* "Lexova functions called in wrong order" */
+#define LEXOVA_FILE_OPEN_ERR          (-10)  /* "Error opening file" */
+#define LEXOVA_FILE_WRITE_ERR         (-11)  /* "Error writing to file" */
+#define LEXOVA_FILE_RENAME_ERR        (-12)  /* "Error renaming file" */
+#define LEXOVA_FILE_READ_ERR          (-13)  /* "Error reading file" */
+#define LEXOVA_THES_VERSION_ERR       (-14)  /* "Unsupported thesaurus file version" */
+#define LEXOVA_CAT_SEQUENCE_ERR       (-15)  /* "Category duplicated or out of sequence" */
+#define LEXOVA_WORD_SEQUENCE_ERR      (-16)  /* "Word duplicated or out of sequence" */
+#define LEXOVA_UNKNOWN_CAT_ERR        (-17)  /* "Unknown category" */
+#define LEXOVA_UNKNOWN_WORD_ERR       (-18)  /* "Unknown word" */
+#define LEXOVA_UNSUPPORTED_ACTION_ERR (-19)  /* "Unsupported action" */
+#define LEXOVA_BAD_CAT_NAME_ERR       (-20)  /* "Invalid category name" */
+#define LEXOVA_BAD_WORD_ERR           (-21)  /* "Invalid word" */
+
+/* ---- Word class codes: class letters packed from the most significant byte -- */
+#define LEXOVA_NOUN       0x6E000000u  /* "n"   */
+#define LEXOVA_VERB       0x76000000u  /* "v"   */
+#define LEXOVA_ADJECTIVE  0x61646A00u  /* "adj" */
+#define LEXOVA_ADVERB     0x61647600u  /* "adv" */
+
+/* ---- Sessions and version --------------------------------------------------- */
+/* Opens a session: its sid (lowest free, 0..15), or -1 (sixteen open), -2. */
+int16_t LEXOVA_OPENSESSION(void);
+/* Closes every thesaurus of the session (saving edited text thesauri), then the
+   session: 0, or -3. */
+int16_t LEXOVA_CLOSESESSION(int16_t sid);
+/* Copies the library's version text ("3.11") into buf; returns buf. */
+char *LEXOVA_VERSION(char *buf, int16_t len);
+
+/* ---- Thesaurus slots ---------------------------------------------------------- */
+/* Opens a compressed or text thesaurus into the lowest free slot: its thesId, or
+   -3, -4, or the reader's code (-2, -10, -13, -14, -20, -21). */
+int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path);
+/* Creates an empty text thesaurus file and opens it: its thesId, or -3, -4, -5, -6, -2. */
+int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path);
+/* Closes a slot, writing back an edited text thesaurus: 0, or -3, -7; -10 or -11
+   when the edits could not be saved (the slot is closed, the old file kept). */
+int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId);
+
+/* ---- Lookup --------------------------------------------------------------------- */
+/* The categories under which word is filed: 1 and the first name in buf; 0 none;
+   -3, -2, or a reader's code. */
+int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len);
+/* The next category name: 1, 0 when no more, -3, -9 (no GetFirst). */
+int16_t LEXOVA_GETNEXTCATEGORY(int16_t sid, char *buf, int16_t len);
+/* The words filed under catName: 1 and the first in buf; 0 none; -3, -2, or a reader's code. */
+int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char *buf, int16_t len);
+/* The next word: 1, 0 when no more, -3, -9 (no GetFirst). */
+int16_t LEXOVA_GETNEXTSYNONYM(int16_t sid, char *buf, int16_t len);
+/* The antonym category of catName from the first thesaurus that has one: 1 and the
+   name in buf; 0 none; -3, or a reader's code. */
+int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, char *buf, int16_t len);
+
+/* ---- Category names --------------------------------------------------------------- */
+/* Builds "word.letters" from a word and a word class code into buf; returns buf. */
+char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, char *buf, int16_t len);
+/* Splits a category name into its word (into buf) and its word class code. */
+void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass);
+
+/* ---- Suggestions ---------------------------------------------------------------------- */
+/* The sixteen known words most like word, best first: 1 and the best in buf; 0 none;
+   -3, or a reader's code. */
+int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len);
+/* The next suggestion: 1, 0 when no more (never -9), -3. */
+int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len);
+
+/* ---- Editing text thesauri (saved when the slot is closed) ----------------------------- */
+/* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed),
+   -20 (bad category name), -21 (bad word), -2. */
+int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
+/* Removes word from catName (an emptied category goes too): 0, or -3, -7, -8, -17, -18. */
+int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
+/* Sets the antonym category of catName ("" removes it): 0, or -3, -7, -8, -17, -20. */
+int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catName, const char *antonym);
+
+/* ---- Compression ------------------------------------------------------------------------ */
+/* Starts writing a compressed thesaurus to outPath with the given prefix and suffix
+   table files: 0, or -3, -2, -6, -10, -11. */
+int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath, const char *suffixPath);
+/* Adds the categories of one text thesaurus; catBuf and wordBuf show where it stopped:
+   0, or -3, -9, -10, -11, -15, -20, -21, -2. */
+int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf, int16_t wordSize);
+/* Finishes the compressed file and puts it in place; buf gets its path: 0, or -3, -9,
+   -11, -12. */
+int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size);
+
+/* ---- Settings (profile section "Lexova"); every accessor returns 0 --------------------- */
+int16_t LEXOVA_GETHELPBTNVISIBLE(int16_t *visible);
+int16_t LEXOVA_SETHELPBTNVISIBLE(int16_t visible);
+int16_t LEXOVA_GETINCLUDEANTONYMS(int16_t *include);
+int16_t LEXOVA_SETINCLUDEANTONYMS(int16_t include);
+int16_t LEXOVA_GETHELPFILE(char *buf, int16_t size);
+int16_t LEXOVA_SETHELPFILE(const char *text);
+/* The profile file in use; setting it reloads every setting from it. */
+int16_t LEXOVA_GETINIFILE(char *buf, int16_t size);
+int16_t LEXOVA_SETINIFILE(const char *text);
+int16_t LEXOVA_GETMAINTHESPATH(char *buf, int16_t size);
+int16_t LEXOVA_SETMAINTHESPATH(const char *text);
+int16_t LEXOVA_GETUSERTHESPATH(char *buf, int16_t size);
+int16_t LEXOVA_SETUSERTHESPATH(const char *text);
+/* File lists: comma-separated names, relative to their folder setting. */
+int16_t LEXOVA_GETMAINTHESFILES(char *buf, int16_t size);
+int16_t LEXOVA_SETMAINTHESFILES(const char *text);
+int16_t LEXOVA_GETUSERTHESFILES(char *buf, int16_t size);
+int16_t LEXOVA_SETUSERTHESFILES(const char *text);
+/* The word the thesaurus dialog starts with (kept in memory only). */
+int16_t LEXOVA_GETKEYWORD(char *buf, int16_t size);
+int16_t LEXOVA_SETKEYWORD(const char *text);
+/* The word the user picked in the last thesaurus dialog. */
+int16_t LEXOVA_GETSELECTEDWORD(char *buf, int16_t size);
+
+/* ---- The thesaurus dialog ------------------------------------------------------------------ */
+/* Runs the modal thesaurus dialog over owner; the word picked is then given by
+   LEXOVA_GETSELECTEDWORD. Returns the dialog's result (1 when a word was chosen). */
+int16_t LEXOVA_DIALOG(uint16_t owner);
+
+/* Dialog procedures and the task-end callback, exported for the windowing system. */
+int16_t THESDLGPROC(uint16_t hDlg, uint16_t msg, uint16_t wParam, intptr_t lParam);
+int16_t OPTDLGPROC(uint16_t hDlg, uint16_t msg, uint16_t wParam, intptr_t lParam);
+int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t msg, uint16_t wParam, intptr_t lParam);
+int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t msg, uint16_t wParam, intptr_t lParam);
+int16_t CLIENTTERMCBPROC(uint16_t wID, uint32_t dwData);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LEXOVA_H */

@@ -1,0 +1,26 @@
+// The library-wide lock that stands in for cooperative multitasking: every
+// exported function holds it for its whole run, so exported calls never overlap.
+// A modal dialog lets go of it only while it waits for input.
+#pragma once
+
+// Holds the library lock for the lifetime of the object (recursive).
+class LibraryLock {
+  public:
+    LibraryLock();
+    ~LibraryLock();
+    LibraryLock(const LibraryLock &) = delete;
+    LibraryLock &operator=(const LibraryLock &) = delete;
+};
+
+// Lets go of every level of the lock this thread holds for the lifetime of the
+// object, and takes them all back at its end (a modal dialog waiting for input).
+class LibraryLockRelease {
+  public:
+    LibraryLockRelease();
+    ~LibraryLockRelease();
+    LibraryLockRelease(const LibraryLockRelease &) = delete;
+    LibraryLockRelease &operator=(const LibraryLockRelease &) = delete;
+
+  private:
+    int releasedDepth;
+};

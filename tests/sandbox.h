@@ -1,0 +1,30 @@
+// A fresh temporary folder per test, removed afterwards, with helpers to put
+// fixture files in it and read files back.
+#pragma once
+
+#include <string>
+
+class Sandbox {
+  public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    const std::string &folder() const { return root; }
+    // The path of name inside the sandbox.
+    std::string path(const std::string &name) const;
+    // Writes content (bytes as given) to name; returns its path.
+    std::string write(const std::string &name, const std::string &content) const;
+    // Copies a file of the source tree (relative to its top) into the sandbox.
+    std::string copyFixture(const std::string &sourcePath, const std::string &name) const;
+    // The bytes of a file ("" when it cannot be read).
+    static std::string read(const std::string &path);
+    static bool exists(const std::string &path);
+
+  private:
+    std::string root;
+};
+
+// The top of the source tree.
+std::string SourceDir();
