@@ -1,7 +1,46 @@
-// The compressor's working state inside a session. All zero in a new session,
-// which means that no compression has been started.
+// The compressor's working state inside a session, and the compressor's
+// operations. All zero in a new session, which means no compression is under way.
 #pragma once
 
+#include "format.h"
+
+#include <cstdint>
+#include <cstdio>
+
 struct ThesSqState {
-    int started; // placeholder until the compressor lands
+    CThesTables tables;
+    char outputName[256];
+    char tempPath[256];
+    FILE *output; // the open temporary file; a compression is under way while set
 };
+
+// Loads the tables, creates the temporary file "AATHESSQ.XXX" in the output's
+// folder and writes header and tables: 0, or -10, -6, -11 (logged). A compression
+// already under way in this state is abandoned first.
+int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixPath, const char *suffixPath);
+
+// Appends the categories of one text thesaurus: 0, or -9, -10, -2, -15, -11, -21
+// or the text reader's code (logged). catBuf/wordBuf (size 0: unused) show the
+// category and word being written.
+int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf,
+                    int16_t wordSize);
+
+// Closes the temporary file and renames it over the output: 0, or -9, -11, -12
+// (logged). buf (size 0: unused) receives "".
+int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size);
+
+// Abandons a compression under way: closes the stream and deletes the temporary
+// file. Does nothing when none is under way.
+void ThesSq_Abort(ThesSqState *state);
+
+// Reads the prefix and suffix table files into the state's tables: the number of
+// suffix lines stored plus 1, or -10 (logged).
+int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *suffixPath);
+
+// Encodes word (1..31 bytes) into out, writing at most capacity bytes: the count
+// written.
+int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, int capacity);
+
+// Writes count bytes inverted, one at a time, stopping at the first that fails:
+// the number written.
+uint16_t ThesSq_WriteBytes(const void *buffer, uint16_t count, FILE *stream);

@@ -1,0 +1,105 @@
+// The primitives of the compressed thesaurus format: reading with the bit
+// inversion undone, splitting a record's head, decoding one encoded word, and
+// the header test that tells a compressed thesaurus from a text one. Decoding is
+// the hot path of every lookup; it is bounded by the record's end and the output
+// buffer, so a damaged record can only decode to a cut word.
+#include "format.h"
+
+#include <cstring>
+
+uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream)
+{
+    size_t got = std::fread(buffer, 1, count, stream);
+    uint8_t *bytes = static_cast<uint8_t *>(buffer);
+    for (size_t at = 0; at < got; ++at)
+        bytes[at] = uint8_t(~bytes[at]);
+    return uint16_t(got);
+}
+
+namespace {
+
+// Copies the zero-terminated string at from (never reading at or past end) into
+// a buffer of size bytes, zero-filled to its last byte; returns the position
+// just behind the stored terminator, or end when there is none.
+const uint8_t *copyHeadString(const uint8_t *from, const uint8_t *end, char *buffer, uint32_t size)
+{
+    const uint8_t *stop = from;
+    while (stop < end && *stop)
+        ++stop;
+    if (buffer && size > 0) {
+        size_t length = size_t(stop - from);
+        if (length > size - 1)
+            length = size - 1;
+        std::memcpy(buffer, from, length);
+        std::memset(buffer + length, 0, size - length);
+    }
+    return stop < end ? stop + 1 : end;
+}
+
+// Appends the text of a table entry (at most 6 bytes, whatever the file holds
+// behind it) to out, keeping within limit bytes of text.
+void appendEntry(const char *entry, char *out, uint32_t &length, uint32_t limit)
+{
+    for (uint32_t at = 0; at < CThesEntryMaxText && entry[at] && length < limit; ++at)
+        out[length++] = entry[at];
+}
+
+} // namespace
+
+const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *nameBuffer,
+                                uint32_t nameSize, char *antonymBuffer, uint32_t antonymSize)
+{
+    const uint8_t *end = body + bodyLength;
+    const uint8_t *antonym = copyHeadString(body, end, nameBuffer, nameSize);
+    return copyHeadString(antonym, end, antonymBuffer, antonymSize);
+}
+
+const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                char *outBuffer, uint32_t outSize)
+{
+    // Words hold at most 31 bytes; a damaged word is cut there and at the buffer.
+    uint32_t limit = outSize > 0 ? outSize - 1 : 0;
+    if (limit > 31)
+        limit = 31;
+    uint32_t length = 0;
+    if (position < end && *position < CThesEscape) {
+        appendEntry(tables->primaryPrefix[*position], outBuffer, length, limit);
+        ++position;
+    } else if (position < end && *position == CThesEscape) {
+        ++position;
+        if (position < end) {
+            appendEntry(tables->extendedPrefix[*position], outBuffer, length, limit);
+            ++position;
+        }
+    }
+    while (position < end && *position >= 32) {
+        if (length < limit)
+            outBuffer[length++] = char(*position);
+        ++position;
+    }
+    if (position < end) {
+        uint8_t tail = *position++;
+        if (tail < CThesPrimarySuffixes) {
+            appendEntry(tables->primarySuffix[tail], outBuffer, length, limit);
+        } else if (tail == CThesEscape && position < end) {
+            appendEntry(tables->extendedSuffix[*position], outBuffer, length, limit);
+            ++position;
+        }
+        // Tail 30 never occurs in a sound file: it ends the word without a suffix.
+    }
+    if (outSize > 0)
+        outBuffer[length] = '\0';
+    return position;
+}
+
+bool IsCompressedFile(const char *path)
+{
+    FILE *file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    uint8_t header[CThesHeaderSize];
+    size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    return got == sizeof header && CThes_GetU32(header + CThesMagicOffset) == CThesMagic &&
+           CThes_GetU32(header + CThesVersionOffset) == CThesVersion;
+}

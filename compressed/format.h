@@ -1,0 +1,72 @@
+// The compressed thesaurus file: a plain 136-byte header, four prefix and suffix
+// tables, then one category record per category in ascending order of name, all
+// bytes after the header stored inverted. These primitives are the only code that
+// touches the stored bytes: reading with the inversion undone, splitting a
+// record's head and decoding one encoded word.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Header and table layout.
+const uint32_t CThesIdentSize = 128;
+const uint32_t CThesMagicOffset = 128;
+const uint32_t CThesVersionOffset = 132;
+const uint32_t CThesHeaderSize = 136;
+const uint32_t CThesMagic = 0x54686573;
+const uint32_t CThesVersion = 4;
+const uint32_t CThesEntrySize = 7;     // 1..6 bytes of text and a zero byte
+const uint32_t CThesEntryMaxText = 6;
+const int CThesPrimaryPrefixes = 31;   // head bytes 0..30
+const int CThesExtendedEntries = 256;  // escape 31, then an index byte
+const int CThesPrimarySuffixes = 30;   // tail bytes 0..29, entry 0 always empty
+const uint8_t CThesEscape = 31;
+const uint32_t CThesPrimaryPrefixOffset = 136;
+const uint32_t CThesExtendedPrefixOffset = 353;
+const uint32_t CThesPrimarySuffixOffset = 2145;
+const uint32_t CThesExtendedSuffixOffset = 2355;
+const uint32_t CThesFirstRecordOffset = 4147;
+const uint32_t CThesMaxBodyLength = 65535;
+
+// The four tables, held with the inversion undone, in file order.
+struct CThesTables {
+    char primaryPrefix[CThesPrimaryPrefixes][CThesEntrySize];
+    char extendedPrefix[CThesExtendedEntries][CThesEntrySize];
+    char primarySuffix[CThesPrimarySuffixes][CThesEntrySize];
+    char extendedSuffix[CThesExtendedEntries][CThesEntrySize];
+};
+static_assert(sizeof(CThesTables) == CThesFirstRecordOffset - CThesHeaderSize);
+
+// Reads up to count bytes from the stream's position and complements each one
+// read. A result below count means end of file or a read error.
+uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream);
+
+// Splits the head of a record body of bodyLength bytes: copies the category name
+// and the antonym (each cut to size - 1 bytes, zero-filled up to and including
+// the last byte of its buffer) and returns the position just behind the
+// antonym's terminator. A head that runs past the body (no terminator) gives end.
+const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *nameBuffer,
+                                uint32_t nameSize, char *antonymBuffer, uint32_t antonymSize);
+
+// Decodes the encoded word at position (never reading at or past end) into
+// outBuffer as a zero-terminated string of at most outSize - 1 bytes, and returns
+// the position of the next encoded word (at most end). Damaged words (tail 30, a
+// word cut by end, text over 31 bytes) decode cut short; nothing outside the
+// buffers is touched.
+const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                char *outBuffer, uint32_t outSize);
+
+// True exactly when the file opens, holds at least 136 bytes, and bytes 128..131
+// hold the magic and 132..135 the version 4 (both little-endian).
+bool IsCompressedFile(const char *path);
+
+// Little-endian helpers of the format.
+inline uint32_t CThes_GetU32(const uint8_t *bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+inline void CThes_PutU32(uint8_t *bytes, uint32_t value)
+{
+    for (int place = 0; place < 4; ++place)
+        bytes[place] = uint8_t(value >> (8 * place));
+}
