@@ -1,0 +1,80 @@
+// The text store: one open text thesaurus held whole in memory. Lookups and edits
+// work on memory only; TThes_Save writes the file back through a temporary file
+// in the same folder that replaces the old file when it is complete.
+#pragma once
+
+#include "../engine/session.h"
+#include "../engine/sortedlist.h"
+
+#include <cstdint>
+
+// A text thesaurus holds at most this many categories, a category at most this
+// many words (the 64 KB storage of one sorted list).
+const int MaxTextCategories = 960;
+const int MaxTextWords = 2032;
+
+// An open text thesaurus. Its categories are kept by name; each category's words
+// are a list of their own, owned by the store.
+struct TThes {
+    char fileName[256];     // the path opened or created with; "" when none
+    SortedList *categories; // category records by name (see textstore.cpp)
+    SortedList **wordLists; // MaxTextCategories entries: the word list of each record
+};
+
+// Reads the text thesaurus at path into a new store: 0 and *thes; or
+// LEXOVA_FILE_OPEN_ERR (-10), LEXOVA_FILE_READ_ERR (-13), LEXOVA_BAD_CAT_NAME_ERR
+// (-20), LEXOVA_BAD_WORD_ERR (-21), LEXOVA_OUT_OF_MEMORY_ERR (-2, also past 960
+// categories or 2032 words), with *thes nullptr and nothing left allocated.
+int16_t TThes_Open(const char *path, TThes **thes);
+
+// Creates an empty thesaurus file at path (nullptr or "" for none) and an empty
+// store for it: 0 and *thes; or LEXOVA_THES_EXISTS_ERR (-5), LEXOVA_FILE_CREATION_ERR
+// (-6), LEXOVA_OUT_OF_MEMORY_ERR (-2), with *thes nullptr.
+int16_t TThes_Create(const char *path, TThes **thes);
+
+// Files word under catName (cut to 31 characters), creating the category: 0;
+// LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
+// hold; LEXOVA_OUT_OF_MEMORY_ERR (also past the bounds), the store then unchanged.
+int16_t TThes_AddWord(TThes *thes, const char *catName, const char *word);
+
+// Removes word from catName (cut to 31); an emptied category goes too: 0,
+// LEXOVA_UNKNOWN_CAT_ERR (-17) or LEXOVA_UNKNOWN_WORD_ERR (-18).
+int16_t TThes_DelWord(TThes *thes, const char *catName, const char *word);
+
+// Sets the antonym of catName (matched exactly) to antonym cut to 31 characters;
+// "" removes it: 0, LEXOVA_UNKNOWN_CAT_ERR, or LEXOVA_BAD_CAT_NAME_ERR for an
+// antonym a thesaurus file cannot hold.
+int16_t TThes_SetAntonym(TThes *thes, const char *catName, const char *antonym);
+
+// Inserts into result (32-byte names) the name of every category holding word;
+// returns how many hold it (a name that could not be inserted still counts).
+int32_t TThes_GetCategories(TThes *thes, const char *word, SortedList *result);
+
+// Inserts every word of catName into result: how many, 0 for an unknown
+// category, or LEXOVA_OUT_OF_MEMORY_ERR (logged; words inserted so far stay).
+int32_t TThes_GetSynonyms(TThes *thes, const char *catName, SortedList *result);
+
+// Copies the antonym of catName into buf (size bytes, terminator included): 1, or
+// 0 when the category is unknown or has no antonym.
+int16_t TThes_GetAntonym(TThes *thes, const char *catName, char *buf, int16_t size);
+
+// Inserts every category name into result: how many, or LEXOVA_OUT_OF_MEMORY_ERR.
+int32_t TThes_ReadCatNames(TThes *thes, SortedList *result);
+
+// As TThes_GetSynonyms, for the word reader of the editing functions.
+int32_t TThes_ReadCatWords(TThes *thes, const char *catName, SortedList *result);
+
+// Writes the store back to its file through "AALEXOVA.TMP" in the same folder: 0;
+// LEXOVA_FILE_OPEN_ERR (-10) when the temporary file cannot be made (or the store
+// has no file name); LEXOVA_FILE_WRITE_ERR (-11) when writing, closing or renaming
+// fails. On failure the thesaurus file is left as it was.
+int16_t TThes_Save(TThes *thes);
+
+// Releases the store and everything it holds without writing; nullptr is ignored: 0.
+int16_t TThes_Close(TThes *thes);
+
+// Offers every word of every category, in list order, to the suggestion table
+// (capacity slots, *count in use, *lowestScore its low-water mark), scored against
+// word: always 0.
+int16_t TThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
+                             uint16_t *lowestScore, TThes *thes);
