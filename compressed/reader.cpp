@@ -1,13 +1,273 @@
-// The compressed thesaurus reader (skeleton while the scans are written).
+// The compressed thesaurus reader. Every lookup is a sequential scan from the
+// first category record, reading each record whole into one buffer (32768 bytes,
+// grown to a longer body's exact length) and decoding its words; the sorted order
+// of names and words lets the category and antonym lookups stop early. Lengths
+// read from the file are checked against the buffer before use.
 #include "reader.h"
 
+#include "../engine/alloc.h"
+#include "../engine/log.h"
 #include "../include/lexova.h"
 
-int16_t CThes_Open(const char *, CThesHandle **handle) { *handle = nullptr; return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int32_t CThes_FindKeyWord(const char *, SortedList *, CThesHandle *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int32_t CThes_GetSynonyms(const char *, SortedList *, CThesHandle *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t CThes_GetAntonym(const char *, char *, int16_t, CThesHandle *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t CThes_WordInRecord(const uint8_t *, const uint8_t *, CThesHandle *, const char *) { return 0; }
-const uint8_t *CThes_DecodeAllWords(const uint8_t *, const uint8_t *end, CThesHandle *, SortedList *) { return end; }
-int16_t CThes_Close(CThesHandle *) { return 0; }
-int CThes_Scan(CThesHandle *, const CThesScanMessages &, CThesRecordStep, void *, char *, uint32_t) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const uint32_t initialRecordBuffer = 32768;
+
+// Byte-wise unsigned comparison of two zero-terminated strings.
+int compareNames(const char *left, const char *right)
+{
+    return CompareByName(left, right);
+}
+
+} // namespace
+
+int16_t CThes_Open(const char *path, CThesHandle **handle)
+{
+    CThesHandle *opened = static_cast<CThesHandle *>(Lexova_AllocZero(sizeof(CThesHandle)));
+    if (!opened) {
+        DebugLog("CThes_Open: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    opened->stream = std::fopen(path, "rb");
+    if (!opened->stream) {
+        DebugLog("CThes_Open: can't open %s; errno=%ld", path, long(errno));
+        Lexova_Release(opened);
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    uint8_t header[CThesHeaderSize];
+    errno = 0;
+    if (std::fread(header, 1, sizeof header, opened->stream) != sizeof header) {
+        DebugLog("CThes_Open: read error; errno=%ld", long(errno));
+        CThes_Close(opened);
+        return LEXOVA_FILE_READ_ERR;
+    }
+    uint32_t version = CThes_GetU32(header + CThesVersionOffset);
+    if (version != CThesVersion) {
+        CThes_Close(opened);
+        DebugLog("CThes_Open: header version=%lx expected %lx", (unsigned long)version,
+                 (unsigned long)CThesVersion);
+        return LEXOVA_THES_VERSION_ERR;
+    }
+    CThesTables &tables = opened->tables;
+    struct Part {
+        void *to;
+        uint16_t size;
+    } parts[] = {{tables.primaryPrefix, sizeof tables.primaryPrefix},
+                 {tables.extendedPrefix, sizeof tables.extendedPrefix},
+                 {tables.primarySuffix, sizeof tables.primarySuffix},
+                 {tables.extendedSuffix, sizeof tables.extendedSuffix}};
+    for (const Part &part : parts) {
+        errno = 0;
+        if (CThes_ReadBytes(part.to, part.size, opened->stream) != part.size) {
+            DebugLog("CThes_Open: read error; errno=%ld", long(errno));
+            CThes_Close(opened);
+            return LEXOVA_FILE_READ_ERR;
+        }
+    }
+    long position = std::ftell(opened->stream);
+    opened->firstRecord = position < 0 ? CThesFirstRecordOffset : uint32_t(position);
+    *handle = opened;
+    return 0;
+}
+
+int16_t CThes_Close(CThesHandle *handle)
+{
+    if (handle) {
+        if (handle->stream)
+            std::fclose(handle->stream);
+        Lexova_Release(handle);
+    }
+    return 0;
+}
+
+int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesRecordStep step, void *context,
+               char *antonymBuffer, uint32_t antonymSize)
+{
+    uint32_t capacity = initialRecordBuffer;
+    uint8_t *body = static_cast<uint8_t *>(Lexova_Alloc(capacity));
+    if (!body) {
+        DebugLog("%s", messages.outOfMemory);
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    char scanAntonym[32];
+    CThesRecord record;
+    record.antonym = antonymBuffer ? antonymBuffer : scanAntonym;
+    if (!antonymBuffer)
+        antonymSize = sizeof scanAntonym;
+    int result = 0;
+    std::fseek(handle->stream, long(handle->firstRecord), SEEK_SET);
+    for (;;) {
+        uint8_t lengthBytes[4];
+        if (CThes_ReadBytes(lengthBytes, 4, handle->stream) < 4)
+            break; // the records are exhausted
+        uint32_t bodyLength = CThes_GetU32(lengthBytes);
+        if (bodyLength > CThesMaxBodyLength) {
+            DebugLog(messages.bodyTooLong, long(bodyLength), long(CThesMaxBodyLength));
+            result = LEXOVA_OUT_OF_MEMORY_ERR;
+            break;
+        }
+        if (bodyLength > capacity) {
+            Lexova_Release(body);
+            body = static_cast<uint8_t *>(Lexova_Alloc(bodyLength));
+            if (!body) {
+                DebugLog("%s", messages.outOfMemory);
+                return LEXOVA_OUT_OF_MEMORY_ERR;
+            }
+            capacity = bodyLength;
+        }
+        errno = 0;
+        if (CThes_ReadBytes(body, uint16_t(bodyLength), handle->stream) < bodyLength) {
+            if (messages.bodyCut)
+                DebugLog(messages.bodyCut, long(errno));
+            result = LEXOVA_FILE_READ_ERR;
+            break;
+        }
+        record.end = body + bodyLength;
+        const uint8_t *nameEnd = static_cast<const uint8_t *>(std::memchr(body, 0, bodyLength));
+        record.hasAntonym = nameEnd && nameEnd + 1 < record.end && nameEnd[1] != 0;
+        record.words = CThes_RecordHead(body, bodyLength, record.name, sizeof record.name, record.antonym,
+                                        antonymSize);
+        int going = step(&record, context);
+        if (going < 0) {
+            result = going;
+            break;
+        }
+        if (going == 0)
+            break;
+    }
+    Lexova_Release(body);
+    return result;
+}
+
+int16_t CThes_WordInRecord(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
+                           const char *keyword)
+{
+    char word[32];
+    while (position < end) {
+        position = CThes_DecodeWord(&handle->tables, position, end, word, sizeof word);
+        int order = compareNames(keyword, word);
+        if (order == 0)
+            return 1;
+        if (order < 0)
+            return 0;
+    }
+    return 0;
+}
+
+const uint8_t *CThes_DecodeAllWords(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
+                                    SortedList *list)
+{
+    char word[32];
+    while (position < end) {
+        position = CThes_DecodeWord(&handle->tables, position, end, word, sizeof word);
+        SortedList_Insert(list, word);
+    }
+    return position;
+}
+
+namespace {
+
+// A keyword or name longer than 31 bytes matches nothing.
+bool fitsName(const char *text)
+{
+    return std::strlen(text) <= 31;
+}
+
+struct FindContext {
+    const char *keyword;
+    SortedList *result;
+    CThesHandle *handle;
+    int32_t count;
+};
+
+int findStep(CThesRecord *record, void *context)
+{
+    FindContext *find = static_cast<FindContext *>(context);
+    if (!CThes_WordInRecord(record->words, record->end, find->handle, find->keyword))
+        return 1;
+    if (!SortedList_Insert(find->result, record->name)) {
+        DebugLog("CThes_FindKeyWord: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    ++find->count;
+    return 1;
+}
+
+struct SynonymContext {
+    const char *catName;
+    SortedList *result;
+    CThesHandle *handle;
+};
+
+int synonymStep(CThesRecord *record, void *context)
+{
+    SynonymContext *synonyms = static_cast<SynonymContext *>(context);
+    int order = compareNames(record->name, synonyms->catName);
+    if (order > 0)
+        return 0;
+    if (order == 0) {
+        CThes_DecodeAllWords(record->words, record->end, synonyms->handle, synonyms->result);
+        return 0;
+    }
+    return 1;
+}
+
+struct AntonymContext {
+    const char *catName;
+    int16_t found;
+};
+
+int antonymStep(CThesRecord *record, void *context)
+{
+    AntonymContext *antonym = static_cast<AntonymContext *>(context);
+    int order = compareNames(record->name, antonym->catName);
+    if (order > 0)
+        return 0;
+    if (order == 0 && record->hasAntonym) {
+        antonym->found = 1;
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int32_t CThes_FindKeyWord(const char *keyword, SortedList *result, CThesHandle *handle)
+{
+    static const CThesScanMessages messages = {"CThes_FindKeyWord: out of memory",
+                                               "CThes_FindKeyWord: catLen %ld > %ld",
+                                               "CThes_FindKeyWord: read error; errno=%ld"};
+    FindContext find = {keyword, result, handle, 0};
+    if (!fitsName(keyword))
+        return 0;
+    int scanned = CThes_Scan(handle, messages, findStep, &find);
+    return scanned < 0 ? scanned : find.count;
+}
+
+int32_t CThes_GetSynonyms(const char *catName, SortedList *result, CThesHandle *handle)
+{
+    static const CThesScanMessages messages = {"CThes_GetSynonyms: out of memory",
+                                               "CThes_GetSynonyms: catLen %ld > %ld", nullptr};
+    SynonymContext synonyms = {catName, result, handle};
+    if (!fitsName(catName))
+        return result->count;
+    int scanned = CThes_Scan(handle, messages, synonymStep, &synonyms);
+    return scanned < 0 ? scanned : result->count;
+}
+
+int16_t CThes_GetAntonym(const char *catName, char *buf, int16_t size, CThesHandle *handle)
+{
+    static const CThesScanMessages messages = {"CThes_GetAntonym: out of memory",
+                                               "CThes_GetAntonym: out of memory",
+                                               "CThes_GetAntonym: file read error; errno=%ld"};
+    if (!buf || size < 1)
+        return 0;
+    AntonymContext antonym = {catName, 0};
+    if (!fitsName(catName))
+        return 0;
+    int scanned = CThes_Scan(handle, messages, antonymStep, &antonym, buf, uint32_t(size));
+    return scanned < 0 ? int16_t(scanned) : antonym.found;
+}

@@ -55,6 +55,7 @@ struct CThesScanMessages {
 struct CThesRecord {
     char name[32];
     char *antonym;         // the scan's 32-byte antonym, or the caller's buffer
+    bool hasAntonym;       // the stored antonym is not empty (whatever the copy holds)
     const uint8_t *words;  // first encoded word
     const uint8_t *end;    // end of the body
 };
