@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+// Every operation takes the store it works on as its last argument.
+
 // A text thesaurus holds at most this many categories, a category at most this
 // many words (the 64 KB storage of one sorted list).
 const int MaxTextCategories = 960;
@@ -35,34 +37,34 @@ int16_t TThes_Create(const char *path, TThes **thes);
 // Files word under catName (cut to 31 characters), creating the category: 0;
 // LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
 // hold; LEXOVA_OUT_OF_MEMORY_ERR (also past the bounds), the store then unchanged.
-int16_t TThes_AddWord(TThes *thes, const char *catName, const char *word);
+int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes);
 
 // Removes word from catName (cut to 31); an emptied category goes too: 0,
 // LEXOVA_UNKNOWN_CAT_ERR (-17) or LEXOVA_UNKNOWN_WORD_ERR (-18).
-int16_t TThes_DelWord(TThes *thes, const char *catName, const char *word);
+int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes);
 
 // Sets the antonym of catName (matched exactly) to antonym cut to 31 characters;
 // "" removes it: 0, LEXOVA_UNKNOWN_CAT_ERR, or LEXOVA_BAD_CAT_NAME_ERR for an
 // antonym a thesaurus file cannot hold.
-int16_t TThes_SetAntonym(TThes *thes, const char *catName, const char *antonym);
+int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes);
 
 // Inserts into result (32-byte names) the name of every category holding word;
 // returns how many hold it (a name that could not be inserted still counts).
-int32_t TThes_GetCategories(TThes *thes, const char *word, SortedList *result);
+int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes);
 
 // Inserts every word of catName into result: how many, 0 for an unknown
 // category, or LEXOVA_OUT_OF_MEMORY_ERR (logged; words inserted so far stay).
-int32_t TThes_GetSynonyms(TThes *thes, const char *catName, SortedList *result);
+int32_t TThes_GetSynonyms(const char *catName, SortedList *result, TThes *thes);
 
 // Copies the antonym of catName into buf (size bytes, terminator included): 1, or
 // 0 when the category is unknown or has no antonym.
-int16_t TThes_GetAntonym(TThes *thes, const char *catName, char *buf, int16_t size);
+int16_t TThes_GetAntonym(const char *catName, char *buf, int16_t size, TThes *thes);
 
 // Inserts every category name into result: how many, or LEXOVA_OUT_OF_MEMORY_ERR.
-int32_t TThes_ReadCatNames(TThes *thes, SortedList *result);
+int32_t TThes_ReadCatNames(SortedList *result, TThes *thes);
 
 // As TThes_GetSynonyms, for the word reader of the editing functions.
-int32_t TThes_ReadCatWords(TThes *thes, const char *catName, SortedList *result);
+int32_t TThes_ReadCatWords(const char *catName, SortedList *result, TThes *thes);
 
 // Writes the store back to its file through "AALEXOVA.TMP" in the same folder: 0;
 // LEXOVA_FILE_OPEN_ERR (-10) when the temporary file cannot be made (or the store
