@@ -11,21 +11,6 @@
 
 extern "C" {
 
-// Thesaurus slots, lookups, suggestions and editing.
-int16_t LEXOVA_OPENTHESAURUS(int16_t, const char *) { UNBUILT(LEXOVA_OPENTHESAURUS); }
-int16_t LEXOVA_CREATETHESAURUS(int16_t, const char *) { UNBUILT(LEXOVA_CREATETHESAURUS); }
-int16_t LEXOVA_CLOSETHESAURUS(int16_t, int16_t) { UNBUILT(LEXOVA_CLOSETHESAURUS); }
-int16_t LEXOVA_GETFIRSTCATEGORY(int16_t, const char *, char *, int16_t) { UNBUILT(LEXOVA_GETFIRSTCATEGORY); }
-int16_t LEXOVA_GETNEXTCATEGORY(int16_t, char *, int16_t) { UNBUILT(LEXOVA_GETNEXTCATEGORY); }
-int16_t LEXOVA_GETFIRSTSYNONYM(int16_t, const char *, char *, int16_t) { UNBUILT(LEXOVA_GETFIRSTSYNONYM); }
-int16_t LEXOVA_GETNEXTSYNONYM(int16_t, char *, int16_t) { UNBUILT(LEXOVA_GETNEXTSYNONYM); }
-int16_t LEXOVA_GETCATEGORYANTONYM(int16_t, const char *, char *, int16_t) { UNBUILT(LEXOVA_GETCATEGORYANTONYM); }
-int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t, const char *, char *, int16_t) { UNBUILT(LEXOVA_GETFIRSTSUGGESTION); }
-int16_t LEXOVA_GETNEXTSUGGESTION(int16_t, char *, int16_t) { UNBUILT(LEXOVA_GETNEXTSUGGESTION); }
-int16_t LEXOVA_ADDWORD(int16_t, int16_t, const char *, const char *) { UNBUILT(LEXOVA_ADDWORD); }
-int16_t LEXOVA_DELWORD(int16_t, int16_t, const char *, const char *) { UNBUILT(LEXOVA_DELWORD); }
-int16_t LEXOVA_SETCATEGORYANTONYM(int16_t, int16_t, const char *, const char *) { UNBUILT(LEXOVA_SETCATEGORYANTONYM); }
-
 // Compression.
 int16_t LEXOVA_COMPRESSINIT(int16_t, const char *, const char *, const char *) { UNBUILT(LEXOVA_COMPRESSINIT); }
 int16_t LEXOVA_COMPRESSFILE(int16_t, const char *, char *, int16_t, char *, int16_t) { UNBUILT(LEXOVA_COMPRESSFILE); }

@@ -1,0 +1,60 @@
+// Suggestions: every open thesaurus offers its words into one table of the sixteen
+// best candidates of the session, which is then handed out best first.
+#include "../compressed/suggest.h"
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+#include "../text/textstore.h"
+#include "log.h"
+#include "names.h"
+#include "session.h"
+
+#include <cstring>
+
+extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len)
+{
+    LibraryLock lock;
+    Session *session = Session_Get(sid);
+    if (!session) {
+        DebugLog("Lexova_GetFirstSuggestion: invalid sid: %ld", long(sid));
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    }
+    std::memset(session->suggestions, 0, sizeof session->suggestions);
+    session->suggNext = 0;
+    uint16_t count = 0;
+    uint16_t lowestScore = 0;
+    for (const ThesSlot &slot : session->thes) {
+        if (!slot.inUse)
+            continue;
+        int result = slot.kind == CompressedThes
+                         ? CThes_GetSuggestions(word, session->suggestions, MaxSuggestions, &count,
+                                                &lowestScore, static_cast<CThesHandle *>(slot.handle))
+                         : TThes_GetSuggestions(word, session->suggestions, MaxSuggestions, &count,
+                                                &lowestScore, static_cast<TThes *>(slot.handle));
+        if (result < 0)
+            return int16_t(result);
+    }
+    if (count == 0) {
+        CopyToBuffer(buf, len, "");
+        return 0;
+    }
+    CopyToBuffer(buf, len, session->suggestions[0].word);
+    session->suggNext = 1;
+    return 1;
+}
+
+extern "C" int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len)
+{
+    LibraryLock lock;
+    Session *session = Session_Get(sid);
+    if (!session) {
+        DebugLog("Lexova_GetNextSuggestion: invalid sid: %ld", long(sid));
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    }
+    if (session->suggNext < MaxSuggestions && session->suggestions[session->suggNext].word[0]) {
+        CopyToBuffer(buf, len, session->suggestions[session->suggNext].word);
+        ++session->suggNext;
+        return 1;
+    }
+    CopyToBuffer(buf, len, "");
+    return 0;
+}

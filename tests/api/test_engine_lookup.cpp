@@ -1,0 +1,213 @@
+// Lookups, suggestions and slots as a host sees them: several thesauri of both
+// kinds merged, ordered and cut to the caller's buffer.
+#include "lexova.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A session with thesauri written into a sandbox.
+struct EngineSession : ::testing::Test {
+    Sandbox sandbox;
+    int16_t sid = LEXOVA_OPENSESSION();
+    ~EngineSession() override { LEXOVA_CLOSESESSION(sid); }
+
+    int16_t openText(const std::string &name, const std::string &content)
+    {
+        return LEXOVA_OPENTHESAURUS(sid, sandbox.write(name, content).c_str());
+    }
+
+    // An empty compressed thesaurus: header and tables only (4147 bytes).
+    int16_t openEmptyCompressed(const std::string &name)
+    {
+        std::string bytes(4147, '\0');
+        const unsigned char magicAndVersion[8] = {'s', 'e', 'h', 'T', 4, 0, 0, 0};
+        bytes.replace(128, 8, reinterpret_cast<const char *>(magicAndVersion), 8);
+        return LEXOVA_OPENTHESAURUS(sid, sandbox.write(name, bytes).c_str());
+    }
+
+    std::vector<std::string> categories(const std::string &word)
+    {
+        return walk([&](char *buf) { return LEXOVA_GETFIRSTCATEGORY(sid, word.c_str(), buf, 32); },
+                    [&](char *buf) { return LEXOVA_GETNEXTCATEGORY(sid, buf, 32); });
+    }
+    std::vector<std::string> synonyms(const std::string &catName)
+    {
+        return walk([&](char *buf) { return LEXOVA_GETFIRSTSYNONYM(sid, catName.c_str(), buf, 32); },
+                    [&](char *buf) { return LEXOVA_GETNEXTSYNONYM(sid, buf, 32); });
+    }
+    std::vector<std::string> suggestions(const std::string &word)
+    {
+        return walk([&](char *buf) { return LEXOVA_GETFIRSTSUGGESTION(sid, word.c_str(), buf, 32); },
+                    [&](char *buf) { return LEXOVA_GETNEXTSUGGESTION(sid, buf, 32); });
+    }
+
+    template <typename First, typename Next> std::vector<std::string> walk(First first, Next next)
+    {
+        std::vector<std::string> seen;
+        char buf[32];
+        for (int16_t more = first(buf); more == 1; more = next(buf))
+            seen.push_back(buf);
+        return seen;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(EngineSession, CategoriesMergeOverThesauriOnceEachInByteOrder)
+{
+    ASSERT_EQ(openText("a.txt", ":glad.adj\nglad, pleased\n"), 0);
+    ASSERT_EQ(openText("b.txt", ":happy.adj\nglad, happy\n:glad.adj\nglad\n"), 1);
+    ASSERT_EQ(openEmptyCompressed("empty.tth"), 2);
+    EXPECT_EQ(categories("glad"), (Names{"glad.adj", "happy.adj"}));
+    EXPECT_EQ(synonyms("glad.adj"), (Names{"glad", "pleased"}));
+    EXPECT_EQ(synonyms("happy.adj"), (Names{"glad", "happy"}));
+    EXPECT_EQ(categories("Glad"), Names{});
+}
+
+TEST_F(EngineSession, NothingOpenFindsNothing)
+{
+    char buf[32] = "stale";
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, "happy", buf, 32), 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(LEXOVA_GETCATEGORYANTONYM(sid, "happy.adj", buf, 32), 0);
+    EXPECT_EQ(LEXOVA_GETFIRSTSUGGESTION(sid, "happy", buf, 32), 0);
+    EXPECT_EQ(LEXOVA_GETNEXTSUGGESTION(sid, buf, 32), 0);
+}
+
+TEST_F(EngineSession, GetNextBeforeGetFirstIsOutOfOrder)
+{
+    char buf[32];
+    EXPECT_EQ(LEXOVA_GETNEXTCATEGORY(sid, buf, 32), LEXOVA_FN_SEQUENCE_ERR);
+    EXPECT_EQ(LEXOVA_GETNEXTSYNONYM(sid, buf, 32), LEXOVA_FN_SEQUENCE_ERR);
+    EXPECT_EQ(LEXOVA_GETNEXTSUGGESTION(sid, buf, 32), 0);
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, "nothing", buf, 32), 0);
+    EXPECT_EQ(LEXOVA_GETNEXTCATEGORY(sid, buf, 32), 0);
+    for (int16_t bad : {int16_t(-1), int16_t(16)}) {
+        EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(bad, "x", buf, 32), LEXOVA_BAD_SESSION_ID_ERR);
+        EXPECT_EQ(LEXOVA_GETNEXTSYNONYM(bad, buf, 32), LEXOVA_BAD_SESSION_ID_ERR);
+        EXPECT_EQ(LEXOVA_GETCATEGORYANTONYM(bad, "x", buf, 32), LEXOVA_BAD_SESSION_ID_ERR);
+        EXPECT_EQ(LEXOVA_GETFIRSTSUGGESTION(bad, "x", buf, 32), LEXOVA_BAD_SESSION_ID_ERR);
+        EXPECT_EQ(LEXOVA_GETNEXTSUGGESTION(bad, buf, 32), LEXOVA_BAD_SESSION_ID_ERR);
+    }
+}
+
+TEST_F(EngineSession, ResultsAreCutToTheBuffer)
+{
+    ASSERT_EQ(openText("a.txt", ":happy.adj\nglad, Zoo, apple\n"), 0);
+    char buf[8];
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, "glad", buf, 5), 1);
+    EXPECT_STREQ(buf, "happ");
+    EXPECT_EQ(LEXOVA_GETFIRSTSYNONYM(sid, "happy.adj", buf, 8), 1);
+    EXPECT_STREQ(buf, "Zoo");
+    EXPECT_EQ(LEXOVA_GETNEXTSYNONYM(sid, buf, 8), 1);
+    EXPECT_STREQ(buf, "apple");
+}
+
+TEST_F(EngineSession, AntonymOfTheLowestSlotWins)
+{
+    ASSERT_EQ(openText("a.txt", ":happy.adj\nglad\n"), 0);
+    ASSERT_EQ(openText("b.txt", ":happy.adj /sad.adj\nglad\n"), 1);
+    ASSERT_EQ(openText("c.txt", ":happy.adj /unhappy.adj\nglad\n"), 2);
+    char buf[32];
+    EXPECT_EQ(LEXOVA_GETCATEGORYANTONYM(sid, "happy.adj", buf, 32), 1);
+    EXPECT_STREQ(buf, "sad.adj");
+    EXPECT_EQ(LEXOVA_GETCATEGORYANTONYM(sid, "house.n", buf, 32), 0);
+}
+
+TEST_F(EngineSession, SuggestionsAreTheBestSixteenOverAllThesauri)
+{
+    std::string many = ":many.n\n";
+    for (int i = 0; i < 20; ++i)
+        many += "word" + std::string(1, char('a' + i)) + ", ";
+    ASSERT_EQ(openText("many.txt", many + "\n"), 0);
+    Names found = suggestions("worda");
+    ASSERT_EQ(found.size(), 16u);
+    EXPECT_EQ(found[0], "worda");
+    char buf[32];
+    EXPECT_EQ(LEXOVA_GETNEXTSUGGESTION(sid, buf, 32), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(EngineSession, EqualScoresGoToTheLowerSlot)
+{
+    ASSERT_EQ(openText("a.txt", ":x.n\ncut\n"), 0);
+    ASSERT_EQ(openText("b.txt", ":y.n\ncot\n"), 1);
+    Names found = suggestions("cat");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], "cut");
+    EXPECT_EQ(found[1], "cot");
+}
+
+TEST_F(EngineSession, SuggestionsAreCutToTheBuffer)
+{
+    ASSERT_EQ(openText("a.txt", ":happy.adj\nhappy\n"), 0);
+    char buf[8];
+    EXPECT_EQ(LEXOVA_GETFIRSTSUGGESTION(sid, "hapy", buf, 4), 1);
+    EXPECT_STREQ(buf, "hap");
+}
+
+TEST_F(EngineSession, SlotsAreLimitedAndReused)
+{
+    std::string path = sandbox.write("a.txt", ":glad.adj\nglad\n");
+    for (int16_t expected = 0; expected < 16; ++expected)
+        ASSERT_EQ(LEXOVA_OPENTHESAURUS(sid, path.c_str()), expected);
+    EXPECT_EQ(LEXOVA_OPENTHESAURUS(sid, path.c_str()), LEXOVA_TOO_MANY_THES_ERR);
+    EXPECT_EQ(LEXOVA_CREATETHESAURUS(sid, sandbox.path("new.txt").c_str()), LEXOVA_TOO_MANY_THES_ERR);
+    EXPECT_FALSE(Sandbox::exists(sandbox.path("new.txt")));
+    EXPECT_EQ(categories("glad"), Names{"glad.adj"});
+    EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, 3), 0);
+    EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, 3), LEXOVA_BAD_THES_ID_ERR);
+    EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, 16), LEXOVA_BAD_THES_ID_ERR);
+    EXPECT_EQ(LEXOVA_OPENTHESAURUS(sid, path.c_str()), 3);
+}
+
+TEST_F(EngineSession, OpenFailuresLeaveTheSlotFree)
+{
+    EXPECT_EQ(LEXOVA_OPENTHESAURUS(sid, sandbox.path("missing.txt").c_str()), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_EQ(openText("bad.txt", ":1st.n\nword\n"), LEXOVA_BAD_CAT_NAME_ERR);
+    EXPECT_EQ(openText("badword.txt", ":good.n\n2nd\n"), LEXOVA_BAD_WORD_ERR);
+    std::string wrongVersion(4147, '\0');
+    wrongVersion.replace(128, 8, std::string("sehT\x05\0\0\0", 8));
+    EXPECT_EQ(openText("v5.tth", wrongVersion), 0) << "another version is read as text";
+    EXPECT_EQ(LEXOVA_OPENTHESAURUS(int16_t(sid + 1), "x"), LEXOVA_BAD_SESSION_ID_ERR);
+    EXPECT_EQ(LEXOVA_CREATETHESAURUS(int16_t(-1), "x"), LEXOVA_BAD_SESSION_ID_ERR);
+}
+
+TEST_F(EngineSession, TwoThreadsWithTwoSessionsAgreeWithOneAfterTheOther)
+{
+    std::string path = sandbox.write("a.txt", ":happy.adj\nglad, happy, joyful\n:glad.adj\nglad\n");
+    auto lookups = [&](int16_t session) {
+        Names all;
+        LEXOVA_OPENTHESAURUS(session, path.c_str());
+        for (int round = 0; round < 200; ++round) {
+            char buf[32];
+            for (int16_t more = LEXOVA_GETFIRSTCATEGORY(session, "glad", buf, 32); more == 1;
+                 more = LEXOVA_GETNEXTCATEGORY(session, buf, 32))
+                all.push_back(buf);
+            for (int16_t more = LEXOVA_GETFIRSTSUGGESTION(session, "hapy", buf, 32); more == 1;
+                 more = LEXOVA_GETNEXTSUGGESTION(session, buf, 32))
+                all.push_back(buf);
+        }
+        return all;
+    };
+    Names alone = lookups(sid);
+    int16_t second = LEXOVA_OPENSESSION();
+    int16_t third = LEXOVA_OPENSESSION();
+    Names fromSecond, fromThird;
+    std::thread one([&] { fromSecond = lookups(second); });
+    std::thread two([&] { fromThird = lookups(third); });
+    one.join();
+    two.join();
+    EXPECT_EQ(fromSecond, alone);
+    EXPECT_EQ(fromThird, alone);
+    LEXOVA_CLOSESESSION(second);
+    LEXOVA_CLOSESESSION(third);
+}
+
+} // namespace
