@@ -1,26 +1,414 @@
-// The text store: see textstore.h.
+// The text store: a text thesaurus read whole into memory by TThes_Open and written
+// back whole by TThes_Save. Lookups by category name are bisections of the ordered
+// category list; a word lookup searches the word list of every category.
+//
+// Each category is kept as a 68-byte record (name, antonym, the index of its word
+// list in the store's table of word lists), so that 960 categories fit the 64 KB of
+// one sorted list. Text that a thesaurus file could not hold unchanged is refused
+// where it enters, so whatever is saved reads back as it was.
 #include "textstore.h"
 
+#include "../compressed/suggest.h"
+#include "../engine/alloc.h"
+#include "../engine/log.h"
+#include "../engine/names.h"
 #include "../include/lexova.h"
+#include "thesfile.h"
 
-int16_t TThes_Open(const char *, TThes **thes)
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char temporaryName[] = "AALEXOVA.TMP";
+
+struct StoredCategory {
+    char name[NameRecordSize];
+    char antonym[NameRecordSize]; // "" when none
+    uint32_t wordSlot;            // index of the category's words in TThes::wordLists
+};
+static_assert(sizeof(StoredCategory) == 68, "a category record is 68 bytes");
+
+SortedList *wordsOf(const TThes *thes, const StoredCategory *category)
+{
+    return thes->wordLists[category->wordSlot];
+}
+
+// A 32-byte record holding text cut to 31 characters.
+struct NameRecord {
+    char text[NameRecordSize];
+    explicit NameRecord(const char *source) { CopyToBuffer(text, NameRecordSize, source); }
+};
+
+StoredCategory *findCategory(TThes *thes, const char *name)
+{
+    return static_cast<StoredCategory *>(SortedList_Find(thes->categories, name));
+}
+
+// A name a category line can carry unchanged: the reader trims trailing white space
+// from names and antonyms, so a trailing blank would not read back.
+bool fitsCategoryLine(const char *name)
+{
+    size_t length = std::strlen(name);
+    return FitsTextCatName(name) && (length == 0 || name[length - 1] != ' ');
+}
+
+// A new empty store for fileName, or nullptr when memory runs out.
+TThes *newStore(const char *fileName)
+{
+    TThes *thes = static_cast<TThes *>(Lexova_AllocZero(sizeof(TThes)));
+    if (!thes)
+        return nullptr;
+    CopyToBuffer(thes->fileName, sizeof thes->fileName, fileName);
+    thes->categories = SortedList_Create(sizeof(StoredCategory), CompareByName);
+    thes->wordLists = static_cast<SortedList **>(Lexova_AllocZero(MaxTextCategories * sizeof(SortedList *)));
+    if (!thes->categories || !thes->wordLists) {
+        SortedList_Free(thes->categories);
+        Lexova_Release(thes->wordLists);
+        Lexova_Release(thes);
+        return nullptr;
+    }
+    return thes;
+}
+
+void releaseStore(TThes *thes)
+{
+    for (int slot = 0; slot < MaxTextCategories; ++slot)
+        SortedList_Free(thes->wordLists[slot]);
+    Lexova_Release(thes->wordLists);
+    SortedList_Free(thes->categories);
+    Lexova_Release(thes);
+}
+
+// Adds a category of the given name (not yet in the store) that takes over words:
+// 0, or -1 when the store is full or memory runs out (words then stays the caller's).
+int addCategory(TThes *thes, const char *name, const char *antonym, SortedList *words)
+{
+    int slot = 0;
+    while (slot < MaxTextCategories && thes->wordLists[slot])
+        ++slot;
+    if (slot == MaxTextCategories)
+        return -1;
+    StoredCategory record = {};
+    CopyToBuffer(record.name, NameRecordSize, name);
+    CopyToBuffer(record.antonym, NameRecordSize, antonym);
+    record.wordSlot = uint32_t(slot);
+    if (!SortedList_Insert(thes->categories, &record))
+        return -1;
+    thes->wordLists[slot] = words;
+    return 0;
+}
+
+// Hands every word of catName over to result; the log line names operation.
+int32_t handOverWords(const char *catName, SortedList *result, TThes *thes, const char *operation)
+{
+    StoredCategory *category = findCategory(thes, catName);
+    if (!category)
+        return 0;
+    SortedList *words = wordsOf(thes, category);
+    int32_t handed = 0;
+    for (uint16_t index = 0; index < words->count; ++index) {
+        if (!SortedList_Insert(result, words->data + size_t(index) * words->width)) {
+            DebugLog("%s: out of memory", operation);
+            return LEXOVA_OUT_OF_MEMORY_ERR;
+        }
+        ++handed;
+    }
+    return handed;
+}
+
+// Opens path's text and fills thes from it: 0 or a negative code (logged).
+int16_t readThesaurus(const char *path, TThes *thes)
+{
+    FILE *file = std::fopen(path, "rb");
+    if (!file) {
+        DebugLog("TThes_Open: can't open %s; errno=%ld", path, long(errno));
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    TextCategory working = {};
+    working.words = SortedList_Create(NameRecordSize, CompareByName);
+    if (!working.words) {
+        std::fclose(file);
+        DebugLog("TThes_Open: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    ThesFileReader reader;
+    ThesFile_InitReader(&reader, file);
+    int16_t result;
+    while ((result = ThesFile_ReadCat(&reader, &working)) == 1) {
+        if (!IsValidCatName(working.name)) {
+            DebugLog("TThes_Open: invalid category name: %s", working.name);
+            result = LEXOVA_BAD_CAT_NAME_ERR;
+            break;
+        }
+        if (!findCategory(thes, working.name)) { // the first category of a name wins
+            SortedList *words = SortedList_Clone(working.words);
+            if (!words || addCategory(thes, working.name, working.antonym, words) != 0) {
+                SortedList_Free(words);
+                DebugLog("TThes_Open: out of memory");
+                result = LEXOVA_OUT_OF_MEMORY_ERR;
+                break;
+            }
+        }
+        working.words->count = 0;
+        working.words->cursor = 0;
+    }
+    SortedList_Free(working.words);
+    std::fclose(file);
+    return result;
+}
+
+// Writes every category of thes to file: 0, or -1 when a write fails.
+int writeCategories(TThes *thes, FILE *file)
+{
+    SortedList *categories = thes->categories;
+    for (uint16_t index = 0; index < categories->count; ++index) {
+        const StoredCategory *stored =
+            reinterpret_cast<const StoredCategory *>(categories->data + size_t(index) * categories->width);
+        TextCategory category;
+        std::memcpy(category.name, stored->name, NameRecordSize);
+        std::memcpy(category.antonym, stored->antonym, NameRecordSize);
+        category.words = wordsOf(thes, stored);
+        if (ThesFile_WriteCat(file, &category) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+// Creates the temporary file at path afresh, never through a symbolic link planted
+// there: a descriptor, or -1 with errno set. A stale file of that name (left by a
+// failed save) is removed first; unlink removes a link itself, not its target.
+int createTemporary(const char *path)
+{
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(path, flags, 0666);
+    if (fd < 0 && errno == EEXIST && unlink(path) == 0)
+        fd = open(path, flags, 0666);
+    return fd;
+}
+
+} // namespace
+
+int16_t TThes_Open(const char *path, TThes **thes)
 {
     *thes = nullptr;
-    return LEXOVA_UNSUPPORTED_ACTION_ERR;
+    TThes *store = newStore(path);
+    if (!store) {
+        DebugLog("TThes_Open: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    int16_t result = readThesaurus(path, store);
+    if (result < 0) {
+        releaseStore(store);
+        return result;
+    }
+    *thes = store;
+    return 0;
 }
-int16_t TThes_Create(const char *, TThes **thes)
+
+int16_t TThes_Create(const char *path, TThes **thes)
 {
     *thes = nullptr;
-    return LEXOVA_UNSUPPORTED_ACTION_ERR;
+    if (path && path[0]) {
+        if (FILE *existing = std::fopen(path, "rb")) {
+            std::fclose(existing);
+            DebugLog("TThes_Create: %s exists", path);
+            return LEXOVA_THES_EXISTS_ERR;
+        }
+        // O_EXCL: a file that exists but cannot be read is never truncated.
+        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                DebugLog("TThes_Create: %s exists", path);
+                return LEXOVA_THES_EXISTS_ERR;
+            }
+            DebugLog("TThes_Create: can't open %s; errno=%ld", path, long(errno));
+            return LEXOVA_FILE_CREATION_ERR;
+        }
+        close(fd);
+    }
+    TThes *store = newStore(path ? path : "");
+    if (!store) {
+        DebugLog("TThes_Create: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    *thes = store;
+    return 0;
 }
-int16_t TThes_AddWord(const char *, const char *, TThes *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t TThes_DelWord(const char *, const char *, TThes *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t TThes_SetAntonym(const char *, const char *, TThes *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int32_t TThes_GetCategories(const char *, SortedList *, TThes *) { return 0; }
-int32_t TThes_GetSynonyms(const char *, SortedList *, TThes *) { return 0; }
-int16_t TThes_GetAntonym(const char *, char *, int16_t, TThes *) { return 0; }
-int32_t TThes_ReadCatNames(SortedList *, TThes *) { return 0; }
-int32_t TThes_ReadCatWords(const char *, SortedList *, TThes *) { return 0; }
-int16_t TThes_Save(TThes *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t TThes_Close(TThes *) { return 0; }
-int16_t TThes_GetSuggestions(const char *, Suggestion *, uint16_t, uint16_t *, uint16_t *, TThes *) { return 0; }
+
+int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
+{
+    NameRecord name(catName);
+    if (!IsValidCatName(name.text) || !fitsCategoryLine(name.text)) {
+        DebugLog("TThes_AddWord: invalid category name: %s", catName);
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    if (!IsValidWord(word) || !FitsTextWord(word)) {
+        DebugLog("TThes_AddWord: invalid word: %s", word);
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    NameRecord wordRecord(word);
+    if (StoredCategory *category = findCategory(thes, name.text)) {
+        if (!SortedList_Insert(wordsOf(thes, category), wordRecord.text)) {
+            DebugLog("TThes_AddWord: out of memory");
+            return LEXOVA_OUT_OF_MEMORY_ERR;
+        }
+        return 0;
+    }
+    // A new list has room for its first word, so the category is never left empty.
+    SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
+    if (!words || !SortedList_Insert(words, wordRecord.text) || addCategory(thes, name.text, "", words) != 0) {
+        SortedList_Free(words);
+        DebugLog("TThes_AddWord: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    return 0;
+}
+
+int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes)
+{
+    NameRecord name(catName);
+    StoredCategory *category = findCategory(thes, name.text);
+    if (!category) {
+        DebugLog("TThes_DelWord: unknown category: %s", catName);
+        return LEXOVA_UNKNOWN_CAT_ERR;
+    }
+    SortedList *words = wordsOf(thes, category);
+    if (SortedList_Delete(words, word) != 0) {
+        DebugLog("TThes_DelWord: unknown word: %s", word);
+        return LEXOVA_UNKNOWN_WORD_ERR;
+    }
+    if (words->count == 0) {
+        thes->wordLists[category->wordSlot] = nullptr;
+        SortedList_Free(words);
+        SortedList_Delete(thes->categories, name.text);
+    }
+    return 0;
+}
+
+int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes)
+{
+    StoredCategory *category = findCategory(thes, catName);
+    if (!category) {
+        DebugLog("TThes_SetAntonym: unknown category: %s", catName);
+        return LEXOVA_UNKNOWN_CAT_ERR;
+    }
+    NameRecord opposite(antonym);
+    if (!fitsCategoryLine(opposite.text)) {
+        DebugLog("TThes_SetAntonym: invalid antonym: %s", antonym);
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    std::memcpy(category->antonym, opposite.text, NameRecordSize);
+    return 0;
+}
+
+int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes)
+{
+    SortedList *categories = thes->categories;
+    int32_t found = 0;
+    for (uint16_t index = 0; index < categories->count; ++index) {
+        StoredCategory *category =
+            reinterpret_cast<StoredCategory *>(categories->data + size_t(index) * categories->width);
+        if (SortedList_Find(wordsOf(thes, category), word)) {
+            SortedList_Insert(result, category->name); // a name that does not fit still counts
+            ++found;
+        }
+    }
+    return found;
+}
+
+int32_t TThes_GetSynonyms(const char *catName, SortedList *result, TThes *thes)
+{
+    return handOverWords(catName, result, thes, "TThes_GetSynonyms");
+}
+
+int32_t TThes_ReadCatWords(const char *catName, SortedList *result, TThes *thes)
+{
+    return handOverWords(catName, result, thes, "TThes_ReadCatWords");
+}
+
+int16_t TThes_GetAntonym(const char *catName, char *buf, int16_t size, TThes *thes)
+{
+    StoredCategory *category = findCategory(thes, catName);
+    if (!category || !category->antonym[0])
+        return 0;
+    CopyToBuffer(buf, size, category->antonym);
+    return 1;
+}
+
+int32_t TThes_ReadCatNames(SortedList *result, TThes *thes)
+{
+    SortedList *categories = thes->categories;
+    int32_t handed = 0;
+    for (uint16_t index = 0; index < categories->count; ++index) {
+        if (!SortedList_Insert(result, categories->data + size_t(index) * categories->width)) {
+            DebugLog("TThes_ReadCatNames: out of memory");
+            return LEXOVA_OUT_OF_MEMORY_ERR;
+        }
+        ++handed;
+    }
+    return handed;
+}
+
+int16_t TThes_Save(TThes *thes)
+{
+    if (!thes->fileName[0]) {
+        DebugLog("TThes_Save: no file name");
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    char temporary[256];
+    const char *slash = std::strrchr(thes->fileName, '/');
+    size_t folderLength = slash ? size_t(slash + 1 - thes->fileName) : 0;
+    std::snprintf(temporary, sizeof temporary, "%.*s%s", int(folderLength), thes->fileName, temporaryName);
+
+    int fd = createTemporary(temporary);
+    FILE *file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!file) {
+        DebugLog("TThes_Save: can't open %s; errno=%ld", temporary, long(errno));
+        if (fd >= 0) {
+            close(fd);
+            unlink(temporary);
+        }
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    // Nothing replaces the thesaurus file unless every byte reached the disk.
+    bool written = writeCategories(thes, file) == 0 && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    int writeError = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        DebugLog("TThes_Save: can't write %s; errno=%ld", temporary, long(writeError));
+        return LEXOVA_FILE_WRITE_ERR;
+    }
+    if (std::rename(temporary, thes->fileName) != 0) {
+        DebugLog("TThes_Save: can't rename %s to %s; errno=%ld", temporary, thes->fileName, long(errno));
+        return LEXOVA_FILE_WRITE_ERR;
+    }
+    return 0;
+}
+
+int16_t TThes_Close(TThes *thes)
+{
+    if (thes)
+        releaseStore(thes);
+    return 0;
+}
+
+int16_t TThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
+                             uint16_t *lowestScore, TThes *thes)
+{
+    StoredCategory category;
+    for (int more = SortedList_First(thes->categories, &category); more;
+         more = SortedList_Next(thes->categories, &category)) {
+        SortedList *words = wordsOf(thes, &category);
+        char candidate[NameRecordSize];
+        for (int next = SortedList_First(words, candidate); next; next = SortedList_Next(words, candidate))
+            Sugg_Offer(candidate, Sugg_Score(word, candidate), table, capacity, count, lowestScore);
+    }
+    return 0;
+}
