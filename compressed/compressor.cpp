@@ -1,12 +1,417 @@
-// The compressor (skeleton while the writer is built).
+// The compressor: turns text thesauri into one compressed thesaurus in a single
+// pass per text file. Words are encoded against prefix and suffix tables read
+// from two plain text files; output goes to the temporary file "AATHESSQ.XXX" in
+// the output's folder, created without following a link planted at its name, and
+// is renamed over the output only once it was written and closed without error,
+// so a failed or abandoned compression never touches the old output file.
 #include "compressor.h"
 
+#include "../engine/log.h"
+#include "../engine/names.h"
+#include "../engine/sortedlist.h"
 #include "../include/lexova.h"
+#include "../text/thesfile.h"
 
-int16_t ThesSq_Init(ThesSqState *, const char *, const char *, const char *) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t ThesSq_File(ThesSqState *, const char *, char *, int16_t, char *, int16_t) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-int16_t ThesSq_End(ThesSqState *, char *, int16_t) { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-void ThesSq_Abort(ThesSqState *) {}
-int16_t loadPreSufTbls(ThesSqState *, const char *, const char *) { return LEXOVA_FILE_OPEN_ERR; }
-int ThesSq_EncodeWord(const ThesSqState *, const char *, uint8_t *, int) { return 0; }
-uint16_t ThesSq_WriteBytes(const void *, uint16_t, FILE *) { return 0; }
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const tempFileName = "AATHESSQ.XXX";
+const char *const identification = "Lexova Thesaurus Database: compressed thesaurus, format 4.0";
+const int tableLineSize = 128;
+const uint32_t maxPathLength = 255;
+
+// The length of an entry's text: up to its zero byte, never more than 6 bytes.
+size_t entryLength(const char *entry)
+{
+    size_t length = 0;
+    while (length < CThesEntryMaxText && entry[length])
+        ++length;
+    return length;
+}
+
+bool beginsWith(const char *text, const char *entry)
+{
+    size_t length = entryLength(entry);
+    return std::strncmp(text, entry, length) == 0;
+}
+
+bool equalsEntry(const char *text, const char *entry)
+{
+    size_t length = entryLength(entry);
+    return std::strlen(text) == length && std::strncmp(text, entry, length) == 0;
+}
+
+// True when some byte of word is below 32: the format cannot hold it, since such
+// a byte inside an encoded word would be read as its tail.
+bool holdsControlByte(const char *word)
+{
+    for (const unsigned char *at = reinterpret_cast<const unsigned char *>(word); *at; ++at)
+        if (*at < 32)
+            return true;
+    return false;
+}
+
+// Reads one table line of at most 128 characters into line, without its line end
+// (LF or CR LF): false at the end of the file. A longer line comes in pieces.
+bool readTableLine(FILE *file, char *line)
+{
+    if (!std::fgets(line, tableLineSize + 1, file))
+        return false;
+    size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\n') {
+        line[--length] = '\0';
+    } else if (length == size_t(tableLineSize)) {
+        // A line of exactly 128 characters still ends here, not as an empty piece.
+        int next = std::fgetc(file);
+        if (next == '\r') {
+            int after = std::fgetc(file);
+            if (after != '\n') {
+                if (after != EOF)
+                    std::ungetc(after, file);
+                // A lone CR stays a character of the next piece.
+                std::ungetc('\r', file);
+            }
+        } else if (next != '\n' && next != EOF) {
+            std::ungetc(next, file);
+        }
+    }
+    if (length > 0 && line[length - 1] == '\r')
+        line[--length] = '\0';
+    return true;
+}
+
+void storeEntry(char *entry, const char *line)
+{
+    std::memset(entry, 0, CThesEntrySize);
+    size_t length = std::strlen(line);
+    std::memcpy(entry, line, length < CThesEntryMaxText ? length : CThesEntryMaxText);
+}
+
+// Copies at most 255 bytes of text into a 256-byte path buffer.
+void copyPath(char *path, const char *text)
+{
+    std::strncpy(path, text, maxPathLength);
+    path[maxPathLength] = '\0';
+}
+
+bool writeLength(FILE *output, uint32_t length)
+{
+    uint8_t bytes[4];
+    CThes_PutU32(bytes, length);
+    return ThesSq_WriteBytes(bytes, 4, output) == 4;
+}
+
+} // namespace
+
+uint16_t ThesSq_WriteBytes(const void *buffer, uint16_t count, FILE *stream)
+{
+    const uint8_t *bytes = static_cast<const uint8_t *>(buffer);
+    uint16_t written = 0;
+    while (written < count && std::fputc(255 - bytes[written], stream) != EOF)
+        ++written;
+    return written;
+}
+
+int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *suffixPath)
+{
+    CThesTables &tables = state->tables;
+    std::memset(&tables, 0, sizeof tables);
+    char line[tableLineSize + 1];
+
+    FILE *prefixes = std::fopen(prefixPath, "r");
+    if (!prefixes) {
+        DebugLog("loadPreSufTbls: can't open %s; errno=%ld", prefixPath, long(errno));
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    for (int stored = 0; readTableLine(prefixes, line);) {
+        if (stored < CThesPrimaryPrefixes)
+            storeEntry(tables.primaryPrefix[stored], line);
+        else if (stored < CThesPrimaryPrefixes + CThesExtendedEntries)
+            storeEntry(tables.extendedPrefix[stored - CThesPrimaryPrefixes], line);
+        else
+            break;
+        ++stored;
+    }
+    std::fclose(prefixes);
+
+    FILE *suffixes = std::fopen(suffixPath, "r");
+    if (!suffixes) {
+        DebugLog("loadPreSufTbls: can't open %s; errno=%ld", suffixPath, long(errno));
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    const int primaryLines = CThesPrimarySuffixes - 1; // entry 0 stays empty
+    int stored = 0;
+    while (stored < primaryLines + CThesExtendedEntries && readTableLine(suffixes, line)) {
+        if (stored < primaryLines)
+            storeEntry(tables.primarySuffix[stored + 1], line);
+        else
+            storeEntry(tables.extendedSuffix[stored - primaryLines], line);
+        ++stored;
+    }
+    std::fclose(suffixes);
+    return int16_t(stored + 1);
+}
+
+int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, int capacity)
+{
+    const CThesTables &tables = state->tables;
+    if (holdsControlByte(word))
+        return 0;
+    const char *rest = word;
+    int n = 0;
+    bool prefixWritten = false;
+    bool prefixMatched = false;
+    for (int entry = 0; entry < CThesPrimaryPrefixes && tables.primaryPrefix[entry][0]; ++entry) {
+        if (beginsWith(rest, tables.primaryPrefix[entry])) {
+            prefixMatched = true;
+            if (n < capacity) {
+                out[n++] = uint8_t(entry);
+                rest += entryLength(tables.primaryPrefix[entry]);
+                prefixWritten = true;
+            }
+            break;
+        }
+    }
+    if (!prefixMatched) {
+        for (int entry = 0; entry < CThesExtendedEntries && tables.extendedPrefix[entry][0]; ++entry) {
+            if (beginsWith(rest, tables.extendedPrefix[entry])) {
+                if (n + 1 < capacity) {
+                    out[n++] = CThesEscape;
+                    out[n++] = uint8_t(entry);
+                    rest += entryLength(tables.extendedPrefix[entry]);
+                    prefixWritten = true;
+                }
+                break;
+            }
+        }
+    }
+    // Without a prefix the first byte is always a literal, so an encoded word never
+    // begins with a suffix code.
+    if (!prefixWritten && *rest && n < capacity)
+        out[n++] = uint8_t(*rest++);
+    bool suffixMatched = false;
+    while (*rest && !suffixMatched && n < capacity) {
+        for (int entry = 1; entry < CThesPrimarySuffixes && tables.primarySuffix[entry][0]; ++entry) {
+            if (equalsEntry(rest, tables.primarySuffix[entry])) {
+                suffixMatched = true;
+                if (n < capacity) {
+                    out[n++] = uint8_t(entry);
+                    rest += std::strlen(rest);
+                }
+                break;
+            }
+        }
+        if (!suffixMatched) {
+            for (int entry = 0; entry < CThesExtendedEntries && tables.extendedSuffix[entry][0]; ++entry) {
+                if (equalsEntry(rest, tables.extendedSuffix[entry])) {
+                    suffixMatched = true;
+                    if (n + 1 < capacity) {
+                        out[n++] = CThesEscape;
+                        out[n++] = uint8_t(entry);
+                        rest += std::strlen(rest);
+                    }
+                    break;
+                }
+            }
+        }
+        if (!suffixMatched && n < capacity)
+            out[n++] = uint8_t(*rest++);
+    }
+    if (!suffixMatched && n < capacity)
+        out[n++] = 0;
+    return n;
+}
+
+void ThesSq_Abort(ThesSqState *state)
+{
+    if (!state->output)
+        return; // nothing under way: never touch a temporary file another run may own
+    std::fclose(state->output);
+    state->output = nullptr;
+    ::unlink(state->tempPath);
+    DebugLog("ThesSq_Abort: Removed %s", state->tempPath);
+}
+
+int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixPath, const char *suffixPath)
+{
+    // A second Init in the same session abandons the first compression, so its
+    // stream is closed and its temporary file goes.
+    ThesSq_Abort(state);
+    int16_t loaded = loadPreSufTbls(state, prefixPath, suffixPath);
+    if (loaded < 0)
+        return loaded;
+
+    copyPath(state->outputName, outPath);
+    copyPath(state->tempPath, outPath);
+    char *slash = std::strrchr(state->tempPath, '/');
+    size_t folderLength = slash ? size_t(slash - state->tempPath) + 1 : 0;
+    state->tempPath[folderLength] = '\0';
+    std::strncat(state->tempPath, tempFileName, maxPathLength - folderLength);
+
+    // "Creating or truncating": a stale temporary file (or a link planted at its
+    // name) is removed, then the name is created afresh, never through a link.
+    ::unlink(state->tempPath);
+    int descriptor = ::open(state->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE *output = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
+    if (!output) {
+        long error = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            ::unlink(state->tempPath);
+        }
+        DebugLog("ThesSq_Init: can't open %s; errno=%ld", state->tempPath, error);
+        return LEXOVA_FILE_CREATION_ERR;
+    }
+    state->output = output;
+
+    uint8_t header[CThesHeaderSize] = {};
+    std::memcpy(header, identification, std::strlen(identification));
+    std::memcpy(header + std::strlen(identification), "\r\n\x1a", 3);
+    CThes_PutU32(header + CThesMagicOffset, CThesMagic);
+    CThes_PutU32(header + CThesVersionOffset, CThesVersion);
+    const CThesTables &tables = state->tables;
+    bool written = std::fwrite(header, 1, sizeof header, output) == sizeof header &&
+                   ThesSq_WriteBytes(tables.primaryPrefix, sizeof tables.primaryPrefix, output) ==
+                       sizeof tables.primaryPrefix &&
+                   ThesSq_WriteBytes(tables.extendedPrefix, sizeof tables.extendedPrefix, output) ==
+                       sizeof tables.extendedPrefix &&
+                   ThesSq_WriteBytes(tables.primarySuffix, sizeof tables.primarySuffix, output) ==
+                       sizeof tables.primarySuffix &&
+                   ThesSq_WriteBytes(tables.extendedSuffix, sizeof tables.extendedSuffix, output) ==
+                       sizeof tables.extendedSuffix;
+    if (!written) {
+        DebugLog("ThesSq_Init: write error; errno=%ld", long(errno));
+        ThesSq_Abort(state); // an output without its header is of no use to anyone
+        return LEXOVA_FILE_WRITE_ERR;
+    }
+    return 0;
+}
+
+int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf,
+                    int16_t wordSize)
+{
+    CopyToBuffer(catBuf, catSize, "");
+    CopyToBuffer(wordBuf, wordSize, "");
+    if (!state->output) {
+        DebugLog("ThesSq_File: not initialized");
+        return LEXOVA_FN_SEQUENCE_ERR;
+    }
+    FILE *input = std::fopen(textPath, "r");
+    if (!input) {
+        DebugLog("ThesSq_File: can't open %s; errno=%ld", textPath, long(errno));
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    ThesFileReader reader;
+    ThesFile_InitReader(&reader, input);
+    TextCategory category = {};
+    category.words = SortedList_Create(NameRecordSize, CompareByName);
+    if (!category.words) {
+        std::fclose(input);
+        DebugLog("ThesSq_File: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    FILE *output = state->output;
+    char previous[NameRecordSize] = "";
+    int16_t result = 0;
+    for (;;) {
+        int16_t read = ThesFile_ReadCat(&reader, &category);
+        if (read <= 0) {
+            result = read;
+            break;
+        }
+        CopyToBuffer(catBuf, catSize, category.name);
+        CopyToBuffer(wordBuf, wordSize, "");
+        if (CompareByName(category.name, previous) <= 0) {
+            DebugLog("ThesSq_File: %s <= %s", category.name, previous);
+            result = LEXOVA_CAT_SEQUENCE_ERR;
+            break;
+        }
+        // Words the format cannot hold are refused before the record is begun, so
+        // no half-written record is left behind.
+        char word[NameRecordSize];
+        bool refused = false;
+        for (int more = SortedList_First(category.words, word); more && !refused;
+             more = SortedList_Next(category.words, word)) {
+            if (holdsControlByte(word)) {
+                CopyToBuffer(wordBuf, wordSize, word);
+                DebugLog("ThesSq_File: invalid word: %s", word);
+                refused = true;
+            }
+        }
+        if (refused) {
+            result = LEXOVA_BAD_WORD_ERR;
+            break;
+        }
+
+        long recordStart = std::ftell(output);
+        bool written = recordStart >= 0 && writeLength(output, 0);
+        uint16_t nameBytes = uint16_t(std::strlen(category.name) + 1);
+        uint16_t antonymBytes = uint16_t(std::strlen(category.antonym) + 1);
+        written = written && ThesSq_WriteBytes(category.name, nameBytes, output) == nameBytes &&
+                  ThesSq_WriteBytes(category.antonym, antonymBytes, output) == antonymBytes;
+        for (int more = SortedList_First(category.words, word); more && written;
+             more = SortedList_Next(category.words, word)) {
+            uint8_t encoded[NameRecordSize];
+            int length = ThesSq_EncodeWord(state, word, encoded, sizeof encoded);
+            CopyToBuffer(wordBuf, wordSize, word);
+            written = ThesSq_WriteBytes(encoded, uint16_t(length), output) == length;
+        }
+        long recordEnd = written ? std::ftell(output) : -1;
+        if (recordEnd >= 0) {
+            std::fseek(output, recordStart, SEEK_SET);
+            written = writeLength(output, uint32_t(recordEnd - recordStart - 4));
+            std::fseek(output, recordEnd, SEEK_SET);
+        } else {
+            written = false;
+        }
+        if (!written) {
+            DebugLog("ThesSq_File: write error; errno=%ld", long(errno));
+            result = LEXOVA_FILE_WRITE_ERR;
+            break;
+        }
+        category.words->count = 0;
+        category.words->cursor = 0;
+        CopyToBuffer(previous, sizeof previous, category.name);
+    }
+    std::fclose(input);
+    SortedList_Free(category.words);
+    return result;
+}
+
+int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size)
+{
+    CopyToBuffer(buf, size, "");
+    if (!state->output) {
+        DebugLog("ThesSq_End: not initialized");
+        return LEXOVA_FN_SEQUENCE_ERR;
+    }
+    FILE *output = state->output;
+    state->output = nullptr;
+    // The output is put in place only when every byte reached the file: a write
+    // that failed earlier or a flush that fails now keeps the old output.
+    bool failed = std::ferror(output) != 0;
+    long error = errno;
+    if (std::fclose(output) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (failed) {
+        DebugLog("ThesSq_End: write error; errno=%ld", error);
+        ::unlink(state->tempPath);
+        return LEXOVA_FILE_WRITE_ERR;
+    }
+    // rename replaces the old output in one step; it is never deleted beforehand,
+    // so a failed rename leaves it intact.
+    if (std::rename(state->tempPath, state->outputName) != 0) {
+        DebugLog("ThesSq_End: error renaming %s to %s; errno=%ld", state->tempPath, state->outputName,
+                 long(errno));
+        ::unlink(state->tempPath);
+        return LEXOVA_FILE_RENAME_ERR;
+    }
+    DebugLog("ThesSq_End: Renamed %s to %s", state->tempPath, state->outputName);
+    return 0;
+}

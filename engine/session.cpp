@@ -83,6 +83,7 @@ extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
     for (int thesId = 0; thesId < MaxSlots; ++thesId)
         if (session->thes[thesId].inUse)
             LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));
+    ThesSq_Abort(&session->compressor); // a compression left running is abandoned
     SortedList_Free(session->catList);
     SortedList_Free(session->synList);
     Lexova_Release(session);

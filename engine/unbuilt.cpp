@@ -11,11 +11,6 @@
 
 extern "C" {
 
-// Compression.
-int16_t LEXOVA_COMPRESSINIT(int16_t, const char *, const char *, const char *) { UNBUILT(LEXOVA_COMPRESSINIT); }
-int16_t LEXOVA_COMPRESSFILE(int16_t, const char *, char *, int16_t, char *, int16_t) { UNBUILT(LEXOVA_COMPRESSFILE); }
-int16_t LEXOVA_COMPRESSEND(int16_t, char *, int16_t) { UNBUILT(LEXOVA_COMPRESSEND); }
-
 // Settings and the client registry.
 int16_t LEXOVA_GETHELPBTNVISIBLE(int16_t *) { UNBUILT(LEXOVA_GETHELPBTNVISIBLE); }
 int16_t LEXOVA_SETHELPBTNVISIBLE(int16_t) { UNBUILT(LEXOVA_SETHELPBTNVISIBLE); }
