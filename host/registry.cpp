@@ -1,0 +1,106 @@
+// The client registry: a table of sixteen records keyed by task handle. A record
+// is made the first time a task asks for it, which also registers the task-end
+// callback; when the task ends, the callback closes what the dialogs left open in
+// it and releases the record.
+#include "registry.h"
+
+#include "../engine/alloc.h"
+#include "../engine/log.h"
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+ClientInfo *clientTable[MaxClients];
+
+// The entry of the first record of task, or -1.
+int findClient(uint32_t task)
+{
+    for (int entry = 0; entry < MaxClients; ++entry) {
+        if (clientTable[entry] && clientTable[entry]->task == task)
+            return entry;
+    }
+    return -1;
+}
+
+void closeEntries(int16_t sid, ClientThesEntry *entries)
+{
+    for (int entry = 0; entry < MaxClientThes; ++entry) {
+        if (entries[entry].thesId >= 0) {
+            LEXOVA_CLOSETHESAURUS(sid, entries[entry].thesId);
+            entries[entry].thesId = -1;
+        }
+    }
+}
+
+} // namespace
+
+ClientInfo *GetClientInfo(uint32_t task)
+{
+    LibraryLock lock;
+    int found = findClient(task);
+    if (found >= 0)
+        return clientTable[found];
+    int entry = 0;
+    while (entry < MaxClients && clientTable[entry])
+        ++entry;
+    if (entry == MaxClients)
+        return nullptr;
+    ClientInfo *client = static_cast<ClientInfo *>(Lexova_AllocZero(sizeof(ClientInfo)));
+    if (!client) {
+        LogEvent("GetClientInfo: too many clients");
+        return nullptr;
+    }
+    client->task = task;
+    client->sid = -1;
+    for (int thes = 0; thes < MaxClientThes; ++thes) {
+        client->mainThes[thes].thesId = -1;
+        client->userThes[thes].thesId = -1;
+    }
+    clientTable[entry] = client;
+    NotifyRegister(task, CLIENTTERMCBPROC, 0);
+    LogEvent("new client %ld", long(task));
+    return client;
+}
+
+void CloseClientThesauri(ClientInfo *client)
+{
+    LibraryLock lock;
+    if (!client)
+        return;
+    closeEntries(client->sid, client->userThes);
+    closeEntries(client->sid, client->mainThes);
+    if (client->sid >= 0) {
+        LEXOVA_CLOSESESSION(client->sid);
+        client->sid = -1;
+    }
+}
+
+void LogEvent(const char *format, ...)
+{
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    DebugLog("%s", message);
+}
+
+extern "C" int16_t CLIENTTERMCBPROC(uint16_t wID, uint32_t)
+{
+    LibraryLock lock;
+    if (wID != NFY_EXITTASK)
+        return 0;
+    uint32_t task = GetCurrentTask();
+    int entry = findClient(task);
+    if (entry < 0)
+        return 0;
+    CloseClientThesauri(clientTable[entry]);
+    Lexova_Release(clientTable[entry]);
+    clientTable[entry] = nullptr;
+    LogEvent("client %ld terminated", long(task));
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Profile files: the private-profile functions and the system profile "win.ini".
+// A profile is a text of "[section]" lines and "key=value" lines; sections and keys
+// match without regard to ASCII case, blanks around keys and values are dropped.
+// A profile name without a "/" lives in the Windows folder, which stands in for
+// the system's own folder: $XDG_CONFIG_HOME/lexova, or ~/.config/lexova.
+#pragma once
+
+#include <cstdint>
+
+// Longest line part the readers look at; the rest of a longer line is passed over
+// (and kept unchanged by a write).
+const int ProfileLineLimit = 4096;
+
+// The Windows folder, worked out afresh from the environment at every call, into
+// buf of size bytes: the length, or 0 when neither variable is set or it does not fit.
+int WindowsFolder(char *buf, int size);
+
+// The path a profile name stands for (a name without "/" is in the Windows folder),
+// into buf of size bytes: the length, or 0 when it does not fit.
+int ProfilePath(const char *fileName, char *buf, int size);
+
+// Copies the value of key in section of fileName, or def when the file, the section
+// or the key is missing, into buf (size counts the terminator, at least 1; the text
+// is cut to size - 1). Returns the number of characters copied. Never fails.
+int16_t GetPrivateProfileString(const char *section, const char *key, const char *def,
+                                char *buf, int16_t size, const char *fileName);
+
+// The value of key as an integer: an optional sign and the digits that begin the
+// value (0 when there are none), kept within 16 bits; def when the key is missing.
+int16_t GetPrivateProfileInt(const char *section, const char *key, int16_t def,
+                             const char *fileName);
+
+// Sets key in section of fileName to value: replaces the key's line, or adds it at
+// the end of its section, or adds the section at the end of the file. A nullptr
+// value removes the key. Every other line is kept byte for byte. The file is
+// rewritten through a new temporary file in its folder and a rename, so it is
+// either the old file or the new one, never a mix. Returns false (errno set) when
+// the file cannot be written; the old file is then unchanged.
+bool WritePrivateProfileString(const char *section, const char *key, const char *value,
+                               const char *fileName);
+
+// GetPrivateProfileString on the system profile "win.ini".
+int16_t GetProfileString(const char *section, const char *key, const char *def, char *buf,
+                         int16_t size);
