@@ -1,0 +1,195 @@
+// The compressed format's primitives: inversion on read, record heads, word
+// decoding (worked examples and damaged words), and the header test.
+#include "compressed/format.h"
+#include "compressed_fixture.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Bytes = std::string;
+
+CThesTables exampleTables()
+{
+    CThesTables tables = {};
+    std::strcpy(tables.primaryPrefix[0], "un");
+    std::strcpy(tables.primarySuffix[1], "ing");
+    return tables;
+}
+
+// Decodes the one word in bytes; returns it and how many bytes it used.
+std::string decode(const CThesTables &tables, const Bytes &bytes, size_t *used = nullptr,
+                   uint32_t outSize = 32)
+{
+    const uint8_t *start = reinterpret_cast<const uint8_t *>(bytes.data());
+    char out[40];
+    std::memset(out, '#', sizeof out);
+    const uint8_t *next = CThes_DecodeWord(&tables, start, start + bytes.size(), out, outSize);
+    EXPECT_EQ(out[outSize], '#') << "decoder wrote past its buffer";
+    if (used)
+        *used = size_t(next - start);
+    return std::string(out);
+}
+
+TEST(CompressedFormat, LayoutOffsetsFollowFromTheTableSizes)
+{
+    EXPECT_EQ(CThesPrimaryPrefixOffset + 31 * 7, CThesExtendedPrefixOffset);
+    EXPECT_EQ(CThesExtendedPrefixOffset + 256 * 7, CThesPrimarySuffixOffset);
+    EXPECT_EQ(CThesPrimarySuffixOffset + 30 * 7, CThesExtendedSuffixOffset);
+    EXPECT_EQ(CThesExtendedSuffixOffset + 256 * 7, CThesFirstRecordOffset);
+    EXPECT_EQ(CThesFirstRecordOffset, 4147u);
+}
+
+TEST(CompressedFormat, ReadBytesUndoesTheInversion)
+{
+    Sandbox box;
+    std::string path = box.write("stored", Bytes("\xFF\x99\x90\x93\x9B\xFE", 6));
+    FILE *stream = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(stream);
+    uint8_t buffer[8] = {};
+    EXPECT_EQ(CThes_ReadBytes(buffer, 8, stream), 6); // short: end of file
+    std::fclose(stream);
+    EXPECT_EQ(Bytes(reinterpret_cast<char *>(buffer), 6), Bytes("\x00\x66\x6F\x6C\x64\x01", 6));
+    // ... and that is "unfolding" under the example tables.
+    EXPECT_EQ(decode(exampleTables(), Bytes(reinterpret_cast<char *>(buffer), 6)), "unfolding");
+}
+
+TEST(CompressedFormat, DecodesTheWorkedExamples)
+{
+    CThesTables tables = exampleTables();
+    struct Case {
+        Bytes encoded;
+        std::string word;
+    } cases[] = {
+        {Bytes("\x00\x66\x6F\x6C\x64\x01", 6), "unfolding"},
+        {Bytes("\x74\x61\x62\x6C\x65\x00", 6), "table"},
+        {Bytes("\x00\x00", 2), "un"},         // a word equal to a prefix entry
+        {Bytes("\x72\x01", 2), "ring"},       // no prefix, suffix 1
+        {Bytes("\x66\x6F\x6C\x64\x01", 5), "folding"},
+    };
+    for (const Case &c : cases) {
+        size_t used = 0;
+        EXPECT_EQ(decode(tables, c.encoded, &used), c.word);
+        EXPECT_EQ(used, c.encoded.size()) << c.word;
+    }
+}
+
+TEST(CompressedFormat, ExtendedPrefixAndSuffixMeetWithoutLiterals)
+{
+    CThesTables tables = {};
+    std::strcpy(tables.extendedPrefix[200], "over");
+    std::strcpy(tables.extendedSuffix[7], "ness");
+    size_t used = 0;
+    EXPECT_EQ(decode(tables, Bytes("\x1F\xC8\x1F\x07", 4), &used), "overness");
+    EXPECT_EQ(used, 4u);
+}
+
+TEST(CompressedFormat, WordsFollowEachOtherByTheirTails)
+{
+    CThesTables tables = exampleTables();
+    Bytes two = Bytes("\x00\x66\x6F\x6C\x64\x01", 6) + fixture::literal("zebra");
+    const uint8_t *start = reinterpret_cast<const uint8_t *>(two.data());
+    const uint8_t *end = start + two.size();
+    char word[32];
+    const uint8_t *next = CThes_DecodeWord(&tables, start, end, word, sizeof word);
+    EXPECT_STREQ(word, "unfolding");
+    next = CThes_DecodeWord(&tables, next, end, word, sizeof word);
+    EXPECT_STREQ(word, "zebra");
+    EXPECT_EQ(next, end);
+}
+
+TEST(CompressedFormat, DamagedWordsDecodeCutAndStayInsideTheirBuffers)
+{
+    CThesTables tables = {};
+    std::strcpy(tables.primaryPrefix[0], "abcdef");
+    std::strcpy(tables.primarySuffix[1], "uvwxyz");
+    std::strcpy(tables.extendedSuffix[255], "end");
+    // An entry filled to all 7 bytes (no terminator) gives only its first 6.
+    std::memcpy(tables.primaryPrefix[1], "ABCDEFG", 7);
+    struct Case {
+        Bytes encoded;
+        std::string word;
+        size_t used;
+    } cases[] = {
+        {Bytes("ab\x1e", 3), "ab", 3},                              // tail 30: no suffix
+        {Bytes("ab", 2), "ab", 2},                                  // the record ends inside the word
+        {Bytes("\x1f", 1), "", 1},                                  // escape with no index byte
+        {Bytes("ab\x1f", 3), "ab", 3},                              // tail escape with no index byte
+        {Bytes("ab\x1f\xff", 4), "abend", 4},
+        {Bytes("\x01x\x00", 3), "ABCDEFx", 3},
+        {Bytes("\x00", 1) + std::string(30, 'k') + Bytes("\x01", 1), "abcdef" + std::string(25, 'k'), 32},
+        {Bytes(""), "", 0},
+    };
+    for (const Case &c : cases) {
+        size_t used = 99;
+        EXPECT_EQ(decode(tables, c.encoded, &used), c.word) << c.word;
+        EXPECT_EQ(used, c.used) << c.word;
+    }
+    // A small output buffer cuts the word too.
+    EXPECT_EQ(decode(tables, Bytes("\x00xyz\x01", 5), nullptr, 5), "abcd");
+}
+
+TEST(CompressedFormat, RecordHeadCopiesNameAndAntonymAndFindsTheWords)
+{
+    Bytes body = Bytes("happy.adj\0sad.adj\0", 18) + fixture::literal("glad");
+    const uint8_t *start = reinterpret_cast<const uint8_t *>(body.data());
+    char name[32];
+    char antonym[32];
+    std::memset(name, 'x', sizeof name);
+    std::memset(antonym, 'x', sizeof antonym);
+    const uint8_t *words = CThes_RecordHead(start, uint32_t(body.size()), name, 32, antonym, 32);
+    EXPECT_EQ(words - start, 18);
+    EXPECT_STREQ(name, "happy.adj");
+    EXPECT_STREQ(antonym, "sad.adj");
+    for (int at = 9; at < 32; ++at)
+        EXPECT_EQ(name[at], '\0');
+
+    // A small antonym buffer cuts the copy, not the position.
+    char small[4];
+    words = CThes_RecordHead(start, uint32_t(body.size()), name, 32, small, sizeof small);
+    EXPECT_EQ(words - start, 18);
+    EXPECT_STREQ(small, "sad");
+
+    // A name with no terminator inside the body runs to its end.
+    Bytes cut("unterminated", 12);
+    const uint8_t *cutStart = reinterpret_cast<const uint8_t *>(cut.data());
+    words = CThes_RecordHead(cutStart, uint32_t(cut.size()), name, 32, antonym, 32);
+    EXPECT_EQ(words, cutStart + cut.size());
+    EXPECT_STREQ(name, "unterminated");
+    EXPECT_STREQ(antonym, "");
+
+    // A stored name longer than the buffer is cut to 31 bytes.
+    Bytes longName = std::string(40, 'n') + Bytes("\0\0", 2);
+    const uint8_t *longStart = reinterpret_cast<const uint8_t *>(longName.data());
+    words = CThes_RecordHead(longStart, uint32_t(longName.size()), name, 32, antonym, 32);
+    EXPECT_EQ(words - longStart, 42);
+    EXPECT_EQ(std::string(name), std::string(31, 'n'));
+}
+
+TEST(CompressedFormat, IsCompressedFileLooksAtMagicAndVersionOnly)
+{
+    Sandbox box;
+    struct Case {
+        std::string name;
+        Bytes content;
+        bool compressed;
+    } cases[] = {
+        {"right.tth", fixture::header(4), true},
+        {"right-with-text-after.tth", fixture::header(4) + "anything", true},
+        {"version3.tth", fixture::header(3), false},
+        {"version5.tth", fixture::header(5), false},
+        {"magic.tth", fixture::header(4, 0x54686574), false},
+        {"short.tth", fixture::header(4).substr(0, 135), false},
+        {"text.ths", ":happy.adj\nglad\n", false},
+        {"empty.tth", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsCompressedFile(box.write(c.name, c.content).c_str()), c.compressed) << c.name;
+    EXPECT_FALSE(IsCompressedFile(box.path("missing.tth").c_str()));
+}
+
+} // namespace
