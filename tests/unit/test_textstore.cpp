@@ -1,0 +1,692 @@
+// The text store: opening, creating, editing, lookups, saving through the temporary
+// file (and its failures), the bounds of the sorted lists, and out-of-memory paths.
+#include "compressed/suggest.h"
+#include "engine/alloc.h"
+#include "engine/sortedlist.h"
+#include "include/lexova.h"
+#include "platform/debugger.h"
+#include "tests/sandbox.h"
+#include "text/textstore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Category {
+    std::string name, antonym;
+    std::vector<std::string> words;
+    bool operator==(const Category &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Category &category)
+{
+    out << "{'" << category.name << "' /'" << category.antonym << "':";
+    for (const std::string &word : category.words)
+        out << " '" << word << "'";
+    return out << "}";
+}
+
+std::vector<std::string> walk(SortedList *list)
+{
+    std::vector<std::string> seen;
+    char record[32];
+    for (int more = SortedList_First(list, record); more; more = SortedList_Next(list, record))
+        seen.push_back(record);
+    return seen;
+}
+
+// A result list as the engine's session lists are: 32-byte names.
+struct ResultList {
+    SortedList *list = SortedList_Create(32, CompareByName);
+    ~ResultList() { SortedList_Free(list); }
+    std::vector<std::string> names() { return walk(list); }
+};
+
+// Everything the store holds, through its own readers.
+std::vector<Category> contents(TThes *thes)
+{
+    ResultList names;
+    EXPECT_GE(TThes_ReadCatNames(names.list, thes), 0);
+    std::vector<Category> all;
+    for (const std::string &name : names.names()) {
+        ResultList words;
+        EXPECT_GE(TThes_ReadCatWords(name.c_str(), words.list, thes), 0);
+        char antonym[32] = "";
+        TThes_GetAntonym(name.c_str(), antonym, sizeof antonym, thes);
+        all.push_back({name, antonym, words.names()});
+    }
+    return all;
+}
+
+std::string fixture(const std::string &name)
+{
+    return Sandbox::read(SourceDir() + "/tests/fixtures/text/" + name);
+}
+
+std::vector<std::string> folderEntries(const std::string &folder)
+{
+    std::vector<std::string> entries;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+const std::vector<Category> mixedContents = {
+    {"apple.n", "", {"Zebra", "apple"}},
+    {"happy.adj", "  sad.adj", {"glad ", "joyful"}},
+    {"house.n", "", {"building", "home", "hut"}},
+    {"zero.n", "", {}},
+};
+
+const std::string mixedSaved = ":apple.n\nZebra, apple, \n\n"
+                               ":happy.adj /  sad.adj\nglad , joyful, \n\n"
+                               ":house.n\nbuilding, home, hut, \n\n"
+                               ":zero.n\n\n\n";
+
+struct StoreTest : ::testing::Test {
+    Sandbox sandbox;
+    TThes *thes = nullptr;
+    ~StoreTest() override
+    {
+        Lexova_FailAllocationAfter(0);
+        TThes_Close(thes);
+    }
+    // Opens a copy of a fixture (or of the given text) as the store under test.
+    std::string open(const std::string &name, const std::string &text)
+    {
+        std::string path = sandbox.write(name, text);
+        EXPECT_EQ(TThes_Open(path.c_str(), &thes), 0);
+        return path;
+    }
+};
+
+TEST_F(StoreTest, OpensAFileWithTheFirstOccurrenceOfANameWinning)
+{
+    std::string path = open("mixed.txt", fixture("mixed.txt"));
+    ASSERT_NE(thes, nullptr);
+    EXPECT_STREQ(thes->fileName, path.c_str());
+    EXPECT_EQ(contents(thes), mixedContents);
+}
+
+TEST_F(StoreTest, SavesInNameOrderThroughTheTemporaryFileLeavingOnlyTheThesaurus)
+{
+    std::string path = open("mixed.txt", fixture("mixed.txt"));
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(Sandbox::read(path), mixedSaved);
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"mixed.txt"});
+
+    TThes *again = nullptr;
+    ASSERT_EQ(TThes_Open(path.c_str(), &again), 0);
+    EXPECT_EQ(contents(again), mixedContents);
+    TThes_Close(again);
+}
+
+TEST_F(StoreTest, TheWritersExampleSavesBackUnchanged)
+{
+    std::string path = open("sample.txt", fixture("sample.txt"));
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+}
+
+TEST_F(StoreTest, AnEmptyFileGivesAnEmptyThesaurusAndSavesEmpty)
+{
+    std::string path = open("empty.txt", "");
+    EXPECT_TRUE(contents(thes).empty());
+    ASSERT_EQ(TThes_AddWord("a.n", "foo", thes), 0);
+    ASSERT_EQ(TThes_DelWord("a.n", "foo", thes), 0);
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(Sandbox::read(path), "");
+    EXPECT_TRUE(Sandbox::exists(path));
+}
+
+TEST_F(StoreTest, FailedOpensHandOutNothing)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        int expected;
+        std::string logged;
+    } cases[] = {
+        {"bad category name", fixture("badname.txt"), LEXOVA_BAD_CAT_NAME_ERR, "TThes_Open: invalid category name: 1up.n"},
+        {"empty category name", ":\nfoo\n", LEXOVA_BAD_CAT_NAME_ERR, "TThes_Open: invalid category name: "},
+        {"bad word", ":a.n\nfoo\n:b.n\nfoo,,bar\n", LEXOVA_BAD_WORD_ERR, "ThesFile_ReadCat: invalid word: "},
+    };
+    for (const Case &c : cases) {
+        DebuggerCapture capture;
+        std::string path = sandbox.write("bad.txt", c.text);
+        TThes *opened = reinterpret_cast<TThes *>(&capture); // must be reset
+        EXPECT_EQ(TThes_Open(path.c_str(), &opened), c.expected) << c.what;
+        EXPECT_EQ(opened, nullptr) << c.what;
+        EXPECT_TRUE(capture.hasLine(c.logged)) << c.what << ": " << capture.text();
+    }
+
+    DebuggerCapture capture;
+    std::string missing = sandbox.path("missing.txt");
+    TThes *opened = nullptr;
+    EXPECT_EQ(TThes_Open(missing.c_str(), &opened), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(capture.hasLine("TThes_Open: can't open " + missing + "; errno=2")) << capture.text();
+
+    // A folder opens as a file but cannot be read: an error, not an empty thesaurus.
+    EXPECT_EQ(TThes_Open(sandbox.folder().c_str(), &opened), LEXOVA_FILE_READ_ERR);
+    EXPECT_EQ(opened, nullptr);
+}
+
+TEST_F(StoreTest, CreateMakesAnEmptyFileAtOnceAndNeverOverwrites)
+{
+    std::string path = sandbox.path("new.txt");
+    ASSERT_EQ(TThes_Create(path.c_str(), &thes), 0);
+    EXPECT_TRUE(Sandbox::exists(path));
+    EXPECT_EQ(Sandbox::read(path), "");
+    EXPECT_TRUE(contents(thes).empty());
+    EXPECT_STREQ(thes->fileName, path.c_str());
+
+    std::string existing = sandbox.write("old.txt", ":a.n\nfoo\n");
+    DebuggerCapture capture;
+    TThes *created = nullptr;
+    EXPECT_EQ(TThes_Create(existing.c_str(), &created), LEXOVA_THES_EXISTS_ERR);
+    EXPECT_EQ(created, nullptr);
+    EXPECT_TRUE(capture.hasLine("TThes_Create: " + existing + " exists"));
+    EXPECT_EQ(Sandbox::read(existing), ":a.n\nfoo\n");
+
+    // A dangling symbolic link is something there too; nothing is made through it.
+    std::string link = sandbox.path("link.txt");
+    ASSERT_EQ(symlink(sandbox.path("target.txt").c_str(), link.c_str()), 0);
+    EXPECT_EQ(TThes_Create(link.c_str(), &created), LEXOVA_THES_EXISTS_ERR);
+    EXPECT_FALSE(Sandbox::exists(sandbox.path("target.txt")));
+
+    std::string unreachable = sandbox.path("no/such/folder.txt");
+    capture.clear();
+    EXPECT_EQ(TThes_Create(unreachable.c_str(), &created), LEXOVA_FILE_CREATION_ERR);
+    EXPECT_EQ(created, nullptr);
+    EXPECT_TRUE(capture.hasLine("TThes_Create: can't open " + unreachable + "; errno=2")) << capture.text();
+
+    for (const char *none : {static_cast<const char *>(nullptr), ""}) {
+        ASSERT_EQ(TThes_Create(none, &created), 0);
+        EXPECT_STREQ(created->fileName, "");
+        TThes_Close(created);
+    }
+}
+
+TEST_F(StoreTest, EditsAddDeleteAndSetAntonyms)
+{
+    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
+    EXPECT_EQ(TThes_AddWord("happy.adj", "glad", thes), 0);
+    EXPECT_EQ(TThes_AddWord("happy.adj", "glad", thes), 0);
+    EXPECT_EQ(TThes_AddWord("happy.adj", "cheerful", thes), 0);
+    EXPECT_EQ(TThes_AddWord("sad.adj", "glum", thes), 0);
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful", "glad"}}, {"sad.adj", "", {"glum"}}}));
+
+    EXPECT_EQ(TThes_SetAntonym("happy.adj", "sad.adj", thes), 0);
+    char buf[32];
+    EXPECT_EQ(TThes_GetAntonym("happy.adj", buf, sizeof buf, thes), 1);
+    EXPECT_STREQ(buf, "sad.adj");
+    EXPECT_EQ(TThes_GetAntonym("happy.adj", buf, 5, thes), 1);
+    EXPECT_STREQ(buf, "sad.");
+    EXPECT_EQ(TThes_GetAntonym("sad.adj", buf, sizeof buf, thes), 0);
+    EXPECT_EQ(TThes_GetAntonym("gone.n", buf, sizeof buf, thes), 0);
+    EXPECT_EQ(TThes_SetAntonym("happy.adj", "", thes), 0);
+    EXPECT_EQ(TThes_GetAntonym("happy.adj", buf, sizeof buf, thes), 0);
+
+    DebuggerCapture capture;
+    EXPECT_EQ(TThes_DelWord("gone.n", "", thes), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_DelWord: unknown category: gone.n"));
+    EXPECT_EQ(TThes_DelWord("happy.adj", "Glad", thes), LEXOVA_UNKNOWN_WORD_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_DelWord: unknown word: Glad"));
+    EXPECT_EQ(TThes_DelWord("happy.adj", "glad", thes), 0);
+    EXPECT_EQ(TThes_DelWord("sad.adj", "glum", thes), 0);
+    EXPECT_EQ(TThes_SetAntonym("sad.adj", "happy.adj", thes), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: sad.adj"));
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful"}}}));
+}
+
+TEST_F(StoreTest, NamesAreCutTo31ForAddAndDeleteButMatchedWholeForAntonyms)
+{
+    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
+    std::string longName = "abcdefghijklmnopqrstuvwxyz01234.n"; // 33 characters
+    std::string cut = longName.substr(0, 31);
+    EXPECT_EQ(TThes_AddWord(longName.c_str(), "foo", thes), 0);
+    EXPECT_EQ(TThes_AddWord(longName.c_str(), "bar", thes), 0);
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{cut, "", {"bar", "foo"}}}));
+    DebuggerCapture capture;
+    EXPECT_EQ(TThes_SetAntonym(longName.c_str(), "x.n", thes), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: " + longName));
+    EXPECT_EQ(TThes_SetAntonym(cut.c_str(), "abcdefghijklmnopqrstuvwxyz0123456789", thes), 0);
+    char buf[64];
+    EXPECT_EQ(TThes_GetAntonym(cut.c_str(), buf, sizeof buf, thes), 1);
+    EXPECT_STREQ(buf, "abcdefghijklmnopqrstuvwxyz01234");
+    EXPECT_EQ(TThes_DelWord(longName.c_str(), "foo", thes), 0);
+    EXPECT_EQ(TThes_DelWord((cut + "zzz").c_str(), "bar", thes), 0);
+    EXPECT_TRUE(contents(thes).empty());
+}
+
+TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
+{
+    open("sample.txt", fixture("sample.txt"));
+    std::vector<Category> before = contents(thes);
+    struct Case {
+        const char *catName, *word;
+        int expected;
+        std::string logged;
+    } adds[] = {
+        {"house.n", "salt, pepper", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: salt, pepper"},
+        {"house.n", "tab\there", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: tab\there"},
+        {"house.n", "", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: "},
+        {"house.n", "1st", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: 1st"},
+        {"house.n", "abcdefghijklmnopqrstuvwxyz012345", LEXOVA_BAD_WORD_ERR,
+         "TThes_AddWord: invalid word: abcdefghijklmnopqrstuvwxyz012345"},
+        {"either/or.n", "x", LEXOVA_BAD_CAT_NAME_ERR, "TThes_AddWord: invalid category name: either/or.n"},
+        {"glad.adj ", "x", LEXOVA_BAD_CAT_NAME_ERR, "TThes_AddWord: invalid category name: glad.adj "},
+        {"line\nbreak.n", "x", LEXOVA_BAD_CAT_NAME_ERR, "TThes_AddWord: invalid category name: line\nbreak.n"},
+        {"1up.n", "x", LEXOVA_BAD_CAT_NAME_ERR, "TThes_AddWord: invalid category name: 1up.n"},
+        {"", "x", LEXOVA_BAD_CAT_NAME_ERR, "TThes_AddWord: invalid category name: "},
+    };
+    for (const Case &c : adds) {
+        DebuggerCapture capture;
+        EXPECT_EQ(TThes_AddWord(c.catName, c.word, thes), c.expected) << c.catName << " " << c.word;
+        EXPECT_TRUE(capture.hasLine(c.logged)) << capture.text();
+    }
+    const char *antonyms[] = {"either/or.n", "sad.adj ", "   ", "sad\tadj"};
+    for (const char *antonym : antonyms) {
+        DebuggerCapture capture;
+        EXPECT_EQ(TThes_SetAntonym("house.n", antonym, thes), LEXOVA_BAD_CAT_NAME_ERR) << antonym;
+        EXPECT_TRUE(capture.hasLine(std::string("TThes_SetAntonym: invalid antonym: ") + antonym));
+    }
+    EXPECT_EQ(contents(thes), before);
+    // What a file can hold is taken: blanks and marks inside, a word's trailing blank.
+    EXPECT_EQ(TThes_AddWord("house.n", "ice cream ", thes), 0);
+    EXPECT_EQ(TThes_SetAntonym("house.n", "  tent.n", thes), 0);
+    EXPECT_EQ(TThes_Save(thes), 0);
+    TThes *again = nullptr;
+    ASSERT_EQ(TThes_Open(thes->fileName, &again), 0);
+    EXPECT_EQ(contents(again), contents(thes));
+    TThes_Close(again);
+}
+
+TEST_F(StoreTest, LookupsHandOverNamesAndWords)
+{
+    open("lookup.txt", ":c.n\nfoo, bar\n:a.n\nfoo\n:b.n\nfoo, baz\n:d.n\nqux\n");
+    ResultList categories;
+    EXPECT_EQ(TThes_GetCategories("foo", categories.list, thes), 3);
+    EXPECT_EQ(categories.names(), (std::vector<std::string>{"a.n", "b.n", "c.n"}));
+    EXPECT_EQ(TThes_GetCategories("Foo", categories.list, thes), 0);
+    EXPECT_EQ(TThes_GetCategories("qux", categories.list, thes), 1); // merged into the same list
+    EXPECT_EQ(categories.names(), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
+
+    ResultList words;
+    EXPECT_EQ(TThes_GetSynonyms("b.n", words.list, thes), 2);
+    EXPECT_EQ(TThes_GetSynonyms("c.n", words.list, thes), 2); // foo already there still counts
+    EXPECT_EQ(words.names(), (std::vector<std::string>{"bar", "baz", "foo"}));
+    EXPECT_EQ(TThes_GetSynonyms("x.n", words.list, thes), 0);
+    EXPECT_EQ(TThes_ReadCatWords("x.n", words.list, thes), 0);
+
+    ResultList names;
+    EXPECT_EQ(TThes_ReadCatNames(names.list, thes), 4);
+    EXPECT_EQ(names.names(), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
+}
+
+TEST_F(StoreTest, ResultListsThatCannotGrowGiveMinusTwo)
+{
+    std::string text;
+    for (int index = 0; index < 20; ++index)
+        text += ":c" + std::to_string(100 + index) + ".n\nw" + std::to_string(100 + index) + ", shared\n";
+    text += ":many.n\n";
+    for (int index = 0; index < 20; ++index)
+        text += "m" + std::to_string(100 + index) + "\n";
+    open("big.txt", text);
+
+    struct Reader {
+        const char *logged;
+        int32_t (*call)(TThes *, SortedList *);
+    } readers[] = {
+        {"TThes_GetSynonyms: out of memory", [](TThes *t, SortedList *l) { return TThes_GetSynonyms("many.n", l, t); }},
+        {"TThes_ReadCatWords: out of memory", [](TThes *t, SortedList *l) { return TThes_ReadCatWords("many.n", l, t); }},
+        {"TThes_ReadCatNames: out of memory", [](TThes *t, SortedList *l) { return TThes_ReadCatNames(l, t); }},
+    };
+    for (const Reader &reader : readers) {
+        ResultList result;
+        DebuggerCapture capture;
+        Lexova_FailAllocationAfter(1); // the seventeenth insertion grows the list
+        EXPECT_EQ(reader.call(thes, result.list), LEXOVA_OUT_OF_MEMORY_ERR) << reader.logged;
+        EXPECT_TRUE(Lexova_InjectedFailureFired());
+        Lexova_FailAllocationAfter(0);
+        EXPECT_EQ(result.list->count, 16); // what was handed over stays
+        EXPECT_TRUE(capture.hasLine(reader.logged)) << capture.text();
+    }
+
+    // GetCategories counts a name it could not hand over and reports nothing: the
+    // seventeenth name is missing, the later ones grow the list again.
+    ResultList result;
+    DebuggerCapture capture;
+    Lexova_FailAllocationAfter(1);
+    EXPECT_EQ(TThes_GetCategories("shared", result.list, thes), 20);
+    Lexova_FailAllocationAfter(0);
+    EXPECT_EQ(result.list->count, 19);
+    EXPECT_EQ(SortedList_Find(result.list, "c116.n"), nullptr);
+    EXPECT_NE(SortedList_Find(result.list, "c117.n"), nullptr);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(StoreTest, EveryFailedAllocationInOpenGivesMinusTwoAndNoThesaurus)
+{
+    std::string path = sandbox.write("mixed.txt", fixture("mixed.txt"));
+    int failures = 0;
+    for (long n = 1;; ++n) {
+        DebuggerCapture capture;
+        TThes *opened = nullptr;
+        Lexova_FailAllocationAfter(n);
+        int result = TThes_Open(path.c_str(), &opened);
+        bool fired = Lexova_InjectedFailureFired();
+        Lexova_FailAllocationAfter(0);
+        if (!fired) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(contents(opened), mixedContents);
+            TThes_Close(opened);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(result, LEXOVA_OUT_OF_MEMORY_ERR) << n;
+        EXPECT_EQ(opened, nullptr) << n;
+        EXPECT_TRUE(capture.hasLine("TThes_Open: out of memory") || capture.hasLine("ThesFile_ReadCat: out of memory"))
+            << n << ": " << capture.text();
+    }
+    EXPECT_GE(failures, 8); // the store, its lists, the working list and each category's copy
+}
+
+TEST_F(StoreTest, FailedAllocationsInCreateAndAddWordLeaveThingsAsTheyWere)
+{
+    std::string path = sandbox.path("new.txt");
+    {
+        DebuggerCapture capture;
+        Lexova_FailAllocationAfter(1);
+        EXPECT_EQ(TThes_Create(path.c_str(), &thes), LEXOVA_OUT_OF_MEMORY_ERR);
+        Lexova_FailAllocationAfter(0);
+        EXPECT_EQ(thes, nullptr);
+        EXPECT_TRUE(capture.hasLine("TThes_Create: out of memory"));
+        EXPECT_TRUE(Sandbox::exists(path)); // the empty file stays
+    }
+    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
+    for (int index = 0; index < 16; ++index)
+        ASSERT_EQ(TThes_AddWord(("c" + std::to_string(10 + index) + ".n").c_str(), "w", thes), 0);
+    for (int index = 1; index < 16; ++index)
+        ASSERT_EQ(TThes_AddWord("c10.n", ("w" + std::to_string(10 + index)).c_str(), thes), 0);
+    // A seventeenth word grows a word list; a seventeenth category grows the category
+    // list after its own word list was made.
+    struct Edit {
+        const char *catName, *word;
+    } edits[] = {{"c10.n", "zzz"}, {"new.n", "zzz"}};
+    for (const Edit &edit : edits) {
+        std::vector<Category> before = contents(thes);
+        int failures = 0;
+        for (long n = 1;; ++n) {
+            DebuggerCapture capture;
+            Lexova_FailAllocationAfter(n);
+            int result = TThes_AddWord(edit.catName, edit.word, thes);
+            bool fired = Lexova_InjectedFailureFired();
+            Lexova_FailAllocationAfter(0);
+            if (!fired) {
+                EXPECT_EQ(result, 0);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(result, LEXOVA_OUT_OF_MEMORY_ERR);
+            EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
+            EXPECT_EQ(contents(thes), before) << edit.catName << " " << n;
+        }
+        EXPECT_GE(failures, 1) << edit.catName;
+    }
+}
+
+TEST_F(StoreTest, The960CategoryBoundFailsCleanly)
+{
+    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
+    char name[32];
+    for (int index = 0; index < MaxTextCategories; ++index) {
+        std::snprintf(name, sizeof name, "c%03d.n", index);
+        ASSERT_EQ(TThes_AddWord(name, "w", thes), 0) << index;
+    }
+    std::vector<Category> before = contents(thes);
+    DebuggerCapture capture;
+    EXPECT_EQ(TThes_AddWord("extra.n", "w", thes), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
+    EXPECT_EQ(contents(thes), before);
+    EXPECT_EQ(TThes_AddWord("c000.n", "more", thes), 0); // existing categories still take words
+    // A category that goes makes room for another.
+    EXPECT_EQ(TThes_DelWord("c500.n", "w", thes), 0);
+    EXPECT_EQ(TThes_AddWord("extra.n", "w", thes), 0);
+    ResultList names;
+    EXPECT_EQ(TThes_ReadCatNames(names.list, thes), MaxTextCategories);
+
+    // Opening: 960 categories fit, 961 fail with -2.
+    std::string text;
+    for (int index = 0; index < MaxTextCategories; ++index) {
+        std::snprintf(name, sizeof name, "c%03d.n", index);
+        text += std::string(":") + name + "\nw\n";
+    }
+    std::string fits = sandbox.write("fits.txt", text);
+    std::string over = sandbox.write("over.txt", text + ":extra.n\nw\n");
+    TThes *opened = nullptr;
+    EXPECT_EQ(TThes_Open(fits.c_str(), &opened), 0);
+    TThes_Close(opened);
+    capture.clear();
+    EXPECT_EQ(TThes_Open(over.c_str(), &opened), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(capture.hasLine("TThes_Open: out of memory"));
+}
+
+TEST_F(StoreTest, The2032WordBoundFailsCleanly)
+{
+    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
+    char word[32];
+    std::string text = ":big.n\n";
+    for (int index = 0; index < MaxTextWords; ++index) {
+        std::snprintf(word, sizeof word, "w%04d", index);
+        ASSERT_EQ(TThes_AddWord("big.n", word, thes), 0) << index;
+        text += std::string(word) + "\n";
+    }
+    DebuggerCapture capture;
+    EXPECT_EQ(TThes_AddWord("big.n", "zzz", thes), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
+    ResultList words;
+    EXPECT_EQ(TThes_ReadCatWords("big.n", words.list, thes), MaxTextWords);
+    EXPECT_EQ(TThes_AddWord("big.n", "w0000", thes), 0); // already there: no growth needed
+
+    std::string fits = sandbox.write("fits.txt", text);
+    std::string over = sandbox.write("over.txt", text + "zzz\n");
+    TThes *opened = nullptr;
+    EXPECT_EQ(TThes_Open(fits.c_str(), &opened), 0);
+    TThes_Close(opened);
+    capture.clear();
+    EXPECT_EQ(TThes_Open(over.c_str(), &opened), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: out of memory"));
+}
+
+TEST_F(StoreTest, ASaveNeverFollowsALinkPlantedAtTheTemporaryName)
+{
+    std::string path = open("my.txt", fixture("sample.txt"));
+    std::string victim = sandbox.write("victim.txt", "precious\n");
+    std::string temporary = sandbox.path("AALEXOVA.TMP");
+    ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0);
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(Sandbox::read(victim), "precious\n");
+    EXPECT_EQ(Sandbox::read(path), ":happy.adj /sad.adj\ncheerful, glad, joyful, \n\n:house.n\nbuilding, home, hut, \n\n");
+    EXPECT_EQ(folderEntries(sandbox.folder()), (std::vector<std::string>{"my.txt", "victim.txt"}));
+
+    // A dangling link: nothing is made at its target.
+    std::string nowhere = sandbox.path("nowhere.txt");
+    ASSERT_EQ(symlink(nowhere.c_str(), temporary.c_str()), 0);
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_FALSE(Sandbox::exists(nowhere));
+    EXPECT_EQ(folderEntries(sandbox.folder()), (std::vector<std::string>{"my.txt", "victim.txt"}));
+}
+
+TEST_F(StoreTest, AStaleTemporaryFileIsReplaced)
+{
+    std::string path = open("my.txt", fixture("sample.txt"));
+    sandbox.write("AALEXOVA.TMP", "left over from a failed save, much longer than what is written now\n");
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
+}
+
+TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
+{
+    std::string path = open("my.txt", fixture("sample.txt"));
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    // Something at the temporary name that cannot be removed.
+    fs::create_directories(sandbox.path("AALEXOVA.TMP/inside"));
+    DebuggerCapture capture;
+    EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_NE(capture.text().find("TThes_Save: can't open " + sandbox.path("AALEXOVA.TMP") + "; errno="), std::string::npos)
+        << capture.text();
+    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+
+    // A thesaurus without a file name has nothing to replace.
+    TThes *unnamed = nullptr;
+    ASSERT_EQ(TThes_Create("", &unnamed), 0);
+    capture.clear();
+    EXPECT_EQ(TThes_Save(unnamed), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_Save: no file name"));
+    TThes_Close(unnamed);
+}
+
+// Runs save in a child process without the rights of root (a read-only folder stops
+// only those); the exit status is save's code negated, plus 64 when logged was logged.
+int saveWithoutPrivileges(TThes *thes, const std::string &logged)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        DebuggerCapture capture;
+        int result = TThes_Save(thes);
+        _exit((-result & 63) | (capture.text().find(logged) != std::string::npos ? 64 : 0));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)
+{
+    std::string folder = sandbox.path("ro");
+    fs::create_directories(folder);
+    std::string path = sandbox.write("ro/my.txt", fixture("sample.txt"));
+    ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    fs::permissions(sandbox.folder(), fs::perms(0755));
+    fs::permissions(path, fs::perms(0666));
+    fs::permissions(folder, fs::perms(0555));
+    int status = saveWithoutPrivileges(thes, "TThes_Save: can't open " + folder + "/AALEXOVA.TMP; errno=13");
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(status, 64 + 10);
+    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"my.txt"});
+}
+
+TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
+{
+    std::string path = open("my.txt", fixture("mixed.txt"));
+    for (int index = 0; index < 200; ++index)
+        ASSERT_EQ(TThes_AddWord("house.n", ("word" + std::to_string(index)).c_str(), thes), 0);
+    // The file size limit makes the writes past 512 bytes fail, as a full disk would.
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    DebuggerCapture capture;
+    int result = TThes_Save(thes);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, LEXOVA_FILE_WRITE_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_Save: can't write " + sandbox.path("AALEXOVA.TMP") + "; errno=27"))
+        << capture.text();
+    EXPECT_EQ(Sandbox::read(path), fixture("mixed.txt"));
+    // The store still holds the edits, and the next save goes through.
+    EXPECT_EQ(TThes_Save(thes), 0);
+    TThes *again = nullptr;
+    ASSERT_EQ(TThes_Open(path.c_str(), &again), 0);
+    EXPECT_EQ(contents(again), contents(thes));
+    TThes_Close(again);
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
+}
+
+TEST_F(StoreTest, AFailedRenameGivesMinusElevenAndKeepsWhatIsThere)
+{
+    std::string path = open("my.txt", fixture("sample.txt"));
+    fs::remove(path);
+    fs::create_directories(path + "/inside");
+    DebuggerCapture capture;
+    EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_WRITE_ERR);
+    EXPECT_NE(capture.text().find("TThes_Save: can't rename " + sandbox.path("AALEXOVA.TMP") + " to " + path), std::string::npos)
+        << capture.text();
+    EXPECT_TRUE(fs::is_directory(path + "/inside"));
+}
+
+TEST_F(StoreTest, AFileNameWithoutAFolderSavesInTheCurrentFolder)
+{
+    sandbox.write("rel.txt", fixture("sample.txt"));
+    fs::path before = fs::current_path();
+    fs::current_path(sandbox.folder());
+    int opened = TThes_Open("rel.txt", &thes);
+    int saved = opened == 0 ? (TThes_AddWord("house.n", "hut", thes), TThes_Save(thes)) : -99;
+    fs::current_path(before);
+    ASSERT_EQ(opened, 0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(Sandbox::read(sandbox.path("rel.txt")),
+              ":happy.adj /sad.adj\ncheerful, glad, joyful, \n\n:house.n\nbuilding, home, hut, \n\n");
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"rel.txt"});
+}
+
+TEST_F(StoreTest, SuggestionsOfferEveryWordInNameOrder)
+{
+    // Categories are visited by name, not file order: a.n comes first and wins the tie.
+    open("sugg.txt", ":joy.n\nhappy, joy\n:b.n\nzw\n:a.n\nxy\n:happy.adj\nglad, happy\n");
+    Suggestion table[16] = {};
+    uint16_t count = 0, lowest = 0;
+    EXPECT_EQ(TThes_GetSuggestions("hapy", table, 16, &count, &lowest, thes), 0);
+    ASSERT_EQ(count, 5); // happy once although it is in two categories
+    EXPECT_STREQ(table[0].word, "happy");
+    EXPECT_EQ(table[0].score, Sugg_Score("hapy", "happy"));
+    for (int index = 1; index < count; ++index) {
+        EXPECT_LE(table[index].score, table[index - 1].score);
+        EXPECT_EQ(table[index].score, Sugg_Score("hapy", table[index].word));
+    }
+
+    Suggestion one[1] = {};
+    count = 0;
+    ASSERT_EQ(Sugg_Score("ab", "xy"), Sugg_Score("ab", "zw"));
+    TThes *pair = nullptr;
+    std::string path = sandbox.write("pair.txt", ":b.n\nzw\n:a.n\nxy\n");
+    ASSERT_EQ(TThes_Open(path.c_str(), &pair), 0);
+    EXPECT_EQ(TThes_GetSuggestions("ab", one, 1, &count, &lowest, pair), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(one[0].word, "xy");
+    TThes_Close(pair);
+
+    TThes *empty = nullptr;
+    ASSERT_EQ(TThes_Create(nullptr, &empty), 0);
+    count = 0;
+    EXPECT_EQ(TThes_GetSuggestions("hapy", table, 16, &count, &lowest, empty), 0);
+    EXPECT_EQ(count, 0);
+    TThes_Close(empty);
+}
+
+} // namespace
