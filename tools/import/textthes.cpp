@@ -1,0 +1,188 @@
+// Writing text thesauri for the importers: the fit checks for words and category
+// names, the category block writer (the same lines the library writes, so a file
+// reads back unchanged), and the whole file written through a temporary file.
+#include "textthes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lexova_import {
+
+namespace {
+
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The text format's white space: tab, LF, VT, FF, CR and blank.
+bool IsTextSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+bool HasControlByte(std::string_view text)
+{
+    for (unsigned char c : text)
+        if (c < 32)
+            return true;
+    return false;
+}
+
+// The folder part of a path, "." when it has none.
+std::string FolderOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+bool FitsWord(std::string_view word)
+{
+    return !word.empty() && word.size() <= MaxName && IsAsciiLetter(word[0]) &&
+           word.find(',') == std::string_view::npos && !HasControlByte(word);
+}
+
+bool FitsCatName(std::string_view name)
+{
+    return !name.empty() && name.size() <= MaxName && IsAsciiLetter(name[0]) &&
+           name.find('/') == std::string_view::npos && !HasControlByte(name) && !IsTextSpace(name.back());
+}
+
+bool FitsNameWord(std::string_view word)
+{
+    return FitsWord(word) && word.find('.') == std::string_view::npos && word.find('/') == std::string_view::npos &&
+           !IsTextSpace(word.back());
+}
+
+long TrimToRecordSize(const std::string &name, Category &category)
+{
+    // An encoded word takes at most its length plus 2 bytes (an escaped prefix code
+    // standing for one letter, or a literal run ended by an escaped suffix code).
+    size_t body = name.size() + 1 + category.antonym.size() + 1;
+    long dropped = 0;
+    size_t kept = 0;
+    for (auto word = category.words.begin(); word != category.words.end();) {
+        size_t need = word->size() + 2;
+        if (body + need > MaxRecordBody || kept == MaxCategoryWords) {
+            word = category.words.erase(word);
+            ++dropped;
+        } else {
+            body += need;
+            ++kept;
+            ++word;
+        }
+    }
+    return dropped;
+}
+
+bool WriteCategory(FILE *file, const std::string &name, const Category &category)
+{
+    int written = category.antonym.empty()
+                      ? std::fprintf(file, "%c%s\n", ':', name.c_str())
+                      : std::fprintf(file, "%c%s %c%s\n", ':', name.c_str(), '/', category.antonym.c_str());
+    if (written < 0)
+        return false;
+    // Word lines hold at most 71 characters, the last comma and blank included; the
+    // first word always goes on the first line.
+    size_t count = 0;
+    for (const std::string &word : category.words) {
+        if (count + word.size() + 2 >= 72) {
+            if (std::fputs("\n", file) < 0)
+                return false;
+            count = 0;
+        }
+        if (std::fprintf(file, "%s, ", word.c_str()) < 0)
+            return false;
+        count += word.size() + 2;
+    }
+    return std::fputs("\n\n", file) >= 0;
+}
+
+bool WriteThesaurus(const std::string &path, const std::vector<std::string> &comments, const Thesaurus &thesaurus,
+                    ImportCounts &counts, std::string &error)
+{
+    CategoryList list;
+    for (const auto &[catName, category] : thesaurus)
+        list.emplace_back(catName, category);
+    return WriteCategories(path, comments, list, counts, error);
+}
+
+bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
+                     ImportCounts &counts, std::string &error)
+{
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::string temporary = FolderOf(path) + "/." + name + ".XXXXXX";
+    std::vector<char> templ(temporary.begin(), temporary.end());
+    templ.push_back('\0');
+    int fd = mkstemp(templ.data()); // O_EXCL: never follows a link planted at the name
+    if (fd < 0) {
+        error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE *file = fdopen(fd, "w");
+    if (!file) {
+        error = std::string("cannot write ") + templ.data() + ": " + std::strerror(errno);
+        close(fd);
+        unlink(templ.data());
+        return false;
+    }
+    bool ok = true;
+    for (std::string comment : comments) {
+        // One line each, whatever a path in it holds, well within a line read.
+        comment.resize(std::min<size_t>(comment.size(), 200));
+        for (char &c : comment)
+            if (static_cast<unsigned char>(c) < 32)
+                c = '?';
+        ok = ok && std::fprintf(file, "# %s\n", comment.c_str()) >= 0;
+    }
+    if (!comments.empty())
+        ok = ok && std::fputs("\n", file) >= 0;
+    counts.categories = 0;
+    counts.words = 0;
+    for (const auto &[catName, category] : list) {
+        if (!ok)
+            break;
+        ok = WriteCategory(file, catName, category);
+        ++counts.categories;
+        counts.words += long(category.words.size());
+    }
+    int savedErrno = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        error = "cannot write " + path + ": " + std::strerror(savedErrno);
+        unlink(templ.data());
+        return false;
+    }
+    if (std::rename(templ.data(), path.c_str()) != 0) {
+        error = "cannot rename the temporary file to " + path + ": " + std::strerror(errno);
+        unlink(templ.data());
+        return false;
+    }
+    return true;
+}
+
+std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts)
+{
+    std::string line = what + ": " + std::to_string(counts.categories) + " categories, " +
+                       std::to_string(counts.words) + " words written to " + path + "; skipped " +
+                       std::to_string(counts.skippedWords) + " words and " +
+                       std::to_string(counts.skippedCategories) +
+                       " categories the text format cannot hold (not an ASCII letter first, over 31 bytes, a comma "
+                       "or a control byte)";
+    if (counts.droppedForSize > 0)
+        line += ", and " + std::to_string(counts.droppedForSize) + " words of categories too large for a record";
+    return line;
+}
+
+} // namespace lexova_import

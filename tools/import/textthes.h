@@ -1,0 +1,83 @@
+// The text thesaurus as the importers build it: categories with their antonym and
+// words, the checks for what a text thesaurus file can hold, and the writer that
+// puts them in a file the way the library's own writer does (a category line, word
+// lines of at most 71 characters, an empty line), in ascending byte order.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lexova_import {
+
+// Longest word or category name a thesaurus holds.
+constexpr size_t MaxName = 31;
+// Most words of one category the library's lists hold (the compressor reads a
+// category's words into one list of 32-byte records of at most 65,535 bytes,
+// grown 16 records at a time).
+constexpr size_t MaxCategoryWords = 2032;
+// Longest category record body the compressor can write and readers accept.
+constexpr size_t MaxRecordBody = 65535;
+
+// One category: name, antonym ("" for none) and words, each kept once in byte order
+// (std::string compares as unsigned bytes, a prefix first, like the library).
+struct Category {
+    std::string antonym;
+    std::set<std::string> words;
+};
+
+// Categories by name, in byte order.
+using Thesaurus = std::map<std::string, Category>;
+
+// What an import did, for the one summary line.
+struct ImportCounts {
+    long categories = 0;        // categories written
+    long words = 0;             // words written, over all categories
+    long skippedWords = 0;      // items the format cannot hold
+    long skippedCategories = 0; // meanings that got no usable name
+    long droppedForSize = 0;    // words left out of categories too large for a record
+};
+
+// A word a text thesaurus holds unchanged: an ASCII letter first, at most 31 bytes,
+// no comma, no byte below 32.
+bool FitsWord(std::string_view word);
+
+// A category name or antonym a text thesaurus holds unchanged: an ASCII letter
+// first, at most 31 bytes, no "/", no byte below 32, no white space at the end.
+bool FitsCatName(std::string_view name);
+
+// The word part of a category name: fits as a word, and holds no "." or "/" (the
+// name is split at its first full stop when it is shown).
+bool FitsNameWord(std::string_view word);
+
+// Leaves out the last words of a category that has more words than the library's
+// lists hold or whose record would pass the record size the compressor can write
+// (each word counted at its longest encoding); returns how many were left out.
+long TrimToRecordSize(const std::string &name, Category &category);
+
+// Writes one category block by the text format's rules; false when a write fails.
+bool WriteCategory(FILE *file, const std::string &name, const Category &category);
+
+// Writes the whole thesaurus to path through a temporary file in the same folder
+// that replaces path only when everything was written: comment lines first ("# "
+// and each text), then the categories in byte order. Counts what it wrote in
+// counts. On failure returns false with a one-line reason in error.
+bool WriteThesaurus(const std::string &path, const std::vector<std::string> &comments, const Thesaurus &thesaurus,
+                    ImportCounts &counts, std::string &error);
+
+// Categories in the order they are to be written.
+using CategoryList = std::vector<std::pair<std::string, Category>>;
+
+// As WriteThesaurus, for categories in the order of list (a compressed thesaurus
+// written back in its own order).
+bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
+                     ImportCounts &counts, std::string &error);
+
+// The summary line of an import: categories, words, and what was skipped.
+std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts);
+
+} // namespace lexova_import

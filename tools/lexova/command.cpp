@@ -1,0 +1,190 @@
+// Shared pieces of the lexova command: errors, result-code texts, the word check,
+// the display form of category names and the opening of thesauri.
+#include "command.h"
+
+#include "lexova.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const CodeMessages[] = {
+    "Too many Lexova sessions",
+    "Out of memory",
+    "Invalid Lexova session id",
+    "Too many open thesaurus files",
+    "Thesaurus file already exists",
+    "Error creating file",
+    "Invalid thesaurus id",
+    "Thesaurus file is read-only",
+    "Lexova functions called in wrong order",
+    "Error opening file",
+    "Error writing to file",
+    "Error renaming file",
+    "Error reading file",
+    "Unsupported thesaurus file version",
+    "Category duplicated or out of sequence",
+    "Word duplicated or out of sequence",
+    "Unknown category",
+    "Unknown word",
+    "Unsupported action",
+    "Invalid category name",
+    "Invalid word",
+};
+
+// A file-list setting split as the library splits it: at most 16 names of at most
+// 12 characters, separated by commas.
+std::vector<std::string> SplitFileList(const std::string &list)
+{
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at < list.size() && names.size() < 16) {
+        std::string name;
+        while (at < list.size() && list[at] != ',' && name.size() < 12)
+            name += list[at++];
+        if (at < list.size() && list[at] == ',')
+            ++at;
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Opens one file into the session; false after printing why it failed.
+bool OpenOne(const Arguments &args, int sid, const std::string &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        Fail(args, path + ": " + std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        Fail(args, path + ": is a folder, not a thesaurus file");
+        return false;
+    }
+    int16_t id = LEXOVA_OPENTHESAURUS(int16_t(sid), path.c_str());
+    if (id >= 0)
+        return true;
+    if (id == LEXOVA_BAD_WORD_ERR || id == LEXOVA_BAD_CAT_NAME_ERR || id == LEXOVA_THES_VERSION_ERR ||
+        id == LEXOVA_FILE_READ_ERR)
+        Fail(args, path + ": not a thesaurus file: " + CodeText(id));
+    else if (id == LEXOVA_OUT_OF_MEMORY_ERR)
+        Fail(args, path + ": cannot open: " + CodeText(id) +
+                       "; a large text thesaurus does not fit the text store: compress it with lexova compress");
+    else
+        Fail(args, path + ": cannot open: " + CodeText(id));
+    return false;
+}
+
+std::string Setting(int16_t (*get)(char *, int16_t))
+{
+    char buffer[256] = "";
+    get(buffer, int16_t(sizeof buffer));
+    return buffer;
+}
+
+} // namespace
+
+int Fail(const Arguments &args, const std::string &message)
+{
+    std::fprintf(stderr, "lexova%s%s: %s\n", args.command.empty() ? "" : " ", args.command.c_str(), message.c_str());
+    return ExitFailure;
+}
+
+std::string CodeText(int code)
+{
+    if (code <= -1 && code >= -21)
+        return std::string(CodeMessages[-code - 1]) + " (" + std::to_string(code) + ")";
+    return "result " + std::to_string(code);
+}
+
+bool IsValidWordText(const std::string &word)
+{
+    if (word.empty() || word.size() > 31)
+        return false;
+    unsigned char first = static_cast<unsigned char>(word[0]);
+    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+std::string DisplayCategory(const std::string &catName)
+{
+    char word[32];
+    uint32_t wordClass = 0;
+    LEXOVA_SPLITCATEGORYNAME(catName.c_str(), word, int16_t(sizeof word), &wordClass);
+    const char *label = nullptr;
+    switch (wordClass) {
+    case LEXOVA_ADJECTIVE: label = "adj."; break;
+    case LEXOVA_ADVERB: label = "adv."; break;
+    case LEXOVA_NOUN: label = "noun"; break;
+    case LEXOVA_VERB: label = "verb"; break;
+    default: break;
+    }
+    return label ? std::string(word) + " (" + label + ")" : std::string(word);
+}
+
+bool OpenThesauri(const Arguments &args, int &sid)
+{
+    if (!args.profile.empty()) {
+        if (access(args.profile.c_str(), R_OK) != 0) {
+            Fail(args, args.profile + ": " + std::strerror(errno));
+            return false;
+        }
+        LEXOVA_SETINIFILE(args.profile.c_str());
+    }
+    sid = LEXOVA_OPENSESSION();
+    if (sid < 0) {
+        Fail(args, "cannot open a session: " + CodeText(sid));
+        return false;
+    }
+    bool ok = true;
+    if (!args.thesauri.empty()) {
+        for (const std::string &path : args.thesauri)
+            ok = ok && OpenOne(args, sid, path);
+    } else {
+        // As the dialogs do: the user thesauri first, then the main ones. A file of
+        // the profile that cannot be opened is reported and passed over.
+        int opened = 0;
+        struct {
+            int16_t (*path)(char *, int16_t);
+            int16_t (*files)(char *, int16_t);
+        } const lists[] = {{LEXOVA_GETUSERTHESPATH, LEXOVA_GETUSERTHESFILES},
+                           {LEXOVA_GETMAINTHESPATH, LEXOVA_GETMAINTHESFILES}};
+        for (const auto &list : lists) {
+            std::string folder = Setting(list.path);
+            for (const std::string &name : SplitFileList(Setting(list.files))) {
+                if (name.empty())
+                    continue;
+                if (OpenOne(args, sid, folder + "/" + name))
+                    ++opened;
+            }
+        }
+        if (opened == 0) {
+            Fail(args, "no thesaurus to use: give one with -t FILE, or name them in the profile " +
+                           Setting(LEXOVA_GETINIFILE) + " (MainThesPath, MainThesFiles)");
+            ok = false;
+        }
+    }
+    if (!ok) {
+        LEXOVA_CLOSESESSION(int16_t(sid));
+        sid = -1;
+    }
+    return ok;
+}
+
+std::string ProgramFolder()
+{
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    path[length] = '\0';
+    char *slash = std::strrchr(path, '/');
+    if (!slash)
+        return ".";
+    *slash = '\0';
+    return path;
+}

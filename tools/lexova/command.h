@@ -1,0 +1,52 @@
+// The lexova command's shared pieces: its parsed arguments, one-line errors, the
+// result-code texts, the word check, and opening thesauri into a session from -t
+// options or from the profile's thesaurus settings, as the dialogs would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit statuses: 0 success, 1 nothing found (lookup, suggest), 2 a failure or a
+// usage error.
+constexpr int ExitOk = 0;
+constexpr int ExitNotFound = 1;
+constexpr int ExitFailure = 2;
+
+// The arguments of one subcommand.
+struct Arguments {
+    std::string command;                  // "lookup", "suggest" ...
+    std::vector<std::string> positional;  // in order
+    std::vector<std::string> thesauri;    // -t FILE, in order
+    std::string prefixTable, suffixTable; // --prefix F, --suffix F
+    std::string profile;                  // --profile F
+    bool json = false;
+    bool help = false;
+};
+
+// Prints "lexova COMMAND: message" on standard error and returns ExitFailure.
+int Fail(const Arguments &args, const std::string &message);
+
+// The text of a result code ("Invalid word") and the code itself: "Invalid word (-21)".
+std::string CodeText(int code);
+
+// The word rule of the library: an ASCII letter first, at most 31 bytes.
+bool IsValidWordText(const std::string &word);
+
+// The display form of a category name: "glad (adj.)", "house (noun)"; the word alone
+// for a class without a label.
+std::string DisplayCategory(const std::string &catName);
+
+// Opens a session (sid) and the thesauri: the -t files in order, or without any the
+// user and then the main thesauri the profile names. Returns false after printing
+// the error (the session, if opened, is closed again).
+bool OpenThesauri(const Arguments &args, int &sid);
+
+// The folder holding the running program.
+std::string ProgramFolder();
+
+// Subcommands: each returns the exit status.
+int RunLookup(const Arguments &args);
+int RunSuggest(const Arguments &args);
+int RunCompress(const Arguments &args);
+int RunDump(const Arguments &args);
+int RunEdit(const Arguments &args);

@@ -1,0 +1,210 @@
+// lexova: the command-line front end of the thesaurus library, for people and
+// scripts. A host like any other: it uses only the public header. The subcommand
+// comes first; --debug attaches the library's diagnostic log to standard error by
+// starting the program again with LEXOVA_DEBUGGER=stderr before the library loads.
+#include "command.h"
+
+#include "../import/mythes.h"
+#include "../import/wordnet.h"
+#include "lexova.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+struct Subcommand {
+    const char *name;
+    const char *usage;
+    const char *help;
+    const char *options; // the options it takes: t j p (prefix/suffix) r (profile)
+};
+
+const Subcommand Subcommands[] = {
+    {"lookup", "lexova lookup WORD [-t FILE]... [--json] [--profile FILE] [--debug]",
+     "Lists the categories (meanings) under which WORD is filed, each with its words\n"
+     "and its antonym, merged over the thesauri, as the thesaurus dialog shows them.\n"
+     "Exit status: 0 found, 1 unknown word, 2 an error.",
+     "tjr"},
+    {"suggest", "lexova suggest WORD [-t FILE]... [--json] [--profile FILE] [--debug]",
+     "Lists the sixteen known words most like WORD, best first.\n"
+     "Exit status: 0 suggestions found, 1 none, 2 an error.",
+     "tjr"},
+    {"compress", "lexova compress OUT.tth IN.txt... [--prefix FILE --suffix FILE] [--debug]",
+     "Compresses text thesauri, in the order given (their categories must ascend),\n"
+     "into the compressed thesaurus OUT.tth, with the bundled English prefix and\n"
+     "suffix tables unless --prefix and --suffix name others. On a terminal a\n"
+     "progress bar shows how far each file is read; a failure names the file, line,\n"
+     "category and word where it happened.",
+     "p"},
+    {"dump", "lexova dump IN.tth OUT.txt [--debug]",
+     "Writes the compressed thesaurus IN.tth back as the text thesaurus OUT.txt, and\n"
+     "its tables as OUT-prefix.txt and OUT-suffix.txt beside it:\n"
+     "  lexova compress AGAIN.tth OUT.txt --prefix OUT-prefix.txt --suffix OUT-suffix.txt\n"
+     "gives IN.tth again.",
+     ""},
+    {"add", "lexova add FILE.txt CATEGORY WORD [--debug]",
+     "Files WORD under CATEGORY (for instance \"glad.adj\") in the text thesaurus\n"
+     "FILE.txt, making the category, and the file, when they do not exist.",
+     ""},
+    {"del", "lexova del FILE.txt CATEGORY WORD [--debug]",
+     "Removes WORD from CATEGORY in the text thesaurus FILE.txt; a category left\n"
+     "without words goes too.",
+     ""},
+    {"antonym", "lexova antonym FILE.txt CATEGORY ANTONYM [--debug]",
+     "Makes the category ANTONYM the antonym of CATEGORY in the text thesaurus\n"
+     "FILE.txt; an empty ANTONYM (\"\") removes it.",
+     ""},
+    {"import", "lexova import wordnet|mythes SOURCE OUT.txt",
+     "Makes a text thesaurus, in ascending order and ready for compress, from\n"
+     "  wordnet SOURCE  a WordNet database folder (data.noun ... and index.noun ...,\n"
+     "                  for instance /usr/share/wordnet): a category per synset;\n"
+     "  mythes SOURCE   a MyThes data file (th_en_US_v2.dat ...): a category per\n"
+     "                  meaning line, bytes kept in the file's own encoding.\n"
+     "Words and names the text format cannot hold are skipped and counted in the\n"
+     "summary line.",
+     ""},
+};
+
+void PrintOverview(FILE *out)
+{
+    std::fprintf(out, "usage: lexova COMMAND ARGUMENTS... (lexova COMMAND --help for one command)\n\n");
+    for (const Subcommand &command : Subcommands)
+        std::fprintf(out, "  %s\n", command.usage);
+    std::fprintf(out,
+                 "\nOptions: -t FILE  a thesaurus to use (again for more); without -t the thesauri\n"
+                 "                  named in the profile (lexova.ini) are used\n"
+                 "         --json   machine-readable output (lookup, suggest)\n"
+                 "         --profile FILE  the profile file to read the thesaurus settings from\n"
+                 "         --debug  the library's diagnostic log on standard error\n");
+}
+
+const Subcommand *FindSubcommand(const char *name)
+{
+    for (const Subcommand &command : Subcommands)
+        if (std::strcmp(command.name, name) == 0)
+            return &command;
+    return nullptr;
+}
+
+// Parses the arguments after the subcommand; false after printing a usage error.
+bool ParseArguments(const Subcommand &command, int argc, char **argv, Arguments &args)
+{
+    auto takes = [&](char option) { return std::strchr(command.options, option) != nullptr; };
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string &into) {
+            if (i + 1 >= argc) {
+                Fail(args, arg + " needs a value");
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+        } else if (arg == "--debug") {
+            // handled before the library was loaded
+        } else if (arg == "-t" && takes('t')) {
+            std::string path;
+            if (!value(path))
+                return false;
+            args.thesauri.push_back(path);
+        } else if (arg == "--json" && takes('j')) {
+            args.json = true;
+        } else if (arg == "--prefix" && takes('p')) {
+            if (!value(args.prefixTable))
+                return false;
+        } else if (arg == "--suffix" && takes('p')) {
+            if (!value(args.suffixTable))
+                return false;
+        } else if (arg == "--profile" && takes('r')) {
+            if (!value(args.profile))
+                return false;
+        } else if (arg == "--") {
+            for (++i; i < argc; ++i)
+                args.positional.push_back(argv[i]);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            Fail(args, "unknown option " + arg + " (see lexova " + args.command + " --help)");
+            return false;
+        } else {
+            args.positional.push_back(arg);
+        }
+    }
+    return true;
+}
+
+int RunImport(const Arguments &args)
+{
+    if (args.positional.size() != 3 || (args.positional[0] != "wordnet" && args.positional[0] != "mythes"))
+        return Fail(args, "give wordnet or mythes, the source and the text file to write (see lexova import --help)");
+    std::string message;
+    int result = args.positional[0] == "wordnet"
+                     ? lexova_import::ImportWordNet(args.positional[1], args.positional[2], message)
+                     : lexova_import::ImportMyThes(args.positional[1], args.positional[2], message);
+    if (result != 0)
+        return Fail(args, message);
+    std::printf("%s\n", message.c_str());
+    return ExitOk;
+}
+
+// With --debug, starts the program again with the debugger output on standard
+// error, which the library attaches when it sees LEXOVA_DEBUGGER at load time.
+void RestartForDebugging(int argc, char **argv)
+{
+    bool debug = false;
+    for (int i = 2; i < argc; ++i)
+        debug = debug || std::strcmp(argv[i], "--debug") == 0;
+    const char *attached = std::getenv("LEXOVA_DEBUGGER");
+    if (!debug || (attached && std::strcmp(attached, "stderr") == 0))
+        return;
+    setenv("LEXOVA_DEBUGGER", "stderr", 1);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "lexova: --debug: cannot start again with the debugger output attached\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        PrintOverview(stderr);
+        return ExitFailure;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+        PrintOverview(stdout);
+        return ExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        char version[16];
+        std::printf("lexova %s\n", LEXOVA_VERSION(version, int16_t(sizeof version)));
+        return ExitOk;
+    }
+    const Subcommand *command = FindSubcommand(argv[1]);
+    if (!command) {
+        std::fprintf(stderr, "lexova: unknown command '%s' (lexova --help lists them)\n", argv[1]);
+        return ExitFailure;
+    }
+    RestartForDebugging(argc, argv);
+    Arguments args;
+    args.command = command->name;
+    if (!ParseArguments(*command, argc, argv, args))
+        return ExitFailure;
+    if (args.help) {
+        std::printf("usage: %s\n\n%s\n", command->usage, command->help);
+        return ExitOk;
+    }
+    if (args.command == "lookup")
+        return RunLookup(args);
+    if (args.command == "suggest")
+        return RunSuggest(args);
+    if (args.command == "compress")
+        return RunCompress(args);
+    if (args.command == "dump")
+        return RunDump(args);
+    if (args.command == "import")
+        return RunImport(args);
+    return RunEdit(args);
+}
