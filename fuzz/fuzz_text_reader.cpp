@@ -1,0 +1,98 @@
+// Fuzz target of the text thesaurus reader and store: arbitrary text is opened
+// with TThes_Open; what opens is looked up, edited, saved and read back, and the
+// saved file must give the same categories and words again.
+#include "../engine/names.h"
+#include "../engine/sortedlist.h"
+#include "../text/textstore.h"
+#include "fuzz_common.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A name or antonym as it reads back after a save: text cut to 31 characters may
+// end in a blank, which the reader trims from the written line.
+std::string readBack(const char *text)
+{
+    std::string kept = text;
+    while (!kept.empty() && std::isspace(static_cast<unsigned char>(kept.back())))
+        kept.pop_back();
+    return kept;
+}
+
+// Every category with its antonym and words, in order (names and antonyms as they
+// read back).
+std::vector<std::string> contents(TThes *thes)
+{
+    std::vector<std::string> all;
+    SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
+    if (!names || TThes_ReadCatNames(names, thes) < 0)
+        std::abort();
+    char name[NameRecordSize];
+    for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
+        char antonym[NameRecordSize] = "";
+        TThes_GetAntonym(name, antonym, sizeof antonym, thes);
+        all.push_back(":" + readBack(name) + "/" + readBack(antonym));
+        SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
+        if (!words || TThes_GetSynonyms(name, words, thes) < 0)
+            std::abort();
+        char word[NameRecordSize];
+        for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
+            all.emplace_back(word);
+        SortedList_Free(words);
+    }
+    SortedList_Free(names);
+    return all;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::string path = fuzzing::WriteScratch("input.txt", data, size);
+    TThes *thes = nullptr;
+    if (TThes_Open(path.c_str(), &thes) != 0) {
+        if (thes)
+            std::abort(); // a failed open leaves nothing behind
+        return 0;
+    }
+
+    std::vector<std::string> before = contents(thes);
+    SortedList *found = SortedList_Create(NameRecordSize, CompareByName);
+    for (size_t at = 0; at < before.size() && at < 32; ++at)
+        if (before[at][0] != ':')
+            TThes_GetCategories(before[at].c_str(), found, thes);
+    Suggestion table[16] = {};
+    uint16_t count = 0, lowest = 0;
+    TThes_GetSuggestions("happy", table, 16, &count, &lowest, thes);
+    SortedList_Free(found);
+
+    // Saved and read back, the thesaurus holds the same text.
+    if (TThes_Save(thes) != 0)
+        std::abort();
+    TThes *again = nullptr;
+    if (TThes_Open(path.c_str(), &again) != 0)
+        std::abort();
+    if (contents(again) != before)
+        std::abort();
+    TThes_Close(again);
+
+    // Edits on what was read keep the store sound.
+    if (!before.empty()) {
+        char first[NameRecordSize];
+        SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
+        TThes_ReadCatNames(names, thes);
+        SortedList_First(names, first);
+        SortedList_Free(names);
+        std::string category = first;
+        TThes_AddWord(category.c_str(), "fuzzword", thes);
+        if (before.size() > 1 && before[1][0] != ':')
+            TThes_DelWord(category.c_str(), before[1].c_str(), thes);
+        TThes_SetAntonym(category.c_str(), "other.n", thes);
+    }
+    TThes_Close(thes);
+    return 0;
+}

@@ -1,0 +1,86 @@
+// Writes the seed corpora of the fuzz targets from the small fixtures of the
+// source tree: a compressed thesaurus made by the compressor (header removed, as
+// the reader target adds its own), text thesauri, compressor inputs, profiles and
+// scoring pairs. Usage: make_seeds <source folder> <seed folder>.
+#include "../compressed/compressor.h"
+#include "../compressed/format.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void spill(const fs::path &path, const std::string &content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: make_seeds <source folder> <seed folder>\n";
+        return 2;
+    }
+    fs::path source = argv[1], seeds = argv[2];
+    fs::path fixtures = source / "tests/fixtures";
+    fs::path reliability = fixtures / "reliability";
+
+    // Text thesauri: every text fixture.
+    for (const auto &entry : fs::directory_iterator(fixtures / "text"))
+        spill(seeds / "text_reader" / entry.path().filename(), slurp(entry.path()));
+    spill(seeds / "text_reader" / "words.txt", slurp(reliability / "words.txt"));
+
+    // Compressor inputs: the tables and a thesaurus, joined by the separator.
+    const std::string separator = "\n====\n";
+    std::string prefixes = slurp(reliability / "prefixes.txt");
+    std::string suffixes = slurp(reliability / "suffixes.txt");
+    spill(seeds / "compressor" / "words", prefixes + separator + suffixes + separator +
+                                              slurp(reliability / "words.txt"));
+    spill(seeds / "compressor" / "sample", prefixes + separator + suffixes + separator +
+                                               slurp(fixtures / "text/sample.txt"));
+
+    // A compressed thesaurus made by the compressor, without its header.
+    fs::path output = seeds / "words.tth";
+    ThesSqState state = {};
+    char buf[256];
+    std::string text = (reliability / "words.txt").string();
+    if (ThesSq_Init(&state, output.c_str(), (reliability / "prefixes.txt").c_str(),
+                    (reliability / "suffixes.txt").c_str()) != 0 ||
+        ThesSq_File(&state, text.c_str(), buf, 0, buf, 0) != 0 || ThesSq_End(&state, buf, sizeof buf) != 0) {
+        std::cerr << "make_seeds: the compressor failed\n";
+        return 1;
+    }
+    std::string compressed = slurp(output);
+    fs::remove(output);
+    spill(seeds / "compressed_reader" / "words", compressed.substr(CThesHeaderSize));
+    spill(seeds / "compressed_reader" / "tables_only", compressed.substr(CThesHeaderSize, CThesFirstRecordOffset - CThesHeaderSize));
+
+    // Profiles: the first line names the section and key to write.
+    std::string profile = slurp(reliability / "lexova.ini");
+    spill(seeds / "profile" / "lexova", "Lexova=IncludeAntonyms\n" + profile);
+    spill(seeds / "profile" / "other", "Other=key\n" + profile);
+    spill(seeds / "profile" / "new", "New=Key\n" + profile);
+
+    // Scoring: the word asked for, a NUL, then candidates one per line.
+    spill(seeds / "score" / "happy", std::string("hapy") + '\0' + "happy\nhappen\nsad\nhap\nyppah\n");
+    spill(seeds / "score" / "long", std::string("abcdefghijklmnopqrstuvwxyzabcde") + '\0' +
+                                        "abcdefghijklmnopqrstuvwxyzabcde\nbcdefghijklmnopqrstuvwxyzabcdef\n");
+    return 0;
+}
