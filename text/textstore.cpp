@@ -195,6 +195,8 @@ int createTemporary(const char *path)
 int16_t TThes_Open(const char *path, TThes **thes)
 {
     *thes = nullptr;
+    if (!path)
+        path = "";
     TThes *store = newStore(path);
     if (!store) {
         DebugLog("TThes_Open: out of memory");
@@ -359,10 +361,16 @@ int16_t TThes_Save(TThes *thes)
         DebugLog("TThes_Save: no file name");
         return LEXOVA_FILE_OPEN_ERR;
     }
-    char temporary[256];
+    // The temporary path is not cut: a cut name could be the thesaurus file itself.
+    char temporary[sizeof thes->fileName + sizeof temporaryName];
     const char *slash = std::strrchr(thes->fileName, '/');
-    size_t folderLength = slash ? size_t(slash + 1 - thes->fileName) : 0;
-    std::snprintf(temporary, sizeof temporary, "%.*s%s", int(folderLength), thes->fileName, temporaryName);
+    const char *baseName = slash ? slash + 1 : thes->fileName;
+    std::snprintf(temporary, sizeof temporary, "%.*s%s", int(baseName - thes->fileName), thes->fileName,
+                  temporaryName);
+    if (std::strcmp(baseName, temporaryName) == 0) { // a stale temporary is removed; this one must not be
+        DebugLog("TThes_Save: can't open %s; errno=%ld", temporary, long(EEXIST));
+        return LEXOVA_FILE_OPEN_ERR;
+    }
 
     int fd = createTemporary(temporary);
     FILE *file = fd >= 0 ? fdopen(fd, "w") : nullptr;

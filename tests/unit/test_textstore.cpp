@@ -556,6 +556,16 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
         << capture.text();
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
 
+    // A thesaurus file of the temporary's own name is never removed as a stale one.
+    TThes *named = nullptr;
+    std::string same = sandbox.write("AALEXOVA.TMP/inside/AALEXOVA.TMP", ":a.n\nfoo, \n\n");
+    ASSERT_EQ(TThes_Open(same.c_str(), &named), 0);
+    capture.clear();
+    EXPECT_EQ(TThes_Save(named), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_TRUE(capture.hasLine("TThes_Save: can't open " + same + "; errno=17")) << capture.text();
+    EXPECT_EQ(Sandbox::read(same), ":a.n\nfoo, \n\n");
+    TThes_Close(named);
+
     // A thesaurus without a file name has nothing to replace.
     TThes *unnamed = nullptr;
     ASSERT_EQ(TThes_Create("", &unnamed), 0);
