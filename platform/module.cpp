@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <link.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -29,9 +30,13 @@ int16_t GetModuleFileName(uint16_t instance, char *buf, int16_t size)
             length = std::snprintf(buf, size_t(size), "%s", overridePath);
     }
     if (!overridden) {
+        // The dynamic linker's own record of the module: a shared library has its
+        // name there; the program has none (and dladdr would give argv[0]).
         Dl_info info{};
-        if (dladdr(reinterpret_cast<void *>(&GetModuleFileName), &info) && info.dli_fname &&
-            info.dli_fname[0] != '\0') {
+        link_map *module = nullptr;
+        if (dladdr1(reinterpret_cast<void *>(&GetModuleFileName), &info,
+                    reinterpret_cast<void **>(&module), RTLD_DL_LINKMAP) &&
+            module && module->l_name && module->l_name[0] != '\0' && info.dli_fname) {
             length = std::snprintf(buf, size_t(size), "%s", info.dli_fname);
         } else {
             // Code linked into a program: the program is the module.
