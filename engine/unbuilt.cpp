@@ -11,11 +11,5 @@
 
 extern "C" {
 
-// The dialogs.
-int16_t LEXOVA_DIALOG(uint16_t) { UNBUILT(LEXOVA_DIALOG); }
-int16_t THESDLGPROC(uint16_t, uint16_t, uint16_t, intptr_t) { UNBUILT(THESDLGPROC); }
-int16_t OPTDLGPROC(uint16_t, uint16_t, uint16_t, intptr_t) { UNBUILT(OPTDLGPROC); }
-int16_t NEWCATDLGPROC(uint16_t, uint16_t, uint16_t, intptr_t) { UNBUILT(NEWCATDLGPROC); }
-int16_t SUGGDLGPROC(uint16_t, uint16_t, uint16_t, intptr_t) { UNBUILT(SUGGDLGPROC); }
 
 } // extern "C"

@@ -1,0 +1,184 @@
+// The dialogs' common services: resources, error boxes and texts, the hourglass,
+// the colours, the client's thesaurus entries and OpenLexova.
+#include "common.h"
+#include "strings.h"
+#include "templates.h"
+
+#include "../engine/alloc.h"
+#include "../host/settings.h"
+#include "../include/lexova.h"
+#include "../platform/tasks.h"
+
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+// The string ids of the error texts, indexed by the negated code.
+const uint16_t errorTextIds[22] = {0,  16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                   26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
+
+char errorTextBuffer[80];
+HCURSOR savedCursor = 0;
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (asciiLower(*a) != asciiLower(*b))
+            return false;
+    return *a == *b;
+}
+
+// Opens each name of a file list from folder into the first free entries of table.
+void openFileList(ClientInfo *client, const char *list, const char *folder, ClientThesEntry *table,
+                  char (*names)[MaxListName + 1])
+{
+    int16_t count = 0;
+    SplitFileList(list, names, MaxListNames, &count);
+    for (int name = 0; name < count; ++name) {
+        int16_t entry = FirstFreeEntry(table);
+        char path[256];
+        JoinPath(folder, names[name], path, sizeof path);
+        int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
+        if (thesId < 0) {
+            ErrorBox(0, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
+            LogEvent("%s error opening %s", ErrorCodeName(thesId), path);
+            continue;
+        }
+        if (entry < 0) {
+            // More files open than entries can hold: the session refuses a 17th
+            // thesaurus first, so this is never reached; close it rather than lose it.
+            LEXOVA_CLOSETHESAURUS(client->sid, thesId);
+            continue;
+        }
+        JoinPath(folder, names[name], table[entry].path, 255);
+        table[entry].thesId = thesId;
+    }
+}
+
+} // namespace
+
+HINSTANCE LexovaInstance()
+{
+    static HINSTANCE instance = 0;
+    if (!instance) {
+        instance = GetModuleInstance("LEXOVA16");
+        RegisterDialogTemplates(instance, LexovaTemplates, LexovaTemplateCount);
+        RegisterStringTable(instance, LexovaStrings, LexovaStringCount);
+    }
+    return instance;
+}
+
+void LoadLexovaString(uint16_t id, char *buf, int size)
+{
+    if (size < 1)
+        return;
+    buf[0] = '\0';
+    LoadString(LexovaInstance(), id, buf, int16_t(size > 0x7FFF ? 0x7FFF : size));
+}
+
+int16_t ErrorBox(HWND owner, int16_t textId, int16_t captionId, const char *first, const char *second)
+{
+    char format[81];
+    char caption[81] = "";
+    char text[256];
+    LoadLexovaString(uint16_t(textId), format, sizeof format);
+    if (captionId >= 0)
+        LoadLexovaString(uint16_t(captionId), caption, sizeof caption);
+    wsprintf(text, sizeof text, format, first ? first : "", second ? second : "");
+    return MessageBox(owner, text, caption, MB_OK);
+}
+
+const char *ErrorText(int code)
+{
+    errorTextBuffer[0] = '\0';
+    if (code < 0 && code >= -21)
+        LoadLexovaString(errorTextIds[-code], errorTextBuffer, sizeof errorTextBuffer);
+    return errorTextBuffer;
+}
+
+void BusyCursor(int16_t on)
+{
+    if (savedCursor == 0)
+        savedCursor = GetCursor();
+    if (on) {
+        savedCursor = SetCursor(LoadCursor(0, IDC_WAIT));
+        ShowCursor(TRUE);
+    } else {
+        ShowCursor(FALSE);
+        SetCursor(savedCursor);
+    }
+}
+
+HBRUSH CreateDialogBrush() { return CreateSolidBrush(GetSysColor(COLOR_BTNFACE)); }
+
+int16_t DialogColour(HBRUSH brush, WPARAM wParam, LPARAM lParam)
+{
+    WORD type = HIWORD(lParam);
+    if (type == CTLCOLOR_BTN || type == CTLCOLOR_DLG || type == CTLCOLOR_STATIC) {
+        SetBkColor(HDC(wParam), GetSysColor(COLOR_BTNFACE));
+        return int16_t(brush);
+    }
+    return 0;
+}
+
+int16_t FirstFreeEntry(const ClientThesEntry *table)
+{
+    for (int16_t entry = 0; entry < MaxClientThes; ++entry)
+        if (table[entry].thesId < 0)
+            return entry;
+    return -1;
+}
+
+int16_t FindEntry(const ClientThesEntry *table, const char *path)
+{
+    for (int16_t entry = 0; entry < MaxClientThes; ++entry)
+        if (table[entry].thesId >= 0 && sameIgnoringCase(table[entry].path, path))
+            return entry;
+    return -1;
+}
+
+void JoinPath(const char *folder, const char *name, char *out, int size)
+{
+    wsprintf(out, int16_t(size), "%s/%s", folder, name);
+}
+
+const char *FileNamePart(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+ClientInfo *CurrentClient() { return GetClientInfo(GetCurrentTask()); }
+
+int16_t OpenLexova(ClientInfo *client)
+{
+    if (client->sid >= 0)
+        return 0;
+    for (int entry = 0; entry < MaxClientThes; ++entry) {
+        client->mainThes[entry].thesId = -1;
+        client->userThes[entry].thesId = -1;
+    }
+    client->sid = LEXOVA_OPENSESSION();
+    if (client->sid < 0) {
+        LogEvent("%s error opening session", ErrorCodeName(client->sid));
+        return client->sid;
+    }
+    auto names = static_cast<char (*)[MaxListName + 1]>(Lexova_Alloc(MaxListNames * (MaxListName + 1)));
+    if (!names) {
+        ErrorBox(0, IDS_OUT_OF_MEMORY, IDS_CAPTION, "", "");
+        LogEvent("OpenLexova: out of memory");
+        // The session would otherwise stay recorded without its thesauri, and the
+        // next dialog of the task would find it open and use it empty.
+        LEXOVA_CLOSESESSION(client->sid);
+        client->sid = -1;
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    openFileList(client, settings.UserThesFiles, settings.UserThesPath, client->userThes, names);
+    openFileList(client, settings.MainThesFiles, settings.MainThesPath, client->mainThes, names);
+    Lexova_Release(names);
+    return 0;
+}

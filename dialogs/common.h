@@ -1,0 +1,69 @@
+// The services the four dialogs share: the library's resources, the error
+// message box and error texts, the hourglass cursor, the background colours,
+// the search of a client's thesaurus entries, and OpenLexova, which opens a
+// client's session and the thesaurus files the settings name.
+#pragma once
+
+#include "../host/registry.h"
+#include "../platform/windows/windows.h"
+#include "catform.h"
+
+#include <cstdint>
+
+// The library's instance for its dialog templates and string table; the first
+// call registers them with the windowing layer.
+win::HINSTANCE LexovaInstance();
+
+// Copies string id of the library's table into buf (at most size-1 characters);
+// an empty text for a missing id.
+void LoadLexovaString(uint16_t id, char *buf, int size);
+
+// Shows string textId formatted with first and second (texts; "" where the format
+// has no use for one) under caption captionId (a negative id: no caption), with
+// an OK button, owner 0 for none; gives MessageBox's result.
+int16_t ErrorBox(win::HWND owner, int16_t textId, int16_t captionId, const char *first,
+                 const char *second);
+
+// The message text of an engine error code -1 to -21 ("" for any other value);
+// the text stays valid until the next call.
+const char *ErrorText(int code);
+
+// Shows the hourglass (on non-zero) or brings back the cursor it replaced.
+void BusyCursor(int16_t on);
+
+// The brush of a dialog's background, in the button-face colour.
+win::HBRUSH CreateDialogBrush();
+// The answer to WM_CTLCOLOR: for buttons, the dialog and static texts the text
+// background of the device context becomes the button-face colour and the
+// dialog's brush is returned; 0 for every other kind of control.
+int16_t DialogColour(win::HBRUSH brush, win::WPARAM wParam, win::LPARAM lParam);
+
+// The index of the first of the 16 entries whose thesId is negative, or -1.
+int16_t FirstFreeEntry(const ClientThesEntry *table);
+// The index of the first entry in use whose path equals path, ignoring the case of
+// ASCII letters, or -1.
+int16_t FindEntry(const ClientThesEntry *table, const char *path);
+
+// Joins a folder and a file name with "/" into out (at most size-1 characters).
+void JoinPath(const char *folder, const char *name, char *out, int size);
+// The file name of a path: the part after its last "/", or the whole path.
+const char *FileNamePart(const char *path);
+
+// Opens the client's session and its user, then its main thesaurus files (each
+// failure in a box without owner and a log line; the others still open). With a
+// session already open it returns 0 at once. Gives 0, or the session's error code,
+// or -2 when there is no memory for the file names (the session is then closed).
+int16_t OpenLexova(ClientInfo *client);
+
+// The client record of the calling task, or nullptr.
+ClientInfo *CurrentClient();
+
+// The dialogs opened from the thesaurus dialog.
+// Runs the options dialog; gives DialogBox's result (1 after Close).
+int16_t OptionsDialog(win::HWND owner);
+// Runs the new category dialog; after OK (result 1) the name made is in out (at most
+// size-1 characters); 2 after Cancel, out untouched.
+int16_t NewCategoryDialog(win::HWND owner, char *out, int16_t size);
+// Runs the suggestions dialog for word; after Look up (result 1) the choice, maybe
+// empty, is in out; 2 after Cancel, out untouched.
+int16_t SuggestDialog(win::HWND owner, const char *word, char *out, int16_t size);

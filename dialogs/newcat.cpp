@@ -1,0 +1,92 @@
+// The new category dialog (NEW_CAT): the user types a category's word and picks
+// its word class; OK hands back the category name made from the two.
+#include "common.h"
+#include "templates.h"
+
+#include "../engine/names.h"
+#include "../host/settings.h"
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+char newCategoryName[32];
+HBRUSH newCatBrush = 0;
+
+struct WordClassButton {
+    int16_t id;
+    uint32_t code;
+};
+const WordClassButton wordClassButtons[] = {
+    {IDC_ADJECTIVE, LEXOVA_ADJECTIVE},
+    {IDC_ADVERB, LEXOVA_ADVERB},
+    {IDC_NOUN, LEXOVA_NOUN},
+    {IDC_VERB, LEXOVA_VERB},
+};
+
+void endNewCat(HWND dialog, int16_t result)
+{
+    DeleteObject(newCatBrush);
+    newCatBrush = 0;
+    EndDialog(dialog, result);
+}
+
+void makeCategoryName(HWND dialog)
+{
+    uint32_t code = 0;
+    for (const WordClassButton &button : wordClassButtons) {
+        if (SendMessage(GetDlgItem(dialog, button.id), BM_GETCHECK, 0, 0)) {
+            code = button.code;
+            break;
+        }
+    }
+    char word[32];
+    GetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), word, sizeof word);
+    LEXOVA_MAKECATEGORYNAME(word, code, newCategoryName, sizeof newCategoryName);
+}
+
+} // namespace
+
+int16_t NewCategoryDialog(HWND owner, char *out, int16_t size)
+{
+    int16_t result = DialogBox(LexovaInstance(), "NEW_CAT", owner, NEWCATDLGPROC);
+    if (result == 1 && size >= 1)
+        CopyToBuffer(out, size, newCategoryName);
+    return result;
+}
+
+extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
+{
+    LibraryLock lock;
+    HWND dialog = hDlg;
+    switch (message) {
+    case WM_CTLCOLOR:
+        return DialogColour(newCatBrush, wParam, lParam);
+    case WM_INITDIALOG:
+        SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "new");
+        SendMessage(GetDlgItem(dialog, IDC_ADJECTIVE), BM_SETCHECK, 1, 0);
+        SetFocus(GetDlgItem(dialog, IDC_CATEGORY_WORD));
+        ShowWindow(GetDlgItem(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+        newCatBrush = CreateDialogBrush();
+        return TRUE;
+    case WM_COMMAND:
+        switch (int16_t(wParam)) {
+        case IDOK:
+            makeCategoryName(dialog);
+            endNewCat(dialog, 1);
+            break;
+        case IDCANCEL:
+            endNewCat(dialog, 2);
+            break;
+        case IDC_HELP:
+            WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 300);
+            break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

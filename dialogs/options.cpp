@@ -1,0 +1,380 @@
+// The options dialog (OPTION): the calling task's user thesauri. It adds a file
+// (opening it, or creating an empty text thesaurus), removes one, shows the
+// categories of a file and the words of a category, makes new categories, and
+// adds and deletes words, saving each edit at once by closing and reopening the
+// thesaurus. At Close the open user thesauri become the UserThesFiles setting.
+#include "common.h"
+#include "strings.h"
+#include "templates.h"
+
+#include "../engine/editing.h"
+#include "../engine/names.h"
+#include "../host/settings.h"
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+HBRUSH optionBrush = 0;
+
+// From the start of a list, for LB_FINDSTRING and CB_FINDSTRING.
+const WPARAM FromStart = 0xFFFF;
+
+HWND item(HWND dialog, int16_t id) { return GetDlgItem(dialog, id); }
+
+void internalError(HWND dialog, const char *text)
+{
+    MessageBox(dialog, text, "Internal error", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The userThes entry of the selected file line, or -1.
+int SelectedFileEntry(HWND dialog)
+{
+    LRESULT line = SendMessage(item(dialog, IDC_FILES), LB_GETCURSEL, 0, 0);
+    if (line < 0)
+        return -1;
+    LRESULT entry = SendMessage(item(dialog, IDC_FILES), LB_GETITEMDATA, WPARAM(line), 0);
+    return entry >= 0 && entry < MaxClientThes ? int(entry) : -1;
+}
+
+// The category name of the selected category line into out: 1, or 0 for none.
+int SelectedCategory(HWND dialog, char *out, int size)
+{
+    HWND categories = item(dialog, IDC_CATEGORY);
+    LRESULT line = SendMessage(categories, CB_GETCURSEL, 0, 0);
+    if (line < 0)
+        return 0;
+    char text[64];
+    GetItemText(categories, int16_t(line), text, sizeof text);
+    uint32_t code = uint32_t(SendMessage(categories, CB_GETITEMDATA, WPARAM(line), 0));
+    ParseCategory(text, code, out, size);
+    return 1;
+}
+
+void UpdateOptionButtons(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    bool category = SendMessage(item(dialog, IDC_CATEGORY), CB_GETCURSEL, 0, 0) >= 0;
+    HWND words = item(dialog, IDC_WORDS);
+    bool word = GetWindowTextLength(words) > 0 || SendMessage(words, CB_GETCURSEL, 0, 0) >= 0;
+    bool file = SendMessage(item(dialog, IDC_FILES), LB_GETCURSEL, 0, 0) >= 0;
+    EnableWindow(item(dialog, IDC_ADD_WORD), category && word);
+    EnableWindow(item(dialog, IDC_DELETE_WORD), category && word);
+    EnableWindow(item(dialog, IDC_NEW_CATEGORY), file);
+    EnableWindow(item(dialog, IDC_ADD_FILE), FirstFreeEntry(client->userThes) != -1);
+    EnableWindow(item(dialog, IDC_REMOVE_FILE), file);
+}
+
+void FillWords(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    int entry = SelectedFileEntry(dialog);
+    if (!client || entry < 0)
+        return;
+    HWND words = item(dialog, IDC_WORDS);
+    SendMessage(words, CB_RESETCONTENT, 0, 0);
+    char category[32];
+    if (SelectedCategory(dialog, category, sizeof category)) {
+        char word[32];
+        int16_t r = Lexova_ReadFirstCategoryWord(client->sid, client->userThes[entry].thesId, category,
+                                                 word, sizeof word);
+        if (r < 0)
+            internalError(dialog, "Lexova_ReadFirstCategoryWord failed");
+        while (r > 0) {
+            SendMessage(words, CB_ADDSTRING, 0, LPARAM(word));
+            r = Lexova_ReadNextCategoryWord(client->sid, word, sizeof word);
+        }
+        if (SendMessage(words, CB_GETCOUNT, 0, 0) > 0)
+            SendMessage(words, CB_SETCURSEL, 0, 0);
+    }
+    UpdateOptionButtons(dialog);
+}
+
+void FillCategories(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    int entry = SelectedFileEntry(dialog);
+    if (entry >= 0) {
+        HWND categories = item(dialog, IDC_CATEGORY);
+        SendMessage(categories, CB_RESETCONTENT, 0, 0);
+        char category[32];
+        int16_t r = Lexova_ReadFirstCategoryName(client->sid, client->userThes[entry].thesId, category,
+                                                 sizeof category);
+        if (r < 0)
+            internalError(dialog, "Lexova_ReadFirstCategoryName failed");
+        if (r > 0) {
+            while (r > 0) {
+                char text[64];
+                uint32_t code = 0;
+                char word[32];
+                FormatCategory(category, text, sizeof text);
+                LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
+                LRESULT line = SendMessage(categories, CB_ADDSTRING, 0, LPARAM(text));
+                SendMessage(categories, CB_SETITEMDATA, WPARAM(line), LPARAM(code));
+                r = Lexova_ReadNextCategoryName(client->sid, category, sizeof category);
+            }
+            if (SendMessage(categories, CB_GETCOUNT, 0, 0) > 0)
+                SendMessage(categories, CB_SETCURSEL, 0, 0);
+        }
+    }
+    FillWords(dialog);
+}
+
+// Drops the file line that refers to entry, after its thesaurus could not be
+// opened again: its entry is free, so the line would only lead to failing edits.
+void dropFileLine(HWND dialog, int entry)
+{
+    HWND files = item(dialog, IDC_FILES);
+    LRESULT count = SendMessage(files, LB_GETCOUNT, 0, 0);
+    for (LRESULT line = 0; line < count; ++line) {
+        if (SendMessage(files, LB_GETITEMDATA, WPARAM(line), 0) == entry) {
+            SendMessage(files, LB_DELETESTRING, WPARAM(line), 0);
+            break;
+        }
+    }
+    SendMessage(files, LB_SETCURSEL, 0, 0);
+    FillCategories(dialog);
+}
+
+void AddFile(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    char filter[81];
+    LoadLexovaString(IDS_FILE_FILTER, filter, sizeof filter);
+    size_t length = strlen(filter);
+    if (length > 0) {
+        char separator = filter[length - 1];
+        for (size_t at = 0; at < length; ++at)
+            if (filter[at] == separator)
+                filter[at] = '\0';
+    }
+    char title[81];
+    LoadLexovaString(IDS_OPEN_FILE_TITLE, title, sizeof title);
+    char chosen[256] = "";
+    OPENFILENAME ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = 72;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = chosen;
+    ofn.nMaxFile = sizeof chosen;
+    ofn.lpstrInitialDir = settings.UserThesPath;
+    ofn.lpstrTitle = title;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT;
+    if (!GetOpenFileName(&ofn))
+        return;
+    const char *name = FileNamePart(chosen);
+    char path[256];
+    JoinPath(settings.UserThesPath, name, path, sizeof path);
+    // The file is always opened from UserThesPath, so a file of that name already
+    // listed is the same file even when chosen in another folder; a second slot on
+    // it would let the two overwrite each other's edits.
+    if (FindEntry(client->userThes, chosen) == -1 && FindEntry(client->userThes, path) == -1) {
+        int16_t entry = FirstFreeEntry(client->userThes);
+        if (entry == -1)
+            return;
+        ClientThesEntry &thes = client->userThes[entry];
+        int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
+        thes.thesId = thesId;
+        if (thesId < 0) {
+            thesId = LEXOVA_CREATETHESAURUS(client->sid, path);
+            thes.thesId = thesId;
+            if (thesId < 0) {
+                ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
+                return;
+            }
+        }
+        CopyToBuffer(thes.path, 255, path);
+        HWND files = item(dialog, IDC_FILES);
+        LRESULT line = SendMessage(files, LB_ADDSTRING, 0, LPARAM(name));
+        SendMessage(files, LB_SETITEMDATA, WPARAM(line), LPARAM(entry));
+    }
+    HWND files = item(dialog, IDC_FILES);
+    LRESULT line = SendMessage(files, LB_FINDSTRING, FromStart, LPARAM(name));
+    SendMessage(files, LB_SETCURSEL, WPARAM(line), 0);
+    FillCategories(dialog);
+}
+
+void RemoveFile(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    int entry = SelectedFileEntry(dialog);
+    if (!client || entry < 0)
+        return;
+    HWND files = item(dialog, IDC_FILES);
+    LRESULT line = SendMessage(files, LB_GETCURSEL, 0, 0);
+    if (line == LB_ERR)
+        return;
+    SendMessage(files, LB_DELETESTRING, WPARAM(line), 0);
+    SendMessage(files, LB_SETCURSEL, 0, 0);
+    FillCategories(dialog);
+    LEXOVA_CLOSETHESAURUS(client->sid, client->userThes[entry].thesId);
+    client->userThes[entry].thesId = -1;
+}
+
+void NewCategory(HWND dialog)
+{
+    char category[32];
+    if (NewCategoryDialog(dialog, category, sizeof category) != 1)
+        return;
+    char text[64];
+    FormatCategory(category, text, sizeof text);
+    HWND categories = item(dialog, IDC_CATEGORY);
+    LRESULT line = SendMessage(categories, CB_FINDSTRING, FromStart, LPARAM(text));
+    if (line == CB_ERR) {
+        char word[32];
+        uint32_t code = 0;
+        LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
+        line = SendMessage(categories, CB_ADDSTRING, 0, LPARAM(text));
+        SendMessage(categories, CB_SETITEMDATA, WPARAM(line), LPARAM(code));
+    }
+    SendMessage(categories, CB_SETCURSEL, WPARAM(line), 0);
+    FillWords(dialog);
+}
+
+using EditFunction = int16_t (*)(int16_t, int16_t, const char *, const char *);
+
+// Adds or deletes the word of the words box in the selected category, then saves
+// the thesaurus by closing it and opens it again. A save or a reopen that fails is
+// reported, so that an edit that did not reach the file never looks saved.
+void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId)
+{
+    ClientInfo *client = CurrentClient();
+    int entry = SelectedFileEntry(dialog);
+    if (!client || entry < 0)
+        return;
+    char category[32];
+    if (!SelectedCategory(dialog, category, sizeof category))
+        return;
+    char word[32];
+    GetWindowText(item(dialog, IDC_WORDS), word, sizeof word);
+    ClientThesEntry &thes = client->userThes[entry];
+    int16_t r = edit(client->sid, thes.thesId, category, word);
+    if (r < 0) {
+        ErrorBox(dialog, errorTextId, IDS_CAPTION, ErrorText(r), "");
+        return;
+    }
+    BusyCursor(1);
+    int16_t saved = LEXOVA_CLOSETHESAURUS(client->sid, thes.thesId);
+    thes.thesId = LEXOVA_OPENTHESAURUS(client->sid, thes.path);
+    BusyCursor(0);
+    if (saved < 0)
+        ErrorBox(dialog, errorTextId, IDS_CAPTION, ErrorText(saved), "");
+    if (thes.thesId < 0) {
+        ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, thes.path, ErrorText(thes.thesId));
+        thes.thesId = -1;
+        dropFileLine(dialog, entry);
+        return;
+    }
+    FillWords(dialog);
+}
+
+void AddWordToCategory(HWND dialog) { editSelectedCategory(dialog, LEXOVA_ADDWORD, IDS_CANT_ADD_WORD); }
+
+void DeleteWordFromCategory(HWND dialog)
+{
+    editSelectedCategory(dialog, LEXOVA_DELWORD, IDS_CANT_DELETE_WORD);
+}
+
+void SaveUserFileList(HWND)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    char *list = settings.UserThesFiles;
+    list[0] = '\0';
+    for (int entry = 0; entry < MaxClientThes; ++entry) {
+        if (client->userThes[entry].thesId < 0)
+            continue;
+        const char *pieces[2] = {FileNamePart(client->userThes[entry].path), ","};
+        for (const char *piece : pieces) {
+            size_t used = strlen(list);
+            size_t room = size_t(MaxFileListSetting) - used;
+            strncat(list, piece, room);
+        }
+    }
+    size_t length = strlen(list);
+    if (length > 0 && list[length - 1] == ',')
+        list[length - 1] = '\0';
+    PutSettingString("UserThesFiles", list);
+}
+
+void initOptions(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    HWND files = item(dialog, IDC_FILES);
+    SendMessage(files, LB_RESETCONTENT, 0, 0);
+    for (int entry = 0; entry < MaxClientThes; ++entry) {
+        if (client->userThes[entry].thesId < 0)
+            continue;
+        LRESULT line = SendMessage(files, LB_ADDSTRING, 0, LPARAM(FileNamePart(client->userThes[entry].path)));
+        SendMessage(files, LB_SETITEMDATA, WPARAM(line), LPARAM(entry));
+    }
+    SendMessage(files, LB_SETCURSEL, 0, 0);
+    FillCategories(dialog);
+    optionBrush = CreateDialogBrush();
+    ShowWindow(item(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+}
+
+} // namespace
+
+int16_t OptionsDialog(HWND owner) { return DialogBox(LexovaInstance(), "OPTION", owner, OPTDLGPROC); }
+
+extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
+{
+    LibraryLock lock;
+    HWND dialog = hDlg;
+    switch (message) {
+    case WM_CTLCOLOR:
+        return DialogColour(optionBrush, wParam, lParam);
+    case WM_INITDIALOG:
+        initOptions(dialog);
+        return TRUE;
+    case WM_COMMAND: {
+        WORD notification = HIWORD(lParam);
+        switch (int16_t(wParam)) {
+        case IDC_ADD_FILE: AddFile(dialog); break;
+        case IDC_REMOVE_FILE: RemoveFile(dialog); break;
+        case IDC_CATEGORY:
+            if (notification == CBN_SELCHANGE)
+                FillWords(dialog);
+            else if (notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
+                UpdateOptionButtons(dialog);
+            break;
+        case IDC_ADD_WORD: AddWordToCategory(dialog); break;
+        case IDC_DELETE_WORD: DeleteWordFromCategory(dialog); break;
+        case IDC_WORDS:
+            if (notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
+                UpdateOptionButtons(dialog);
+            break;
+        case IDC_FILES:
+            if (notification == LBN_SELCHANGE)
+                FillCategories(dialog);
+            break;
+        case IDC_NEW_CATEGORY: NewCategory(dialog); break;
+        case IDC_HELP: WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 200); break;
+        case IDCANCEL:
+            SaveUserFileList(dialog);
+            DeleteObject(optionBrush);
+            optionBrush = 0;
+            EndDialog(dialog, 1);
+            break;
+        }
+        return TRUE;
+    }
+    }
+    return FALSE;
+}

@@ -1,0 +1,45 @@
+// The texts of the library's string table: captions, messages, list lines, the
+// file dialog's filter, the messages of the error codes and the class labels.
+#include "strings.h"
+
+const win::StringResource LexovaStrings[] = {
+    {IDS_UNKNOWN_WORD, "(%s is unknown)"},
+    {IDS_CAPTION, "Thesaurus"},
+    {IDS_OUT_OF_MEMORY, "Out of memory."},
+    {IDS_CANT_OPEN_DATABASE, "Can't open thesaurus database (%s)"},
+    {IDS_CANT_OPEN_FILE, "Error opening thesaurus file \"%s\" (%s)."},
+    {IDS_CANT_ADD_WORD, "Error adding word to thesaurus (%s)"},
+    {IDS_FILE_FILTER, "Thesaurus files (*.tth)|*.tth|Text files (*.txt)|*.txt|All files (*.*)|*.*|"},
+    {IDS_OPEN_FILE_TITLE, "Open Thesaurus File"},
+    {IDS_CANT_DELETE_WORD, "Error deleting word from thesaurus (%s)"},
+    {16, "Too many Lexova sessions"},
+    {17, "Out of memory"},
+    {18, "Invalid Lexova session id"},
+    {19, "Too many open thesaurus files"},
+    {20, "Thesaurus file already exists"},
+    {21, "Error creating file"},
+    {22, "Invalid thesaurus id"},
+    {23, "Thesaurus file is read-only"},
+    {24, "Lexova functions called in wrong order"},
+    {25, "Error opening file"},
+    {26, "Error writing to file"},
+    {27, "Error renaming file"},
+    {28, "Error reading file"},
+    {29, "Unsupported thesaurus file version"},
+    {30, "Category duplicated or out of sequence"},
+    {31, "Word duplicated or out of sequence"},
+    {32, "Unknown category"},
+    {33, "Unknown word"},
+    {34, "Unsupported action"},
+    {35, "Invalid category name"},
+    {36, "Invalid word"},
+    {IDS_ANTONYMS, "Antonyms:"},
+    {IDS_NO_SYNONYMS, "(no synonyms)"},
+    {IDS_NO_SUGGESTIONS, "(no suggestions)"},
+    {IDS_LABEL_ADJ, "adj."},
+    {IDS_LABEL_ADV, "adv."},
+    {IDS_LABEL_NOUN, "noun"},
+    {IDS_LABEL_VERB, "verb"},
+};
+
+const size_t LexovaStringCount = sizeof LexovaStrings / sizeof LexovaStrings[0];

@@ -1,0 +1,34 @@
+// The library's string table: the ids the dialogs load their texts by, and the
+// texts themselves as data, registered with the windowing layer for the
+// library's instance.
+#pragma once
+
+#include "../platform/windows/windows.h"
+
+#include <cstdint>
+
+// Ids of the string table.
+enum : uint16_t {
+    IDS_UNKNOWN_WORD = 1,      // "(%s is unknown)"
+    IDS_CAPTION = 2,           // "Thesaurus", caption of every error box
+    IDS_OUT_OF_MEMORY = 3,     // "Out of memory."
+    IDS_CANT_OPEN_DATABASE = 4,
+    IDS_CANT_OPEN_FILE = 8,
+    IDS_CANT_ADD_WORD = 10,
+    IDS_FILE_FILTER = 11,
+    IDS_OPEN_FILE_TITLE = 12,
+    IDS_CANT_DELETE_WORD = 13,
+    IDS_FIRST_ERROR = 16, // texts of the error codes -1 (16) to -21 (36)
+    IDS_LAST_ERROR = 36,
+    IDS_ANTONYMS = 37,
+    IDS_NO_SYNONYMS = 38,
+    IDS_NO_SUGGESTIONS = 39,
+    IDS_LABEL_ADJ = 41,
+    IDS_LABEL_ADV = 42,
+    IDS_LABEL_NOUN = 43,
+    IDS_LABEL_VERB = 44,
+};
+
+// Every string of the table, in id order.
+extern const win::StringResource LexovaStrings[];
+extern const size_t LexovaStringCount;

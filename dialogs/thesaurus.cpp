@@ -1,0 +1,290 @@
+// The thesaurus dialog (THESAURUS) behind LEXOVA_DIALOG: one at a time for the
+// whole library. It opens a session and the configured thesauri for the calling
+// task, looks words up (categories, synonyms, antonym categories), goes on from a
+// synonym, asks for suggestions, opens the options dialog, and at Close hands the
+// selected synonym to the host and closes what it opened.
+#include "common.h"
+#include "strings.h"
+#include "templates.h"
+
+#include "../engine/log.h"
+#include "../engine/names.h"
+#include "../host/settings.h"
+#include "../include/lexova.h"
+#include "../platform/librarylock.h"
+
+#include <cstring>
+
+using namespace win;
+
+namespace {
+
+// Non-zero while a thesaurus dialog is open.
+int16_t dialogBusy = 0;
+
+// The antonym categories met during one lookup, in the order found, no repeats.
+const int MaxAntonyms = 64;
+char antonymList[MaxAntonyms][32];
+int16_t antonymCount = 0;
+
+HBRUSH thesBrush = 0;
+
+// Item value of a placeholder line, and what LB_GETITEMDATA gives for one.
+const LPARAM Placeholder = -1;
+
+HWND item(HWND dialog, int16_t id) { return GetDlgItem(dialog, id); }
+
+void internalError(HWND dialog, const char *text)
+{
+    MessageBox(dialog, text, "Internal error", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void addPlaceholder(HWND list, const char *text)
+{
+    LRESULT line = SendMessage(list, LB_ADDSTRING, 0, LPARAM(text));
+    SendMessage(list, LB_SETITEMDATA, WPARAM(line), Placeholder);
+}
+
+void addCategoryLine(HWND list, const char *category)
+{
+    char text[64];
+    char word[32];
+    uint32_t code = 0;
+    FormatCategory(category, text, sizeof text);
+    LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
+    LRESULT line = SendMessage(list, LB_ADDSTRING, 0, LPARAM(text));
+    SendMessage(list, LB_SETITEMDATA, WPARAM(line), LPARAM(code));
+}
+
+// Appends an antonym unless the list holds it already; a 65th distinct antonym of
+// one lookup is left out.
+void rememberAntonym(const char *antonym)
+{
+    for (int entry = 0; entry < antonymCount; ++entry)
+        if (strcmp(antonymList[entry], antonym) == 0)
+            return;
+    if (antonymCount >= MaxAntonyms)
+        return;
+    CopyToBuffer(antonymList[antonymCount], 32, antonym);
+    ++antonymCount;
+}
+
+void UpdateLookupButtons(HWND dialog)
+{
+    BOOL hasWord = GetWindowTextLength(item(dialog, IDC_WORD)) > 0;
+    EnableWindow(item(dialog, IDC_LOOKUP), hasWord);
+    EnableWindow(item(dialog, IDC_SUGGEST), hasWord);
+}
+
+void ShowSynonyms(HWND dialog, int16_t index)
+{
+    HWND categories = item(dialog, IDC_CATEGORIES);
+    char text[64] = "";
+    GetItemText(categories, index, text, sizeof text);
+    LRESULT code = SendMessage(categories, LB_GETITEMDATA, WPARAM(index), 0);
+    if (code == -1)
+        return;
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    char category[32];
+    ParseCategory(text, uint32_t(code), category, sizeof category);
+    HWND synonyms = item(dialog, IDC_SYNONYMS);
+    SendMessage(synonyms, LB_RESETCONTENT, 0, 0);
+    char synonym[32];
+    int16_t r = LEXOVA_GETFIRSTSYNONYM(client->sid, category, synonym, sizeof synonym);
+    if (r < 0)
+        internalError(dialog, "Lexova_GetFirstSynonym failed");
+    if (r <= 0) {
+        char none[80];
+        LoadLexovaString(IDS_NO_SYNONYMS, none, sizeof none);
+        addPlaceholder(synonyms, none);
+        return;
+    }
+    while (r > 0) {
+        SendMessage(synonyms, LB_ADDSTRING, 0, LPARAM(synonym));
+        r = LEXOVA_GETNEXTSYNONYM(client->sid, synonym, sizeof synonym);
+    }
+}
+
+void LookUpWord(HWND dialog, const char *word)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client)
+        return;
+    HWND categories = item(dialog, IDC_CATEGORIES);
+    BusyCursor(1);
+    SendMessage(categories, LB_RESETCONTENT, 0, 0);
+    antonymCount = 0;
+    char category[32];
+    int16_t r = LEXOVA_GETFIRSTCATEGORY(client->sid, word, category, sizeof category);
+    if (r < 0) {
+        internalError(dialog, "Lexova_GetFirstCategory failed");
+        BusyCursor(0);
+        return;
+    }
+    if (r == 0) {
+        char format[80];
+        char text[80];
+        LoadLexovaString(IDS_UNKNOWN_WORD, format, sizeof format);
+        wsprintf(text, sizeof text, format, word);
+        addPlaceholder(categories, text);
+    }
+    while (r > 0) {
+        addCategoryLine(categories, category);
+        char antonym[32];
+        if (settings.IncludeAntonyms &&
+            LEXOVA_GETCATEGORYANTONYM(client->sid, category, antonym, sizeof antonym) > 0)
+            rememberAntonym(antonym);
+        r = LEXOVA_GETNEXTCATEGORY(client->sid, category, sizeof category);
+    }
+    if (settings.IncludeAntonyms) {
+        char header[80];
+        LoadLexovaString(IDS_ANTONYMS, header, sizeof header);
+        addPlaceholder(categories, "");
+        addPlaceholder(categories, header);
+        for (int entry = 0; entry < antonymCount; ++entry)
+            addCategoryLine(categories, antonymList[entry]);
+    }
+    HWND wordBox = item(dialog, IDC_WORD);
+    if (SendMessage(wordBox, CB_FINDSTRINGEXACT, 0xFFFF, LPARAM(word)) == CB_ERR)
+        SendMessage(wordBox, CB_ADDSTRING, 0, LPARAM(word));
+    if (SendMessage(categories, LB_GETCOUNT, 0, 0) > 0) {
+        SendMessage(categories, LB_SETCURSEL, 0, 0);
+        ShowSynonyms(dialog, 0);
+    }
+    BusyCursor(0);
+}
+
+void initThesaurus(HWND dialog)
+{
+    ClientInfo *client = CurrentClient();
+    if (!client) {
+        // A 17th client task, or no memory for its record: there is nowhere to keep
+        // a session, so the dialog says so and ends before it shows anything.
+        ErrorBox(dialog, IDS_CANT_OPEN_DATABASE, IDS_CAPTION, ErrorText(LEXOVA_TOO_MANY_SESSIONS_ERR), "");
+        EndDialog(dialog, LEXOVA_TOO_MANY_SESSIONS_ERR);
+        return;
+    }
+    int16_t r = OpenLexova(client);
+    if (r < 0) {
+        ErrorBox(dialog, IDS_CANT_OPEN_DATABASE, IDS_CAPTION, ErrorText(r), "");
+        EndDialog(dialog, r);
+        return;
+    }
+    SetWindowText(item(dialog, IDC_WORD), settings.keyword);
+    if (settings.keyword[0])
+        SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
+    SendMessage(item(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(settings.IncludeAntonyms ? 1 : 0), 0);
+    ShowWindow(item(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+    thesBrush = CreateDialogBrush();
+    UpdateLookupButtons(dialog);
+}
+
+void closeThesaurus(HWND dialog)
+{
+    HWND synonyms = item(dialog, IDC_SYNONYMS);
+    LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
+    if (line != LB_ERR && SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) != -1)
+        GetItemText(synonyms, int16_t(line), settings.selectedWord, sizeof settings.selectedWord);
+    PutSettingInt("IncludeAntonyms", settings.IncludeAntonyms);
+    CloseClientThesauri(CurrentClient());
+    DeleteObject(thesBrush);
+    thesBrush = 0;
+    EndDialog(dialog, 1);
+}
+
+void synonymChosen(HWND dialog, WORD notification)
+{
+    HWND synonyms = item(dialog, IDC_SYNONYMS);
+    LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
+    if (SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) == -1)
+        return;
+    GetItemText(synonyms, int16_t(line), settings.selectedWord, sizeof settings.selectedWord);
+    if (notification == LBN_DBLCLK) {
+        char word[32];
+        CopyToBuffer(word, sizeof word, settings.selectedWord);
+        SetWindowText(item(dialog, IDC_WORD), word);
+        LookUpWord(dialog, word);
+    }
+}
+
+void suggest(HWND dialog)
+{
+    char word[32];
+    char chosen[32];
+    GetWindowText(item(dialog, IDC_WORD), word, sizeof word);
+    if (SuggestDialog(dialog, word, chosen, sizeof chosen) == 1) {
+        SetWindowText(item(dialog, IDC_WORD), chosen);
+        SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
+    }
+}
+
+} // namespace
+
+// Runs the thesaurus dialog: -1000 when one is open already, else 0 once it ended.
+static int16_t ThesDlg(HWND owner)
+{
+    if (dialogBusy) {
+        DebugLog("ThesDlg: busy");
+        return -1000;
+    }
+    dialogBusy = 1;
+    settings.selectedWord[0] = '\0';
+    DialogBox(LexovaInstance(), "THESAURUS", owner, THESDLGPROC);
+    dialogBusy = 0;
+    return 0;
+}
+
+extern "C" int16_t LEXOVA_DIALOG(uint16_t owner)
+{
+    LibraryLock lock;
+    return ThesDlg(owner);
+}
+
+extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
+{
+    LibraryLock lock;
+    HWND dialog = hDlg;
+    switch (message) {
+    case WM_CTLCOLOR:
+        return DialogColour(thesBrush, wParam, lParam);
+    case WM_INITDIALOG:
+        initThesaurus(dialog);
+        return TRUE;
+    case WM_COMMAND: {
+        WORD notification = HIWORD(lParam);
+        switch (int16_t(wParam)) {
+        case IDC_ANTONYMS:
+            settings.IncludeAntonyms = int16_t(SendMessage(item(dialog, IDC_ANTONYMS), BM_GETCHECK, 0, 0) ? 1 : 0);
+            break;
+        case IDC_LOOKUP:
+            GetWindowText(item(dialog, IDC_WORD), settings.keyword, sizeof settings.keyword);
+            if (settings.keyword[0]) {
+                char word[32];
+                CopyToBuffer(word, sizeof word, settings.keyword);
+                LookUpWord(dialog, word);
+            }
+            break;
+        case IDC_WORD:
+            if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
+                UpdateLookupButtons(dialog);
+            break;
+        case IDC_CATEGORIES:
+            if (notification == LBN_SELCHANGE)
+                ShowSynonyms(dialog, int16_t(SendMessage(item(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0)));
+            break;
+        case IDC_SYNONYMS:
+            if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK)
+                synonymChosen(dialog, notification);
+            break;
+        case IDC_OPTIONS: OptionsDialog(dialog); break;
+        case IDC_SUGGEST: suggest(dialog); break;
+        case IDC_HELP: WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 100); break;
+        case IDOK: closeThesaurus(dialog); break;
+        }
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
