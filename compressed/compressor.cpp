@@ -39,10 +39,11 @@ bool beginsWith(const char *text, const char *entry)
     return std::strncmp(text, entry, length) == 0;
 }
 
-bool equalsEntry(const char *text, const char *entry)
+// True when text, of textLength bytes, is exactly the entry's text.
+bool equalsEntry(const char *text, size_t textLength, const char *entry)
 {
-    size_t length = entryLength(entry);
-    return std::strlen(text) == length && std::strncmp(text, entry, length) == 0;
+    return textLength <= CThesEntryMaxText && entryLength(entry) == textLength &&
+           std::memcmp(text, entry, textLength) == 0;
 }
 
 // True when some byte of word is below 32: the format cannot hold it, since such
@@ -194,9 +195,12 @@ int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, 
     if (!prefixWritten && *rest && n < capacity)
         out[n++] = uint8_t(*rest++);
     bool suffixMatched = false;
+    size_t restLength = std::strlen(rest);
     while (*rest && !suffixMatched && n < capacity) {
-        for (int entry = 1; entry < CThesPrimarySuffixes && tables.primarySuffix[entry][0]; ++entry) {
-            if (equalsEntry(rest, tables.primarySuffix[entry])) {
+        // Entries hold at most 6 bytes: a longer rest cannot equal one.
+        bool mayMatch = restLength <= CThesEntryMaxText;
+        for (int entry = 1; mayMatch && entry < CThesPrimarySuffixes && tables.primarySuffix[entry][0]; ++entry) {
+            if (equalsEntry(rest, restLength, tables.primarySuffix[entry])) {
                 suffixMatched = true;
                 if (n < capacity) {
                     out[n++] = uint8_t(entry);
@@ -205,9 +209,9 @@ int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, 
                 break;
             }
         }
-        if (!suffixMatched) {
+        if (!suffixMatched && mayMatch) {
             for (int entry = 0; entry < CThesExtendedEntries && tables.extendedSuffix[entry][0]; ++entry) {
-                if (equalsEntry(rest, tables.extendedSuffix[entry])) {
+                if (equalsEntry(rest, restLength, tables.extendedSuffix[entry])) {
                     suffixMatched = true;
                     if (n + 1 < capacity) {
                         out[n++] = CThesEscape;
@@ -218,8 +222,10 @@ int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, 
                 }
             }
         }
-        if (!suffixMatched && n < capacity)
+        if (!suffixMatched && n < capacity) {
             out[n++] = uint8_t(*rest++);
+            --restLength;
+        }
     }
     if (!suffixMatched && n < capacity)
         out[n++] = 0;

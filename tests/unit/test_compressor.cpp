@@ -204,3 +204,366 @@ TEST_F(CompressorTest, WritesExactlyTheHandMadeBytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CompressorTest, SequenceAndOrderChecks)
+{
+    DebuggerCapture capture;
+    char category[32] = "x";
+    char word[32] = "x";
+    EXPECT_EQ(ThesSq_File(&state, "any.ths", category, 32, word, 32), -9);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: not initialized"));
+    EXPECT_STREQ(category, "");
+    EXPECT_STREQ(word, "");
+    char buf[8] = "x";
+    EXPECT_EQ(ThesSq_End(&state, buf, 8), -9);
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: not initialized"));
+    EXPECT_STREQ(buf, "");
+
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    EXPECT_TRUE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    std::string missing = box.path("missing.ths");
+    EXPECT_EQ(ThesSq_File(&state, missing.c_str(), category, 32, word, 32), -10);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: can't open " + missing + "; errno=2"));
+    // An empty text thesaurus adds nothing.
+    EXPECT_EQ(ThesSq_File(&state, box.write("empty.ths", "").c_str(), category, 32, word, 32), 0);
+    // A category equal to the one before it: -15 at the second, its name shown.
+    std::string twice = box.write("twice.ths", ":b.n\nbee\n:b.n\nbird\n:c.n\ncat\n");
+    EXPECT_EQ(ThesSq_File(&state, twice.c_str(), category, 32, word, 32), -15);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: b.n <= b.n")) << capture.text();
+    EXPECT_STREQ(category, "b.n");
+    // A second file may start lower than the first ended: accepted, out of order.
+    EXPECT_EQ(ThesSq_File(&state, box.write("low.ths", ":a.n\nant\n").c_str(), category, 32, word, 32), 0);
+    EXPECT_STREQ(category, "a.n");
+    EXPECT_STREQ(word, "ant");
+    // Descending inside one file fails.
+    EXPECT_EQ(ThesSq_File(&state, box.write("down.ths", ":m.n\nmoth\n:k.n\nkite\n").c_str(), category, 32,
+                          word, 32),
+              -15);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: k.n <= m.n"));
+    EXPECT_STREQ(category, "k.n");
+    // A malformed text thesaurus: the reader's code, the last category read shown.
+    EXPECT_EQ(ThesSq_File(&state, box.write("bad.ths", ":q.n\nquail, 9lives\n").c_str(), category, 32, word,
+                          32),
+              -21);
+    EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: invalid word: 9lives"));
+    ASSERT_EQ(ThesSq_End(&state, buf, 8), 0);
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: Renamed " + box.path("AATHESSQ.XXX") + " to " + output));
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+
+    // The file holds b.n, then a.n and m.n: lookups by name miss a.n behind b.n.
+    CThesHandle *handle = nullptr;
+    ASSERT_EQ(CThes_Open(output.c_str(), &handle), 0);
+    SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
+    EXPECT_EQ(CThes_GetSynonyms("a.n", list, handle), 0);
+    EXPECT_EQ(CThes_GetSynonyms("m.n", list, handle), 1);
+    EXPECT_EQ(CThes_FindKeyWord("ant", list, handle), 1);
+    EXPECT_EQ(CThes_FindKeyWord("bee", list, handle), 1);
+    EXPECT_EQ(CThes_FindKeyWord("bird", list, handle), 0); // its category was refused
+    SortedList_Free(list);
+    CThes_Close(handle);
+}
+
+TEST_F(CompressorTest, WordsTheFormatCannotHoldAreRefused)
+{
+    DebuggerCapture capture;
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    char category[32];
+    char word[32];
+    std::string text = box.write("tab.ths", ":a.n\nant\n:b.n\nbee, tab\there\n");
+    EXPECT_EQ(ThesSq_File(&state, text.c_str(), category, 32, word, 32), -21);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: invalid word: tab\there")) << capture.text();
+    EXPECT_STREQ(category, "b.n");
+    EXPECT_STREQ(word, "tab\there");
+    ASSERT_EQ(ThesSq_End(&state, nullptr, 0), 0);
+    // Nothing of the refused category was written: the file reads cleanly.
+    std::string written = Sandbox::read(output);
+    EXPECT_EQ(written.size(), 4147u + 4 + 5 + 4); // length, "a.n" and "", "ant" 00
+    CThesHandle *handle = nullptr;
+    ASSERT_EQ(CThes_Open(output.c_str(), &handle), 0);
+    SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
+    EXPECT_EQ(CThes_FindKeyWord("ant", list, handle), 1);
+    SortedList_Free(list);
+    CThes_Close(handle);
+}
+
+TEST_F(CompressorTest, TemporaryFileIsMadeInTheOutputsFolderWithoutFollowingALink)
+{
+    std::string folder = box.path("sub");
+    ::mkdir(folder.c_str(), 0755);
+    std::string victim = box.write("victim.txt", "keep me");
+    std::string temp = folder + "/AATHESSQ.XXX";
+    ASSERT_EQ(::symlink(victim.c_str(), temp.c_str()), 0);
+    output = folder + "/out.tth";
+    ASSERT_EQ(compress({":a.n\nant\n"}), 0);
+    EXPECT_EQ(Sandbox::read(victim), "keep me");
+    EXPECT_TRUE(IsCompressedFile(output.c_str()));
+    struct stat info;
+    EXPECT_NE(::lstat(temp.c_str(), &info), 0); // gone after the rename
+}
+
+TEST_F(CompressorTest, OutputPathWithoutAFolderUsesTheCurrentFolder)
+{
+    char previous[4096];
+    ASSERT_TRUE(::getcwd(previous, sizeof previous));
+    ASSERT_EQ(::chdir(box.folder().c_str()), 0);
+    EXPECT_EQ(ThesSq_Init(&state, "plain.tth", prefixes.c_str(), suffixes.c_str()), 0);
+    EXPECT_STREQ(state.tempPath, "AATHESSQ.XXX");
+    EXPECT_TRUE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), 0);
+    EXPECT_TRUE(IsCompressedFile(box.path("plain.tth").c_str()));
+    ASSERT_EQ(::chdir(previous), 0);
+}
+
+TEST_F(CompressorTest, TemporaryFileThatCannotBeCreated)
+{
+    DebuggerCapture capture;
+    output = box.path("no-such-folder/out.tth");
+    EXPECT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), -6);
+    EXPECT_TRUE(capture.hasLine("ThesSq_Init: can't open " + box.path("no-such-folder/AATHESSQ.XXX") +
+                                "; errno=2"))
+        << capture.text();
+    EXPECT_EQ(state.output, nullptr);
+}
+
+TEST_F(CompressorTest, EndReplacesTheOldOutputAndKeepsItWhenTheRenameFails)
+{
+    box.write("out.tth", "old");
+    ASSERT_EQ(compress({":a.n\nant\n"}), 0);
+    EXPECT_TRUE(IsCompressedFile(output.c_str()));
+
+    // A folder at the output name cannot be replaced: -12, and it stays as it was.
+    output = box.path("folder.tth");
+    ::mkdir(output.c_str(), 0755);
+    box.write("folder.tth/inside", "kept");
+    DebuggerCapture capture;
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -12);
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: error renaming " + box.path("AATHESSQ.XXX") + " to " + output +
+                                "; errno=21"))
+        << capture.text();
+    EXPECT_EQ(Sandbox::read(box.path("folder.tth/inside")), "kept");
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(state.output, nullptr);
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -9); // the compression is over
+}
+
+TEST_F(CompressorTest, WriteErrorsKeepTheOldOutput)
+{
+    box.write("out.tth", "old");
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    // Every later write goes to a full device.
+    std::fclose(state.output);
+    state.output = std::fopen("/dev/full", "wb");
+    ASSERT_TRUE(state.output);
+    std::setvbuf(state.output, nullptr, _IONBF, 0);
+    DebuggerCapture capture;
+    char category[32];
+    EXPECT_EQ(ThesSq_File(&state, box.write("a.ths", ":a.n\nant\n").c_str(), category, 32, nullptr, 0), -11);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: write error; errno=28")) << capture.text();
+    EXPECT_STREQ(category, "a.n");
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -11);
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: write error; errno=28")) << capture.text();
+    EXPECT_EQ(Sandbox::read(output), "old");
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+}
+
+TEST_F(CompressorTest, WriteBytesInvertsAndStopsAtTheFirstFailure)
+{
+    std::string path = box.path("bytes");
+    FILE *stream = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(ThesSq_WriteBytes("\x00\x01\xfe", 3, stream), 3);
+    std::fclose(stream);
+    EXPECT_EQ(Sandbox::read(path), Bytes("\xff\xfe\x01", 3));
+    FILE *full = std::fopen("/dev/full", "wb");
+    ASSERT_TRUE(full);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    EXPECT_EQ(ThesSq_WriteBytes("abc", 3, full), 0);
+    std::fclose(full);
+}
+
+TEST_F(CompressorTest, AbortAndASecondInitLeaveNoTemporaryFileOrStream)
+{
+    DebuggerCapture capture;
+    ThesSq_Abort(&state); // nothing under way: nothing happens
+    EXPECT_EQ(capture.text(), "");
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    FILE *first = state.output;
+    // A second Init abandons the first compression and starts afresh.
+    std::string other = box.path("sub2");
+    ::mkdir(other.c_str(), 0755);
+    std::string otherOutput = other + "/b.tth";
+    ASSERT_EQ(ThesSq_Init(&state, otherOutput.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + box.path("AATHESSQ.XXX")));
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_TRUE(Sandbox::exists(other + "/AATHESSQ.XXX"));
+    (void)first;
+    ThesSq_Abort(&state);
+    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + other + "/AATHESSQ.XXX"));
+    EXPECT_FALSE(Sandbox::exists(other + "/AATHESSQ.XXX"));
+    EXPECT_EQ(state.output, nullptr);
+    EXPECT_FALSE(Sandbox::exists(otherOutput));
+    EXPECT_EQ(ThesSq_File(&state, "x", nullptr, 0, nullptr, 0), -9);
+}
+
+TEST_F(CompressorTest, OutOfMemoryForTheWordsList)
+{
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    std::string text = box.write("a.ths", ":a.n\nant\n");
+    DebuggerCapture capture;
+    Lexova_FailAllocationAfter(1);
+    EXPECT_EQ(ThesSq_File(&state, text.c_str(), nullptr, 0, nullptr, 0), -2);
+    Lexova_FailAllocationAfter(0);
+    EXPECT_TRUE(capture.hasLine("ThesSq_File: out of memory")) << capture.text();
+    // The compression goes on.
+    EXPECT_EQ(ThesSq_File(&state, text.c_str(), nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), 0);
+}
+
+TEST(CompressExports, SessionChecksAndClosingASessionAbandonsTheCompression)
+{
+    Sandbox box;
+    std::string prefixes = box.write("p", "un\n");
+    std::string suffixes = box.write("s", "ing\n");
+    std::string output = box.path("out.tth");
+    DebuggerCapture capture;
+    char buf[32];
+    EXPECT_EQ(LEXOVA_COMPRESSINIT(16, output.c_str(), prefixes.c_str(), suffixes.c_str()), -3);
+    EXPECT_TRUE(capture.hasLine("Lexova_CompressInit: invalid sid: 16"));
+    EXPECT_EQ(LEXOVA_COMPRESSFILE(-1, "x", buf, 32, buf, 32), -3);
+    EXPECT_TRUE(capture.hasLine("Lexova_CompressFile: invalid sid: -1"));
+
+    int16_t sid = LEXOVA_OPENSESSION();
+    ASSERT_GE(sid, 0);
+    EXPECT_EQ(LEXOVA_COMPRESSEND(int16_t(sid == 15 ? 14 : sid + 1), buf, 32), -3);
+    EXPECT_TRUE(capture.hasLine("Lexova_CompressEnd: invalid sid: " + std::to_string(sid == 15 ? 14 : sid + 1)));
+    ASSERT_EQ(LEXOVA_COMPRESSINIT(sid, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    ASSERT_EQ(LEXOVA_COMPRESSFILE(sid, box.write("t.ths", ":a.n\nunfolding\n").c_str(), buf, 32, buf, 32), 0);
+    EXPECT_STREQ(buf, "unfolding");
+    EXPECT_TRUE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_FALSE(Sandbox::exists(output));
+    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + box.path("AATHESSQ.XXX")));
+
+    sid = LEXOVA_OPENSESSION();
+    ASSERT_EQ(LEXOVA_COMPRESSINIT(sid, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    ASSERT_EQ(LEXOVA_COMPRESSEND(sid, buf, 32), 0);
+    EXPECT_TRUE(IsCompressedFile(output.c_str()));
+    EXPECT_EQ(Sandbox::read(output).size(), 4147u);
+    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
+    EXPECT_TRUE(Sandbox::exists(output));
+}
+
+// Reads every category of a compressed file back through the reader, knowing
+// the names to ask for.
+struct Category {
+    std::string antonym;
+    std::set<std::string> words;
+};
+
+void expectSameThesaurus(const std::string &path, const std::map<std::string, Category> &expected)
+{
+    CThesHandle *handle = nullptr;
+    ASSERT_EQ(CThes_Open(path.c_str(), &handle), 0);
+    std::map<std::string, std::set<std::string>> categoriesOfWord;
+    for (const auto &[name, category] : expected) {
+        SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
+        EXPECT_EQ(CThes_GetSynonyms(name.c_str(), list, handle), int32_t(category.words.size())) << name;
+        std::set<std::string> got;
+        char word[NameRecordSize];
+        for (int more = SortedList_First(list, word); more; more = SortedList_Next(list, word))
+            got.insert(word);
+        EXPECT_EQ(got, category.words) << name;
+        SortedList_Free(list);
+        char antonym[32] = "";
+        EXPECT_EQ(CThes_GetAntonym(name.c_str(), antonym, sizeof antonym, handle), category.antonym.empty() ? 0 : 1)
+            << name;
+        if (!category.antonym.empty()) {
+            EXPECT_EQ(antonym, category.antonym) << name;
+        }
+        for (const std::string &w : category.words)
+            categoriesOfWord[w].insert(name);
+    }
+    int checked = 0;
+    for (const auto &[word, names] : categoriesOfWord) {
+        if (++checked > 60)
+            break; // a sample of words is enough for the keyword scan
+        SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
+        EXPECT_EQ(CThes_FindKeyWord(word.c_str(), list, handle), int32_t(names.size())) << word;
+        std::set<std::string> got;
+        char name[NameRecordSize];
+        for (int more = SortedList_First(list, name); more; more = SortedList_Next(list, name))
+            got.insert(name);
+        EXPECT_EQ(got, names) << word;
+        SortedList_Free(list);
+    }
+    CThes_Close(handle);
+}
+
+TEST_F(CompressorTest, RoundTripOfGeneratedThesauri)
+{
+    // Tables from the project's data, and words that exercise them.
+    prefixes = SourceDir() + "/data/english.prefix";
+    suffixes = SourceDir() + "/data/english.suffix";
+    const char *stems[] = {"form", "act", "connect", "state", "light", "hand", "press", "cover", "tract", "port"};
+    const char *heads[] = {"", "un", "re", "in", "dis", "over", "pre", "con", "sub", "inter", "trans", "Q"};
+    const char *tails[] = {"", "s", "ed", "ing", "ation", "ness", "ment", "ly", "er", "ers", "able", "\xe9"};
+    std::mt19937 random(2024);
+    for (int round = 0; round < 3; ++round) {
+        std::map<std::string, Category> expected;
+        int categories = 50 + int(random() % 150);
+        while (int(expected.size()) < categories) {
+            std::string name = std::string(stems[random() % 10]) + char('a' + random() % 26) +
+                               char('a' + random() % 26) + (random() % 2 ? ".n" : ".v");
+            Category &category = expected[name];
+            if (random() % 3 == 0)
+                category.antonym = std::string(stems[random() % 10]) + ".adj";
+            int count = int(random() % 12);
+            for (int w = 0; w < count; ++w) {
+                std::string word = std::string(heads[random() % 12]) + stems[random() % 10] + tails[random() % 12];
+                if (word[0] == '\0' || !std::isalpha(static_cast<unsigned char>(word[0])))
+                    word = "x" + word;
+                category.words.insert(word.substr(0, 31));
+            }
+        }
+        // Split over two text files, in ascending order.
+        std::string first;
+        std::string second;
+        int at = 0;
+        for (const auto &[name, category] : expected) {
+            std::string block = ":" + name + (category.antonym.empty() ? "" : " /" + category.antonym) + "\n";
+            for (const std::string &w : category.words)
+                block += w + ", ";
+            block += "\n";
+            (at++ < categories / 2 ? first : second) += block;
+        }
+        ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0) << round;
+        ASSERT_EQ(ThesSq_File(&state, box.write("one.ths", first).c_str(), nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(ThesSq_File(&state, box.write("two.ths", second).c_str(), nullptr, 0, nullptr, 0), 0);
+        ASSERT_EQ(ThesSq_End(&state, nullptr, 0), 0);
+        expectSameThesaurus(output, expected);
+    }
+}
+
+TEST_F(CompressorTest, RoundTripOfTheFixture)
+{
+    prefixes = SourceDir() + "/data/english.prefix";
+    suffixes = SourceDir() + "/data/english.suffix";
+    std::string text = Sandbox::read(SourceDir() + "/tests/fixtures/compressed/sample.ths");
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(compress({text}), 0);
+    std::map<std::string, Category> expected = {
+        {"bright.adj", {"dark.adj", {"brilliant", "gleaming", "luminous", "radiant", "shining", "sunny"}}},
+        {"dark.adj", {"bright.adj", {"dim", "gloomy", "shadowy", "unlit"}}},
+        {"happy.adj", {"unhappy.adj", {"cheerful", "contented", "glad", "joyful", "overjoyed"}}},
+        {"run.v", {"", {"dash", "hurry", "race", "running", "sprint"}}},
+        {"unhappy.adj", {"happy.adj", {"depressed", "miserable", "sad", "unhappy"}}},
+        {"walk.v", {"", {"hike", "stroll", "walk", "walking"}}},
+    };
+    expectSameThesaurus(output, expected);
+}
+
+} // namespace
