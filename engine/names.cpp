@@ -48,7 +48,15 @@ bool IsValidCatName(const char *catName) { return isValidName(catName); }
 
 bool FitsTextWord(const char *word) { return word && holdsNone(word, ','); }
 
-bool FitsTextCatName(const char *catName) { return catName && holdsNone(catName, '/'); }
+// The reader trims trailing blanks from names and antonyms, so a name that ends in
+// one would not read back as written.
+bool FitsTextCatName(const char *catName)
+{
+    if (!catName || !holdsNone(catName, '/'))
+        return false;
+    size_t length = std::strlen(catName);
+    return length == 0 || catName[length - 1] != ' ';
+}
 
 void CopyToBuffer(char *buf, int len, const char *text)
 {

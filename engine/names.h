@@ -13,7 +13,8 @@ bool IsValidWord(const char *word);
 bool IsValidCatName(const char *catName);
 
 // What a text thesaurus file can hold unchanged: a word without a comma or a byte
-// below 32; a category name or antonym without a "/" or a byte below 32.
+// below 32; a category name or antonym without a "/" or a byte below 32, and not
+// ending in a blank (the reader trims it).
 bool FitsTextWord(const char *word);
 bool FitsTextCatName(const char *catName);
 

@@ -32,6 +32,8 @@ TEST(Names, WhatATextFileCanHold)
     EXPECT_TRUE(FitsTextCatName("glad, happy.adj"));
     EXPECT_FALSE(FitsTextCatName("either/or.n"));
     EXPECT_FALSE(FitsTextCatName("line\nbreak.n"));
+    EXPECT_FALSE(FitsTextCatName("trailing.n "));
+    EXPECT_TRUE(FitsTextCatName(" leading.n"));
 }
 
 TEST(Names, CopyToBufferCutsAndPadsWithNuls)
