@@ -6,25 +6,13 @@
 #include "../text/textstore.h"
 #include "fuzz_common.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A name or antonym as it reads back after a save: text cut to 31 characters may
-// end in a blank, which the reader trims from the written line.
-std::string readBack(const char *text)
-{
-    std::string kept = text;
-    while (!kept.empty() && std::isspace(static_cast<unsigned char>(kept.back())))
-        kept.pop_back();
-    return kept;
-}
-
-// Every category with its antonym and words, in order (names and antonyms as they
-// read back).
+// Every category with its antonym and words, in order.
 std::vector<std::string> contents(TThes *thes)
 {
     std::vector<std::string> all;
@@ -35,7 +23,7 @@ std::vector<std::string> contents(TThes *thes)
     for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
         char antonym[NameRecordSize] = "";
         TThes_GetAntonym(name, antonym, sizeof antonym, thes);
-        all.push_back(":" + readBack(name) + "/" + readBack(antonym));
+        all.push_back(std::string(":") + name + "/" + antonym);
         SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
         if (!words || TThes_GetSynonyms(name, words, thes) < 0)
             std::abort();

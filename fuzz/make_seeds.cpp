@@ -72,6 +72,18 @@ int main(int argc, char **argv)
     spill(seeds / "compressed_reader" / "words", compressed.substr(CThesHeaderSize));
     spill(seeds / "compressed_reader" / "tables_only", compressed.substr(CThesHeaderSize, CThesFirstRecordOffset - CThesHeaderSize));
 
+    // Inputs that once found a fault, named for their target.
+    if (fs::exists(reliability / "fuzzed"))
+        for (const auto &entry : fs::directory_iterator(reliability / "fuzzed")) {
+            std::string name = entry.path().filename().string();
+            const char *target = name.rfind("text-", 0) == 0         ? "text_reader"
+                                 : name.rfind("compressed-", 0) == 0 ? "compressed_reader"
+                                 : name.rfind("compressor-", 0) == 0 ? "compressor"
+                                 : name.rfind("profile-", 0) == 0    ? "profile"
+                                                                     : "score";
+            spill(seeds / target / name, slurp(entry.path()));
+        }
+
     // Profiles: the first line names the section and key to write.
     std::string profile = slurp(reliability / "lexova.ini");
     spill(seeds / "profile" / "lexova", "Lexova=IncludeAntonyms\n" + profile);

@@ -28,6 +28,10 @@ void copyName(char *record, const char *begin, const char *end)
     size_t length = size_t(end - begin);
     if (length > size_t(MaxNameLength))
         length = MaxNameLength;
+    // Cut short, a name may end in white space that a save would write and the
+    // next read trim off, turning it into another name: drop it here already.
+    while (length > 0 && isWhiteSpace(begin[length - 1]))
+        --length;
     std::memset(record, 0, NameRecordSize);
     std::memcpy(record, begin, length);
 }

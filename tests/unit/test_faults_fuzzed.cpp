@@ -1,0 +1,64 @@
+// Inputs the fuzz targets found faults with, kept as regression tests: each runs
+// through the same checks as in its fuzz target.
+#include "engine/names.h"
+#include "engine/sortedlist.h"
+#include "text/textstore.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every category of the store as ":name/antonym" followed by its words.
+std::vector<std::string> contents(TThes *thes)
+{
+    std::vector<std::string> all;
+    SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
+    EXPECT_GE(TThes_ReadCatNames(names, thes), 0);
+    char name[NameRecordSize];
+    for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
+        char antonym[NameRecordSize] = "";
+        TThes_GetAntonym(name, antonym, sizeof antonym, thes);
+        all.push_back(std::string(":") + name + "/" + antonym);
+        SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
+        EXPECT_GE(TThes_GetSynonyms(name, words, thes), 0);
+        char word[NameRecordSize];
+        for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
+            all.emplace_back(word);
+        SortedList_Free(words);
+    }
+    SortedList_Free(names);
+    return all;
+}
+
+// A text thesaurus saved and read back holds what it held: names and antonyms cut
+// to 31 characters used to keep the blanks before the cut, which the next read
+// trimmed, so the category turned into another (or merged with one) after a save.
+TEST(FuzzedInputs, TextThesauriReadBackAsSaved)
+{
+    const char *fixtures[] = {"text-cut-name-blanks.txt", "text-cut-antonym-blank.txt"};
+    for (const char *fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        Sandbox sandbox;
+        std::string path = sandbox.copyFixture(std::string("tests/fixtures/reliability/fuzzed/") + fixture, "thes.txt");
+        TThes *thes = nullptr;
+        ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
+        std::vector<std::string> before = contents(thes);
+        for (const std::string &line : before) {
+            if (line[0] == ':') {
+                EXPECT_NE(line[line.find('/') - 1], ' ') << "a name ends in a blank: " << line;
+            }
+        }
+        ASSERT_EQ(TThes_Save(thes), 0);
+        TThes_Close(thes);
+        TThes *again = nullptr;
+        ASSERT_EQ(TThes_Open(path.c_str(), &again), 0);
+        EXPECT_EQ(contents(again), before);
+        TThes_Close(again);
+    }
+}
+
+} // namespace
