@@ -32,7 +32,10 @@ int16_t GetPrivateProfileInt(const char *section, const char *key, int16_t def,
 
 // Sets key in section of fileName to value: replaces the key's line, or adds it at
 // the end of its section, or adds the section at the end of the file. A nullptr
-// value removes the key. Every other line is kept byte for byte. The file is
+// value removes the key; a value is cut at its first line break (which would start
+// a line of its own) and to ProfileLineLimit - 1 characters. Sections and keys that
+// could not be read back ("=", "[", "]" or a line break in them) are refused with
+// EINVAL. Every other line is kept byte for byte. The file is
 // rewritten through a new temporary file in its folder and a rename, so it is
 // either the old file or the new one, never a mix. Returns false (errno set) when
 // the file cannot be written; the old file is then unchanged.
