@@ -54,6 +54,29 @@ std::vector<std::string> SplitFileList(const std::string &list)
     return names;
 }
 
+// Why path is no thesaurus file the library should be given, or "": a compressed
+// thesaurus of another version (which the library would read as text), or binary
+// data (a NUL byte, which no text thesaurus holds).
+std::string NotAThesaurus(const std::string &path)
+{
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "";
+    unsigned char head[65536];
+    size_t length = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    auto le32 = [&](size_t at) {
+        return uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 | uint32_t(head[at + 2]) << 16 |
+               uint32_t(head[at + 3]) << 24;
+    };
+    if (length >= 136 && le32(128) == 0x54686573u)
+        return le32(132) == 4 ? "" : "compressed thesaurus of version " + std::to_string(le32(132)) +
+                                          ", which this library does not read";
+    if (std::memchr(head, 0, length))
+        return "not a thesaurus file (binary data)";
+    return "";
+}
+
 // Opens one file into the session; false after printing why it failed.
 bool OpenOne(const Arguments &args, int sid, const std::string &path)
 {
@@ -64,6 +87,11 @@ bool OpenOne(const Arguments &args, int sid, const std::string &path)
     }
     if (S_ISDIR(info.st_mode)) {
         Fail(args, path + ": is a folder, not a thesaurus file");
+        return false;
+    }
+    std::string problem = NotAThesaurus(path);
+    if (!problem.empty()) {
+        Fail(args, path + ": " + problem);
         return false;
     }
     int16_t id = LEXOVA_OPENTHESAURUS(int16_t(sid), path.c_str());

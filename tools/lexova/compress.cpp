@@ -30,8 +30,8 @@
 namespace {
 
 // The names under which the bundled English tables are looked for.
-const char *const PrefixTableName = "english-prefix.txt";
-const char *const SuffixTableName = "english-suffix.txt";
+const char *const PrefixTableName = "english.prefix";
+const char *const SuffixTableName = "english.suffix";
 
 bool Exists(const std::string &path)
 {
@@ -440,7 +440,7 @@ int RunDump(const Arguments &args)
     std::string stem = output;
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".txt") == 0)
         stem.resize(stem.size() - 4);
-    std::string prefixPath = stem + "-prefix.txt", suffixPath = stem + "-suffix.txt";
+    std::string prefixPath = stem + ".prefix", suffixPath = stem + ".suffix";
     long unreproducible = 0;
     std::vector<const uint8_t *> prefixEntries, suffixEntries;
     for (auto &entry : tables.primaryPrefix)

@@ -41,8 +41,8 @@ const Subcommand Subcommands[] = {
      "p"},
     {"dump", "lexova dump IN.tth OUT.txt [--debug]",
      "Writes the compressed thesaurus IN.tth back as the text thesaurus OUT.txt, and\n"
-     "its tables as OUT-prefix.txt and OUT-suffix.txt beside it:\n"
-     "  lexova compress AGAIN.tth OUT.txt --prefix OUT-prefix.txt --suffix OUT-suffix.txt\n"
+     "its tables as the table files OUT.prefix and OUT.suffix beside it:\n"
+     "  lexova compress AGAIN.tth OUT.txt --prefix OUT.prefix --suffix OUT.suffix\n"
      "gives IN.tth again.",
      ""},
     {"add", "lexova add FILE.txt CATEGORY WORD [--debug]",

@@ -1,0 +1,547 @@
+// The lexova command, driven as a program: each subcommand's main path and its
+// errors on small fixtures (tests/fixtures/tools), the importers on small WordNet
+// and MyThes files and once on the real WordNet database, and the bundled English
+// thesaurus of the build.
+#include "lexova.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string BinFolder()
+{
+    std::string library = LEXOVA_LIBRARY_PATH;
+    return library.substr(0, library.rfind('/'));
+}
+
+std::string Fixture(const std::string &name) { return SourceDir() + "/tests/fixtures/tools/" + name; }
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs lexova with args (no shell) in folder, with extra environment entries; the
+// output streams go to files of the sandbox. With terminal, standard error is a
+// terminal (a pseudo-terminal) whose output is collected into err.
+Outcome Lexova(const Sandbox &box, const std::vector<std::string> &args, const std::string &folder = "",
+               const std::vector<std::string> &environment = {}, bool terminal = false)
+{
+    std::string outPath = box.path(".stdout"), errPath = box.path(".stderr");
+    int master = -1, slave = -1;
+    if (terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = terminal ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(126);
+        unsetenv("LEXOVA_DEBUGGER");
+        for (const std::string &entry : environment)
+            putenv(const_cast<char *>(entry.c_str()));
+        std::string program = BinFolder() + "/lexova";
+        std::vector<char *> argv = {const_cast<char *>(program.c_str())};
+        for (const std::string &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    Outcome outcome;
+    if (terminal) {
+        close(slave);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(master, buffer, sizeof buffer)) > 0)
+            outcome.err.append(buffer, size_t(n));
+        close(master);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = Sandbox::read(outPath);
+    if (!terminal)
+        outcome.err = Sandbox::read(errPath);
+    return outcome;
+}
+
+int CountLines(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+// The text without its comment lines (the importers name their source there).
+std::string WithoutComments(const std::string &text)
+{
+    std::istringstream in(text);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.empty() || line[0] != '#')
+            kept += line + "\n";
+    return kept;
+}
+
+// A compressed thesaurus made from the small fixture with the small tables.
+std::string CompressSmall(const Sandbox &box, const std::string &name = "small.tth")
+{
+    Outcome made = Lexova(box, {"compress", box.path(name), Fixture("small.txt"), "--prefix", Fixture("small.prefix"),
+                                "--suffix", Fixture("small.suffix")});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return box.path(name);
+}
+
+TEST(LexovaCommand, HelpForEachSubcommand)
+{
+    Sandbox box;
+    for (const char *command : {"lookup", "suggest", "compress", "dump", "add", "del", "antonym", "import"}) {
+        Outcome help = Lexova(box, {command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("usage: lexova ") + command, 0), 0u) << help.out;
+    }
+    Outcome overview = Lexova(box, {"--help"});
+    EXPECT_EQ(overview.status, 0);
+    EXPECT_NE(overview.out.find("lexova import wordnet|mythes SOURCE OUT.txt"), std::string::npos);
+}
+
+TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)
+{
+    Sandbox box;
+    struct Case {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{}, "usage: lexova COMMAND"},
+        {{"frob"}, "lexova: unknown command 'frob' (lexova --help lists them)\n"},
+        {{"lookup", "--frob", "x"}, "lexova lookup: unknown option --frob (see lexova lookup --help)\n"},
+        {{"lookup"}, "lexova lookup: no word given (see lexova lookup --help)\n"},
+        {{"lookup", "-t"}, "lexova lookup: -t needs a value\n"},
+        {{"lookup", "1st", "-t", "x.tth"},
+         "lexova lookup: invalid word '1st': a word begins with a letter A-Z or a-z and has at most 31 characters\n"},
+        {{"suggest", std::string(32, 'a'), "-t", "x.tth"}, "lexova suggest: invalid word"},
+        {{"compress", "out.tth"}, "lexova compress: give the output file and at least one text thesaurus"},
+        {{"compress", "out.tth", "in.txt", "--prefix", "p"}, "lexova compress: give both --prefix and --suffix"},
+        {{"dump", "in.tth"}, "lexova dump: give the compressed thesaurus and the text file to write"},
+        {{"add", "f.txt", "glad.adj"}, "lexova add: give the text thesaurus, the category and the word"},
+        {{"import", "thesaurus", "a", "b"}, "lexova import: give wordnet or mythes"},
+        {{"dump", "a", "b", "--json"}, "lexova dump: unknown option --json"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        if (!c.args.empty()) {
+            EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        }
+    }
+}
+
+TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
+{
+    Sandbox box;
+    Outcome run = Lexova(box, {"import", "wordnet", Fixture("wordnet"), box.path("wn.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Synsets named by the lemma whose first sense they are (bank.n is the slope,
+    // the institution is bank 2.n); satellites listed under their head adjective;
+    // antonyms from "!" pointers; markers dropped ("galore(ip)"); St. Louis names
+    // no category (a full stop), the 33-byte lemma neither; 1st class, trust,fund
+    // and the 32-byte lemma are skipped as words.
+    EXPECT_EQ(WithoutComments(Sandbox::read(box.path("wn.txt"))),
+              "\n"
+              ":Bank.n\nBank, \n\n"
+              ":bank 2.n\nbank, \n\n"
+              ":bank.n\nbank, \n\n"
+              ":blessed.adj\nblessed, blissful, \n\n"
+              ":galore.adj\ngalore, \n\n"
+              ":glad.adj\nglad, happy, \n\n"
+              ":happy.adj /unhappy.adj\nblessed, blissful, glad, happy, \n\n"
+              ":run.v\nrun, \n\n"
+              ":travel.v\ngo, travel, \n\n"
+              ":unhappy.adj /happy.adj\nunhappy, \n\n");
+    EXPECT_EQ(run.out, "lexova import wordnet: 10 categories, 16 words written to " + box.path("wn.txt") +
+                           "; skipped 3 words and 2 categories the text format cannot hold (not an ASCII letter "
+                           "first, over 31 bytes, a comma or a control byte)\n");
+}
+
+TEST(LexovaImport, MyThesFixtureKeepsBytesAndWrapsWordLines)
+{
+    Sandbox box;
+    Outcome run = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string text = Sandbox::read(box.path("my.txt"));
+    EXPECT_NE(text.find("# Encoding: ISO8859-1"), std::string::npos);
+    EXPECT_EQ(WithoutComments(text),
+              "\n"
+              ":Zebra.\nZebra, horse, \n\n"
+              ":caf\xe9.n\ncaf\xe9, coffee house, tea room, \n\n"
+              ":happy 2.adj\nfortunate, happy, \n\n"
+              ":happy.adj /unhappy.adj\nfelicitous, glad, happy, \n\n"
+              ":run.n\nrun, sprint, \n\n"
+              ":run.v\n"
+              "bolt, career, charge, dash, flee, gallop, hasten, hotfoot, hurry, jog, \n"
+              "lope, race, run, rush, scamper, scoot, scramble, scurry, scuttle, \n"
+              "speed, sprint, tear, trot, \n\n"
+              ":unhappy.adj /happy.adj\nsad, unhappy, \n\n");
+    EXPECT_NE(run.out.find("7 categories, 37 words"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped 3 words and 0 categories"), std::string::npos) << run.out;
+}
+
+TEST(LexovaImport, ImportedTextReadsBackThroughTheLibrary)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
+    int16_t sid = LEXOVA_OPENSESSION();
+    ASSERT_GE(sid, 0);
+    ASSERT_GE(LEXOVA_OPENTHESAURUS(sid, box.path("my.txt").c_str()), 0);
+    char buffer[32];
+    std::vector<std::string> words;
+    for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, "run.v", buffer, 32); r > 0;
+         r = LEXOVA_GETNEXTSYNONYM(sid, buffer, 32))
+        words.push_back(buffer);
+    EXPECT_EQ(words.size(), 23u);
+    EXPECT_EQ(LEXOVA_GETCATEGORYANTONYM(sid, "happy.adj", buffer, 32), 1);
+    EXPECT_STREQ(buffer, "unhappy.adj");
+    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
+}
+
+TEST(LexovaImport, Errors)
+{
+    Sandbox box;
+    box.write("short.dat", "UTF-8\nhappy|3\n(adj)|glad\n");
+    box.write("noentry.dat", "UTF-8\nhappy\n");
+    box.write("utf16.dat", "UTF-16\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"import", "wordnet", box.path("none"), box.path("o.txt")},
+         "lexova import: cannot open " + box.path("none") + "/data.noun: No such file or directory"},
+        {{"import", "mythes", box.path("none.dat"), box.path("o.txt")},
+         "lexova import: cannot open " + box.path("none.dat") + ": No such file or directory\n"},
+        {{"import", "mythes", box.path("short.dat"), box.path("o.txt")},
+         "lexova import: " + box.path("short.dat") + ": entry 'happy' announces 3 meanings, the file ends first\n"},
+        {{"import", "mythes", box.path("noentry.dat"), box.path("o.txt")},
+         "lexova import: " + box.path("noentry.dat") + ":2: not a MyThes entry line (word|count)\n"},
+        {{"import", "mythes", box.path("utf16.dat"), box.path("o.txt")}, "lexova import: " + box.path("utf16.dat") +
+                                                                              ":1: encoding UTF-16 is not a byte"},
+        {{"import", "mythes", Fixture("mythes.dat"), box.path("no/such/folder/o.txt")},
+         "lexova import: cannot create a temporary file beside " + box.path("no/such/folder/o.txt")},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+    }
+}
+
+TEST(LexovaCompress, LookupAndSuggestOnTheResult)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    Outcome lookup = Lexova(box, {"lookup", "happy", "-t", tth});
+    EXPECT_EQ(lookup.status, 0) << lookup.err;
+    EXPECT_EQ(lookup.out, "glad (adj.)\n"
+                          "    cheerful, glad, happy, joyful\n"
+                          "    antonym: sad (adj.)\n"
+                          "happy (adj.)\n"
+                          "    blissful, glad, happy\n"
+                          "    antonym: unhappy (adj.)\n");
+    Outcome json = Lexova(box, {"lookup", "sad", "-t", tth, "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "{\"word\": \"sad\", \"categories\": [\n"
+                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"words\": [\"sad\", \"unhappy\"], "
+                        "\"antonym\": null},\n"
+                        "  {\"name\": \"unhappy.adj\", \"display\": \"unhappy (adj.)\", \"words\": [\"sad\", "
+                        "\"unhappy\"], \"antonym\": \"happy.adj\"}\n"
+                        "]}\n");
+    Outcome unknown = Lexova(box, {"lookup", "zebra", "-t", tth});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "(zebra is unknown)\n");
+    Outcome unknownJson = Lexova(box, {"lookup", "zebra", "-t", tth, "--json"});
+    EXPECT_EQ(unknownJson.out, "{\"word\": \"zebra\", \"categories\": []}\n");
+
+    Outcome suggest = Lexova(box, {"suggest", "hapy", "-t", tth});
+    EXPECT_EQ(suggest.status, 0) << suggest.err;
+    std::istringstream lines(suggest.out);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first, "happy") << suggest.out;
+    EXPECT_EQ(CountLines(suggest.out), 7) << suggest.out; // every word of the thesaurus resembles a little
+}
+
+TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
+{
+    Sandbox box;
+    struct Case {
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {Fixture("unordered.txt"), "lexova compress: " + Fixture("unordered.txt") +
+                                       ":5: category 'glad.adj' comes after 'sad.adj': Category duplicated or out of "
+                                       "sequence (-15)\n"},
+        {Fixture("badword.txt"), "lexova compress: " + Fixture("badword.txt") +
+                                     ":4: invalid word '1st' in category 'happy.adj': Invalid word (-21)\n"},
+        {box.path("missing.txt"), "lexova compress: " + box.path("missing.txt") + ": No such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, {"compress", box.path("out.tth"), c.input, "--prefix", Fixture("small.prefix"),
+                                   "--suffix", Fixture("small.suffix")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(Sandbox::exists(box.path("out.tth")));
+        EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    }
+    Outcome tables = Lexova(box, {"compress", box.path("out.tth"), Fixture("small.txt"), "--prefix",
+                                  box.path("none.prefix"), "--suffix", Fixture("small.suffix")});
+    EXPECT_EQ(tables.status, 2);
+    EXPECT_EQ(tables.err, "lexova compress: " + box.path("none.prefix") + ": No such file or directory\n");
+}
+
+TEST(LexovaCompress, ProgressBarOnATerminal)
+{
+    Sandbox box;
+    Outcome run = Lexova(box,
+                         {"compress", box.path("small.tth"), Fixture("small.txt"), "--prefix", Fixture("small.prefix"),
+                          "--suffix", Fixture("small.suffix")},
+                         "", {}, true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("] 100% " + Fixture("small.txt")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[##############################]"), std::string::npos) << run.err;
+}
+
+TEST(LexovaDump, WritesTextAndTablesThatCompressToTheSameBytes)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    Outcome dump = Lexova(box, {"dump", tth, box.path("back.txt")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, box.path("back.txt") + ": 4 categories, 11 words; tables " + box.path("back.prefix") +
+                            " and " + box.path("back.suffix") + "\n");
+    EXPECT_EQ(Sandbox::read(box.path("back.txt")), Sandbox::read(Fixture("small.txt")));
+    EXPECT_EQ(Sandbox::read(box.path("back.prefix")), Sandbox::read(Fixture("small.prefix")));
+    EXPECT_EQ(Sandbox::read(box.path("back.suffix")), Sandbox::read(Fixture("small.suffix")));
+    Outcome again = Lexova(box, {"compress", box.path("again.tth"), box.path("back.txt"), "--prefix",
+                                 box.path("back.prefix"), "--suffix", box.path("back.suffix")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Sandbox::read(box.path("again.tth")), Sandbox::read(tth));
+}
+
+TEST(LexovaDump, Errors)
+{
+    Sandbox box;
+    std::string tth = Sandbox::read(CompressSmall(box));
+    std::string version3 = tth;
+    version3[132] = 3;
+    std::string damaged = tth;
+    damaged[4147 + 1] = char(~0x01); // a record body length past the end of the file
+    struct Case {
+        std::string name, content, message;
+    } cases[] = {
+        {"text.txt", ":glad.adj\nglad, \n", "not a compressed thesaurus (no thesaurus header)"},
+        {"v3.tth", version3, "compressed thesaurus of version 3, only version 4 is read"},
+        {"short.tth", tth.substr(0, 2000), "compressed thesaurus cut short in its tables"},
+        {"damaged.tth", damaged, "record at offset 4147: damaged record length"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, {"dump", box.write(c.name, c.content), box.path("out.txt")});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err.rfind("lexova dump: " + box.path(c.name) + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_FALSE(Sandbox::exists(box.path("out.txt")));
+    }
+    Outcome missing = Lexova(box, {"dump", box.path("none.tth"), box.path("out.txt")});
+    EXPECT_EQ(missing.err, "lexova dump: " + box.path("none.tth") + ": No such file or directory\n");
+}
+
+TEST(LexovaLookup, ThesaurusFileErrors)
+{
+    Sandbox box;
+    std::string version3 = Sandbox::read(CompressSmall(box));
+    version3[132] = 3;
+    box.write("v3.tth", version3);
+    box.write("binary.dat", std::string("\x7f" "ELF\0\0\0", 7));
+    box.write("badname.txt", ":1st.n\nword, \n");
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {box.path("none.tth"), ": No such file or directory"},
+        {box.path("binary.dat"), ": not a thesaurus file (binary data)"},
+        {box.path("v3.tth"), ": compressed thesaurus of version 3, which this library does not read"},
+        {box.path("badname.txt"), ": not a thesaurus file: Invalid category name (-20)"},
+        {box.folder(), ": is a folder, not a thesaurus file"},
+    };
+    for (const Case &c : cases)
+        for (const char *command : {"lookup", "suggest"}) {
+            Outcome run = Lexova(box, {command, "happy", "-t", c.file});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, std::string("lexova ") + command + ": " + c.file + c.message + "\n");
+        }
+}
+
+TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)
+{
+    Sandbox box;
+    CompressSmall(box);
+    box.write("mine.txt", ":glad.adj\nchuffed, \n\n");
+    box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() + "\nMainThesFiles=small.tth\nUserThesPath=" +
+                                box.folder() + "\nUserThesFiles=mine.txt,gone.txt\n");
+    Outcome run = Lexova(box, {"lookup", "chuffed", "--profile", box.path("lexova.ini")});
+    EXPECT_EQ(run.status, 0);
+    // The user thesaurus and the main one merge; a missing file of the list is named.
+    EXPECT_EQ(run.out, "glad (adj.)\n    cheerful, chuffed, glad, happy, joyful\n    antonym: sad (adj.)\n");
+    EXPECT_EQ(run.err, "lexova lookup: " + box.path("gone.txt") + ": No such file or directory\n");
+
+    box.write("empty.ini", "[Lexova]\nMainThesPath=" + box.folder() + "\n");
+    Outcome none = Lexova(box, {"lookup", "glad", "--profile", box.path("empty.ini")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err.rfind("lexova lookup: no thesaurus to use: give one with -t FILE", 0), 0u) << none.err;
+    Outcome missing = Lexova(box, {"lookup", "glad", "--profile", box.path("none.ini")});
+    EXPECT_EQ(missing.err, "lexova lookup: " + box.path("none.ini") + ": No such file or directory\n");
+}
+
+TEST(LexovaLookup, DebugPutsTheLibraryLogOnStandardError)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    Outcome quiet = Lexova(box, {"lookup", "glad", "-t", tth});
+    EXPECT_EQ(quiet.err, "");
+    Outcome debug = Lexova(box, {"lookup", "glad", "-t", tth, "--debug"});
+    EXPECT_EQ(debug.status, 0);
+    EXPECT_EQ(debug.out, quiet.out);
+    EXPECT_NE(debug.err.find(" Lexova_OpenThesaurus: " + tth + " open; id=0"), std::string::npos) << debug.err;
+}
+
+TEST(LexovaEdit, AddDelAndAntonymOnATextThesaurus)
+{
+    Sandbox box;
+    std::string file = box.path("mine.txt");
+    // add makes the file and the categories; antonym sets and removes; del of the
+    // last word removes the category.
+    struct Step {
+        std::vector<std::string> args;
+        std::string text;
+    } steps[] = {
+        {{"add", file, "happy.adj", "glad"}, ":happy.adj\nglad, \n\n"},
+        {{"add", file, "happy.adj", "cheerful"}, ":happy.adj\ncheerful, glad, \n\n"},
+        {{"add", file, "sad.adj", "blue"}, ":happy.adj\ncheerful, glad, \n\n:sad.adj\nblue, \n\n"},
+        {{"antonym", file, "happy.adj", "sad.adj"}, ":happy.adj /sad.adj\ncheerful, glad, \n\n:sad.adj\nblue, \n\n"},
+        {{"del", file, "sad.adj", "blue"}, ":happy.adj /sad.adj\ncheerful, glad, \n\n"},
+        {{"antonym", file, "happy.adj", ""}, ":happy.adj\ncheerful, glad, \n\n"},
+    };
+    for (const Step &step : steps) {
+        Outcome run = Lexova(box, step.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Sandbox::read(file), step.text) << step.args[0];
+    }
+}
+
+TEST(LexovaEdit, Errors)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string file = box.write("mine.txt", ":happy.adj\nglad, \n\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"add", tth, "happy.adj", "glad"},
+         tth + " is a compressed thesaurus, which cannot be edited; edit its text form and compress it again"},
+        {{"del", file, "sad.adj", "glad"}, file + " has no category sad.adj"},
+        {{"del", file, "happy.adj", "joyful"}, "'joyful' is not filed under happy.adj in " + file},
+        {{"del", box.path("none.txt"), "happy.adj", "glad"}, box.path("none.txt") + ": No such file or directory"},
+        {{"antonym", file, "sad.adj", "happy.adj"}, file + " has no category sad.adj"},
+        {{"add", file, "1st.n", "glad"},
+         "invalid category name '1st.n': it begins with a letter A-Z or a-z and has at most 31 characters"},
+        {{"add", file, "happy.adj", std::string(32, 'a')}, "invalid word '" + std::string(32, 'a') + "'"},
+        {{"add", file, "happy.adj", "glad, joyful"},
+         "word 'glad, joyful' holds a comma or a control character, which a text thesaurus cannot hold"},
+        {{"antonym", file, "happy.adj", "sad/bad.adj"},
+         "antonym 'sad/bad.adj' holds a \"/\" or a control character, which a text thesaurus cannot hold"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.rfind("lexova " + c.args[0] + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_EQ(Sandbox::read(file), ":happy.adj\nglad, \n\n");
+    }
+    EXPECT_FALSE(Sandbox::exists(box.path("none.txt")));
+}
+
+// The real WordNet database (wordnet-base, installed by scripts/setup.sh).
+TEST(LexovaImport, RealWordNet)
+{
+    Sandbox box;
+    Outcome run = Lexova(box, {"import", "wordnet", "/usr/share/wordnet", box.path("english.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string text = Sandbox::read(box.path("english.txt"));
+    EXPECT_NE(text.find("\n:happy.adj /unhappy.adj\nblessed, blissful, bright, golden, halcyon, happy, laughing, \n"
+                        "prosperous, riant, \n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n:glad.adj /sad.adj\n"), std::string::npos);
+    // Every category once, in strictly ascending byte order; no word line over 71.
+    std::istringstream lines(text);
+    std::string line, previous;
+    long categories = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == ':') {
+            std::string name = line.substr(1, line.find(" /") == std::string::npos ? std::string::npos
+                                                                                     : line.find(" /") - 1);
+            EXPECT_LT(previous, name);
+            previous = name;
+            ++categories;
+        } else if (!line.empty() && line[0] != '#') {
+            EXPECT_LE(line.size(), 71u) << line;
+        }
+    }
+    EXPECT_GT(categories, 100000);
+    EXPECT_NE(run.out.find(std::to_string(categories) + " categories"), std::string::npos) << run.out;
+}
+
+// The English thesaurus the build makes, found through the default profile beside
+// the library.
+TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    EXPECT_TRUE(Sandbox::exists(BinFolder() + "/WORDNET-LICENSE"));
+    Outcome lookup = Lexova(box, {"lookup", "happy", "--json"});
+    ASSERT_EQ(lookup.status, 0) << lookup.err;
+    EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"words\": [\"blessed\", "
+                              "\"blissful\", \"bright\", \"golden\", \"halcyon\", \"happy\", \"laughing\", "
+                              "\"prosperous\", \"riant\"], \"antonym\": \"unhappy.adj\"}"),
+              std::string::npos)
+        << lookup.out;
+    EXPECT_NE(lookup.out.find("\"glad\""), std::string::npos);
+    Outcome suggest = Lexova(box, {"suggest", "hapy"});
+    ASSERT_EQ(suggest.status, 0) << suggest.err;
+    std::istringstream lines(suggest.out);
+    std::vector<std::string> first;
+    for (std::string line; std::getline(lines, line) && first.size() < 4;)
+        first.push_back(line);
+    EXPECT_NE(std::find(first.begin(), first.end(), "happy"), first.end()) << suggest.out;
+
+    Outcome dump = Lexova(box, {"dump", BinFolder() + "/english.tth", box.path("english.txt")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    Outcome again = Lexova(box, {"compress", box.path("again.tth"), box.path("english.txt"), "--prefix",
+                                 box.path("english.prefix"), "--suffix", box.path("english.suffix")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(Sandbox::read(box.path("again.tth")) == Sandbox::read(BinFolder() + "/english.tth"));
+}
+
+} // namespace
