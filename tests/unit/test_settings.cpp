@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Settings_ : public ::testing::Test {
+class LibrarySettings : public ::testing::Test {
   protected:
     Sandbox sandbox;
     std::string oldConfig;
@@ -80,7 +80,7 @@ class Settings_ : public ::testing::Test {
     }
 };
 
-TEST_F(Settings_, DefaultsWithNoProfileAnywhere)
+TEST_F(LibrarySettings, DefaultsWithNoProfileAnywhere)
 {
     LoadProperties();
     EXPECT_STREQ(settings.profileFile, "lexova.ini");
@@ -97,7 +97,7 @@ TEST_F(Settings_, DefaultsWithNoProfileAnywhere)
     EXPECT_FALSE(Sandbox::exists(sandbox.path("config")));
 }
 
-TEST_F(Settings_, ProfileBesideTheLibraryComesFirst)
+TEST_F(LibrarySettings, ProfileBesideTheLibraryComesFirst)
 {
     sandbox.write("config/lexova/win.ini",
                   "[Lexova]\nLexovaProfileFile=" + sandbox.path("named.ini") + "\n");
@@ -130,7 +130,7 @@ TEST_F(Settings_, ProfileBesideTheLibraryComesFirst)
     EXPECT_STREQ(settings.MainThesPath, "/explicit");
 }
 
-TEST_F(Settings_, ReadsEverySettingAndCutsLongValues)
+TEST_F(LibrarySettings, ReadsEverySettingAndCutsLongValues)
 {
     std::string longPath(400, 'p');
     std::string longList(300, 'f');
@@ -151,7 +151,7 @@ TEST_F(Settings_, ReadsEverySettingAndCutsLongValues)
     EXPECT_NE(Sandbox::read(sandbox.path("log.txt")).find("after loading"), std::string::npos);
 }
 
-TEST_F(Settings_, HelpButtonNeedsAHelpFileAtLoading)
+TEST_F(LibrarySettings, HelpButtonNeedsAHelpFileAtLoading)
 {
     struct Case {
         const char *lines;
@@ -180,7 +180,7 @@ TEST_F(Settings_, HelpButtonNeedsAHelpFileAtLoading)
     EXPECT_EQ(visible, 0);
 }
 
-TEST_F(Settings_, UserThesPathDefaultsToMainThesPath)
+TEST_F(LibrarySettings, UserThesPathDefaultsToMainThesPath)
 {
     loadFrom(sandbox.path("p.ini"), "MainThesPath=C:\\THES\n");
     EXPECT_STREQ(settings.UserThesPath, "C:\\THES");
@@ -188,7 +188,7 @@ TEST_F(Settings_, UserThesPathDefaultsToMainThesPath)
     EXPECT_STREQ(settings.UserThesPath, "D:\\MINE");
 }
 
-TEST_F(Settings_, EverySetterWritesItsKeyAtOnce)
+TEST_F(LibrarySettings, EverySetterWritesItsKeyAtOnce)
 {
     loadFrom(sandbox.path("p.ini"), "Unrelated=kept\n");
     struct Case {
@@ -227,7 +227,7 @@ TEST_F(Settings_, EverySetterWritesItsKeyAtOnce)
     EXPECT_NE(Sandbox::read(settings.profileFile).find("IncludeAntonyms=0\n"), std::string::npos);
 }
 
-TEST_F(Settings_, KeywordIsNeverWritten)
+TEST_F(LibrarySettings, KeywordIsNeverWritten)
 {
     loadFrom(sandbox.path("p.ini"), "A=1\n");
     std::string before = Sandbox::read(settings.profileFile);
@@ -240,7 +240,7 @@ TEST_F(Settings_, KeywordIsNeverWritten)
     EXPECT_EQ(std::string(buf), longWord.substr(0, 31));
 }
 
-TEST_F(Settings_, SettersCutToTheSettingsLength)
+TEST_F(LibrarySettings, SettersCutToTheSettingsLength)
 {
     loadFrom(sandbox.path("p.ini"), "");
     std::string longText(400, 'x');
@@ -264,7 +264,7 @@ TEST_F(Settings_, SettersCutToTheSettingsLength)
     EXPECT_EQ(profileValue("HelpFile"), "");
 }
 
-TEST_F(Settings_, GettersCutToTheSize)
+TEST_F(LibrarySettings, GettersCutToTheSize)
 {
     loadFrom(sandbox.path("p.ini"), "MainThesPath=C:\\THES\nUserThesPath=C:\\USER\n"
                                     "MainThesFiles=main.tth\nUserThesFiles=user.txt\n"
@@ -300,7 +300,7 @@ TEST_F(Settings_, GettersCutToTheSize)
     EXPECT_STREQ(buf, "C:\\");
 }
 
-TEST_F(Settings_, SetIniFileReloadsEverything)
+TEST_F(LibrarySettings, SetIniFileReloadsEverything)
 {
     loadFrom(sandbox.path("a.ini"), "MainThesPath=/a\nMainThesFiles=a.tth\nUserThesPath=/ua\n"
                                     "UserThesFiles=ua.txt\nHelpFile=a.hlp\nIncludeAntonyms=1\n"
@@ -336,7 +336,7 @@ TEST_F(Settings_, SetIniFileReloadsEverything)
     EXPECT_EQ(std::string(settings.profileFile), besideLibrary());
 }
 
-TEST_F(Settings_, UnwritableProfileChangesMemoryOnlyAndLogsOneLine)
+TEST_F(LibrarySettings, UnwritableProfileChangesMemoryOnlyAndLogsOneLine)
 {
     std::string path = sandbox.path("gone/lexova.ini");
     std::snprintf(settings.profileFile, sizeof settings.profileFile, "%s", path.c_str());
@@ -355,7 +355,7 @@ TEST_F(Settings_, UnwritableProfileChangesMemoryOnlyAndLogsOneLine)
     EXPECT_FALSE(Sandbox::exists(sandbox.path("gone")));
 }
 
-TEST_F(Settings_, SettersKeepEveryOtherLineOfABadProfile)
+TEST_F(LibrarySettings, SettersKeepEveryOtherLineOfABadProfile)
 {
     std::string before = std::string("\xff\xfe\x00junk\n", 8) + "[Other]\nMainThesPath=/other\n" +
                          "[Lexova]\nno equals sign here\nMainThesPath=/old\n" +
