@@ -29,6 +29,14 @@ std::vector<std::string> words(SortedList *list)
     return all;
 }
 
+// Inserts text as a 32-byte record (the list copies whole records).
+void insertName(SortedList *list, const std::string &text)
+{
+    char record[NameRecordSize] = {};
+    std::strncpy(record, text.c_str(), NameRecordSize - 1);
+    SortedList_Insert(list, record);
+}
+
 struct ListGuard {
     SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
     ~ListGuard() { SortedList_Free(list); }
@@ -118,7 +126,7 @@ TEST_F(ReaderTest, EmptyThesaurusFindsNothing)
     open("");
     ListGuard result;
     EXPECT_EQ(CThes_FindKeyWord("glad", result.list, handle), 0);
-    SortedList_Insert(result.list, "before");
+    insertName(result.list, "before");
     EXPECT_EQ(CThes_GetSynonyms("glad.adj", result.list, handle), 1); // the prior count
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("glad.adj", antonym, sizeof antonym, handle), 0);
@@ -288,7 +296,7 @@ TEST_F(ReaderTest, CategoryNameThatCannotBeAddedGivesOutOfMemory)
     open(record("a.n", "", {literal("apple")}) + record("b.n", "", {literal("apple")}));
     ListGuard result;
     for (int filler = 0; filler < 16; ++filler) // a full list must grow for the next name
-        SortedList_Insert(result.list, ("x" + std::to_string(100 + filler)).c_str());
+        insertName(result.list, "x" + std::to_string(100 + filler));
     ASSERT_EQ(result.list->capacity, result.list->count);
     DebuggerCapture capture;
     Lexova_FailAllocationAfter(2); // the record buffer is made, the list cannot grow
