@@ -35,6 +35,8 @@ size_t entryLength(const char *entry)
 
 bool beginsWith(const char *text, const char *entry)
 {
+    if (text[0] != entry[0])
+        return false; // the common case, decided without measuring the entry
     size_t length = entryLength(entry);
     return std::strncmp(text, entry, length) == 0;
 }
@@ -42,7 +44,7 @@ bool beginsWith(const char *text, const char *entry)
 // True when text, of textLength bytes, is exactly the entry's text.
 bool equalsEntry(const char *text, size_t textLength, const char *entry)
 {
-    return textLength <= CThesEntryMaxText && entryLength(entry) == textLength &&
+    return text[0] == entry[0] && textLength <= CThesEntryMaxText && entryLength(entry) == textLength &&
            std::memcmp(text, entry, textLength) == 0;
 }
 

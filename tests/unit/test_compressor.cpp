@@ -567,3 +567,47 @@ TEST_F(CompressorTest, RoundTripOfTheFixture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CompressorTest, EveryEncodedWordDecodesBackWithTheEnglishTables)
+{
+    prefixes = SourceDir() + "/data/english.prefix";
+    suffixes = SourceDir() + "/data/english.suffix";
+    ASSERT_GT(loadPreSufTbls(&state, prefixes.c_str(), suffixes.c_str()), 200);
+    // Words made of table entries and random bytes of 32 and above, 1 to 31 long.
+    std::vector<std::string> pieces;
+    for (int entry = 0; entry < 31; ++entry)
+        pieces.push_back(state.tables.primaryPrefix[entry]);
+    for (int entry = 0; entry < 256; ++entry)
+        pieces.push_back(state.tables.extendedPrefix[entry]);
+    for (int entry = 1; entry < 30; ++entry)
+        pieces.push_back(state.tables.primarySuffix[entry]);
+    for (int entry = 0; entry < 256; ++entry)
+        pieces.push_back(state.tables.extendedSuffix[entry]);
+    std::mt19937 random(31);
+    for (int round = 0; round < 20000; ++round) {
+        std::string word(1, char('a' + random() % 26));
+        int parts = 1 + int(random() % 5);
+        for (int part = 0; part < parts; ++part) {
+            if (random() % 2)
+                word += pieces[random() % pieces.size()];
+            else
+                word += char(32 + random() % 224);
+        }
+        if (random() % 3 == 0)
+            word = pieces[random() % pieces.size()] + word; // may begin with a prefix
+        if (word.empty() || word.size() > 31)
+            continue;
+        uint8_t encoded[32];
+        int length = ThesSq_EncodeWord(&state, word.c_str(), encoded, sizeof encoded);
+        ASSERT_GE(length, 2) << word;
+        ASSERT_LE(length, 32) << word;
+        char decoded[32];
+        const uint8_t *end = CThes_DecodeWord(&state.tables, encoded, encoded + length, decoded, sizeof decoded);
+        ASSERT_EQ(end, encoded + length) << word;
+        ASSERT_EQ(std::string(decoded), word);
+    }
+}
+
+} // namespace
