@@ -86,8 +86,9 @@ void everyWriteFailure(const char *name, const std::string &path, const std::str
             EXPECT_EQ(after, before) << name << " failed (" << result << ") at a limit of " << limit
                                      << " bytes and lost the previous content";
         }
-        if (limit < complete.size())
+        if (limit < complete.size()) {
             EXPECT_NE(result, 0) << name << " reported success with only " << limit << " bytes of room";
+        }
     }
     writePointsTried += failed + succeeded;
     std::printf("fault points: %s: %ld write limits tried, %ld failed cleanly, %ld completed\n", name,
