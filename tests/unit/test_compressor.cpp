@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <random>
@@ -608,6 +610,66 @@ TEST_F(CompressorTest, EveryEncodedWordDecodesBackWithTheEnglishTables)
         ASSERT_EQ(end, encoded + length) << word;
         ASSERT_EQ(std::string(decoded), word);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Limits the size of files this process writes, as a full disk would.
+struct FileSizeLimit {
+    rlimit saved;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+TEST_F(CompressorTest, HeaderAndTablesThatCannotBeWritten)
+{
+    DebuggerCapture capture;
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), -11);
+    }
+    EXPECT_TRUE(capture.hasLine("ThesSq_Init: write error; errno=27")) << capture.text();
+    // The useless temporary file is gone and no stream stays open.
+    EXPECT_EQ(state.output, nullptr);
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -9);
+}
+
+TEST_F(CompressorTest, RecordsThatCannotBeFlushedNeverReplaceTheOutput)
+{
+    box.write("out.tth", "old");
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    std::string big;
+    for (int category = 0; category < 200; ++category)
+        big += ":c" + std::to_string(1000 + category) + ".n\nword" + std::to_string(category) + ", other\n";
+    std::string text = box.write("big.ths", big);
+    DebuggerCapture capture;
+    int16_t filed;
+    int16_t ended;
+    {
+        FileSizeLimit limit(4147 + 500);
+        filed = ThesSq_File(&state, text.c_str(), nullptr, 0, nullptr, 0);
+        ended = ThesSq_End(&state, nullptr, 0);
+    }
+    // Buffered bytes may fail while the records are written or only at the end;
+    // either way the output is not replaced.
+    if (filed != 0) {
+        EXPECT_EQ(filed, -11);
+        EXPECT_TRUE(capture.hasLine("ThesSq_File: write error; errno=27")) << capture.text();
+    }
+    EXPECT_EQ(ended, -11);
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: write error; errno=27")) << capture.text();
+    EXPECT_EQ(Sandbox::read(output), "old");
+    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
 }
 
 } // namespace
