@@ -7,8 +7,12 @@
 
 namespace {
 
+// Each test starts and ends with an empty session table, whatever other tests in
+// the same program left open.
 struct SessionTable : ::testing::Test {
-    ~SessionTable() override
+    SessionTable() { closeAll(); }
+    ~SessionTable() override { closeAll(); }
+    static void closeAll()
     {
         for (int16_t sid = 0; sid < 16; ++sid)
             LEXOVA_CLOSESESSION(sid);
