@@ -1,0 +1,338 @@
+// Lexova beside the tools people use today, on the same words in one run: lookups
+// (categories and their synonyms) on the bundled english.tth against MyThes on its
+// English thesaurus, suggestions for one-edit misspellings against Hunspell's (how
+// often the intended word comes first and within the first 16, and the time per
+// word), the sizes on disk, and the time to compress the English thesaurus.
+//
+// The words are bench/words.txt and bench/misspellings.txt. After the timings the
+// program prints a table; --results FILE writes it there too (bench/RESULTS.md).
+#include "lexova.h"
+
+#include <benchmark/benchmark.h>
+#include <hunspell.hxx>
+#include <mythes.hxx>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string SourceDir = LEXOVA_SOURCE_DIR;
+const std::string BinDir = LEXOVA_BIN_DIR;
+const std::string MyThesIndex = "/usr/share/mythes/th_en_US_v2.idx";
+const std::string MyThesData = "/usr/share/mythes/th_en_US_v2.dat";
+const std::string HunspellAffixes = "/usr/share/hunspell/en_US.aff";
+const std::string HunspellWords = "/usr/share/hunspell/en_US.dic";
+
+std::string EnglishThesaurus()
+{
+    const char *chosen = std::getenv("LEXOVA_BENCH_THESAURUS");
+    return chosen ? chosen : BinDir + "/english.tth";
+}
+
+long long FileSize(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+std::vector<std::vector<std::string>> ReadTable(const std::string &path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::vector<std::string> row;
+        for (std::string field; fields >> field;)
+            row.push_back(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Peers {
+    int16_t sid = -1;
+    std::unique_ptr<MyThes> mythes;
+    std::unique_ptr<Hunspell> hunspell;
+    std::vector<std::string> words;
+    std::vector<std::pair<std::string, std::string>> misspellings; // misspelling, intended
+};
+
+Peers &Shared()
+{
+    static Peers peers;
+    if (peers.sid < 0) {
+        for (const auto &row : ReadTable(SourceDir + "/bench/words.txt"))
+            peers.words.push_back(row[0]);
+        for (const auto &row : ReadTable(SourceDir + "/bench/misspellings.txt"))
+            if (row.size() == 2)
+                peers.misspellings.emplace_back(row[0], row[1]);
+        peers.sid = LEXOVA_OPENSESSION();
+        if (peers.sid < 0 || LEXOVA_OPENTHESAURUS(peers.sid, EnglishThesaurus().c_str()) < 0) {
+            std::fprintf(stderr, "bench_peers: cannot open %s (build the project first)\n", EnglishThesaurus().c_str());
+            std::exit(2);
+        }
+        peers.mythes = std::make_unique<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
+        peers.hunspell = std::make_unique<Hunspell>(HunspellAffixes.c_str(), HunspellWords.c_str());
+    }
+    return peers;
+}
+
+// Our lookup as a host makes it: the categories, then each category's words.
+int LookUpOurs(int16_t sid, const std::string &word)
+{
+    char category[32], synonym[32];
+    std::vector<std::string> categories;
+    for (int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word.c_str(), category, 32); r > 0;
+         r = LEXOVA_GETNEXTCATEGORY(sid, category, 32))
+        categories.push_back(category);
+    int synonyms = 0;
+    for (const std::string &name : categories)
+        for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, name.c_str(), synonym, 32); r > 0;
+             r = LEXOVA_GETNEXTSYNONYM(sid, synonym, 32))
+            ++synonyms;
+    return synonyms;
+}
+
+int LookUpMyThes(MyThes &thes, const std::string &word)
+{
+    mentry *meanings = nullptr;
+    int count = thes.Lookup(word.c_str(), int(word.size()), &meanings);
+    int synonyms = 0;
+    for (int i = 0; i < count; ++i)
+        synonyms += meanings[i].count;
+    thes.CleanUpAfterLookup(&meanings, count);
+    return synonyms;
+}
+
+std::vector<std::string> SuggestOurs(int16_t sid, const std::string &word)
+{
+    std::vector<std::string> suggestions;
+    char buffer[32];
+    for (int16_t r = LEXOVA_GETFIRSTSUGGESTION(sid, word.c_str(), buffer, 32); r > 0;
+         r = LEXOVA_GETNEXTSUGGESTION(sid, buffer, 32))
+        suggestions.push_back(buffer);
+    return suggestions;
+}
+
+void BM_LookupLexova(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LookUpOurs(peers.sid, peers.words[i++ % peers.words.size()]));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// The categories alone: one pass over the file.
+void BM_CategoriesLexova(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    char category[32];
+    size_t i = 0;
+    for (auto _ : state) {
+        int found = 0;
+        const std::string &word = peers.words[i++ % peers.words.size()];
+        for (int16_t r = LEXOVA_GETFIRSTCATEGORY(peers.sid, word.c_str(), category, 32); r > 0;
+             r = LEXOVA_GETNEXTCATEGORY(peers.sid, category, 32))
+            ++found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_LookupMyThes(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LookUpMyThes(*peers.mythes, peers.words[i++ % peers.words.size()]));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_SuggestLexova(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SuggestOurs(peers.sid, peers.misspellings[i++ % peers.misspellings.size()].first));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_SuggestHunspell(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            peers.hunspell->suggest(peers.misspellings[i++ % peers.misspellings.size()].first));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// Compressing the English text thesaurus the build imported from WordNet.
+void BM_CompressEnglish(benchmark::State &state)
+{
+    std::string text = BinDir + "/../data/english.txt";
+    char folder[] = "/tmp/lexova-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::string output = std::string(folder) + "/english.tth";
+    for (auto _ : state) {
+        int16_t sid = LEXOVA_OPENSESSION();
+        bool ok = LEXOVA_COMPRESSINIT(sid, output.c_str(), (SourceDir + "/data/english.prefix").c_str(),
+                                      (SourceDir + "/data/english.suffix").c_str()) == 0 &&
+                  LEXOVA_COMPRESSFILE(sid, text.c_str(), nullptr, 0, nullptr, 0) == 0 &&
+                  LEXOVA_COMPRESSEND(sid, nullptr, 0) == 0;
+        LEXOVA_CLOSESESSION(sid);
+        if (!ok) {
+            state.SkipWithError("compression failed (is build/data/english.txt there?)");
+            break;
+        }
+    }
+    std::remove(output.c_str());
+    rmdir(folder);
+}
+
+BENCHMARK(BM_LookupLexova)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CategoriesLexova)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupMyThes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SuggestLexova)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SuggestHunspell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressEnglish)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each benchmark's time per iteration, in its own unit, for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, std::pair<double, std::string>> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::string time(const std::string &name) const
+    {
+        auto found = times.lower_bound(name); // "BM_X" or "BM_X/iterations:3"
+        if (found == times.end() || found->first.rfind(name, 0) != 0)
+            return "n/a";
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f %s", found->second.first, found->second.second.c_str());
+        return text;
+    }
+};
+
+std::string Megabytes(long long bytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f MB (%lld bytes)", double(bytes) / 1e6, bytes);
+    return text;
+}
+
+std::string Ratio(int count, size_t total)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d of %zu (%.0f%%)", count, total, total ? 100.0 * count / double(total) : 0.0);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string resultsPath;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc)
+            resultsPath = argv[++i];
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    // How well each side suggests and how much each lookup finds, on the same words.
+    Peers &peers = Shared();
+    int oursFirst = 0, oursWithin = 0, hunFirst = 0, hunWithin = 0;
+    for (const auto &[misspelling, intended] : peers.misspellings) {
+        std::vector<std::string> ours = SuggestOurs(peers.sid, misspelling);
+        std::vector<std::string> theirs = peers.hunspell->suggest(misspelling);
+        if (theirs.size() > 16)
+            theirs.resize(16);
+        oursFirst += !ours.empty() && ours[0] == intended;
+        oursWithin += std::find(ours.begin(), ours.end(), intended) != ours.end();
+        hunFirst += !theirs.empty() && theirs[0] == intended;
+        hunWithin += std::find(theirs.begin(), theirs.end(), intended) != theirs.end();
+    }
+    int oursFound = 0, theirsFound = 0;
+    long oursSynonyms = 0, theirsSynonyms = 0;
+    for (const std::string &word : peers.words) {
+        int ours = LookUpOurs(peers.sid, word), theirs = LookUpMyThes(*peers.mythes, word);
+        oursFound += ours > 0;
+        theirsFound += theirs > 0;
+        oursSynonyms += ours;
+        theirsSynonyms += theirs;
+    }
+    size_t words = peers.words.size(), misspellings = peers.misspellings.size();
+    char oursMean[32], theirsMean[32];
+    std::snprintf(oursMean, sizeof oursMean, "%.1f", words ? double(oursSynonyms) / double(words) : 0.0);
+    std::snprintf(theirsMean, sizeof theirsMean, "%.1f", words ? double(theirsSynonyms) / double(words) : 0.0);
+
+    std::ostringstream table;
+    table << "| measure | Lexova (english.tth from WordNet 3.0) | peer |\n"
+          << "|---|---|---|\n"
+          << "| lookup time per word: categories and all their synonyms (" << words << " common words) | "
+          << reporter.time("BM_LookupLexova") << " | MyThes th_en_US_v2: " << reporter.time("BM_LookupMyThes")
+          << " |\n"
+          << "| lookup time per word: the categories only (one pass over the file) | "
+          << reporter.time("BM_CategoriesLexova") << " | |\n"
+          << "| words found | " << Ratio(oursFound, words) << " | " << Ratio(theirsFound, words) << " |\n"
+          << "| synonyms listed per word, mean (counted over all categories or meanings) | " << oursMean << " | "
+          << theirsMean << " |\n"
+          << "| suggestions: the intended word first (" << misspellings << " one-edit misspellings) | "
+          << Ratio(oursFirst, misspellings) << " | Hunspell en_US: " << Ratio(hunFirst, misspellings) << " |\n"
+          << "| suggestions: the intended word within the first 16 | " << Ratio(oursWithin, misspellings) << " | "
+          << Ratio(hunWithin, misspellings) << " |\n"
+          << "| suggestion time per word | " << reporter.time("BM_SuggestLexova") << " | "
+          << reporter.time("BM_SuggestHunspell") << " |\n"
+          << "| thesaurus size on disk | " << Megabytes(FileSize(EnglishThesaurus())) << " | MyThes .dat + .idx: "
+          << Megabytes(FileSize(MyThesData) + FileSize(MyThesIndex)) << " |\n"
+          << "| word list size on disk (suggestions) | the same file | Hunspell .dic + .aff: "
+          << Megabytes(FileSize(HunspellWords) + FileSize(HunspellAffixes)) << " |\n"
+          << "| compression time, english.txt to english.tth | " << reporter.time("BM_CompressEnglish")
+          << " | (MyThes has no compressed form) |\n";
+    std::printf("\n%s", table.str().c_str());
+    if (!resultsPath.empty()) {
+        std::ofstream out(resultsPath);
+        out << "# Lexova beside MyThes and Hunspell\n\n"
+            << "One run of `bash bench/run_peers.sh` (" << LEXOVA_BUILD_TYPE
+            << " build, one thread, warm file cache). Lookups take the same "
+            << words << " common words (bench/words.txt) on both sides; suggestions take the same " << misspellings
+            << " misspellings, each one edit away from one of those words and unknown to both word lists "
+               "(bench/misspellings.txt). Each of our lookup calls is a full sequential scan of the compressed "
+               "file (the format has no index), so a word's categories take one pass and each category's synonyms "
+               "another; MyThes seeks through its index file. Our suggestions scan every word of the file.\n\n"
+            << table.str();
+        std::printf("\nwritten to %s\n", resultsPath.c_str());
+    }
+    LEXOVA_CLOSESESSION(peers.sid);
+    benchmark::Shutdown();
+    return 0;
+}

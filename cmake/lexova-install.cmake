@@ -1,0 +1,81 @@
+# Installing: the library and its header, the programs, the bundled English
+# thesaurus with its tables and licence, a default profile beside the library that
+# names the thesaurus, a pkg-config file lexova16.pc and a CMake package Lexova16,
+# where Linux users look for them. Included at the end of the top CMakeLists.txt.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(LEXOVA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/lexova16)
+set(LEXOVA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Lexova16)
+
+# The header is found in the source tree while building and under include/ once
+# installed.
+set_target_properties(lexova16 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>;$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+
+# The library finds the windowing layer it is built on beside itself.
+set_target_properties(lexova16 PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS lexova16 EXPORT Lexova16Targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET lexovawin)
+  install(TARGETS lexovawin LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/include/lexova.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The programs find the library beside them in ../lib, wherever the tree is put.
+file(RELATIVE_PATH lexova_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+foreach(program lexova showcs16)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${lexova_bin_to_lib}")
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# Data: the tables the compressor uses by default, the help text, WordNet's licence
+# and, when the build made it, the English thesaurus.
+install(FILES ${CMAKE_SOURCE_DIR}/data/english.prefix ${CMAKE_SOURCE_DIR}/data/english.suffix
+              ${CMAKE_SOURCE_DIR}/data/WORDNET-LICENSE
+        DESTINATION ${LEXOVA_INSTALL_DATADIR})
+foreach(extra lexova-help.txt)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/data/${extra})
+    install(FILES ${CMAKE_SOURCE_DIR}/data/${extra} DESTINATION ${LEXOVA_INSTALL_DATADIR})
+  endif()
+endforeach()
+if(TARGET english_thesaurus)
+  install(FILES ${CMAKE_BINARY_DIR}/bin/english.tth DESTINATION ${LEXOVA_INSTALL_DATADIR})
+endif()
+
+# The default profile: the library reads lexova.ini in its own folder. Written at
+# install time so that it names the data folder of the prefix actually used; an
+# existing profile (with the user's settings) is kept.
+install(CODE "
+  set(profile \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lexova.ini\")
+  if(NOT EXISTS \"\${profile}\")
+    message(STATUS \"Installing: \${profile}\")
+    file(WRITE \"\${profile}\" \"[Lexova]\\nMainThesPath=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\\nMainThesFiles=english.tth\\n\")
+  endif()")
+
+# pkg-config: relocatable, the prefix taken from where the .pc file lies.
+file(RELATIVE_PATH lexova_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" lexova_pc_to_prefix "${lexova_pc_to_prefix}")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/lexova16.pc.in ${CMAKE_BINARY_DIR}/lexova16.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/lexova16.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# CMake package: find_package(Lexova16) gives the target Lexova::lexova16.
+install(EXPORT Lexova16Targets NAMESPACE Lexova:: DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/Lexova16Config.cmake.in
+  ${CMAKE_BINARY_DIR}/Lexova16Config.cmake INSTALL_DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/Lexova16ConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/Lexova16Config.cmake ${CMAKE_BINARY_DIR}/Lexova16ConfigVersion.cmake
+        DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
+
+# The installed tree works: a C host built with pkg-config runs against it, and the
+# installed lexova finds the installed English thesaurus through its profile.
+if(BUILD_TESTING)
+  add_test(NAME installed_tree_c_host
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check_install.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_BINARY_DIR}/install-check ${CMAKE_SOURCE_DIR}/tools/hello_host.c)
+  set_tests_properties(installed_tree_c_host PROPERTIES RUN_SERIAL TRUE)
+endif()
