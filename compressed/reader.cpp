@@ -209,7 +209,16 @@ int synonymStep(CThesRecord *record, void *context)
     if (order > 0)
         return 0;
     if (order == 0) {
-        CThes_DecodeAllWords(record->words, record->end, synonyms->handle, synonyms->result);
+        // Unlike the suggestion scan, a lookup must not lose a word without notice:
+        // a word that cannot be stored fails the lookup (the words so far stay).
+        char word[32];
+        for (const uint8_t *position = record->words; position < record->end;) {
+            position = CThes_DecodeWord(&synonyms->handle->tables, position, record->end, word, sizeof word);
+            if (!SortedList_Insert(synonyms->result, word)) {
+                DebugLog("CThes_GetSynonyms: out of memory");
+                return LEXOVA_OUT_OF_MEMORY_ERR;
+            }
+        }
         return 0;
     }
     return 1;

@@ -315,7 +315,11 @@ int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes)
         StoredCategory *category =
             reinterpret_cast<StoredCategory *>(categories->data + size_t(index) * categories->width);
         if (SortedList_Find(wordsOf(thes, category), word)) {
-            SortedList_Insert(result, category->name); // a name that does not fit still counts
+            // A name left out would be a meaning lost without notice: fail instead.
+            if (!SortedList_Insert(result, category->name)) {
+                DebugLog("TThes_GetCategories: out of memory");
+                return LEXOVA_OUT_OF_MEMORY_ERR;
+            }
             ++found;
         }
     }

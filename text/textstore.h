@@ -48,8 +48,9 @@ int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes);
 // antonym a thesaurus file cannot hold.
 int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes);
 
-// Inserts into result (32-byte names) the name of every category holding word;
-// returns how many hold it (a name that could not be inserted still counts).
+// Inserts into result (32-byte names) the name of every category holding word:
+// how many hold it, or LEXOVA_OUT_OF_MEMORY_ERR (logged) when a name could not be
+// inserted (the names inserted so far stay).
 int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes);
 
 // Inserts every word of catName into result: how many, 0 for an unknown

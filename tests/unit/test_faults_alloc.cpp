@@ -1,11 +1,11 @@
 // Allocation failures at every point: each operation of the engine exports, the
 // text store, the compressed reader and the compressor runs with its 1st, 2nd, ...
 // allocation failing until a run completes with no failure fired. A failure must
-// give LEXOVA_OUT_OF_MEMORY_ERR with an "out of memory" log line (or, where the
-// operation's contract lets a word that could not be stored drop out, a result
-// holding nothing that is not in the full one), must leak nothing (checked by the
-// leak checker in the sanitizer build), and must leave the session usable: the
-// same operation then gives the full result.
+// give LEXOVA_OUT_OF_MEMORY_ERR with an "out of memory" log line (only suggestions
+// may instead leave out a candidate that could not be stored, and offer other
+// known words), must leak nothing (checked by the leak checker in the sanitizer
+// build), and must leave the session usable: the same operation then gives the
+// full result.
 #include "engine/alloc.h"
 #include "engine/editing.h"
 #include "lexova.h"
@@ -50,8 +50,10 @@ std::string describe(const Outcome &outcome)
 }
 void PrintTo(const Outcome &outcome, std::ostream *out) { *out << describe(outcome); }
 
-// Whether a failure may show as a shorter result instead of -2.
+// Whether a failure may show as a result made without the words that could not be
+// stored (whose items then pass a check) instead of -2.
 enum class OnFailure { OutOfMemory, OutOfMemoryOrFewer };
+using ItemCheck = std::function<bool(const std::string &item)>;
 
 // Collects a GetFirst/GetNext walk.
 Outcome walk(int16_t first, char *buf, const std::function<int16_t()> &next)
@@ -64,13 +66,26 @@ Outcome walk(int16_t first, char *buf, const std::function<int16_t()> &next)
 
 long faultPointsTried = 0;
 
+// A user thesaurus with more categories holding "glad" and more words in one
+// category than a list's first block holds, so lists grow on the way.
+std::string userThesaurus()
+{
+    std::string text = ":happy.adj /sad.adj\nblithe, glad\n:jolly.adj\nmerry, jovial\n";
+    for (char letter = 'a'; letter <= 'r'; ++letter)
+        text += std::string(":glad") + letter + ".adj\nglad, " + letter + "glee\n";
+    text += ":lot.n\n";
+    for (char letter = 'a'; letter <= 't'; ++letter)
+        text += std::string(1, letter) + "heap, ";
+    return text + "\n";
+}
+
 struct AllocationFaults : ::testing::Test {
     Sandbox sandbox;
     std::string prefixes = sandbox.copyFixture("tests/fixtures/reliability/prefixes.txt", "prefixes.txt");
     std::string suffixes = sandbox.copyFixture("tests/fixtures/reliability/suffixes.txt", "suffixes.txt");
     std::string words = sandbox.copyFixture("tests/fixtures/reliability/words.txt", "words.txt");
     std::string compressedPath = sandbox.path("words.tth");
-    std::string userPath = sandbox.write("user.txt", ":happy.adj /sad.adj\nblithe, glad\n:jolly.adj\nmerry, jovial\n");
+    std::string userPath = sandbox.write("user.txt", userThesaurus());
     int16_t sid = -1;
     int16_t compressed = -1;
     int16_t user = -1;
@@ -99,12 +114,16 @@ struct AllocationFaults : ::testing::Test {
     // Runs operation with each allocation failing in turn; undo (when given) puts
     // the session back after a run that succeeded, so every run starts alike.
     void everyFailure(const char *name, const std::function<Outcome()> &operation, OnFailure rule,
-                      const std::function<void()> &undo = nullptr)
+                      const std::function<void()> &undo = nullptr, ItemCheck acceptable = nullptr)
     {
         Outcome reference = operation();
         if (undo)
             undo();
         ASSERT_GE(reference.code, 0) << name << " fails without injected failures";
+        if (!acceptable)
+            acceptable = [&](const std::string &item) {
+                return std::find(reference.items.begin(), reference.items.end(), item) != reference.items.end();
+            };
         long points = 0, shorter = 0;
         for (long n = 1;; ++n) {
             ASSERT_LT(n, 100000) << name << ": no run completed";
@@ -121,15 +140,14 @@ struct AllocationFaults : ::testing::Test {
             }
             ++points;
             bool outOfMemory = outcome.code == LEXOVA_OUT_OF_MEMORY_ERR;
-            if (outOfMemory)
+            if (outOfMemory) {
                 EXPECT_NE(log.text().find(": out of memory"), std::string::npos)
                     << name << ", allocation " << n << ": -2 without its log line";
-            else if (rule == OnFailure::OutOfMemoryOrFewer && outcome.code >= 0) {
+            } else if (rule == OnFailure::OutOfMemoryOrFewer && outcome.code >= 0) {
                 ++shorter;
                 for (const std::string &item : outcome.items)
-                    EXPECT_NE(std::find(reference.items.begin(), reference.items.end(), item),
-                              reference.items.end())
-                        << name << ", allocation " << n << ": " << item << " is not in the full result";
+                    EXPECT_TRUE(acceptable(item)) << name << ", allocation " << n << ": " << item
+                                                  << " does not belong in the result";
             } else
                 ADD_FAILURE() << name << ", allocation " << n << " failed: " << describe(outcome)
                               << ", expected -2; full result " << describe(reference);
@@ -192,6 +210,7 @@ TEST_F(AllocationFaults, OpeningThesauri)
         {"Lexova_OpenThesaurus (compressed)", compressedPath},
         {"Lexova_OpenThesaurus (text)", words},
     };
+    const Outcome before = categories("glad");
     for (const Case &each : cases) {
         // A failed open leaves its slot free, so the next open gets the same id.
         everyFailure(each.name, [&] {
@@ -199,7 +218,8 @@ TEST_F(AllocationFaults, OpeningThesauri)
         }, OnFailure::OutOfMemory, [&] { LEXOVA_CLOSETHESAURUS(sid, 2); });
     }
     // The thesauri opened before answer as they did.
-    EXPECT_EQ(categories("glad"), (Outcome{1, {"happy.adj"}}));
+    EXPECT_EQ(categories("glad"), before);
+    EXPECT_EQ(before.items.size(), 19u);
     // A store that cannot be made after its file was created leaves that empty file
     // behind; each run starts without it.
     std::string created = sandbox.path("created.txt");
@@ -214,10 +234,9 @@ TEST_F(AllocationFaults, OpeningThesauri)
 
 TEST_F(AllocationFaults, Lookups)
 {
-    // The compressed reader stores each record's words in a list of its own; a word
-    // that cannot be stored there drops out of the record, as its contract says.
     everyFailure("Lexova_GetFirstCategory", [&] { return categories("glad"); }, OnFailure::OutOfMemory);
-    everyFailure("Lexova_GetFirstSynonym", [&] { return synonyms("happy.adj"); }, OnFailure::OutOfMemoryOrFewer);
+    everyFailure("Lexova_GetFirstSynonym", [&] { return synonyms("happy.adj"); }, OnFailure::OutOfMemory);
+    everyFailure("Lexova_GetFirstSynonym (long lists)", [&] { return synonyms("lot.n"); }, OnFailure::OutOfMemory);
     everyFailure("Lexova_GetCategoryAntonym", [&] {
         char buf[32];
         int16_t found = LEXOVA_GETCATEGORYANTONYM(sid, "sad.adj", buf, 32);
@@ -227,11 +246,17 @@ TEST_F(AllocationFaults, Lookups)
 
 TEST_F(AllocationFaults, Suggestions)
 {
+    // A word that could not be stored for scoring is not offered; another known
+    // word may then take its place among the sixteen.
+    auto known = [&](const std::string &word) {
+        char buf[32];
+        return LEXOVA_GETFIRSTCATEGORY(sid, word.c_str(), buf, 32) == 1;
+    };
     everyFailure("Lexova_GetFirstSuggestion", [&] {
         char buf[32];
         return walk(LEXOVA_GETFIRSTSUGGESTION(sid, "hapy", buf, 32), buf,
                     [&] { return LEXOVA_GETNEXTSUGGESTION(sid, buf, 32); });
-    }, OnFailure::OutOfMemoryOrFewer);
+    }, OnFailure::OutOfMemoryOrFewer, nullptr, known);
 }
 
 TEST_F(AllocationFaults, EditingTheTextStore)
@@ -254,7 +279,7 @@ TEST_F(AllocationFaults, EditingTheTextStore)
             return outcome;
         }, OnFailure::OutOfMemory, [&] { LEXOVA_DELWORD(sid, user, each.category, each.word); });
     everyFailure("Lexova_ReadFirstCategoryName", [&] { return userCategoryNames(); }, OnFailure::OutOfMemory);
-    everyFailure("Lexova_ReadFirstCategoryWord", [&] { return userWords("jolly.adj"); }, OnFailure::OutOfMemory);
+    everyFailure("Lexova_ReadFirstCategoryWord", [&] { return userWords("lot.n"); }, OnFailure::OutOfMemory);
 }
 
 TEST_F(AllocationFaults, SavingAtClose)

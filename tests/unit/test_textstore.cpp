@@ -367,17 +367,15 @@ TEST_F(StoreTest, ResultListsThatCannotGrowGiveMinusTwo)
         EXPECT_TRUE(capture.hasLine(reader.logged)) << capture.text();
     }
 
-    // GetCategories counts a name it could not hand over and reports nothing: the
-    // seventeenth name is missing, the later ones grow the list again.
+    // GetCategories fails as the word readers do rather than lose a meaning without
+    // notice: the names handed over stay.
     ResultList result;
     DebuggerCapture capture;
     Lexova_FailAllocationAfter(1);
-    EXPECT_EQ(TThes_GetCategories("shared", result.list, thes), 20);
+    EXPECT_EQ(TThes_GetCategories("shared", result.list, thes), LEXOVA_OUT_OF_MEMORY_ERR);
     Lexova_FailAllocationAfter(0);
-    EXPECT_EQ(result.list->count, 19);
-    EXPECT_EQ(SortedList_Find(result.list, "c116.n"), nullptr);
-    EXPECT_NE(SortedList_Find(result.list, "c117.n"), nullptr);
-    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(result.list->count, 16);
+    EXPECT_TRUE(capture.hasLine("TThes_GetCategories: out of memory")) << capture.text();
 }
 
 TEST_F(StoreTest, EveryFailedAllocationInOpenGivesMinusTwoAndNoThesaurus)
