@@ -1,0 +1,773 @@
+// The dialog manager: dialogs made from templates, WM_INITDIALOG and its focus
+// rule, the modal loop (owner disabled meanwhile, the library lock let go only
+// while waiting for input), and the dialog keyboard and mouse: Tab order,
+// mnemonics, arrows in radio groups, Space, Enter for the default button, Esc and
+// the close mark for IDCANCEL. Keys become commands here, so dialog procedures
+// only ever see WM_COMMAND.
+#include "internal.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace win {
+
+namespace {
+
+std::vector<HWND> &modalStack()
+{
+    static std::vector<HWND> stack;
+    return stack;
+}
+
+bool abortAll = false;
+
+bool canFocus(const Window &w)
+{
+    if (!w.visible || !w.enabled)
+        return false;
+    if (w.kind == Kind::Static)
+        return false;
+    if (w.kind == Kind::Button && ButtonType(w) == BS_GROUPBOX)
+        return false;
+    return true;
+}
+
+bool isPushButton(const Window &w)
+{
+    return w.kind == Kind::Button && (ButtonType(w) == BS_PUSHBUTTON || ButtonType(w) == BS_DEFPUSHBUTTON);
+}
+
+bool takesText(const Window &w) { return w.kind == Kind::Edit || ComboHasEdit(w); }
+
+void focusControl(HWND control, bool selectAll)
+{
+    SetFocus(control);
+    Window *w = Find(control);
+    if (w && selectAll && takesText(*w))
+        SelectAllText(control);
+}
+
+HWND firstTabStop(HWND dialog)
+{
+    HWND firstFocusable = 0;
+    for (HWND child : Children(dialog)) {
+        Window *w = Find(child);
+        if (!w || !canFocus(*w))
+            continue;
+        if (w->style & WS_TABSTOP)
+            return child;
+        if (!firstFocusable)
+            firstFocusable = child;
+    }
+    return firstFocusable;
+}
+
+void sendCommand(HWND dialog, int16_t id, WORD code)
+{
+    HWND control = GetDlgItem(dialog, id);
+    SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(control, code));
+}
+
+int16_t defaultId(HWND dialog)
+{
+    LRESULT r = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(r) == DC_HASDEFID)
+        return static_cast<int16_t>(LOWORD(r));
+    return IDOK;
+}
+
+void pressEnter(HWND dialog)
+{
+    Window *focus = Find(GetFocus());
+    if (focus && focus->parent == dialog && isPushButton(*focus) && focus->enabled) {
+        ClickButton(focus->handle);
+        return;
+    }
+    int16_t id = defaultId(dialog);
+    HWND control = GetDlgItem(dialog, id);
+    if (control && !IsWindowEnabled(control))
+        return;
+    sendCommand(dialog, id, BN_CLICKED);
+}
+
+void pressEscape(HWND dialog)
+{
+    HWND control = GetDlgItem(dialog, IDCANCEL);
+    if (control && !IsWindowEnabled(control))
+        return;
+    sendCommand(dialog, IDCANCEL, BN_CLICKED);
+}
+
+void systemClose(HWND dialog)
+{
+    Window *w = Find(dialog);
+    if (w && (w->style & WS_SYSMENU))
+        SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void moveTab(HWND dialog, bool backwards)
+{
+    std::vector<HWND> stops;
+    for (HWND child : Children(dialog)) {
+        Window *w = Find(child);
+        if (w && canFocus(*w) && (w->style & WS_TABSTOP))
+            stops.push_back(child);
+    }
+    if (stops.empty())
+        return;
+    HWND focus = GetFocus();
+    auto it = std::find(stops.begin(), stops.end(), focus);
+    size_t next;
+    if (it == stops.end()) {
+        // The focus is on a control without a tab stop: go on from its place in the template.
+        std::vector<HWND> all = Children(dialog);
+        auto at = std::find(all.begin(), all.end(), focus);
+        next = backwards ? stops.size() - 1 : 0;
+        if (at != all.end()) {
+            for (size_t i = 0; i < stops.size(); ++i) {
+                auto pos = std::find(all.begin(), all.end(), stops[i]);
+                if (!backwards && pos > at) {
+                    next = i;
+                    break;
+                }
+                if (backwards && pos < at)
+                    next = i;
+            }
+        }
+    } else {
+        size_t i = static_cast<size_t>(it - stops.begin());
+        next = backwards ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
+    }
+    focusControl(stops[next], true);
+}
+
+char mnemonicOf(const Window &w)
+{
+    if (w.kind == Kind::Static && (w.style & SS_NOPREFIX))
+        return 0;
+    const std::string &t = w.text;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] == '&') {
+            if (t[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(t[i + 1])));
+        }
+    }
+    return 0;
+}
+
+// The control a static text's mnemonic leads to: the next focusable control in
+// template order, or else the nearest one to its right on its row or below it.
+HWND labelTarget(HWND dialog, HWND label)
+{
+    std::vector<HWND> all = Children(dialog);
+    auto at = std::find(all.begin(), all.end(), label);
+    for (auto it = at == all.end() ? all.end() : at + 1; it != all.end(); ++it) {
+        Window *w = Find(*it);
+        if (w && canFocus(*w))
+            return *it;
+    }
+    Window *l = Find(label);
+    int columns = 0, rows = 0;
+    ScreenSize(columns, rows);
+    CellRect lr = ControlRect(*l, columns, rows);
+    HWND best = 0;
+    long bestScore = 0;
+    for (HWND child : all) {
+        Window *w = Find(child);
+        if (!w || !canFocus(*w))
+            continue;
+        CellRect r = ControlRect(*w, columns, rows);
+        long score;
+        if (r.top == lr.top && r.left >= lr.left)
+            score = r.left - lr.left;
+        else if (r.top > lr.top)
+            score = 1000L * (r.top - lr.top) + std::abs(r.left - lr.left);
+        else
+            continue;
+        if (!best || score < bestScore) {
+            best = child;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+bool mnemonic(HWND dialog, char typed)
+{
+    char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(typed)));
+    if (!std::isalnum(static_cast<unsigned char>(wanted)))
+        return false;
+    std::vector<HWND> all = Children(dialog);
+    if (all.empty())
+        return false;
+    auto at = std::find(all.begin(), all.end(), GetFocus());
+    size_t start = at == all.end() ? 0 : static_cast<size_t>(at - all.begin()) + 1;
+    for (size_t k = 0; k < all.size(); ++k) {
+        HWND child = all[(start + k) % all.size()];
+        Window *w = Find(child);
+        if (!w || !w->visible || !w->enabled || mnemonicOf(*w) != wanted)
+            continue;
+        if (w->kind == Kind::Static || (w->kind == Kind::Button && ButtonType(*w) == BS_GROUPBOX)) {
+            HWND target = labelTarget(dialog, child);
+            if (target)
+                focusControl(target, true);
+            return true;
+        }
+        if (w->kind == Kind::Button) {
+            if (!isPushButton(*w))
+                SetFocus(child);
+            ClickButton(child);
+            return true;
+        }
+        focusControl(child, true);
+        return true;
+    }
+    return false;
+}
+
+void arrowInGroup(HWND dialog, HWND focus, bool forward)
+{
+    std::vector<HWND> group = GroupOf(focus);
+    std::vector<HWND> usable;
+    for (HWND h : group) {
+        Window *w = Find(h);
+        if (w && canFocus(*w))
+            usable.push_back(h);
+    }
+    auto it = std::find(usable.begin(), usable.end(), focus);
+    if (usable.size() < 2 || it == usable.end())
+        return;
+    size_t i = static_cast<size_t>(it - usable.begin());
+    HWND next = usable[forward ? (i + 1) % usable.size() : (i + usable.size() - 1) % usable.size()];
+    focusControl(next, true);
+    Window *w = Find(next);
+    if (w && w->kind == Kind::Button && ButtonType(*w) == BS_AUTORADIOBUTTON)
+        ClickButton(next);
+    (void)dialog;
+}
+
+HWND droppedCombo(HWND dialog)
+{
+    for (HWND child : Children(dialog)) {
+        Window *w = Find(child);
+        if (w && w->kind == Kind::ComboBox && w->dropped)
+            return child;
+    }
+    return 0;
+}
+
+void handleKey(HWND dialog, WORD key, WORD modifiers)
+{
+    HWND focus = GetFocus();
+    Window *f = Find(focus);
+    if (f && f->parent != dialog)
+        f = nullptr, focus = 0;
+    bool alt = (modifiers & KEYMOD_ALT) != 0;
+    bool ctrl = (modifiers & KEYMOD_CTRL) != 0;
+    if ((alt && key == VK_F4) || (ctrl && (key == 'W' || key == 'w'))) {
+        systemClose(dialog);
+        return;
+    }
+    if (HWND dropped = droppedCombo(dialog)) {
+        if (key == VK_TAB) {
+            SendMessage(dropped, CB_SHOWDROPDOWN, FALSE, 0);
+            Notify(dropped, CBN_SELENDCANCEL);
+        } else if (dropped == focus) {
+            SendMessage(focus, WM_KEYDOWN, key, modifiers);
+            return;
+        }
+    }
+    if (alt && key != VK_DOWN && key != VK_UP) {
+        if (std::isalnum(static_cast<unsigned char>(key)))
+            mnemonic(dialog, static_cast<char>(key));
+        return;
+    }
+    switch (key) {
+    case VK_TAB:
+        moveTab(dialog, (modifiers & KEYMOD_SHIFT) != 0);
+        return;
+    case VK_RETURN:
+        pressEnter(dialog);
+        return;
+    case VK_ESCAPE:
+        pressEscape(dialog);
+        return;
+    case VK_SPACE:
+        if (f && takesText(*f))
+            SendMessage(focus, WM_CHAR, ' ', 0);
+        else if (f && f->kind == Kind::Button)
+            SendMessage(focus, WM_KEYDOWN, VK_SPACE, 0);
+        return;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (!f)
+            return;
+        if (f->kind == Kind::Button) {
+            arrowInGroup(dialog, focus, key == VK_DOWN || key == VK_RIGHT);
+            return;
+        }
+        SendMessage(focus, WM_KEYDOWN, key, modifiers);
+        return;
+    default:
+        if (f)
+            SendMessage(focus, WM_KEYDOWN, key, modifiers);
+        return;
+    }
+}
+
+void handleChar(HWND dialog, char c, WORD modifiers)
+{
+    switch (c) {
+    case '\t': handleKey(dialog, VK_TAB, modifiers); return;
+    case '\r':
+    case '\n': handleKey(dialog, VK_RETURN, modifiers); return;
+    case 27: handleKey(dialog, VK_ESCAPE, modifiers); return;
+    case 8:
+    case 127: handleKey(dialog, VK_BACK, modifiers); return;
+    case ' ':
+        if (!(modifiers & KEYMOD_ALT)) {
+            handleKey(dialog, VK_SPACE, modifiers);
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (modifiers & KEYMOD_ALT) {
+        mnemonic(dialog, c);
+        return;
+    }
+    if (modifiers & KEYMOD_CTRL) {
+        handleKey(dialog, static_cast<WORD>(std::toupper(static_cast<unsigned char>(c))), modifiers);
+        return;
+    }
+    HWND focus = GetFocus();
+    Window *f = Find(focus);
+    if (f && f->parent == dialog &&
+        (takesText(*f) || f->kind == Kind::ListBox || (f->kind == Kind::ComboBox && !ComboHasEdit(*f)))) {
+        SendMessage(focus, WM_CHAR, static_cast<unsigned char>(c), 0);
+        return;
+    }
+    mnemonic(dialog, c);
+}
+
+void handleClick(HWND dialog, int column, int row, bool doubleClick)
+{
+    int columns = 0, rows = 0;
+    ScreenSize(columns, rows);
+    Window *d = Find(dialog);
+    if (!d)
+        return;
+    if (HWND dropped = droppedCombo(dialog)) {
+        Window *c = Find(dropped);
+        CellRect lines = DroppedListRect(*c, columns, rows);
+        if (lines.contains(column, row)) {
+            SendMessage(dropped, WMI_CLICKLINE, static_cast<WPARAM>(c->list.top + row - lines.top), doubleClick ? 1 : 0);
+            return;
+        }
+        CellRect box{lines.left - 1, lines.top - 1, lines.right + 1, lines.bottom + 1};
+        if (box.contains(column, row)) {
+            if (row == box.top)
+                SendMessage(dropped, WMI_SCROLL, static_cast<WPARAM>(-1), 0);
+            else if (row == box.bottom - 1)
+                SendMessage(dropped, WMI_SCROLL, 1, 0);
+            return;
+        }
+        CellRect field = ControlRect(*c, columns, rows);
+        if (!field.contains(column, row)) {
+            SendMessage(dropped, CB_SHOWDROPDOWN, FALSE, 0);
+            Notify(dropped, CBN_SELENDCANCEL);
+            return;
+        }
+    }
+    if ((d->style & WS_SYSMENU) && CloseMarkRect(*d, columns, rows).contains(column, row)) {
+        systemClose(dialog);
+        return;
+    }
+    if (!DialogClientRect(*d, columns, rows).contains(column, row))
+        return;
+    // Earlier controls lie above later ones; group boxes and static texts are background.
+    HWND hit = 0;
+    for (HWND child : Children(dialog)) {
+        Window *w = Find(child);
+        if (w && canFocus(*w) && ControlRect(*w, columns, rows).contains(column, row)) {
+            hit = child;
+            break;
+        }
+    }
+    if (!hit) {
+        // A check box's or radio button's text may run on past its rectangle.
+        for (HWND child : Children(dialog)) {
+            Window *w = Find(child);
+            if (!w || !canFocus(*w) || w->kind != Kind::Button || isPushButton(*w))
+                continue;
+            CellRect r = ControlRect(*w, columns, rows);
+            int textEnd = r.left + 4 + static_cast<int>(w->text.size());
+            if (row == r.top && column >= r.left && column < textEnd) {
+                hit = child;
+                break;
+            }
+        }
+    }
+    if (!hit)
+        return;
+    Window *w = Find(hit);
+    CellRect r = ControlRect(*w, columns, rows);
+    SetFocus(hit);
+    switch (w->kind) {
+    case Kind::Button:
+        SendMessage(hit, WM_LBUTTONDOWN, 0, MAKELPARAM(static_cast<WORD>(column - r.left), static_cast<WORD>(row - r.top)));
+        return;
+    case Kind::Edit: {
+        int offset = (w->style & WS_BORDER) ? 1 : 0;
+        SendMessage(hit, WMI_CLICKFIELD, static_cast<WPARAM>(std::max(column - r.left - offset, 0)), 0);
+        return;
+    }
+    case Kind::ListBox: {
+        CellRect lines = ListLinesRect(*w, columns, rows);
+        if (lines.contains(column, row))
+            SendMessage(hit, WMI_CLICKLINE, static_cast<WPARAM>(w->list.top + row - lines.top), doubleClick ? 1 : 0);
+        else if (row == r.top)
+            SendMessage(hit, WMI_SCROLL, static_cast<WPARAM>(-1), 0);
+        else if (row == r.bottom - 1)
+            SendMessage(hit, WMI_SCROLL, 1, 0);
+        return;
+    }
+    case Kind::ComboBox: {
+        if (row == r.top) {
+            bool arrow = ComboType(*w) != CBS_SIMPLE && column == r.right - 1;
+            SendMessage(hit, WMI_CLICKFIELD, static_cast<WPARAM>(std::max(column - r.left - 1, 0)), arrow ? 1 : 0);
+            return;
+        }
+        CellRect lines = ListLinesRect(*w, columns, rows);
+        if (lines.contains(column, row))
+            SendMessage(hit, WMI_CLICKLINE, static_cast<WPARAM>(w->list.top + row - lines.top), doubleClick ? 1 : 0);
+        else if (row == lines.top - 1)
+            SendMessage(hit, WMI_SCROLL, static_cast<WPARAM>(-1), 0);
+        else if (row == lines.bottom)
+            SendMessage(hit, WMI_SCROLL, 1, 0);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// The cell a headless click on a control (or one of its lines) lands on.
+bool controlCell(HWND dialog, int16_t id, int line, int &column, int &row)
+{
+    HWND control = GetDlgItem(dialog, id);
+    Window *w = Find(control);
+    if (!w || !IsWindowVisible(control))
+        return false;
+    int columns = 0, rows = 0;
+    ScreenSize(columns, rows);
+    CellRect r = ControlRect(*w, columns, rows);
+    if (line < 0) {
+        column = r.left + (r.right - r.left) / 2;
+        if (w->kind == Kind::Button && !isPushButton(*w))
+            column = r.left + 1;
+        row = r.top;
+        return true;
+    }
+    CellRect lines;
+    if (w->kind == Kind::ComboBox && ComboType(*w) != CBS_SIMPLE) {
+        if (!w->dropped) {
+            SendMessage(control, CB_SHOWDROPDOWN, TRUE, 0);
+            SetFocus(control);
+        }
+        lines = DroppedListRect(*w, columns, rows);
+    } else {
+        lines = ListLinesRect(*w, columns, rows);
+    }
+    int height = lines.bottom - lines.top;
+    // Bring the line into view first, as a user would scroll to it.
+    if (line < w->list.top)
+        w->list.top = line;
+    else if (line >= w->list.top + height)
+        w->list.top = line - height + 1;
+    column = lines.left;
+    row = lines.top + (line - w->list.top);
+    return true;
+}
+
+}  // namespace
+
+int ModalDepth() { return static_cast<int>(modalStack().size()); }
+
+HWND ActiveModalDialog()
+{
+    auto &stack = modalStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (Find(*it))
+            return *it;
+    return 0;
+}
+
+bool AbortAllModal() { return abortAll; }
+void ClearAbortAllModal() { abortAll = false; }
+void SetAbortAllModal() { abortAll = true; }
+
+void HandleInput(HWND dialog, const InputEvent &event)
+{
+    switch (event.kind) {
+    case EventKind::Key:
+        handleKey(dialog, event.key, event.modifiers);
+        return;
+    case EventKind::Char:
+        handleChar(dialog, static_cast<char>(event.key), event.modifiers);
+        return;
+    case EventKind::Click:
+    case EventKind::DoubleClick:
+        handleClick(dialog, event.column, event.row, event.kind == EventKind::DoubleClick);
+        return;
+    case EventKind::ClickControl:
+    case EventKind::DoubleClickControl:
+    case EventKind::ClickLine:
+    case EventKind::DoubleClickLine: {
+        bool onLine = event.kind == EventKind::ClickLine || event.kind == EventKind::DoubleClickLine;
+        bool twice = event.kind == EventKind::DoubleClickControl || event.kind == EventKind::DoubleClickLine;
+        int column = 0, row = 0;
+        if (controlCell(dialog, event.controlId, onLine ? event.line : -1, column, row))
+            handleClick(dialog, column, row, twice);
+        return;
+    }
+    case EventKind::CloseBox:
+        systemClose(dialog);
+        return;
+    case EventKind::Call:
+        if (event.call)
+            event.call(dialog);
+        return;
+    case EventKind::Resize:
+        return;
+    }
+}
+
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window *d = Find(dialog);
+    if (!d)
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+        sendCommand(dialog, IDCANCEL, BN_CLICKED);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            SendMessage(dialog, WM_CLOSE, 0, 0);
+        return 0;
+    case DM_GETDEFID:
+        if (d->defaultId != 0)
+            return MAKELPARAM(static_cast<WORD>(d->defaultId), DC_HASDEFID);
+        return 0;
+    case DM_SETDEFID: {
+        if (HWND old = GetDlgItem(dialog, d->defaultId); old && ButtonType(*Find(old)) == BS_DEFPUSHBUTTON)
+            SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 0);
+        d->defaultId = static_cast<int16_t>(wParam);
+        if (HWND now = GetDlgItem(dialog, d->defaultId); now && ButtonType(*Find(now)) == BS_PUSHBUTTON)
+            SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, 0);
+        return TRUE;
+    }
+    case WM_CTLCOLOR:
+        return 0;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_NCCREATE:
+        return DefWindowProc(dialog, message, wParam, lParam);
+    default:
+        return 0;
+    }
+}
+
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window *w = Find(hwnd);
+    if (w && w->dialogProc) {
+        DLGPROC procedure = w->dialogProc;
+        LRESULT r = procedure(hwnd, message, wParam, lParam);
+        if (message == WM_CTLCOLOR || message == WM_INITDIALOG)
+            return r;
+        if (r)
+            return r;
+    }
+    return DefDlgProc(hwnd, message, wParam, lParam);
+}
+
+HWND CreateDialogFromTemplate(const DialogTemplate &t, HINSTANCE instance, HWND owner, DLGPROC procedure,
+                              LPARAM initParam)
+{
+    HWND dialog = CreateWindow("#32770", t.caption ? t.caption : "", t.style & ~WS_VISIBLE & ~WS_CHILD, t.x, t.y,
+                               t.cx, t.cy, owner, 0, instance, nullptr);
+    if (!dialog)
+        return 0;
+    for (size_t i = 0; i < t.itemCount; ++i) {
+        const DialogItemTemplate &item = t.items[i];
+        HWND control = CreateWindow(item.className, item.text ? item.text : "", item.style | WS_CHILD, item.x, item.y,
+                                    item.cx, item.cy, dialog, static_cast<HMENU>(item.id), instance, nullptr);
+        if (!control) {
+            DestroyWindow(dialog);
+            return 0;
+        }
+        Window *c = Find(control);
+        Window *d = Find(dialog);
+        if (c->kind == Kind::Button && ButtonType(*c) == BS_DEFPUSHBUTTON && d->defaultId == 0)
+            d->defaultId = c->id;
+    }
+    Window *d = Find(dialog);
+    d->dialogProc = procedure;
+    d->initParam = initParam;
+    return dialog;
+}
+
+int16_t RunModal(HWND dialog, HWND owner, const std::function<bool(HWND)> &autoAnswer)
+{
+    modalStack().push_back(dialog);
+    ModalDepthChanged(ModalDepth());
+    HWND previousFocus = GetFocus();
+    bool disabledOwner = false;
+    if (owner && Find(owner) && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        disabledOwner = true;
+    }
+    ShowWindow(dialog, SW_SHOW);
+    for (;;) {
+        Window *d = Find(dialog);
+        if (!d || d->ended || AbortAllModal())
+            break;
+        MSG m{};
+        bool dispatched = false;
+        while (PeekMessage(&m, 0, 0, 0, PM_NOREMOVE) && m.message != WM_QUIT) {
+            PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+            DispatchMessage(&m);
+            dispatched = true;
+            if (!Find(dialog) || Find(dialog)->ended)
+                break;
+        }
+        if (dispatched)
+            continue;
+        if (autoAnswer && autoAnswer(dialog))
+            continue;
+        InputEvent event;
+        if (!WaitForInput(event)) {
+            SetAbortAllModal();
+            break;
+        }
+        if (Find(dialog) && GetFocus() == 0) {
+            if (Window *dd = Find(dialog); dd->focus && IsWindow(dd->focus) && IsWindowEnabled(dd->focus))
+                SetFocus(dd->focus);
+        }
+        HandleInput(dialog, event);
+    }
+    Window *d = Find(dialog);
+    int16_t result = (d && d->ended) ? d->result : -1;
+    if (disabledOwner && Find(owner))
+        EnableWindow(owner, TRUE);
+    if (d) {
+        ShowWindow(dialog, SW_HIDE);
+        DestroyWindow(dialog);
+    }
+    auto &stack = modalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
+    if (stack.empty())
+        ClearAbortAllModal();
+    if (previousFocus && IsWindow(previousFocus))
+        SetFocus(previousFocus);
+    else if (HWND active = ActiveModalDialog()) {
+        if (Window *a = Find(active); a->focus && IsWindow(a->focus))
+            SetFocus(a->focus);
+    }
+    ModalDepthChanged(ModalDepth());
+    return result;
+}
+
+int16_t RunDialogTemplate(const DialogTemplate &t, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM initParam,
+                          const std::function<bool(HWND)> &autoAnswer)
+{
+    HWND dialog = CreateDialogFromTemplate(t, instance, owner, procedure, initParam);
+    if (!dialog)
+        return -1;
+    HWND first = firstTabStop(dialog);
+    LRESULT r = SendMessage(dialog, WM_INITDIALOG, first, initParam);
+    Window *d = Find(dialog);
+    if (!d)
+        return -1;
+    if (d->ended) {
+        // Ended during initialisation: never shown.
+        int16_t result = d->result;
+        DestroyWindow(dialog);
+        return result;
+    }
+    if (r && first && Find(first))
+        focusControl(first, true);
+    return RunModal(dialog, owner, autoAnswer);
+}
+
+const char *BuiltTemplate::keep(const std::string &text)
+{
+    texts.push_back(text);
+    return texts.back().c_str();
+}
+
+void BuiltTemplate::add(const char *className, DWORD style, int16_t id, const std::string &text, int x, int y, int cx,
+                        int cy)
+{
+    DialogItemTemplate item{};
+    item.className = className;
+    item.style = style | WS_CHILD | WS_VISIBLE;
+    item.id = id;
+    item.text = keep(text);
+    item.x = static_cast<int16_t>(x);
+    item.y = static_cast<int16_t>(y);
+    item.cx = static_cast<int16_t>(cx);
+    item.cy = static_cast<int16_t>(cy);
+    items.push_back(item);
+}
+
+const DialogTemplate &BuiltTemplate::finish(const std::string &caption, DWORD style, int cx, int cy)
+{
+    dialog.name = nullptr;
+    dialog.number = 0;
+    dialog.style = style;
+    dialog.caption = keep(caption);
+    dialog.cx = static_cast<int16_t>(cx);
+    dialog.cy = static_cast<int16_t>(cy);
+    dialog.items = items.data();
+    dialog.itemCount = items.size();
+    return dialog;
+}
+
+int16_t DialogBox(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC procedure)
+{
+    return DialogBoxParam(instance, templateName, owner, procedure, 0);
+}
+
+int16_t DialogBox(HINSTANCE instance, WORD templateNumber, HWND owner, DLGPROC procedure)
+{
+    return DialogBoxParam(instance, MAKEINTRESOURCE(templateNumber), owner, procedure, 0);
+}
+
+int16_t DialogBoxParam(HINSTANCE instance, const char *templateName, HWND owner, DLGPROC procedure, LPARAM initParam)
+{
+    const DialogTemplate *t = FindDialogTemplate(instance, templateName);
+    if (!t || !procedure)
+        return -1;
+    return RunDialogTemplate(*t, instance, owner, procedure, initParam);
+}
+
+BOOL EndDialog(HWND dialog, int16_t result)
+{
+    Window *d = Find(dialog);
+    if (!d || d->kind != Kind::Dialog)
+        return FALSE;
+    d->ended = true;
+    d->result = result;
+    return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,224 @@
+// The terminal front end: shows the rendered cell grid with ncurses (colours,
+// the caret in the focused edit field) and turns keys, mouse clicks and resizes
+// into input events. It takes the screen on the first wait and gives it back
+// when the outermost modal loop ends. If another part of the process already has
+// ncurses running, that screen is shared and left running.
+#include "internal.h"
+
+#include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <curses.h>
+
+namespace win {
+
+namespace {
+
+bool active = false;
+bool ownsScreen = false;
+std::map<int, short> pairs;
+short nextPair = 1;
+
+void start()
+{
+    if (active)
+        return;
+    if (stdscr != nullptr && !isendwin()) {
+        ownsScreen = false;
+    } else {
+        if (stdscr == nullptr)
+            initscr();
+        else
+            refresh();
+        ownsScreen = true;
+    }
+    active = true;
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(40);
+    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_PRESSED, nullptr);
+    mouseinterval(200);
+    if (has_colors()) {
+        start_color();
+    }
+}
+
+short pairFor(int fg, int bg, bool &bold)
+{
+    bold = false;
+    if (!has_colors())
+        return 0;
+    if (COLORS < 16) {
+        if (fg >= 8) {
+            fg -= 8;
+            bold = true;
+        }
+        if (bg == 15)
+            bg = 6;  // white fields on a terminal without bright backgrounds
+        else if (bg >= 8)
+            bg = bg == 8 ? 0 : bg - 8;
+    }
+    int key = fg * 16 + bg;
+    auto it = pairs.find(key);
+    if (it != pairs.end())
+        return it->second;
+    if (nextPair >= COLOR_PAIRS)
+        return 0;
+    short pair = nextPair++;
+    init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
+    pairs[key] = pair;
+    return pair;
+}
+
+}  // namespace
+
+bool Terminal_Active() { return active; }
+
+void Terminal_Size(int &columns, int &rows)
+{
+    if (active) {
+        getmaxyx(stdscr, rows, columns);
+        return;
+    }
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+        return;
+    }
+    columns = 80;
+    rows = 24;
+}
+
+void Terminal_Show(const ScreenGrid &grid, int cursorColumn, int cursorRow)
+{
+    start();
+    int rows = 0, columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    for (int row = 0; row < grid.rows && row < rows; ++row) {
+        for (int column = 0; column < grid.columns && column < columns; ++column) {
+            const Cell &cell = grid.at(static_cast<int16_t>(column), static_cast<int16_t>(row));
+            bool bold = false;
+            short pair = pairFor(cell.fg, cell.bg, bold);
+            chtype attributes = COLOR_PAIR(pair);
+            if (bold || (cell.flags & CELL_BOLD))
+                attributes |= A_BOLD;
+            if (cell.flags & CELL_UNDERLINE)
+                attributes |= A_UNDERLINE;
+            if (cell.flags & CELL_REVERSE)
+                attributes |= A_REVERSE;
+            if (!has_colors() && cell.bg == 4)
+                attributes |= A_REVERSE;
+            unsigned char c = static_cast<unsigned char>(cell.ch);
+            mvaddch(row, column, (c < 32 || c > 126 ? ' ' : c) | attributes);
+        }
+    }
+    if (cursorColumn >= 0 && cursorRow >= 0 && cursorColumn < columns && cursorRow < rows) {
+        curs_set(1);
+        move(cursorRow, cursorColumn);
+    } else {
+        curs_set(0);
+        move(rows > 0 ? rows - 1 : 0, 0);
+    }
+    refresh();
+}
+
+bool Terminal_Wait(InputEvent &event, const ScreenGrid &, int, int)
+{
+    start();
+    for (;;) {
+        int c = getch();
+        event = InputEvent();
+        switch (c) {
+        case ERR:
+            continue;
+        case KEY_RESIZE:
+            event.kind = EventKind::Resize;
+            return true;
+        case KEY_MOUSE: {
+            MEVENT m;
+            if (getmouse(&m) != OK)
+                continue;
+            if (m.bstate & BUTTON1_DOUBLE_CLICKED)
+                event.kind = EventKind::DoubleClick;
+            else if (m.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED))
+                event.kind = EventKind::Click;
+            else
+                continue;
+            event.column = static_cast<int16_t>(m.x);
+            event.row = static_cast<int16_t>(m.y);
+            return true;
+        }
+        case 27: {
+            // Esc alone, or Alt with the key that follows at once.
+            timeout(40);
+            int next = getch();
+            timeout(-1);
+            event.kind = EventKind::Key;
+            if (next == ERR) {
+                event.key = VK_ESCAPE;
+            } else if (next == KEY_DOWN || next == KEY_UP) {
+                event.key = next == KEY_DOWN ? VK_DOWN : VK_UP;
+                event.modifiers = KEYMOD_ALT;
+            } else if (next == KEY_F(4)) {
+                event.key = VK_F4;
+                event.modifiers = KEYMOD_ALT;
+            } else if (next >= 32 && next < 127) {
+                event.kind = EventKind::Char;
+                event.key = static_cast<WORD>(next);
+                event.modifiers = KEYMOD_ALT;
+            } else {
+                event.key = VK_ESCAPE;
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        event.kind = EventKind::Key;
+        switch (c) {
+        case '\t': event.key = VK_TAB; return true;
+        case KEY_BTAB: event.key = VK_TAB; event.modifiers = KEYMOD_SHIFT; return true;
+        case '\r':
+        case '\n':
+        case KEY_ENTER: event.key = VK_RETURN; return true;
+        case KEY_BACKSPACE:
+        case 127:
+        case 8: event.key = VK_BACK; return true;
+        case KEY_DC: event.key = VK_DELETE; return true;
+        case KEY_LEFT: event.key = VK_LEFT; return true;
+        case KEY_RIGHT: event.key = VK_RIGHT; return true;
+        case KEY_UP: event.key = VK_UP; return true;
+        case KEY_DOWN: event.key = VK_DOWN; return true;
+        case KEY_HOME: event.key = VK_HOME; return true;
+        case KEY_END: event.key = VK_END; return true;
+        case KEY_PPAGE: event.key = VK_PRIOR; return true;
+        case KEY_NPAGE: event.key = VK_NEXT; return true;
+        case KEY_F(4): event.key = VK_F4; return true;
+        case 23: event.key = 'W'; event.modifiers = KEYMOD_CTRL; return true;
+        default: break;
+        }
+        if (c >= 32 && c < 256 && c != 127) {
+            event.kind = EventKind::Char;
+            event.key = static_cast<WORD>(c);
+            return true;
+        }
+    }
+}
+
+void Terminal_End()
+{
+    if (!active)
+        return;
+    active = false;
+    if (ownsScreen) {
+        curs_set(1);
+        endwin();
+    }
+    ownsScreen = false;
+}
+
+}  // namespace win

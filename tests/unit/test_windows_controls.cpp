@@ -1,0 +1,289 @@
+// The control classes of the windowing layer: each message's result and each
+// notification, on controls made with CreateWindow under a parent that records
+// the WM_COMMAND messages it receives.
+#include "windows_test_support.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace win;
+using wintest::Command;
+
+std::vector<Command> received;
+
+LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        received.push_back({static_cast<int16_t>(wParam), HIWORD(lParam)});
+        EXPECT_EQ(LOWORD(lParam), GetDlgItem(hwnd, static_cast<int16_t>(wParam)));
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class Controls : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        headless::Install();
+        static bool registered = [] {
+            WNDCLASS c{};
+            c.lpfnWndProc = ParentProc;
+            c.lpszClassName = "ControlsTestParent";
+            return RegisterClass(&c) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        parent = CreateWindow("ControlsTestParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+        ASSERT_NE(parent, 0);
+        received.clear();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(parent);
+        headless::Uninstall();
+    }
+    HWND Make(const char *className, DWORD style, int16_t id, int16_t cy = 40)
+    {
+        HWND h = CreateWindow(className, "", WS_CHILD | WS_VISIBLE | style, 4, 4, 80, cy, parent,
+                              static_cast<HMENU>(id), 0, nullptr);
+        EXPECT_NE(h, 0);
+        return h;
+    }
+    LRESULT Add(HWND h, UINT message, const char *text) { return SendMessage(h, message, 0, reinterpret_cast<LPARAM>(text)); }
+    std::string Text(HWND h, UINT message, int index)
+    {
+        char buffer[128] = "untouched";
+        LRESULT n = SendMessage(h, message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+        return n < 0 ? "<err>" : std::string(buffer);
+    }
+    bool Received(int16_t id, WORD code)
+    {
+        for (const Command &c : received)
+            if (c.id == id && c.code == code)
+                return true;
+        return false;
+    }
+    HWND parent = 0;
+};
+
+TEST_F(Controls, ListBoxAddsLinesAndGivesTheirIndex)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 10);
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "zebra"), 0);
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "apple"), 1);  // unsorted: appended
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "Mango"), 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(Text(list, LB_GETTEXT, 1), "apple");
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 2, 0), 5);
+    EXPECT_EQ(Text(list, LB_GETTEXT, 3), "<err>");
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 7, 0), LB_ERR);
+    EXPECT_TRUE(received.empty()) << "messages notify nothing";
+}
+
+TEST_F(Controls, ListBoxItemDataIsZeroUnlessSetAndMinusOneComparesAsError)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 10);
+    Add(list, LB_ADDSTRING, "one");
+    Add(list, LB_ADDSTRING, "two");
+    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_SETITEMDATA, 1, static_cast<LPARAM>(0x76000000)), LB_OKAY);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 1, 0), 0x76000000);
+    EXPECT_EQ(SendMessage(list, LB_SETITEMDATA, 0, static_cast<LPARAM>(static_cast<uint32_t>(0xFFFFFFFF))), LB_OKAY);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 0, 0), -1);
+    EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 5, 0), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_SETITEMDATA, 5, 1), LB_ERR);
+}
+
+TEST_F(Controls, ListBoxSelection)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 10);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 0, 0), LB_ERR) << "no line 0 in an empty list";
+    for (const char *w : {"a", "b", "c", "d"})
+        Add(list, LB_ADDSTRING, w);
+    EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 2, 0), 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 0, 0), 3) << "gives the lines left";
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1) << "the selection follows its line";
+    EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 1, 0), 2);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), -1) << "deleting the selected line removes the selection";
+    EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 9, 0), LB_ERR);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), -1);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_TRUE(received.empty()) << "LB_SETCURSEL does not notify";
+}
+
+TEST_F(Controls, FindStringMatchesLineBeginningsAndExactLinesIgnoringCase)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 10);
+    for (const char *w : {"house.tth", "Garden.txt", "HOUSE", "home"})
+        Add(list, LB_ADDSTRING, w);
+    struct Case {
+        UINT message;
+        int start;
+        const char *text;
+        LRESULT expected;
+    } cases[] = {
+        {LB_FINDSTRING, -1, "garden", 1},
+        {LB_FINDSTRING, -1, "HOUSE", 0},
+        {LB_FINDSTRING, 0, "house", 2},   // starts after line 0
+        {LB_FINDSTRING, 2, "house", 0},   // wraps round
+        {LB_FINDSTRING, -1, "hom", 3},
+        {LB_FINDSTRING, -1, "houses", LB_ERR},
+        {LB_FINDSTRING, -1, "ouse", LB_ERR},
+        {LB_FINDSTRINGEXACT, -1, "house", 2},
+        {LB_FINDSTRINGEXACT, -1, "garden.TXT", 1},
+        {LB_FINDSTRINGEXACT, -1, "garden", LB_ERR},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SendMessage(list, c.message, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.expected)
+            << c.text << " from " << c.start;
+}
+
+TEST_F(Controls, SortedListsOrderLinesIgnoringCase)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY | LBS_SORT, 10);
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "pear"), 0);
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "Apple"), 0);
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "banana"), 1);
+    EXPECT_EQ(Add(list, LB_ADDSTRING, "Zucchini"), 3);
+    EXPECT_EQ(Text(list, LB_GETTEXT, 0), "Apple");
+    EXPECT_EQ(Text(list, LB_GETTEXT, 3), "Zucchini");
+    HWND combo = Make("COMBOBOX", CBS_DROPDOWN | CBS_SORT, 11, 60);
+    EXPECT_EQ(Add(combo, CB_ADDSTRING, "sad"), 0);
+    EXPECT_EQ(Add(combo, CB_ADDSTRING, "Glad"), 0);
+    EXPECT_EQ(Add(combo, CB_ADDSTRING, "happy"), 1);
+    EXPECT_EQ(Text(combo, CB_GETLBTEXT, 2), "sad");
+}
+
+TEST_F(Controls, GetItemTextIsBounded)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 10);
+    Add(list, LB_ADDSTRING, "a rather long line of text");
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(GetItemText(list, 0, small, 8), 7);
+    EXPECT_STREQ(small, "a rathe");
+    EXPECT_EQ(GetItemText(list, 1, small, 8), LB_ERR);
+    EXPECT_STREQ(small, "");
+}
+
+TEST_F(Controls, ComboBoxSelectionCopiesTheLineIntoItsEditField)
+{
+    HWND combo = Make("COMBOBOX", CBS_DROPDOWN | CBS_SORT, 11, 60);
+    Add(combo, CB_ADDSTRING, "glad");
+    Add(combo, CB_ADDSTRING, "happy");
+    SetWindowText(combo, "typed");
+    EXPECT_EQ(GetWindowTextLength(combo), 5);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessage(combo, CB_SETCURSEL, 1, 0), 1);
+    char text[32];
+    GetWindowText(combo, text, sizeof text);
+    EXPECT_STREQ(text, "happy");
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("GLAD")), 0);
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("gla")), CB_ERR);
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("HA")), 1);
+    EXPECT_EQ(SendMessage(combo, CB_SETITEMDATA, 0, 0x61646A00), CB_OKAY);
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 0, 0), 0x61646A00);
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 1, 0), 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 4, 0), CB_ERR);
+    EXPECT_EQ(SendMessage(combo, CB_DELETESTRING, 0, 0), 1);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 1);
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(GetWindowTextLength(combo), 0) << "CB_RESETCONTENT empties the edit field too";
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(Controls, DropDownListShowsItsSelectedLineAsText)
+{
+    HWND combo = Make("COMBOBOX", CBS_DROPDOWNLIST, 12, 56);
+    Add(combo, CB_ADDSTRING, "glad (adj.)");
+    Add(combo, CB_ADDSTRING, "house (noun)");
+    char text[32];
+    EXPECT_EQ(GetWindowText(combo, text, sizeof text), 0);
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    GetWindowText(combo, text, sizeof text);
+    EXPECT_STREQ(text, "house (noun)");
+    EXPECT_EQ(SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(GetWindowTextLength(combo), 0);
+}
+
+TEST_F(Controls, ButtonsKeepTheirCheck)
+{
+    HWND check = Make("BUTTON", BS_AUTOCHECKBOX, 20, 10);
+    EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), 0);
+    SendMessage(check, BM_SETCHECK, 1, 0);
+    EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), 1);
+    EXPECT_TRUE(received.empty()) << "BM_SETCHECK does not notify";
+    SendMessage(check, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), 0);
+    EXPECT_TRUE(Received(20, BN_CLICKED));
+    HWND push = Make("BUTTON", BS_PUSHBUTTON, 21, 12);
+    SendMessage(push, BM_SETCHECK, 1, 0);
+    EXPECT_EQ(SendMessage(push, BM_GETCHECK, 0, 0), 0) << "a push button has no check";
+}
+
+TEST_F(Controls, AutoRadioButtonsOfOneGroupUncheckEachOther)
+{
+    HWND a = Make("BUTTON", BS_AUTORADIOBUTTON | WS_GROUP, 30, 10);
+    HWND b = Make("BUTTON", BS_AUTORADIOBUTTON, 31, 10);
+    HWND c = Make("BUTTON", BS_AUTORADIOBUTTON, 32, 10);
+    HWND other = Make("BUTTON", BS_AUTORADIOBUTTON | WS_GROUP, 33, 10);
+    SendMessage(a, BM_SETCHECK, 1, 0);
+    SendMessage(other, BM_SETCHECK, 1, 0);
+    SendMessage(b, BM_SETCHECK, 1, 0);
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), 1) << "BM_SETCHECK alone leaves the others";
+    SendMessage(b, BM_SETCHECK, 0, 0);
+    SendMessage(c, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), 1) << "another group is untouched";
+    EXPECT_TRUE(Received(32, BN_CLICKED));
+}
+
+TEST_F(Controls, WindowTextsAreCopiedWithinTheirSize)
+{
+    HWND edit = Make("EDIT", ES_AUTOHSCROLL | WS_BORDER, 40, 12);
+    EXPECT_TRUE(SetWindowText(edit, "thesaurus"));
+    EXPECT_EQ(GetWindowTextLength(edit), 9);
+    char buffer[6];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetWindowText(edit, buffer, sizeof buffer), 5);
+    EXPECT_STREQ(buffer, "thesa");
+    char one[1] = {'x'};
+    EXPECT_EQ(GetWindowText(edit, one, 1), 0);
+    EXPECT_EQ(one[0], '\0');
+    EXPECT_EQ(GetWindowText(0, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_TRUE(Received(40, EN_CHANGE));
+}
+
+TEST_F(Controls, EnableShowAndFocus)
+{
+    HWND edit = Make("EDIT", ES_AUTOHSCROLL, 40, 12);
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 41);
+    EXPECT_TRUE(IsWindowEnabled(edit));
+    EXPECT_FALSE(EnableWindow(edit, FALSE)) << "gives whether it was disabled before";
+    EXPECT_FALSE(IsWindowEnabled(edit));
+    EXPECT_TRUE(EnableWindow(edit, TRUE));
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_TRUE(ShowWindow(list, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_FALSE(ShowWindow(list, SW_SHOW));
+    SetFocus(edit);
+    EXPECT_EQ(SetFocus(list), edit);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(GetDlgItem(parent, 41), list);
+    EXPECT_EQ(GetDlgItem(parent, 99), 0);
+    EXPECT_EQ(GetDlgCtrlID(edit), 40);
+}
+
+}  // namespace
