@@ -231,11 +231,30 @@ class TableReporter : public benchmark::ConsoleReporter {
         auto found = times.lower_bound(name); // "BM_X" or "BM_X/iterations:3"
         if (found == times.end() || found->first.rfind(name, 0) != 0)
             return "n/a";
+        // In the unit that reads best: 128583 us is shown as 128.6 ms.
+        double value = found->second.first;
+        const std::string &unit = found->second.second;
+        double seconds = value * (unit == "ns" ? 1e-9 : unit == "us" ? 1e-6 : unit == "ms" ? 1e-3 : 1.0);
         char text[64];
-        std::snprintf(text, sizeof text, "%.1f %s", found->second.first, found->second.second.c_str());
+        if (seconds >= 1.0)
+            std::snprintf(text, sizeof text, "%.2f s", seconds);
+        else if (seconds >= 1e-3)
+            std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.1f \xc2\xb5s", seconds * 1e6);
         return text;
     }
 };
+
+std::string CpuName()
+{
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos)
+            return line.substr(line.find(':') + 2);
+    return "unknown processor";
+}
 
 std::string Megabytes(long long bytes)
 {
@@ -329,7 +348,10 @@ int main(int argc, char **argv)
                "(bench/misspellings.txt). Each of our lookup calls is a full sequential scan of the compressed "
                "file (the format has no index), so a word's categories take one pass and each category's synonyms "
                "another; MyThes seeks through its index file. Our suggestions scan every word of the file.\n\n"
-            << table.str();
+            << table.str() << "\nMachine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
+            << " processors. Rerun with `bash bench/run_peers.sh [BUILD_DIR]` (it builds bench_peers and english.tth "
+               "first; the peers come from the Debian packages libmythes-dev, mythes-en-us, libhunspell-dev and "
+               "hunspell-en-us, which scripts/setup.sh installs).\n";
         std::printf("\nwritten to %s\n", resultsPath.c_str());
     }
     LEXOVA_CLOSESESSION(peers.sid);
