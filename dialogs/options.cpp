@@ -221,6 +221,8 @@ void RemoveFile(HWND dialog)
     FillCategories(dialog);
     LEXOVA_CLOSETHESAURUS(client->sid, client->userThes[entry].thesId);
     client->userThes[entry].thesId = -1;
+    // The entry is free only now: Add... may be used again.
+    UpdateOptionButtons(dialog);
 }
 
 void NewCategory(HWND dialog)

@@ -1,0 +1,292 @@
+// The dialogs' common services: category display form, error texts and boxes,
+// the entry search, the hourglass, the colours, and OpenLexova over small text
+// thesauri in a sandbox.
+#include "dialogs_harness.h"
+
+#include "dialogs/strings.h"
+#include "engine/alloc.h"
+#include "platform/debugger.h"
+
+using namespace dialogs_test;
+
+namespace {
+
+TEST(DialogCategoryForm, FormatAndParseRoundTrip)
+{
+    struct Case {
+        const char *category;
+        const char *shown;
+        uint32_t code;
+        const char *parsed;
+    };
+    const Case cases[] = {
+        {"glad.adj", "glad (adj.)", LEXOVA_ADJECTIVE, "glad.adj"},
+        {"quickly.adv", "quickly (adv.)", LEXOVA_ADVERB, "quickly.adv"},
+        {"house.n", "house (noun)", LEXOVA_NOUN, "house.n"},
+        {"run.v", "run (verb)", LEXOVA_VERB, "run.v"},
+        {"tree.x", "tree", 0x78000000, "tree.x"},
+        {"ice cream.n", "ice cream (noun)", LEXOVA_NOUN, "ice cream.n"},
+    };
+    for (const Case &c : cases) {
+        char shown[64];
+        FormatCategory(c.category, shown, sizeof shown);
+        EXPECT_STREQ(shown, c.shown) << c.category;
+        char parsed[32];
+        ParseCategory(shown, c.code, parsed, sizeof parsed);
+        EXPECT_STREQ(parsed, c.parsed) << c.category;
+    }
+}
+
+TEST(DialogCategoryForm, FormatCutsToTheBuffer)
+{
+    char shown[8];
+    FormatCategory("glad.adj", shown, sizeof shown);
+    EXPECT_STREQ(shown, "glad (a");
+}
+
+TEST(DialogCategoryForm, ParseDropsTrailingWhiteSpaceBeforeTheLabel)
+{
+    char parsed[32];
+    ParseCategory("glad \t (adj.)", LEXOVA_ADJECTIVE, parsed, sizeof parsed);
+    EXPECT_STREQ(parsed, "glad.adj");
+    ParseCategory("  lead", LEXOVA_NOUN, parsed, sizeof parsed);
+    EXPECT_STREQ(parsed, "  lead.n");
+}
+
+TEST(DialogErrorText, EveryCodeHasItsMessage)
+{
+    struct Case {
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {-1, "Too many Lexova sessions"},   {-2, "Out of memory"},
+        {-3, "Invalid Lexova session id"},  {-4, "Too many open thesaurus files"},
+        {-10, "Error opening file"},        {-11, "Error writing to file"},
+        {-19, "Unsupported action"},        {-20, "Invalid category name"},
+        {-21, "Invalid word"},              {0, ""},
+        {1, ""},                            {-22, ""},
+        {-1000, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(ErrorText(c.code), c.text) << c.code;
+    for (int code = -1; code >= -21; --code)
+        EXPECT_STRNE(ErrorText(code), "") << code;
+}
+
+TEST(DialogStrings, TheTableHoldsTheTextsTheDialogsLoad)
+{
+    struct Case {
+        uint16_t id;
+        const char *text;
+    };
+    const Case cases[] = {
+        {1, "(%s is unknown)"},
+        {2, "Thesaurus"},
+        {3, "Out of memory."},
+        {4, "Can't open thesaurus database (%s)"},
+        {8, "Error opening thesaurus file \"%s\" (%s)."},
+        {10, "Error adding word to thesaurus (%s)"},
+        {11, "Thesaurus files (*.tth)|*.tth|Text files (*.txt)|*.txt|All files (*.*)|*.*|"},
+        {12, "Open Thesaurus File"},
+        {13, "Error deleting word from thesaurus (%s)"},
+        {16, "Too many Lexova sessions"},
+        {36, "Invalid word"},
+        {37, "Antonyms:"},
+        {38, "(no synonyms)"},
+        {39, "(no suggestions)"},
+        {41, "adj."},
+        {42, "adv."},
+        {43, "noun"},
+        {44, "verb"},
+    };
+    for (const Case &c : cases) {
+        char text[128];
+        LoadString(LexovaInstance(), c.id, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.id;
+    }
+}
+
+TEST(DialogEntries, FirstFreeAndFindIgnoringCase)
+{
+    ClientThesEntry table[MaxClientThes];
+    for (ClientThesEntry &entry : table) {
+        entry.path[0] = '\0';
+        entry.thesId = -1;
+    }
+    EXPECT_EQ(FirstFreeEntry(table), 0);
+    EXPECT_EQ(FindEntry(table, ""), -1);
+    std::strcpy(table[0].path, "/data/Mood.txt");
+    table[0].thesId = 3;
+    std::strcpy(table[2].path, "/data/house.txt");
+    table[2].thesId = 0;
+    std::strcpy(table[1].path, "/data/free.txt"); // a freed entry keeps its path
+    EXPECT_EQ(FirstFreeEntry(table), 1);
+    EXPECT_EQ(FindEntry(table, "/DATA/mood.TXT"), 0);
+    EXPECT_EQ(FindEntry(table, "/data/house.txt"), 2);
+    EXPECT_EQ(FindEntry(table, "/data/free.txt"), -1);
+    EXPECT_EQ(FindEntry(table, "/data/house.tx"), -1);
+    for (ClientThesEntry &entry : table)
+        entry.thesId = 1;
+    EXPECT_EQ(FirstFreeEntry(table), -1);
+}
+
+class DialogServices : public DialogsTest {};
+
+TEST_F(DialogServices, ErrorBoxFormatsItsStringUnderItsCaption)
+{
+    EXPECT_EQ(ErrorBox(0, IDS_CANT_OPEN_FILE, IDS_CAPTION, "/x/a.txt", "Error opening file"), IDOK);
+    EXPECT_EQ(ErrorBox(0, IDS_OUT_OF_MEMORY, -1, "", ""), IDOK);
+    const auto &boxes = headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Error opening thesaurus file \"/x/a.txt\" (Error opening file).");
+    EXPECT_EQ(boxes[0].caption, "Thesaurus");
+    EXPECT_EQ(boxes[0].type, MB_OK);
+    EXPECT_EQ(boxes[0].owner, 0);
+    EXPECT_EQ(boxes[1].text, "Out of memory.");
+    EXPECT_EQ(boxes[1].caption, "");
+}
+
+TEST_F(DialogServices, ErrorBoxKeepsPercentSignsOfItsArguments)
+{
+    ErrorBox(0, IDS_CANT_ADD_WORD, IDS_CAPTION, "50%s %d", "");
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, "Error adding word to thesaurus (50%s %d)");
+}
+
+TEST_F(DialogServices, BusyCursorShowsAndRestores)
+{
+    EXPECT_FALSE(CursorIsBusy());
+    BusyCursor(1);
+    EXPECT_TRUE(CursorIsBusy());
+    BusyCursor(0);
+    EXPECT_FALSE(CursorIsBusy());
+}
+
+TEST_F(DialogServices, ColourHandlingAnswersButtonsDialogsAndStaticsOnly)
+{
+    HBRUSH brush = CreateDialogBrush();
+    ASSERT_NE(brush, 0);
+    EXPECT_EQ(GetBrushColor(brush), GetSysColor(COLOR_BTNFACE));
+    struct Case {
+        int16_t type;
+        bool answered;
+    };
+    const Case cases[] = {{CTLCOLOR_MSGBOX, false}, {CTLCOLOR_EDIT, false},   {CTLCOLOR_LISTBOX, false},
+                          {CTLCOLOR_BTN, true},     {CTLCOLOR_DLG, true},     {CTLCOLOR_SCROLLBAR, false},
+                          {CTLCOLOR_STATIC, true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(DialogColour(brush, 0, MAKELPARAM(0, WORD(c.type))), c.answered ? int16_t(brush) : 0)
+            << c.type;
+    EXPECT_TRUE(DeleteObject(brush));
+}
+
+TEST_F(DialogServices, OpenLexovaOpensUserThenMainFiles)
+{
+    userFiles("house.txt");
+    mainFiles("mood.txt");
+    ClientInfo *client = CurrentClient();
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(OpenLexova(client), 0);
+    ASSERT_GE(client->sid, 0);
+    EXPECT_EQ(client->userThes[0].thesId, 0);
+    EXPECT_EQ(std::string(client->userThes[0].path), folder + "/house.txt");
+    EXPECT_EQ(client->mainThes[0].thesId, 1);
+    EXPECT_EQ(std::string(client->mainThes[0].path), folder + "/mood.txt");
+    EXPECT_EQ(client->userThes[1].thesId, -1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    char category[32];
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(client->sid, "glad", category, sizeof category), 1);
+
+    // A session already open is used as it is.
+    int16_t sid = client->sid;
+    mainFiles("");
+    EXPECT_EQ(OpenLexova(client), 0);
+    EXPECT_EQ(client->sid, sid);
+    EXPECT_EQ(client->mainThes[0].thesId, 1);
+}
+
+TEST_F(DialogServices, AMissingFileGivesOneBoxAndOneLogLine)
+{
+    mainFiles("mood.txt,missing.txt,house.txt");
+    DebuggerCapture log;
+    ClientInfo *client = CurrentClient();
+    ASSERT_EQ(OpenLexova(client), 0);
+    std::string missing = folder + "/missing.txt";
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Error opening thesaurus file \"" + missing +
+                                                   "\" (Error opening file)."});
+    EXPECT_EQ(headless::MessageBoxes()[0].caption, "Thesaurus");
+    EXPECT_EQ(headless::MessageBoxes()[0].owner, 0);
+    EXPECT_TRUE(log.hasLine("LEXOVA_FILE_OPEN_ERR error opening " + missing)) << log.text();
+    EXPECT_GE(client->mainThes[0].thesId, 0);
+    EXPECT_GE(client->mainThes[1].thesId, 0); // house.txt took the next free entry
+    EXPECT_EQ(std::string(client->mainThes[1].path), folder + "/house.txt");
+    EXPECT_EQ(client->mainThes[2].thesId, -1);
+}
+
+TEST_F(DialogServices, FilesBeyondSixteenFailWithTooManyThesauri)
+{
+    std::string users, mains;
+    for (int file = 0; file < 10; ++file) {
+        box.write("u" + std::to_string(file) + ".txt", HouseThesaurus);
+        box.write("m" + std::to_string(file) + ".txt", MoodThesaurus);
+        users += (file ? "," : "") + std::string("u") + std::to_string(file) + ".txt";
+        mains += (file ? "," : "") + std::string("m") + std::to_string(file) + ".txt";
+    }
+    userFiles(users);
+    mainFiles(mains);
+    ClientInfo *client = CurrentClient();
+    ASSERT_EQ(OpenLexova(client), 0);
+    auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (int file = 6; file < 10; ++file)
+        EXPECT_EQ(texts[file - 6], "Error opening thesaurus file \"" + folder + "/m" + std::to_string(file) +
+                                       ".txt\" (Too many open thesaurus files).");
+    EXPECT_EQ(client->userThes[9].thesId, 9);
+    EXPECT_EQ(client->mainThes[5].thesId, 15);
+    EXPECT_EQ(client->mainThes[6].thesId, -1);
+}
+
+TEST_F(DialogServices, NoSessionGivesTheCodeAndALogLine)
+{
+    std::vector<int16_t> taken;
+    for (int16_t sid; (sid = LEXOVA_OPENSESSION()) >= 0;)
+        taken.push_back(sid);
+    DebuggerCapture log;
+    ClientInfo *client = CurrentClient();
+    EXPECT_EQ(OpenLexova(client), LEXOVA_TOO_MANY_SESSIONS_ERR);
+    EXPECT_EQ(client->sid, LEXOVA_TOO_MANY_SESSIONS_ERR);
+    EXPECT_TRUE(log.hasLine("LEXOVA_TOO_MANY_SESSIONS_ERR error opening session")) << log.text();
+    for (int16_t sid : taken)
+        LEXOVA_CLOSESESSION(sid);
+    // The next call tries again.
+    EXPECT_EQ(OpenLexova(client), 0);
+    EXPECT_GE(client->sid, 0);
+}
+
+TEST_F(DialogServices, NoMemoryForTheNamesClosesTheSessionAgain)
+{
+    mainFiles("mood.txt");
+    ClientInfo *client = CurrentClient();
+    ASSERT_NE(client, nullptr);
+    // How many allocations opening a session takes, so the next one is the names'.
+    long before = Lexova_AllocationsMade();
+    int16_t probe = LEXOVA_OPENSESSION();
+    long sessionAllocations = Lexova_AllocationsMade() - before;
+    LEXOVA_CLOSESESSION(probe);
+
+    DebuggerCapture log;
+    Lexova_FailAllocationAfter(sessionAllocations + 1);
+    EXPECT_EQ(OpenLexova(client), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_TRUE(Lexova_InjectedFailureFired());
+    Lexova_FailAllocationAfter(0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Out of memory."});
+    EXPECT_EQ(headless::MessageBoxes()[0].caption, "Thesaurus");
+    EXPECT_TRUE(log.hasLine("OpenLexova: out of memory"));
+    EXPECT_EQ(client->sid, -1);
+    // Nothing is left half open: the next call opens the session and its files.
+    ASSERT_EQ(OpenLexova(client), 0);
+    EXPECT_GE(client->mainThes[0].thesId, 0);
+}
+
+} // namespace

@@ -1,0 +1,454 @@
+// The options dialog, driven through the headless front end over a session
+// opened for the test's task: the file list, categories and words it shows,
+// adding, creating and removing files, new categories, adding and deleting words
+// with the file on disk changed at once, and UserThesFiles written at Close.
+#include "dialogs_harness.h"
+
+#include "engine/alloc.h"
+
+#include <filesystem>
+
+using namespace dialogs_test;
+
+namespace {
+
+const char *const OptionsCaption = "Thesaurus Options";
+
+class OptionsDialogTest : public DialogsTest {
+  protected:
+    ClientInfo *client = nullptr;
+
+    void open(const std::string &users, const std::string &mains = "")
+    {
+        userFiles(users);
+        mainFiles(mains);
+        client = CurrentClient();
+        ASSERT_NE(client, nullptr);
+        ASSERT_EQ(OpenLexova(client), 0);
+    }
+
+    void options(std::function<void(HWND)> check) { at(OptionsCaption, std::move(check)); }
+
+    // Types a word into the edit field of the words box, replacing what it holds.
+    void typeWord(const std::string &word)
+    {
+        options([](HWND dialog) {
+            SendMessage(GetDlgItem(dialog, IDC_WORDS), CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+            SetFocus(GetDlgItem(dialog, IDC_WORDS));
+        });
+        headless::PostText(word.c_str());
+    }
+
+    int16_t run()
+    {
+        headless::PostClick(IDCANCEL);
+        return OptionsDialog(0);
+    }
+
+    std::string file(const std::string &name) { return Sandbox::read(box.path(name)); }
+};
+
+TEST_F(OptionsDialogTest, ShowsTheUserThesauriTheirCategoriesAndWords)
+{
+    open("mood.txt,house.txt", "house.txt");
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "house.txt"}));
+        EXPECT_EQ(ItemData(dialog, IDC_FILES, 0), 0);
+        EXPECT_EQ(ItemData(dialog, IDC_FILES, 1), 1);
+        EXPECT_EQ(Selection(dialog, IDC_FILES), 0);
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true),
+                  (std::vector<std::string>{"glad (adj.)", "happy (adj.)", "sad (adj.)"}));
+        EXPECT_EQ(ItemData(dialog, IDC_CATEGORY, 0, true), LRESULT(LEXOVA_ADJECTIVE));
+        EXPECT_EQ(Selection(dialog, IDC_CATEGORY, true), 0);
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"glad", "joyful", "pleased"}));
+        EXPECT_EQ(Text(dialog, IDC_WORDS), "glad");
+        for (int16_t id : {IDC_ADD_WORD, IDC_DELETE_WORD, IDC_NEW_CATEGORY, IDC_ADD_FILE, IDC_REMOVE_FILE})
+            EXPECT_TRUE(Enabled(dialog, id)) << id;
+        EXPECT_TRUE(Visible(dialog, IDC_HELP));
+    });
+    headless::PostClickLine(IDC_FILES, 1);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true),
+                  (std::vector<std::string>{"home (noun)", "house (noun)", "house (verb)"}));
+        EXPECT_EQ(Text(dialog, IDC_WORDS), "dwelling");
+    });
+    headless::PostClickLine(IDC_CATEGORY, 2); // opens the drop-down list and picks a line
+    options([](HWND dialog) {
+        EXPECT_EQ(Selection(dialog, IDC_CATEGORY, true), 2);
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"accommodate", "house", "lodge"}));
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(OptionsDialogTest, AddAndDeleteReachTheFileAtOnce)
+{
+    open("mood.txt");
+    headless::PostClickLine(IDC_CATEGORY, 1); // happy (adj.)
+    typeWord("merry");
+    headless::PostClick(IDC_ADD_WORD);
+    options([this](HWND dialog) {
+        EXPECT_NE(file("mood.txt").find("merry"), std::string::npos) << file("mood.txt");
+        EXPECT_EQ(Text(dialog, IDC_CATEGORY), "happy (adj.)");
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true),
+                  (std::vector<std::string>{"cheerful", "glad", "happy", "joyful", "merry"}));
+        EXPECT_GE(client->userThes[0].thesId, 0);
+    });
+    typeWord("cheerful");
+    headless::PostClick(IDC_DELETE_WORD);
+    options([this](HWND dialog) {
+        EXPECT_EQ(file("mood.txt").find("cheerful"), std::string::npos) << file("mood.txt");
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"glad", "happy", "joyful", "merry"}));
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    // The session sees the edits too.
+    char word[32];
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(client->sid, "merry", word, sizeof word), 1);
+    EXPECT_STREQ(word, "happy.adj");
+}
+
+TEST_F(OptionsDialogTest, RefusedEditsAreReportedAndNothingIsSaved)
+{
+    open("mood.txt");
+    std::string before = file("mood.txt");
+    struct Case {
+        int16_t button;
+        const char *word;
+        const char *text;
+    };
+    const Case cases[] = {
+        {IDC_ADD_WORD, "1abc", "Error adding word to thesaurus (Invalid word)"},
+        {IDC_ADD_WORD, "a,b", "Error adding word to thesaurus (Invalid word)"},
+        {IDC_DELETE_WORD, "absent", "Error deleting word from thesaurus (Unknown word)"},
+    };
+    for (const Case &c : cases) {
+        typeWord(c.word);
+        headless::PostClick(c.button);
+    }
+    EXPECT_EQ(run(), 1);
+    auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(texts[i], cases[i].text);
+        EXPECT_EQ(headless::MessageBoxes()[i].caption, "Thesaurus");
+        EXPECT_NE(headless::MessageBoxes()[i].owner, 0);
+    }
+    EXPECT_EQ(file("mood.txt"), before);
+}
+
+TEST_F(OptionsDialogTest, ASaveThatFailsIsReportedAndTheListShowsTheFile)
+{
+    open("mood.txt");
+    // A folder where the store's temporary file must go makes the save fail.
+    std::filesystem::create_directory(box.path("AALEXOVA.TMP"));
+    box.write("AALEXOVA.TMP/keep", "x");
+    std::string before = file("mood.txt");
+    typeWord("merry");
+    headless::PostClick(IDC_ADD_WORD);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"glad", "joyful", "pleased"}));
+        EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"mood.txt"});
+    });
+    EXPECT_EQ(run(), 1);
+    auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0] == "Error adding word to thesaurus (Error opening file)" ||
+                texts[0] == "Error adding word to thesaurus (Error writing to file)")
+        << texts[0];
+    EXPECT_EQ(file("mood.txt"), before);
+}
+
+TEST_F(OptionsDialogTest, AReopenThatFailsIsReportedAndItsLineDropped)
+{
+    open("mood.txt,house.txt");
+    // Count what the edit and the save allocate on a copy, so that the reopen's
+    // first allocation can be made to fail.
+    box.write("copy/mood.txt", MoodThesaurus);
+    int16_t scratch = LEXOVA_OPENSESSION();
+    int16_t copy = LEXOVA_OPENTHESAURUS(scratch, box.path("copy/mood.txt").c_str());
+    ASSERT_GE(copy, 0);
+    long start = Lexova_AllocationsMade();
+    ASSERT_EQ(LEXOVA_ADDWORD(scratch, copy, "glad.adj", "merry"), 0);
+    ASSERT_EQ(LEXOVA_CLOSETHESAURUS(scratch, copy), 0);
+    long editAndSave = Lexova_AllocationsMade() - start;
+    LEXOVA_CLOSESESSION(scratch);
+
+    typeWord("merry");
+    options([editAndSave](HWND) { Lexova_FailAllocationAfter(editAndSave + 1); });
+    headless::PostClick(IDC_ADD_WORD);
+    options([this](HWND dialog) {
+        EXPECT_TRUE(Lexova_InjectedFailureFired());
+        Lexova_FailAllocationAfter(0);
+        EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"house.txt"});
+        EXPECT_EQ(Selection(dialog, IDC_FILES), 0);
+        EXPECT_EQ(Text(dialog, IDC_CATEGORY), "home (noun)");
+        EXPECT_EQ(client->userThes[0].thesId, -1);
+        EXPECT_NE(file("mood.txt").find("merry"), std::string::npos); // the save itself went through
+    });
+    EXPECT_EQ(run(), 1);
+    Lexova_FailAllocationAfter(0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error opening thesaurus file \"" + box.path("mood.txt") +
+                                                   "\" (Out of memory)."});
+    char files[256];
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    EXPECT_STREQ(files, "house.txt");
+}
+
+TEST_F(OptionsDialogTest, NewComposesTheNameAndTheFirstWordCreatesTheCategory)
+{
+    open("mood.txt");
+    headless::PostClick(IDC_NEW_CATEGORY);
+    at("New Category", [](HWND dialog) {
+        SendMessage(GetDlgItem(dialog, IDC_CATEGORY_WORD), EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    });
+    headless::PostText("merry");
+    headless::PostClick(IDC_NOUN);
+    headless::PostClick(IDOK);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true),
+                  (std::vector<std::string>{"glad (adj.)", "happy (adj.)", "sad (adj.)", "merry (noun)"}));
+        EXPECT_EQ(Selection(dialog, IDC_CATEGORY, true), 3);
+        EXPECT_EQ(ItemData(dialog, IDC_CATEGORY, 3, true), LRESULT(LEXOVA_NOUN));
+        EXPECT_TRUE(Lines(dialog, IDC_WORDS, true).empty());
+    });
+    typeWord("festivity");
+    headless::PostClick(IDC_ADD_WORD);
+    options([this](HWND dialog) {
+        EXPECT_NE(file("mood.txt").find(":merry.n"), std::string::npos) << file("mood.txt");
+        EXPECT_EQ(Text(dialog, IDC_CATEGORY), "merry (noun)");
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), std::vector<std::string>{"festivity"});
+    });
+    // A name whose display text is listed already selects that line.
+    headless::PostClick(IDC_NEW_CATEGORY);
+    at("New Category", [](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "happy"); });
+    headless::PostClick(IDOK);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true).size(), 4u);
+        EXPECT_EQ(Text(dialog, IDC_CATEGORY), "happy (adj.)");
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true).size(), 4u);
+    });
+    // Cancel adds nothing.
+    headless::PostClick(IDC_NEW_CATEGORY);
+    headless::PostKey(VK_ESCAPE);
+    options([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true).size(), 4u); });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(OptionsDialogTest, AnEmptyCategoryWordIsRefusedWhenAWordIsAdded)
+{
+    open("mood.txt");
+    headless::PostClick(IDC_NEW_CATEGORY);
+    at("New Category", [](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), ""); });
+    headless::PostClick(IDOK);
+    typeWord("word");
+    headless::PostClick(IDC_ADD_WORD);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error adding word to thesaurus (Invalid category name)"});
+}
+
+TEST_F(OptionsDialogTest, AddCreatesANewThesaurusInTheUserFolder)
+{
+    open("mood.txt");
+    headless::AnswerFileDialog("fresh.txt");
+    headless::AnswerMessageBox(IDYES); // the create prompt
+    headless::PostClick(IDC_ADD_FILE);
+    options([this](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "fresh.txt"}));
+        EXPECT_EQ(Selection(dialog, IDC_FILES), 1);
+        EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
+        EXPECT_TRUE(Sandbox::exists(box.path("fresh.txt")));
+        EXPECT_GE(client->userThes[1].thesId, 0);
+        EXPECT_EQ(std::string(client->userThes[1].path), box.path("fresh.txt"));
+    });
+    EXPECT_EQ(run(), 1);
+    const auto &dialogs = headless::FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Open Thesaurus File");
+    EXPECT_EQ(dialogs[0].initialDir, folder);
+    EXPECT_EQ(dialogs[0].flags, OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT);
+    EXPECT_EQ(dialogs[0].filterIndex, 1u);
+    using Filter = std::pair<std::string, std::string>;
+    EXPECT_EQ(dialogs[0].filters, (std::vector<Filter>{{"Thesaurus files (*.tth)", "*.tth"},
+                                                       {"Text files (*.txt)", "*.txt"},
+                                                       {"All files (*.*)", "*.*"}}));
+    char files[256];
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    EXPECT_STREQ(files, "mood.txt,fresh.txt");
+    EXPECT_NE(file("lexova.ini").find("UserThesFiles=mood.txt,fresh.txt"), std::string::npos) << file("lexova.ini");
+}
+
+TEST_F(OptionsDialogTest, AFileListedAlreadyIsSelectedAndNotOpenedAgain)
+{
+    open("mood.txt,house.txt");
+    headless::AnswerFileDialog(box.path("HOUSE.txt").c_str());
+    headless::AnswerMessageBox(IDYES);
+    headless::AnswerFileDialog(box.path("house.txt").c_str());
+    headless::PostClick(IDC_ADD_FILE);
+    headless::PostClickLine(IDC_FILES, 0);
+    headless::PostClick(IDC_ADD_FILE);
+    options([this](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "house.txt"}));
+        EXPECT_EQ(Selection(dialog, IDC_FILES), 1);
+        EXPECT_EQ(client->userThes[2].thesId, -1);
+    });
+    EXPECT_EQ(run(), 1);
+}
+
+TEST_F(OptionsDialogTest, AFileOfAnotherFolderIsTakenUnderItsNameInTheUserFolder)
+{
+    open("mood.txt");
+    box.write("elsewhere/house.txt", HouseThesaurus);
+    box.write("elsewhere/other.txt", MoodThesaurus);
+    headless::AnswerFileDialog(box.path("elsewhere/house.txt").c_str());
+    headless::AnswerFileDialog(box.path("elsewhere/other.txt").c_str());
+    headless::PostClick(IDC_ADD_FILE);
+    options([](HWND dialog) {
+        // house.txt exists in the user folder: that one is opened.
+        EXPECT_EQ(Lines(dialog, IDC_FILES).back(), "house.txt");
+        EXPECT_EQ(Text(dialog, IDC_CATEGORY), "home (noun)");
+    });
+    headless::PostClick(IDC_ADD_FILE);
+    options([this](HWND dialog) {
+        // other.txt does not: an empty one is made there.
+        EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "house.txt", "other.txt"}));
+        EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
+        EXPECT_TRUE(Sandbox::exists(box.path("other.txt")));
+        EXPECT_EQ(std::string(client->userThes[2].path), box.path("other.txt"));
+    });
+    EXPECT_EQ(run(), 1);
+}
+
+TEST_F(OptionsDialogTest, AFileThatNeitherOpensNorCanBeMadeIsReported)
+{
+    open("mood.txt");
+    box.write("bad.txt", ":9bad.n\nword\n"); // exists, but its category name is invalid
+    headless::AnswerFileDialog(box.path("bad.txt").c_str());
+    headless::PostClick(IDC_ADD_FILE);
+    options([this](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"mood.txt"});
+        EXPECT_EQ(FirstFreeEntry(client->userThes), 1);
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error opening thesaurus file \"" + box.path("bad.txt") +
+                                                   "\" (Thesaurus file already exists)."});
+}
+
+TEST_F(OptionsDialogTest, RemoveClosesTheFileAndCloseWritesTheList)
+{
+    open("mood.txt,house.txt");
+    headless::PostClick(IDC_REMOVE_FILE);
+    options([this](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"house.txt"});
+        EXPECT_EQ(Selection(dialog, IDC_FILES), 0);
+        EXPECT_EQ(Text(dialog, IDC_CATEGORY), "home (noun)");
+        EXPECT_EQ(client->userThes[0].thesId, -1);
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(Sandbox::exists(box.path("mood.txt")));
+    char files[256];
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    EXPECT_STREQ(files, "house.txt");
+    EXPECT_NE(file("lexova.ini").find("UserThesFiles=house.txt"), std::string::npos);
+    char category[32];
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(client->sid, "glad", category, sizeof category), 0);
+}
+
+TEST_F(OptionsDialogTest, WithoutUserThesauriTheListsStayEmpty)
+{
+    open("", "mood.txt");
+    options([](HWND dialog) {
+        EXPECT_TRUE(Lines(dialog, IDC_FILES).empty());
+        EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
+        EXPECT_TRUE(Lines(dialog, IDC_WORDS, true).empty());
+        for (int16_t id : {IDC_ADD_WORD, IDC_DELETE_WORD, IDC_NEW_CATEGORY, IDC_ADD_FILE, IDC_REMOVE_FILE})
+            EXPECT_TRUE(Enabled(dialog, id)) << id;
+    });
+    headless::PostClick(IDC_NEW_CATEGORY);
+    at("New Category", [](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "lonely"); });
+    headless::PostClick(IDOK);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true), std::vector<std::string>{"lonely (adj.)"});
+        EXPECT_TRUE(Lines(dialog, IDC_WORDS, true).empty());
+    });
+    headless::PostClick(IDC_REMOVE_FILE);
+    typeWord("word");
+    options([](HWND dialog) {
+        // Typing updates the buttons: New... and Remove need a file.
+        EXPECT_TRUE(Enabled(dialog, IDC_ADD_WORD));
+        EXPECT_FALSE(Enabled(dialog, IDC_NEW_CATEGORY));
+        EXPECT_FALSE(Enabled(dialog, IDC_REMOVE_FILE));
+    });
+    headless::PostClick(IDC_ADD_WORD);
+    headless::PostClick(IDC_DELETE_WORD);
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    char files[256] = "x";
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    EXPECT_STREQ(files, "");
+    EXPECT_GE(client->mainThes[0].thesId, 0); // the main thesauri are not touched
+}
+
+TEST_F(OptionsDialogTest, AddIsDisabledWhileAllSixteenEntriesAreInUse)
+{
+    std::string users;
+    for (int file = 0; file < 16; ++file) {
+        box.write("u" + std::to_string(file) + ".txt", HouseThesaurus);
+        users += (file ? "," : "") + std::string("u") + std::to_string(file) + ".txt";
+    }
+    open(users);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES).size(), 16u);
+        EXPECT_FALSE(Enabled(dialog, IDC_ADD_FILE));
+    });
+    headless::PostClick(IDC_REMOVE_FILE);
+    options([](HWND dialog) { EXPECT_TRUE(Enabled(dialog, IDC_ADD_FILE)); });
+    EXPECT_EQ(run(), 1);
+    char files[256];
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    std::string rest;
+    for (int file = 1; file < 16; ++file)
+        rest += (file > 1 ? "," : "") + std::string("u") + std::to_string(file) + ".txt";
+    EXPECT_EQ(files, rest);
+}
+
+TEST_F(OptionsDialogTest, ACompressedUserThesaurusCannotBeListed)
+{
+    std::string tth = box.path("mood.tth");
+    int16_t sid = LEXOVA_OPENSESSION();
+    char cat[32], word[32], done[256];
+    std::string prefixes = SourceDir() + "/data/english.prefix";
+    std::string suffixes = SourceDir() + "/data/english.suffix";
+    ASSERT_EQ(LEXOVA_COMPRESSINIT(sid, tth.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    ASSERT_EQ(LEXOVA_COMPRESSFILE(sid, box.path("mood.txt").c_str(), cat, 32, word, 32), 0);
+    ASSERT_EQ(LEXOVA_COMPRESSEND(sid, done, sizeof done), 0);
+    LEXOVA_CLOSESESSION(sid);
+
+    open("mood.tth");
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"mood.tth"});
+        EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
+    });
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Lexova_ReadFirstCategoryName failed"});
+    EXPECT_EQ(headless::MessageBoxes()[0].caption, "Internal error");
+    EXPECT_EQ(headless::MessageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(OptionsDialogTest, EnterIsIgnoredEscClosesAndHelpOpensContext200)
+{
+    open("mood.txt");
+    headless::PostKey(VK_RETURN);
+    options([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_FILES).size(), 1u); });
+    headless::PostClick(IDC_HELP);
+    headless::PostKey(VK_ESCAPE);
+    options([](HWND) {});
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(OptionsDialog(0), 1);
+    EXPECT_FALSE(headless::ScriptExhausted());
+    ASSERT_EQ(headless::HelpRequests().size(), 1u);
+    EXPECT_EQ(headless::HelpRequests()[0].data, 200u);
+}
+
+} // namespace
