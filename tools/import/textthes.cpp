@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,8 +113,8 @@ bool WriteThesaurus(const std::string &path, const std::vector<std::string> &com
     return WriteCategories(path, comments, list, counts, error);
 }
 
-bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
-                     ImportCounts &counts, std::string &error)
+bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
+                               std::string &error)
 {
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     std::string temporary = FolderOf(path) + "/." + name + ".XXXXXX";
@@ -134,33 +135,15 @@ bool WriteCategories(const std::string &path, const std::vector<std::string> &co
         unlink(templ.data());
         return false;
     }
-    bool ok = true;
-    for (std::string comment : comments) {
-        // One line each, whatever a path in it holds, well within a line read.
-        comment.resize(std::min<size_t>(comment.size(), 200));
-        for (char &c : comment)
-            if (static_cast<unsigned char>(c) < 32)
-                c = '?';
-        ok = ok && std::fprintf(file, "# %s\n", comment.c_str()) >= 0;
-    }
-    if (!comments.empty())
-        ok = ok && std::fputs("\n", file) >= 0;
-    counts.categories = 0;
-    counts.words = 0;
-    for (const auto &[catName, category] : list) {
-        if (!ok)
-            break;
-        ok = WriteCategory(file, catName, category);
-        ++counts.categories;
-        counts.words += long(category.words.size());
-    }
+    errno = 0;
+    bool ok = write(file);
     int savedErrno = errno;
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
     if (!ok) {
-        error = "cannot write " + path + ": " + std::strerror(savedErrno);
+        error = "cannot write " + path + ": " + std::strerror(savedErrno ? savedErrno : EIO);
         unlink(templ.data());
         return false;
     }
@@ -170,6 +153,36 @@ bool WriteCategories(const std::string &path, const std::vector<std::string> &co
         return false;
     }
     return true;
+}
+
+bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
+                     ImportCounts &counts, std::string &error)
+{
+    counts.categories = 0;
+    counts.words = 0;
+    return WriteFileThroughTemporary(
+        path,
+        [&](FILE *file) {
+            for (std::string comment : comments) {
+                // One line each, whatever a path in it holds, well within a line read.
+                comment.resize(std::min<size_t>(comment.size(), 200));
+                for (char &c : comment)
+                    if (static_cast<unsigned char>(c) < 32)
+                        c = '?';
+                if (std::fprintf(file, "# %s\n", comment.c_str()) < 0)
+                    return false;
+            }
+            if (!comments.empty() && std::fputs("\n", file) < 0)
+                return false;
+            for (const auto &[catName, category] : list) {
+                if (!WriteCategory(file, catName, category))
+                    return false;
+                ++counts.categories;
+                counts.words += long(category.words.size());
+            }
+            return true;
+        },
+        error);
 }
 
 std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -76,6 +77,12 @@ using CategoryList = std::vector<std::pair<std::string, Category>>;
 // written back in its own order).
 bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
                      ImportCounts &counts, std::string &error);
+
+// Writes a file through a temporary file in its folder (created afresh, never
+// through a planted link) that replaces path only after write returned true and the
+// file was closed without error. On failure returns false with a one-line reason.
+bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
+                               std::string &error);
 
 // The summary line of an import: categories, words, and what was skipped.
 std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts);

@@ -313,15 +313,15 @@ bool WriteTable(const std::string &path, const std::vector<const uint8_t *> &ent
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i][0])
             last = i + 1;
-    FILE *file = std::fopen(path.c_str(), "w");
-    bool ok = file != nullptr;
-    for (size_t i = 0; ok && i < last; ++i)
-        ok = std::fprintf(file, "%s\n", EntryText(entries[i]).c_str()) >= 0;
-    if (file && std::fclose(file) != 0)
-        ok = false;
-    if (!ok)
-        error = "cannot write " + path + ": " + std::strerror(errno);
-    return ok;
+    return lexova_import::WriteFileThroughTemporary(
+        path,
+        [&](FILE *file) {
+            for (size_t i = 0; i < last; ++i)
+                if (std::fprintf(file, "%s\n", EntryText(entries[i]).c_str()) < 0)
+                    return false;
+            return true;
+        },
+        error);
 }
 
 // Decodes the encoded word at body[at], never reading past end nor writing more
