@@ -486,7 +486,9 @@ bool controlCell(HWND dialog, int16_t id, int line, int &column, int &row)
     }
     int height = lines.bottom - lines.top;
     // Bring the line into view first, as a user would scroll to it.
-    if (line < w->list.top)
+    if (line >= static_cast<int>(w->list.items.size()))
+        line = w->list.top + height;  // below the lines: an empty place
+    else if (line < w->list.top)
         w->list.top = line;
     else if (line >= w->list.top + height)
         w->list.top = line - height + 1;
