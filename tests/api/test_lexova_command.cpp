@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -199,6 +201,42 @@ TEST(LexovaImport, MyThesFixtureKeepsBytesAndWrapsWordLines)
     EXPECT_NE(run.out.find("skipped 3 words and 0 categories"), std::string::npos) << run.out;
 }
 
+TEST(LexovaImport, MyThesCategoryBeyondTheListLimitIsCutAndCompresses)
+{
+    // A category's words go into one list of at most 2032 words when compressed.
+    Sandbox box;
+    std::string meaning = "(noun)";
+    for (int i = 0; i < 2100; ++i)
+        meaning += "|w" + std::to_string(10000 + i);
+    box.write("big.dat", "UTF-8\nbig|1\n" + meaning + "\n");
+    Outcome run = Lexova(box, {"import", "mythes", box.path("big.dat"), box.path("big.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1 categories, 2032 words"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", and 69 words of categories too large for a record"), std::string::npos) << run.out;
+    Outcome compressed = Lexova(box, {"compress", box.path("big.tth"), box.path("big.txt"), "--prefix",
+                                      Fixture("small.prefix"), "--suffix", Fixture("small.suffix")});
+    EXPECT_EQ(compressed.status, 0) << compressed.err;
+    Outcome lookup = Lexova(box, {"lookup", "w12030", "-t", box.path("big.tth")});
+    EXPECT_EQ(lookup.out.rfind("big (noun)\n", 0), 0u) << lookup.out;
+}
+
+TEST(LexovaImport, EightBitThesaurusLooksUpAndShowsAsJson)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
+    ASSERT_EQ(Lexova(box, {"compress", box.path("my.tth"), box.path("my.txt"), "--prefix", Fixture("small.prefix"),
+                           "--suffix", Fixture("small.suffix")})
+                  .status,
+              0);
+    Outcome text = Lexova(box, {"lookup", "caf\xe9", "-t", box.path("my.tth")});
+    EXPECT_EQ(text.out, "caf\xe9 (noun)\n    caf\xe9, coffee house, tea room\n");
+    // Bytes that are not UTF-8 are shown as Latin-1 characters.
+    Outcome json = Lexova(box, {"lookup", "tea room", "-t", box.path("my.tth"), "--json"});
+    EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"categories\": [\n"
+                        "  {\"name\": \"caf\\u00e9.n\", \"display\": \"caf\\u00e9 (noun)\", \"words\": "
+                        "[\"caf\\u00e9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
+}
+
 TEST(LexovaImport, ImportedTextReadsBackThroughTheLibrary)
 {
     Sandbox box;
@@ -223,12 +261,16 @@ TEST(LexovaImport, Errors)
     box.write("short.dat", "UTF-8\nhappy|3\n(adj)|glad\n");
     box.write("noentry.dat", "UTF-8\nhappy\n");
     box.write("utf16.dat", "UTF-16\n");
+    mkdir(box.path("wn").c_str(), 0700);
+    box.write("wn/data.noun", "  1 licence\n00001000 05 n zz bank 0 000 | a lemma count that is no number\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"import", "wordnet", box.path("none"), box.path("o.txt")},
          "lexova import: cannot open " + box.path("none") + "/data.noun: No such file or directory"},
+        {{"import", "wordnet", box.path("wn"), box.path("o.txt")},
+         "lexova import: " + box.path("wn/data.noun") + ":2: not a WordNet synset line\n"},
         {{"import", "mythes", box.path("none.dat"), box.path("o.txt")},
          "lexova import: cannot open " + box.path("none.dat") + ": No such file or directory\n"},
         {{"import", "mythes", box.path("short.dat"), box.path("o.txt")},
@@ -287,6 +329,10 @@ TEST(LexovaCompress, LookupAndSuggestOnTheResult)
 TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
 {
     Sandbox box;
+    std::string words;
+    for (int i = 0; i < 2100; ++i)
+        words += "w" + std::to_string(10000 + i) + (i % 10 == 9 ? ", \n" : ", ");
+    box.write("big.txt", ":a.n\na, \n\n:big.n\n" + words + "\n");
     struct Case {
         std::string input;
         std::string message;
@@ -297,6 +343,9 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
         {Fixture("badword.txt"), "lexova compress: " + Fixture("badword.txt") +
                                      ":4: invalid word '1st' in category 'happy.adj': Invalid word (-21)\n"},
         {box.path("missing.txt"), "lexova compress: " + box.path("missing.txt") + ": No such file or directory\n"},
+        {box.path("big.txt"), "lexova compress: " + box.path("big.txt") +
+                                  ":4: while reading the words of category 'big.n' (more than one category's list "
+                                  "holds?): Out of memory (-2)\n"},
     };
     for (const Case &c : cases) {
         Outcome run = Lexova(box, {"compress", box.path("out.tth"), c.input, "--prefix", Fixture("small.prefix"),
@@ -310,6 +359,30 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
                                   box.path("none.prefix"), "--suffix", Fixture("small.suffix")});
     EXPECT_EQ(tables.status, 2);
     EXPECT_EQ(tables.err, "lexova compress: " + box.path("none.prefix") + ": No such file or directory\n");
+}
+
+TEST(LexovaCompress, SeveralFilesMustAscendFromOneToTheNext)
+{
+    Sandbox box;
+    std::string early = box.write("early.txt", ":apple.n\napple, \n\n:glad.adj\nglad, \n\n");
+    std::string late = box.write("late.txt", "# later words\n:zebra.n\nzebra, \n\n");
+    std::vector<std::string> tables = {"--prefix", Fixture("small.prefix"), "--suffix", Fixture("small.suffix")};
+    auto compress = [&](const std::vector<std::string> &inputs) {
+        std::vector<std::string> args = {"compress", box.path("out.tth")};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(), tables.begin(), tables.end());
+        return Lexova(box, args);
+    };
+    Outcome ordered = compress({early, late});
+    EXPECT_EQ(ordered.status, 0) << ordered.err;
+    EXPECT_EQ(Lexova(box, {"lookup", "zebra", "-t", box.path("out.tth")}).out, "zebra (noun)\n    zebra\n");
+    std::remove(box.path("out.tth").c_str());
+    Outcome reversed = compress({late, early});
+    EXPECT_EQ(reversed.status, 2);
+    EXPECT_EQ(reversed.err, "lexova compress: " + early + ":1: category 'apple.n' does not come after 'zebra.n', the "
+                                                          "last category of " + late +
+                                "; give the text thesauri in the order of their categories\n");
+    EXPECT_FALSE(Sandbox::exists(box.path("out.tth")));
 }
 
 TEST(LexovaCompress, ProgressBarOnATerminal)

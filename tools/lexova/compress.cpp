@@ -142,7 +142,12 @@ std::string FailurePlace(const std::string &path, int code, const std::string &c
             inCategory = true;
             if (code == LEXOVA_CAT_SEQUENCE_ERR && !previous.empty() && name <= previous)
                 place = where + ": category '" + name + "' comes after '" + previous + "'";
-            else if (code != LEXOVA_CAT_SEQUENCE_ERR && code != LEXOVA_BAD_WORD_ERR && name == category)
+            else if (code == LEXOVA_OUT_OF_MEMORY_ERR && (category.empty() || previous == category))
+                // The reader ran out of room in the category after the last one written.
+                place = where + ": while reading the words of category '" + name +
+                        "' (more than one category's list holds?)";
+            else if (code != LEXOVA_CAT_SEQUENCE_ERR && code != LEXOVA_BAD_WORD_ERR &&
+                     code != LEXOVA_OUT_OF_MEMORY_ERR && name == category)
                 place = where + ": category '" + name + "'";
             previous = name;
             continue;
@@ -168,6 +173,43 @@ std::string FailurePlace(const std::string &path, int code, const std::string &c
     }
     std::fclose(file);
     return place;
+}
+
+// The first and last category names of a text thesaurus and the line of the
+// first, by the reader's rules (comments skipped, long lines in pieces).
+struct CategoryRange {
+    std::string first, last;
+    long firstLine = 0;
+};
+
+CategoryRange ReadCategoryRange(const std::string &path)
+{
+    CategoryRange range;
+    FILE *file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return range;
+    char piece[258];
+    long lineNumber = 0;
+    bool pieceOfLine = false;
+    while (std::fgets(piece, 257, file)) {
+        if (!pieceOfLine)
+            ++lineNumber;
+        std::string line(piece);
+        pieceOfLine = line.empty() || line.back() != '\n';
+        if (!pieceOfLine)
+            line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] != ':')
+            continue;
+        range.last = CategoryLineName(line);
+        if (range.firstLine == 0) {
+            range.first = range.last;
+            range.firstLine = lineNumber;
+        }
+    }
+    std::fclose(file);
+    return range;
 }
 
 std::string FolderOf(const std::string &path)
@@ -198,6 +240,21 @@ int RunCompress(const Arguments &args)
             return Fail(args, path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno)));
         if (path == output)
             return Fail(args, path + ": the output would replace an input");
+    }
+    // The library checks the order within each file only; a file whose categories do
+    // not come after those of the file before it would make a file that answers
+    // lookups incompletely, so it is refused here.
+    std::string lastCategory, lastFile;
+    for (const std::string &path : inputs) {
+        CategoryRange range = ReadCategoryRange(path);
+        if (range.firstLine == 0)
+            continue;
+        if (!lastFile.empty() && range.first <= lastCategory)
+            return Fail(args, path + ":" + std::to_string(range.firstLine) + ": category '" + range.first +
+                                  "' does not come after '" + lastCategory + "', the last category of " + lastFile +
+                                  "; give the text thesauri in the order of their categories");
+        lastCategory = range.last;
+        lastFile = path;
     }
     int16_t sid = LEXOVA_OPENSESSION();
     if (sid < 0)
