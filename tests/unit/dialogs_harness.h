@@ -98,6 +98,25 @@ inline std::string Caption(HWND dialog)
     return text;
 }
 
+// Compresses the text thesaurus textPath into tthPath with the bundled tables: 0, or
+// the first failing code.
+inline int CompressText(const std::string &textPath, const std::string &tthPath)
+{
+    int16_t sid = LEXOVA_OPENSESSION();
+    if (sid < 0)
+        return sid;
+    std::string prefixes = SourceDir() + "/data/english.prefix";
+    std::string suffixes = SourceDir() + "/data/english.suffix";
+    char category[32], word[32], done[256];
+    int r = LEXOVA_COMPRESSINIT(sid, tthPath.c_str(), prefixes.c_str(), suffixes.c_str());
+    if (r == 0)
+        r = LEXOVA_COMPRESSFILE(sid, textPath.c_str(), category, sizeof category, word, sizeof word);
+    if (r == 0)
+        r = LEXOVA_COMPRESSEND(sid, done, sizeof done);
+    LEXOVA_CLOSESESSION(sid);
+    return r;
+}
+
 class DialogsTest : public ::testing::Test {
   protected:
     Sandbox box;

@@ -415,16 +415,7 @@ TEST_F(OptionsDialogTest, AddIsDisabledWhileAllSixteenEntriesAreInUse)
 
 TEST_F(OptionsDialogTest, ACompressedUserThesaurusCannotBeListed)
 {
-    std::string tth = box.path("mood.tth");
-    int16_t sid = LEXOVA_OPENSESSION();
-    char cat[32], word[32], done[256];
-    std::string prefixes = SourceDir() + "/data/english.prefix";
-    std::string suffixes = SourceDir() + "/data/english.suffix";
-    ASSERT_EQ(LEXOVA_COMPRESSINIT(sid, tth.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
-    ASSERT_EQ(LEXOVA_COMPRESSFILE(sid, box.path("mood.txt").c_str(), cat, 32, word, 32), 0);
-    ASSERT_EQ(LEXOVA_COMPRESSEND(sid, done, sizeof done), 0);
-    LEXOVA_CLOSESESSION(sid);
-
+    ASSERT_EQ(CompressText(box.path("mood.txt"), box.path("mood.tth")), 0);
     open("mood.tth");
     options([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"mood.tth"});

@@ -53,8 +53,8 @@ TEST_F(ThesaurusDialogTest, TheTemplateIsLaidOutAsGiven)
 {
     thes([](HWND dialog) {
         std::string screen = headless::ScreenText();
-        for (const char *label : {"Thesaurus", "Look up", "Suggest...", "Antonyms", "Options...", "Close",
-                                  "Help...", "Word:", "Categories:", "Synonyms:"})
+        for (const char *label : {"Thesaurus", "Look up", "Suggest", "Antonyms", "Options", "Close",
+                                  "Help", "Word:", "Categories:", "Synonyms:"})
             EXPECT_NE(screen.find(label), std::string::npos) << label << "\n" << screen;
         // 4 dialog units to a column and 8 to a row (within a cell of rounding).
         RECT word, lookUp, suggest, antonyms, categories, synonyms, options, close, help;
@@ -434,6 +434,48 @@ TEST_F(ThesaurusDialogTest, OptionsWorksOnTheSameSession)
     });
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(ThesaurusDialogTest, ACompressedThesaurusAnswersLikeItsText)
+{
+    ASSERT_EQ(CompressText(box.path("mood.txt"), box.path("mood.tth")), 0);
+    mainFiles("mood.tth");
+    settings.IncludeAntonyms = 1;
+    keyword("glad");
+    thes([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
+                  (std::vector<std::string>{"glad (adj.)", "happy (adj.)", "", "Antonyms:", "sad (adj.)"}));
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"glad", "joyful", "pleased"}));
+    });
+    headless::PostClick(IDC_SUGGEST);
+    at("Suggestions", [](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_SUGGESTIONS).size(), 8u); });
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(ThesaurusDialogTest, FailingLookupsAreReportedAsInternalErrors)
+{
+    keyword("glad");
+    // The session goes away under the dialog: every lookup then fails with -3.
+    thes([](HWND) { LEXOVA_CLOSESESSION(CurrentClient()->sid); });
+    headless::PostClickLine(IDC_CATEGORIES, 1);
+    thes([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), std::vector<std::string>{"(no synonyms)"});
+    });
+    lookUp("happy");
+    thes([](HWND dialog) {
+        EXPECT_TRUE(Lines(dialog, IDC_CATEGORIES).empty());
+        EXPECT_EQ(Lines(dialog, IDC_WORD, true), std::vector<std::string>{"glad"}); // not added
+        EXPECT_FALSE(CursorIsBusy());
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Lexova_GetFirstSynonym failed", "Lexova_GetFirstCategory failed"}));
+    for (const auto &record : headless::MessageBoxes()) {
+        EXPECT_EQ(record.caption, "Internal error");
+        EXPECT_EQ(record.type, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 TEST_F(ThesaurusDialogTest, HelpOpensContext100OrIsHidden)
