@@ -69,7 +69,27 @@ int clientRows(const Window &dialog, int screenRows)
     return std::min(full, std::max(neededClientRows(dialog), screenRows - 2));
 }
 
-int clientColumns(const Window &dialog) { return std::max(unitsToColumn(dialog.cx), 1); }
+// The template's width, widened (up to the screen) where a line of static text
+// would run past it: a terminal's cells are wider than the proportional font the
+// template was laid out for.
+int clientColumns(const Window &dialog, int screenColumns)
+{
+    int columns = std::max(unitsToColumn(dialog.cx), 1);
+    int widest = columns;
+    for (HWND child : Children(dialog.handle)) {
+        Window *c = Find(child);
+        if (!c || !c->visible || c->kind != Kind::Static || !singleRow(*c))
+            continue;
+        int length = 0;
+        for (size_t i = 0; i < c->text.size(); ++i)
+            if (!(c->text[i] == '&' && i + 1 < c->text.size() && !(c->style & SS_NOPREFIX)))
+                ++length;
+        CellRect r = relativeRect(*c);
+        int start = (c->style & 0x0F) == SS_CENTER ? std::max(r.left + (r.right - r.left - length) / 2, 0) : r.left;
+        widest = std::max(widest, start + length + 1);
+    }
+    return std::max(columns, std::min(widest, screenColumns - 2));
+}
 
 const Window *dialogOf(const Window &control)
 {
@@ -252,8 +272,8 @@ void paintControl(Painter &p, const Window &dialog, Window &w, int columns, int 
         std::string shown = prefix ? withoutPrefix(w.text) : w.text;
         int width = r.right - r.left;
         int start = r.left;
-        if (align == SS_CENTER && static_cast<int>(shown.size()) < width)
-            start = r.left + (width - static_cast<int>(shown.size())) / 2;
+        if (align == SS_CENTER)
+            start = std::max(r.left + (width - static_cast<int>(shown.size())) / 2, 0);
         else if (align == SS_RIGHT && static_cast<int>(shown.size()) < width)
             start = r.right - static_cast<int>(shown.size());
         if (singleRow(w)) {
@@ -296,6 +316,13 @@ void paintControl(Painter &p, const Window &dialog, Window &w, int columns, int 
                 bfg = 15, bbg = 0;
             int width = r.right - r.left;
             std::string shown = withoutPrefix(w.text);
+            std::string label = w.text;
+            // A label too long for its brackets loses its trailing dots first.
+            if (static_cast<int>(shown.size()) + 2 > width)
+                while (!shown.empty() && shown.back() == '.' && !label.empty() && label.back() == '.') {
+                    shown.pop_back();
+                    label.pop_back();
+                }
             p.fill(CellRect{r.left, r.top, r.right, r.top + 1}, bfg, bbg);
             int len = static_cast<int>(shown.size());
             bool brackets = len + 2 <= width;
@@ -305,7 +332,7 @@ void paintControl(Painter &p, const Window &dialog, Window &w, int columns, int 
             }
             int inner = brackets ? width - 2 : width;
             int start = (brackets ? r.left + 1 : r.left) + std::max((inner - len) / 2, 0);
-            p.label(start, r.top, w.text, inner, bfg, bbg);
+            p.label(start, r.top, label, inner, bfg, bbg);
         } else {
             // Check boxes and radio buttons: a mark, then the text (which may run on).
             bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
@@ -424,8 +451,7 @@ std::string keyLineFor(const Window &dialog)
         if (dialog.style & WS_SYSMENU)
             line += "  ^W Close";
     }
-    line += hasEdit ? "  Alt+letter Choose" : "  Letter Choose";
-    line += "  Space Press ";
+    line += hasEdit ? "  Alt+letter Choose " : "  Letter Choose ";
     return line;
 }
 
@@ -441,7 +467,7 @@ void ScreenSize(int &columns, int &rows)
 
 CellRect DialogFrameRect(const Window &dialog, int columns, int rows)
 {
-    int width = clientColumns(dialog) + 2;
+    int width = clientColumns(dialog, columns) + 2;
     int height = clientRows(dialog, rows) + 2;
     CellRect r;
     r.left = std::max((columns - width) / 2, 0);

@@ -1,0 +1,328 @@
+// Rendering: dialog units to cells, the whole window tree in one grid (frame,
+// caption, close mark, controls, the key line below the dialog), every dialog
+// template of the system inside an 80x24 screen, and small screens that clip
+// without harm.
+#include "windows_test_support.h"
+
+#include "dialogs/templates.h"
+
+void RegisterShowcaseResources();
+
+namespace {
+
+using namespace win;
+using namespace wintest;
+
+int16_t EndOnButtons(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        EndDialog(dialog, static_cast<int16_t>(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+const DialogItemTemplate smallItems[] = {
+    {"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT, -1, "&Word:", 4, 4, 24, 8},
+    {"EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, "", 28, 4, 48, 12},
+    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 11, "&Antonyms", 4, 20, 60, 10},
+    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK", 80, 4, 36, 12},
+    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, IDCANCEL, "Cancel", 80, 20, 36, 12},
+    {"LISTBOX", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 12, "", 4, 32, 72, 32},
+};
+const DialogTemplate smallTemplate[] = {
+    {"SMALL", 0, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "Small", 0, 0, 120, 64, 8, "",
+     smallItems, sizeof smallItems / sizeof smallItems[0]},
+};
+
+class Render : public wintest::Headless {
+  protected:
+    void SetUp() override
+    {
+        wintest::Headless::SetUp();
+        static bool done = [] {
+            RegisterDialogTemplates(TestInstance(), smallTemplate, 1);
+            return true;
+        }();
+        (void)done;
+    }
+};
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST_F(Render, ASmallDialogIsLaidOutAsItsTemplateSays)
+{
+    std::string screen;
+    headless::PostText("glad");
+    headless::PostCall([&](HWND dialog) {
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("happy"));
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("joyful"));
+        CheckDlgButton(dialog, 11, 1);
+        screen = headless::ScreenText();
+    });
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(DialogBox(TestInstance(), "SMALL", 0, EndOnButtons), IDCANCEL);
+    // 120 x 64 units: 30 columns and 8 rows inside a frame, centred on 80 x 24
+    // with the key line below it.
+    std::vector<std::string> expected = {
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "                        +----------- Small ---------[x]+",
+        "                        |                              |",
+        "                        | Word: [glad      ] <  OK   > |",
+        "                        |                              |",
+        "                        | [X] Antonyms       [Cancel ] |",
+        "                        | +----------------+           |",
+        "                        | |happy           |           |",
+        "                        | |joyful          |           |",
+        "                        | +----------------+           |",
+        "                        +------------------------------+",
+        "                    Tab Next  Enter OK  Esc Cancel  ^W Close  Alt+letter Choose",
+        "", "", "", "", "", "", "",
+    };
+    EXPECT_EQ(Lines(screen), expected) << screen;
+}
+
+TEST_F(Render, CellsCarryFocusSelectionAndMnemonics)
+{
+    ScreenGrid grid;
+    RECT list{}, edit{};
+    headless::PostCall([&](HWND dialog) {
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("happy"));
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("joyful"));
+        SendDlgItemMessage(dialog, 12, LB_SETCURSEL, 1, 0);
+        SetFocus(GetDlgItem(dialog, 12));
+        GetWindowCellRect(GetDlgItem(dialog, 12), &list);
+        GetWindowCellRect(GetDlgItem(dialog, 10), &edit);
+        grid = headless::Screen();
+    });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    // The list's selected line (its second) is highlighted, the first is not.
+    EXPECT_EQ(grid.at(list.left + 1, list.top + 2).ch, 'j');
+    EXPECT_EQ(grid.at(list.left + 1, list.top + 2).bg, 4);
+    EXPECT_NE(grid.at(list.left + 1, list.top + 1).bg, 4);
+    // "&Word:" underlines its W, two cells left of the edit field's bracket.
+    EXPECT_EQ(grid.at(edit.left - 6, edit.top).ch, 'W');
+    EXPECT_TRUE(grid.at(edit.left - 6, edit.top).flags & CELL_UNDERLINE);
+    EXPECT_FALSE(grid.at(edit.left - 5, edit.top).flags & CELL_UNDERLINE);
+}
+
+TEST_F(Render, TheBackgroundComesFromTheBrushOfWmCtlColor)
+{
+    static HBRUSH brush = 0;
+    static int colorRequests = 0;
+    auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> int16_t {
+        if (message == WM_CTLCOLOR) {
+            ++colorRequests;
+            int16_t type = static_cast<int16_t>(HIWORD(lParam));
+            if (type == CTLCOLOR_DLG || type == CTLCOLOR_STATIC || type == CTLCOLOR_BTN) {
+                SetBkColor(static_cast<HDC>(wParam), RGB(0, 128, 0));
+                return static_cast<int16_t>(brush);
+            }
+            return 0;
+        }
+        return EndOnButtons(dialog, message, wParam, lParam);
+    };
+    brush = CreateSolidBrush(RGB(0, 128, 0));
+    ScreenGrid grid;
+    RECT frame{}, edit{};
+    headless::PostCall([&](HWND dialog) {
+        GetWindowCellRect(dialog, &frame);
+        GetWindowCellRect(GetDlgItem(dialog, 10), &edit);
+        grid = headless::Screen();
+    });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, proc);
+    EXPECT_GT(colorRequests, 0);
+    EXPECT_EQ(grid.at(frame.left + 1, frame.top + 1).bg, 2) << "green dialog face";
+    EXPECT_EQ(grid.at(edit.left - 6, edit.top).bg, 2) << "static text on the colour set with SetBkColor";
+    EXPECT_EQ(grid.at(edit.left + 1, edit.top).bg, 15) << "edit fields keep the window colour";
+    EXPECT_TRUE(DeleteObject(brush));
+}
+
+TEST_F(Render, TheBusyCursorShowsAsABusyMark)
+{
+    std::string busy, idle;
+    headless::PostCall([&](HWND) {
+        HCURSOR saved = SetCursor(LoadCursor(0, IDC_WAIT));
+        ShowCursor(TRUE);
+        busy = headless::ScreenText();
+        ShowCursor(FALSE);
+        SetCursor(saved);
+        idle = headless::ScreenText();
+    });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    EXPECT_NE(busy.find("(busy)"), std::string::npos) << busy;
+    EXPECT_EQ(idle.find("(busy)"), std::string::npos);
+}
+
+TEST_F(Render, AnOpenDropDownListShowsBelowItsField)
+{
+    std::string screen;
+    headless::PostCall([&](HWND dialog) {
+        for (const char *w : {"sad", "glad", "happy"})
+            SendDlgItemMessage(dialog, IdCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w));
+    });
+    headless::PostKey(VK_TAB);
+    headless::PostKey(VK_TAB);
+    headless::PostKey(VK_F4);
+    headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
+    headless::PostKey(VK_ESCAPE);  // closes the list
+    headless::PostKey(VK_ESCAPE);  // cancels the dialog
+    EXPECT_EQ(Run(), IDCANCEL);
+    std::vector<std::string> lines = Lines(screen);
+    int gladRow = -1, happyRow = -1, sadRow = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("|glad") != std::string::npos) gladRow = static_cast<int>(i);
+        if (lines[i].find("|happy") != std::string::npos) happyRow = static_cast<int>(i);
+        if (lines[i].find("|sad") != std::string::npos) sadRow = static_cast<int>(i);
+    }
+    EXPECT_GT(gladRow, 0) << screen;
+    EXPECT_EQ(happyRow, gladRow + 1);
+    EXPECT_EQ(sadRow, gladRow + 2);
+}
+
+// Every dialog template of the system, inside an 80 x 24 screen: the frame on the
+// screen, every control inside the dialog's client area.
+TEST_F(Render, EveryTemplateOfTheSystemFitsAnEightyByTwentyFourScreen)
+{
+    RegisterShowcaseResources();
+    HINSTANCE lib = GetModuleInstance("RENDER_LIBRARY");
+    RegisterDialogTemplates(lib, LexovaTemplates, LexovaTemplateCount);
+    struct Case {
+        HINSTANCE instance;
+        const char *name;
+        const char *what;
+    } cases[] = {
+        {lib, "THESAURUS", "THESAURUS"},
+        {lib, "OPTION", "OPTION"},
+        {lib, "NEW_CAT", "NEW_CAT"},
+        {lib, "SUGGEST", "SUGGEST"},
+        {GetModuleInstance("SHOWCS16"), MAKEINTRESOURCE(101), "101"},
+        {GetModuleInstance("SHOWCS16"), MAKEINTRESOURCE(102), "102"},
+    };
+    for (const Case &c : cases) {
+        bool checked = false;
+        headless::PostCall([&](HWND dialog) {
+            checked = true;
+            RECT frame{};
+            ASSERT_TRUE(GetWindowCellRect(dialog, &frame));
+            EXPECT_GE(frame.left, 0) << c.what;
+            EXPECT_GE(frame.top, 0) << c.what;
+            EXPECT_LE(frame.right, 80) << c.what;
+            EXPECT_LE(frame.bottom, 24) << c.what;
+            for (int16_t id : {1, 2, 1000, 1001, 1002, 1003, 1004, 1009, 1014, 1018, 1019, 1021, 1022, 1023, 1024,
+                               1031, 1032, 1033, 1034, 1035, 1036, 1037, 1042, 1043}) {
+                RECT r{};
+                HWND control = GetDlgItem(dialog, id);
+                if (!control || !GetWindowCellRect(control, &r))
+                    continue;
+                EXPECT_GT(r.left, frame.left) << c.what << " control " << id;
+                EXPECT_GT(r.top, frame.top) << c.what << " control " << id;
+                EXPECT_LT(r.right, frame.right) << c.what << " control " << id;
+                EXPECT_LT(r.bottom, frame.bottom) << c.what << " control " << id;
+            }
+            std::string caption(128, '\0');
+            caption.resize(static_cast<size_t>(GetWindowText(dialog, caption.data(), 128)));
+            EXPECT_NE(headless::ScreenText().find(caption), std::string::npos) << c.what;
+        });
+        headless::PostKey(VK_ESCAPE);
+        EXPECT_EQ(DialogBox(c.instance, c.name, 0, EndOnButtons), IDCANCEL) << c.what;
+        EXPECT_TRUE(checked) << c.what;
+    }
+    // The OPTION dialog (184 units high) fills the screen: no key line then.
+    std::string screen;
+    headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(lib, "OPTION", 0, EndOnButtons);
+    EXPECT_EQ(screen.find("Tab Next"), std::string::npos);
+    EXPECT_NE(Lines(screen).front().find("Thesaurus Options"), std::string::npos);
+    EXPECT_NE(Lines(screen).back().find("+------"), std::string::npos);
+}
+
+TEST_F(Render, MessageBoxesAndTheFileDialogFitTheScreen)
+{
+    std::string longText(300, 'x');
+    for (size_t i = 7; i < longText.size(); i += 8)
+        longText[i] = ' ';
+    MessageBox(0, longText.c_str(), "Thesaurus", MB_YESNOCANCEL | MB_ICONQUESTION);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    std::vector<std::string> box = Lines(headless::MessageBoxes()[0].screen);
+    ASSERT_EQ(box.size(), 24u);
+    int top = -1, bottom = -1;
+    for (size_t i = 0; i < box.size(); ++i) {
+        EXPECT_LE(box[i].size(), 80u);
+        if (box[i].find("Thesaurus") != std::string::npos)
+            top = static_cast<int>(i);
+        else if (top >= 0 && box[i].find("+---") != std::string::npos)
+            bottom = static_cast<int>(i);
+    }
+    EXPECT_GE(top, 0);
+    EXPECT_GT(bottom, top);
+    std::string all = headless::MessageBoxes()[0].screen;
+    for (const char *label : {"Yes", "No", "Cancel", "(?)"})
+        EXPECT_NE(all.find(label), std::string::npos) << label;
+
+    char file[256] = "";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = 72;
+    ofn.lpstrFilter = "Thesaurus files (*.tth)\0*.tth\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = "Open Thesaurus File";
+    headless::CancelFileDialog();
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    ASSERT_EQ(headless::FileDialogs().size(), 1u);
+    std::string dialog = headless::FileDialogs()[0].screen;
+    for (const char *label : {"Open Thesaurus File", "File name:", "Folders:", "List files of type:", "OK", "Cancel",
+                              "Thesaurus files (*.tth)", "Tab Next"})
+        EXPECT_NE(dialog.find(label), std::string::npos) << label << "\n" << dialog;
+}
+
+TEST(RenderSizes, SmallAndChangingScreensNeverBreakADialog)
+{
+    HINSTANCE lib = GetModuleInstance("RENDER_LIBRARY");
+    RegisterDialogTemplates(lib, LexovaTemplates, LexovaTemplateCount);
+    struct Size {
+        int16_t columns, rows;
+    } sizes[] = {{40, 10}, {20, 5}, {1, 1}, {0, 0}, {80, 23}, {79, 24}, {200, 60}};
+    for (const Size &size : sizes) {
+        headless::Install(size.columns, size.rows);
+        std::string screen;
+        headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
+        for (int i = 0; i < 12; ++i)
+            headless::PostKey(VK_TAB);
+        headless::PostClickAt(5, 5);
+        headless::PostClickLine(1021, 3);
+        headless::PostResize(30, 8);
+        headless::PostKey(VK_DOWN);
+        headless::PostResize(size.columns, size.rows);
+        headless::PostKey(VK_ESCAPE);
+        headless::PostKey(VK_ESCAPE);
+        headless::PostKey(VK_ESCAPE);
+        int16_t r = DialogBox(lib, "OPTION", 0, EndOnButtons);
+        EXPECT_EQ(r, IDCANCEL) << size.columns << "x" << size.rows;
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), size.rows);
+        headless::Uninstall();
+    }
+}
+
+}  // namespace
