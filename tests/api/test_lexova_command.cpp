@@ -324,6 +324,8 @@ TEST(LexovaCompress, LookupAndSuggestOnTheResult)
     std::getline(lines, first);
     EXPECT_EQ(first, "happy") << suggest.out;
     EXPECT_EQ(CountLines(suggest.out), 7) << suggest.out; // every word of the thesaurus resembles a little
+    Outcome suggestJson = Lexova(box, {"suggest", "hapy", "-t", tth, "--json"});
+    EXPECT_EQ(suggestJson.out.rfind("{\"word\": \"hapy\", \"suggestions\": [\"happy\", ", 0), 0u) << suggestJson.out;
 }
 
 TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
