@@ -147,8 +147,9 @@ int16_t LEXOVA_SETKEYWORD(const char *text);
 int16_t LEXOVA_GETSELECTEDWORD(char *buf, int16_t size);
 
 /* ---- The thesaurus dialog ------------------------------------------------------------------ */
-/* Runs the modal thesaurus dialog over owner; the word picked is then given by
-   LEXOVA_GETSELECTEDWORD. Returns the dialog's result (1 when a word was chosen). */
+/* Runs the modal thesaurus dialog over owner (seeded with LEXOVA_SETKEYWORD); the
+   word picked is then given by LEXOVA_GETSELECTEDWORD. Returns 0 when the dialog has
+   ended, whichever way, or -1000 when a thesaurus dialog is already open. */
 int16_t LEXOVA_DIALOG(uint16_t owner);
 
 /* Dialog procedures and the task-end callback, exported for the windowing system. */
