@@ -31,6 +31,10 @@ foreach(program lexova showcs16)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# The demonstration program opens its help file by a bare name, beside itself.
+if(TARGET showcs16 AND EXISTS ${CMAKE_SOURCE_DIR}/demo/showcase.hlp)
+  install(FILES ${CMAKE_SOURCE_DIR}/demo/showcase.hlp DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # Data: the tables the compressor uses by default, the help text, WordNet's licence
 # and, when the build made it, the English thesaurus.
@@ -53,7 +57,7 @@ install(CODE "
   set(profile \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lexova.ini\")
   if(NOT EXISTS \"\${profile}\")
     message(STATUS \"Installing: \${profile}\")
-    file(WRITE \"\${profile}\" \"[Lexova]\\nMainThesPath=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\\nMainThesFiles=english.tth\\n\")
+    file(WRITE \"\${profile}\" \"[Lexova]\\nMainThesPath=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\\nMainThesFiles=english.tth\\nHelpFile=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}/lexova-help.txt\\nHelpBtnVisible=1\\n\")
   endif()")
 
 # pkg-config: relocatable, the prefix taken from where the .pc file lies.
