@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Set-up, build, and the main job: for now the small C host, which opens a session
-# and prints the library's version.
+# Set-up, build, and the main job: the demonstration program showcs16 in this
+# terminal, on the bundled English thesaurus (build/bin/english.tth, named by the
+# profile build/bin/lexova.ini beside the library, with the library's help file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-exec build/bin/hello_host
+exec build/bin/showcs16
