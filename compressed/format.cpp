@@ -9,9 +9,19 @@
 
 uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream)
 {
-    size_t got = std::fread(buffer, 1, count, stream);
+    // Calls come one at a time under the library lock: the stream needs no locking.
+    size_t got = fread_unlocked(buffer, 1, count, stream);
     uint8_t *bytes = static_cast<uint8_t *>(buffer);
-    for (size_t at = 0; at < got; ++at)
+    // Undo the inversion eight bytes at a time: this runs over every byte of every
+    // lookup.
+    size_t at = 0;
+    for (; at + 8 <= got; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        word = ~word;
+        std::memcpy(bytes + at, &word, 8);
+    }
+    for (; at < got; ++at)
         bytes[at] = uint8_t(~bytes[at]);
     return uint16_t(got);
 }
@@ -23,9 +33,10 @@ namespace {
 // just behind the stored terminator, or end when there is none.
 const uint8_t *copyHeadString(const uint8_t *from, const uint8_t *end, char *buffer, uint32_t size)
 {
-    const uint8_t *stop = from;
-    while (stop < end && *stop)
-        ++stop;
+    const uint8_t *stop = from < end ? static_cast<const uint8_t *>(std::memchr(from, 0, size_t(end - from)))
+                                     : nullptr;
+    if (!stop)
+        stop = end;
     if (buffer && size > 0) {
         size_t length = size_t(stop - from);
         if (length > size - 1)
@@ -38,10 +49,13 @@ const uint8_t *copyHeadString(const uint8_t *from, const uint8_t *end, char *buf
 
 // Appends the text of a table entry (at most 6 bytes, whatever the file holds
 // behind it) to out, keeping within limit bytes of text.
-void appendEntry(const char *entry, char *out, uint32_t &length, uint32_t limit)
+inline void appendEntry(const char *entry, char *out, uint32_t &length, uint32_t limit)
 {
-    for (uint32_t at = 0; at < CThesEntryMaxText && entry[at] && length < limit; ++at)
-        out[length++] = entry[at];
+    uint32_t take = uint32_t(strnlen(entry, CThesEntryMaxText));
+    if (take > limit - length)
+        take = limit - length;
+    std::memcpy(out + length, entry, take);
+    length += take;
 }
 
 } // namespace
@@ -72,11 +86,14 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
             ++position;
         }
     }
-    while (position < end && *position >= 32) {
-        if (length < limit)
-            outBuffer[length++] = char(*position);
+    const uint8_t *literal = position;
+    while (position < end && *position >= 32)
         ++position;
-    }
+    uint32_t take = uint32_t(position - literal);
+    if (take > limit - length)
+        take = limit - length;
+    std::memcpy(outBuffer + length, literal, take);
+    length += take;
     if (position < end) {
         uint8_t tail = *position++;
         if (tail < CThesPrimarySuffixes) {

@@ -15,6 +15,7 @@
 namespace {
 
 const uint32_t initialRecordBuffer = 32768;
+const size_t streamBufferSize = 1 << 16;
 
 // Byte-wise unsigned comparison of two zero-terminated strings.
 int compareNames(const char *left, const char *right)
@@ -37,6 +38,9 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
         Lexova_Release(opened);
         return LEXOVA_FILE_OPEN_ERR;
     }
+    // Every lookup reads the whole file record by record: a large stream buffer
+    // keeps that close to one sequential pass.
+    std::setvbuf(opened->stream, nullptr, _IOFBF, streamBufferSize);
     uint8_t header[CThesHeaderSize];
     errno = 0;
     if (std::fread(header, 1, sizeof header, opened->stream) != sizeof header) {
