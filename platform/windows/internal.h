@@ -73,7 +73,6 @@ struct Window {
     HWND focus = 0;       // the control that has (or last had) the focus in this dialog
     int16_t defaultId = 0;
     LPARAM initParam = 0;
-    int16_t clientRows = 0;  // rows given to the client area, set by layout
 };
 
 // The window of a handle, or nullptr.

@@ -39,7 +39,7 @@ void start()
     nonl();
     keypad(stdscr, TRUE);
     set_escdelay(40);
-    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_PRESSED, nullptr);
+    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, nullptr);
     mouseinterval(200);
     if (has_colors()) {
         start_color();
@@ -144,7 +144,7 @@ bool Terminal_Wait(InputEvent &event, const ScreenGrid &, int, int)
                 continue;
             if (m.bstate & BUTTON1_DOUBLE_CLICKED)
                 event.kind = EventKind::DoubleClick;
-            else if (m.bstate & (BUTTON1_CLICKED | BUTTON1_PRESSED))
+            else if (m.bstate & BUTTON1_CLICKED)
                 event.kind = EventKind::Click;
             else
                 continue;

@@ -234,9 +234,10 @@ HWND CreateWindow(const char *className, const char *windowName, DWORD style, in
     create.style = static_cast<LONG>(style);
     create.lpszName = windowName;
     create.lpszClass = className;
-    if (!SendMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) && Find(handle) &&
-        Find(handle)->kind == Kind::Generic) {
-        // a window procedure that refuses WM_NCCREATE refuses the window
+    // A window procedure that refuses WM_NCCREATE refuses the window.
+    if (!SendMessage(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        DestroyWindow(handle);
+        return 0;
     }
     if (!Find(handle))
         return 0;
