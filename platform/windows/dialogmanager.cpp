@@ -546,6 +546,7 @@ void HandleInput(HWND dialog, const InputEvent &event)
             event.call(dialog);
         return;
     case EventKind::Resize:
+    case EventKind::WhileWaiting:
         return;
     }
 }

@@ -50,12 +50,18 @@ InputEvent keyEvent(EventKind kind)
 bool Headless_Wait(InputEvent &event)
 {
     Script &s = script();
-    if (s.events.empty()) {
-        s.exhausted = true;
-        return false;
+    for (;;) {
+        if (s.events.empty()) {
+            s.exhausted = true;
+            return false;
+        }
+        event = std::move(s.events.front());
+        s.events.pop_front();
+        if (event.kind != EventKind::WhileWaiting)
+            break;
+        if (event.whileWaiting)
+            event.whileWaiting();
     }
-    event = std::move(s.events.front());
-    s.events.pop_front();
     if (event.kind == EventKind::Resize) {
         s.columns = std::max<int>(event.column, 0);
         s.rows = std::max<int>(event.row, 0);
@@ -192,6 +198,13 @@ void PostCall(std::function<void(HWND activeDialog)> check)
 {
     InputEvent e = keyEvent(EventKind::Call);
     e.call = std::move(check);
+    post(std::move(e));
+}
+
+void PostWhileWaiting(std::function<void()> action)
+{
+    InputEvent e = keyEvent(EventKind::WhileWaiting);
+    e.whileWaiting = std::move(action);
     post(std::move(e));
 }
 

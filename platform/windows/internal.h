@@ -129,7 +129,7 @@ void ScreenSize(int &columns, int &rows);
 
 // Input events from a front end.
 enum class EventKind { Key, Char, Click, DoubleClick, ClickControl, DoubleClickControl, ClickLine,
-                       DoubleClickLine, CloseBox, Resize, Call };
+                       DoubleClickLine, CloseBox, Resize, Call, WhileWaiting };
 struct InputEvent {
     EventKind kind = EventKind::Key;
     WORD key = 0;        // VK_ code, or the character for Char
@@ -138,6 +138,7 @@ struct InputEvent {
     int16_t controlId = 0;
     int16_t line = 0;
     std::function<void(HWND)> call;
+    std::function<void()> whileWaiting;
 };
 
 // Waits for the next input event of the front end in use; false when no input

@@ -3,6 +3,13 @@
 // mnemonics, arrows, Space, Enter, Esc, the close mark, clicks, double clicks).
 #include "windows_test_support.h"
 
+#include "platform/librarylock.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace {
 
 using namespace win;
@@ -140,6 +147,26 @@ TEST_F(Dialogs, NestedDialogsReturnToTheOuterOne)
     EXPECT_EQ(inner, IDOK);
     EXPECT_NE(activeInside, outer);
     EXPECT_EQ(activeAfter, outer);
+}
+
+TEST_F(Dialogs, TheLibraryLockIsLetGoOnlyWhileTheLoopWaits)
+{
+    LibraryLock held;  // as an exported function holding it calls DialogBox
+    bool otherTaskRan = false;
+    headless::PostWhileWaiting([&] {
+        // Another task takes the lock and calls in while the dialog waits.
+        // (Detached, so that a lock never let go fails the test instead of hanging it.)
+        auto entered = std::make_shared<std::promise<void>>();
+        std::future<void> done = entered->get_future();
+        std::thread([entered] {
+            LibraryLock lock;
+            entered->set_value();
+        }).detach();
+        otherTaskRan = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    });
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_TRUE(otherTaskRan);
 }
 
 // ---- keyboard
