@@ -662,7 +662,8 @@ int16_t RunModal(HWND dialog, HWND owner, const std::function<bool(HWND)> &autoA
             break;
         }
         if (Find(dialog) && GetFocus() == 0) {
-            if (Window *dd = Find(dialog); dd->focus && IsWindow(dd->focus) && IsWindowEnabled(dd->focus))
+            if (Window *dd = Find(dialog);
+                dd->focus && IsWindow(dd->focus) && IsWindowEnabled(dd->focus) && IsWindowVisible(dd->focus))
                 SetFocus(dd->focus);
         }
         HandleInput(dialog, event);

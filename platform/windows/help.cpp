@@ -2,12 +2,15 @@
 // <title>" starts the section of a context number, a line "#index" the index
 // (without one the file's beginning is the index). The viewer opens at the
 // section asked for and offers Index and Close. A file that cannot be opened is
-// reported in a message box and WinHelp gives FALSE.
+// reported in a message box and WinHelp gives FALSE. A name without a folder is
+// looked for in the working folder, the folders added with AddHelpFolder, beside
+// the running program and beside the window system's library.
 #include "internal.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <dlfcn.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -47,6 +50,17 @@ std::string programFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The folder of the window system's own library (beside the thesaurus library).
+std::string libraryFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&AddHelpFolder), &info) || !info.dli_fname)
+        return {};
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 std::string findHelpFile(const std::string &name)
 {
     if (name.empty())
@@ -58,9 +72,9 @@ std::string findHelpFile(const std::string &name)
     for (const std::string &folder : helpFolders())
         if (readable(folder + "/" + name))
             return folder + "/" + name;
-    std::string beside = programFolder();
-    if (!beside.empty() && readable(beside + "/" + name))
-        return beside + "/" + name;
+    for (const std::string &folder : {programFolder(), libraryFolder()})
+        if (!folder.empty() && readable(folder + "/" + name))
+            return folder + "/" + name;
     return {};
 }
 

@@ -608,7 +608,8 @@ constexpr UINT HELP_KEY = 0x0101;
 // HELP_QUIT does nothing. A file that cannot be opened is reported in a message
 // box "Cannot find the help file <name>." under the caption "Help" and gives
 // FALSE. A name without a folder is looked for in the working folder, then in
-// the folders of AddHelpFolder, then beside the running program.
+// the folders of AddHelpFolder, then beside the running program, then beside the
+// window system's library.
 BOOL WinHelp(HWND hwnd, const char *helpFile, UINT command, DWORD data);
 void AddHelpFolder(const char *folder);
 
