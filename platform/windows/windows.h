@@ -537,8 +537,17 @@ int16_t DialogBoxParam(HINSTANCE instance, const char *templateName, HWND owner,
                        LPARAM initParam);
 // Ends the modal loop of dialog with result once the current message is handled.
 BOOL EndDialog(HWND dialog, int16_t result);
-// The default dialog handling (Enter, Esc, Tab, mnemonics, the close mark); the
-// dialog manager calls it when the dialog procedure gives FALSE.
+// The default dialog handling; the dialog manager calls it when the dialog
+// procedure gives FALSE. The keyboard of a dialog: Tab/Shift-Tab through the
+// WS_TABSTOP controls (an edit field reached so has its text selected); Enter
+// presses the focused push button, else the default push button (nothing when it
+// is disabled), else sends IDOK; Esc, the close mark, Ctrl-W and Alt-F4 send
+// IDCANCEL (WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE); Alt+letter, or the plain letter
+// when the focus is on a button, acts on the control whose text marks it with &
+// (a static text's mnemonic focuses the control after it); arrows move within a
+// list or combo box, or from button to button within a WS_GROUP group, checking
+// auto radio buttons; Space presses a focused button; F4 or Alt+Down opens a combo
+// box's list. Letters typed in a list box select the next line that begins with them.
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows a modal message box and gives the id of the button pressed (IDOK ...);
