@@ -10,11 +10,9 @@ extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const c
                                        const char *suffixPath)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_CompressInit: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_CompressInit");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     return ThesSq_Init(&session->compressor, outPath, prefixPath, suffixPath);
 }
 
@@ -22,21 +20,17 @@ extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *
                                        char *wordBuf, int16_t wordSize)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_CompressFile: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_CompressFile");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     return ThesSq_File(&session->compressor, textPath, catBuf, catSize, wordBuf, wordSize);
 }
 
 extern "C" int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_CompressEnd: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_CompressEnd");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     return ThesSq_End(&session->compressor, buf, size);
 }

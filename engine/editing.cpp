@@ -34,11 +34,9 @@ const CheckMessages readWordChecks = {"Lexova_ReadFirstCategoryWord", "not text"
 int16_t commonChecks(const CheckMessages &messages, int16_t sid, int16_t thesId, Session **session,
                      ThesSlot **slot)
 {
-    *session = Session_Get(sid);
-    if (!*session) {
-        DebugLog("%s: invalid sid: %ld", messages.operation, long(sid));
+    *session = Session_Find(sid, messages.operation);
+    if (!*session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     *slot = Session_Slot(*session, thesId);
     if (!*slot) {
         DebugLog("%s: invalid thesId: %ld", messages.operation, long(thesId));
@@ -53,20 +51,6 @@ int16_t commonChecks(const CheckMessages &messages, int16_t sid, int16_t thesId,
 
 TThes *storeOf(const ThesSlot *slot) { return static_cast<TThes *>(slot->handle); }
 
-int16_t readNext(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
-                 const char *operation, const char *notCalled)
-{
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("%s: invalid sid: %ld", operation, long(sid));
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    }
-    if (!(session->*list)) {
-        DebugLog("%s", notCalled);
-        return LEXOVA_FN_SEQUENCE_ERR;
-    }
-    return Session_HandOut(session->*list, buf, len, false);
-}
 
 } // namespace
 
@@ -141,7 +125,7 @@ int16_t Lexova_ReadFirstCategoryName(int16_t sid, int16_t thesId, char *buf, int
 int16_t Lexova_ReadNextCategoryName(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
-    return readNext(sid, &Session::catList, buf, len, "Lexova_ReadNextCategoryName",
+    return Session_Next(sid, &Session::catList, buf, len, "Lexova_ReadNextCategoryName",
                     "Lexova_ReadNextCategoryName: Lexova_ReadFirstCategoryName not called");
 }
 
@@ -166,6 +150,6 @@ int16_t Lexova_ReadFirstCategoryWord(int16_t sid, int16_t thesId, const char *ca
 int16_t Lexova_ReadNextCategoryWord(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
-    return readNext(sid, &Session::synList, buf, len, "Lexova_ReadNextCategoryWord",
+    return Session_Next(sid, &Session::synList, buf, len, "Lexova_ReadNextCategoryWord",
                     "Lexova_ReadNextCategoryWord: Lexova_ReadFirstCategoryWord not called");
 }

@@ -52,11 +52,9 @@ int16_t getFirst(Session *session, SortedList **list, SlotSearch search, const c
 extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetFirstCategory: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_GetFirstCategory");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     return getFirst(session, &session->catList, slotCategories, word, buf, len,
                     "Lexova_GetFirstCategory: out of memory");
 }
@@ -64,26 +62,16 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
 extern "C" int16_t LEXOVA_GETNEXTCATEGORY(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetNextCategory: invalid sid: %ld", long(sid));
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    }
-    if (!session->catList) {
-        DebugLog("Lexova_GetNextCategory: Lexova_GetFirstCategory not called");
-        return LEXOVA_FN_SEQUENCE_ERR;
-    }
-    return Session_HandOut(session->catList, buf, len, false);
+    return Session_Next(sid, &Session::catList, buf, len, "Lexova_GetNextCategory",
+                        "Lexova_GetNextCategory: Lexova_GetFirstCategory not called");
 }
 
 extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetFirstSynonym: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_GetFirstSynonym");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     return getFirst(session, &session->synList, slotSynonyms, catName, buf, len,
                     "Lexova_GetFirstSynonym: out of memory");
 }
@@ -91,26 +79,16 @@ extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char
 extern "C" int16_t LEXOVA_GETNEXTSYNONYM(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetNextSynonym: invalid sid: %ld", long(sid));
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    }
-    if (!session->synList) {
-        DebugLog("Lexova_GetNextSynonym: Lexova_GetFirstSynonym not called");
-        return LEXOVA_FN_SEQUENCE_ERR;
-    }
-    return Session_HandOut(session->synList, buf, len, false);
+    return Session_Next(sid, &Session::synList, buf, len, "Lexova_GetNextSynonym",
+                        "Lexova_GetNextSynonym: Lexova_GetFirstSynonym not called");
 }
 
 extern "C" int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetCategoryAntonym: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_GetCategoryAntonym");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     for (const ThesSlot &slot : session->thes) {
         if (!slot.inUse)
             continue;

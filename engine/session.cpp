@@ -47,6 +47,27 @@ int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
     return int16_t(found);
 }
 
+Session *Session_Find(int16_t sid, const char *operation)
+{
+    Session *session = Session_Get(sid);
+    if (!session)
+        DebugLog("%s: invalid sid: %ld", operation, long(sid));
+    return session;
+}
+
+int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
+                     const char *operation, const char *notCalled)
+{
+    Session *session = Session_Find(sid, operation);
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!(session->*list)) {
+        DebugLog("%s", notCalled);
+        return LEXOVA_FN_SEQUENCE_ERR;
+    }
+    return Session_HandOut(session->*list, buf, len, false);
+}
+
 extern "C" int16_t LEXOVA_OPENSESSION(void)
 {
     LibraryLock lock;
@@ -75,11 +96,9 @@ extern "C" int16_t LEXOVA_OPENSESSION(void)
 extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_CloseSession: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_CloseSession");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     for (int thesId = 0; thesId < MaxSlots; ++thesId)
         if (session->thes[thesId].inUse)
             LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));

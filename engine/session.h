@@ -45,5 +45,14 @@ ThesSlot *Session_Slot(Session *session, int thesId);
 // released either way, so *list is then nullptr).
 int Session_RenewList(SortedList **list);
 
-// Copies the next record of list into buf (or empties buf): 1 or 0.
+// Copies the first (or next) record of list into buf, or empties buf: 1 or 0.
 int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first);
+
+// The session of sid, as Session_Get; when there is none, logs
+// "<operation>: invalid sid: <sid>" first.
+Session *Session_Find(int16_t sid, const char *operation);
+
+// The GetNext/ReadNext frame over one of the session's lists: -3 for an invalid
+// sid, -9 (logging notCalled) when the list was never made, else the next record.
+int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
+                     const char *operation, const char *notCalled);

@@ -25,11 +25,9 @@ int lowestFreeSlot(const Session *session)
 extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_OpenThesaurus: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_OpenThesaurus");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     int thesId = lowestFreeSlot(session);
     if (thesId < 0) {
         DebugLog("Lexova_OpenThesaurus: LEXOVA_TOO_MANY_THES_ERR");
@@ -61,11 +59,9 @@ extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
 extern "C" int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_CreateThesaurus: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_CreateThesaurus");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     int thesId = lowestFreeSlot(session);
     if (thesId < 0) {
         DebugLog("Lexova_CreateThesaurus: too many open thesaurus files");
@@ -93,11 +89,9 @@ extern "C" int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path)
 extern "C" int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_CloseThesaurus: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_CloseThesaurus");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     ThesSlot *slot = Session_Slot(session, thesId);
     if (!slot) {
         DebugLog("Lexova_CloseThesaurus: invalid thesId: %ld", long(thesId));

@@ -13,11 +13,9 @@
 extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetFirstSuggestion: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_GetFirstSuggestion");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     std::memset(session->suggestions, 0, sizeof session->suggestions);
     session->suggNext = 0;
     uint16_t count = 0;
@@ -45,11 +43,9 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
 extern "C" int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session = Session_Get(sid);
-    if (!session) {
-        DebugLog("Lexova_GetNextSuggestion: invalid sid: %ld", long(sid));
+    Session *session = Session_Find(sid, "Lexova_GetNextSuggestion");
+    if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    }
     if (session->suggNext < MaxSuggestions && session->suggestions[session->suggNext].word[0]) {
         CopyToBuffer(buf, len, session->suggestions[session->suggNext].word);
         ++session->suggNext;
