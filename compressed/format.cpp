@@ -48,14 +48,14 @@ const uint8_t *copyHeadString(const uint8_t *from, const uint8_t *end, char *buf
 }
 
 // Appends the text of a table entry (at most 6 bytes, whatever the file holds
-// behind it) to out, keeping within limit bytes of text.
+// behind it) to out, keeping within limit bytes of text. Bytes past the limit all
+// land on out[limit], which the terminator overwrites: no branch per byte.
 inline void appendEntry(const char *entry, char *out, uint32_t &length, uint32_t limit)
 {
-    uint32_t take = uint32_t(strnlen(entry, CThesEntryMaxText));
-    if (take > limit - length)
-        take = limit - length;
-    std::memcpy(out + length, entry, take);
-    length += take;
+    for (uint32_t at = 0; at < CThesEntryMaxText && entry[at]; ++at) {
+        out[length] = entry[at];
+        length += length < limit;
+    }
 }
 
 } // namespace
@@ -72,7 +72,12 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
                                 char *outBuffer, uint32_t outSize)
 {
     // Words hold at most 31 bytes; a damaged word is cut there and at the buffer.
-    uint32_t limit = outSize > 0 ? outSize - 1 : 0;
+    char scratch[1];
+    if (outSize == 0) {
+        outBuffer = scratch;
+        outSize = 1;
+    }
+    uint32_t limit = outSize - 1;
     if (limit > 31)
         limit = 31;
     uint32_t length = 0;
@@ -86,14 +91,10 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
             ++position;
         }
     }
-    const uint8_t *literal = position;
-    while (position < end && *position >= 32)
-        ++position;
-    uint32_t take = uint32_t(position - literal);
-    if (take > limit - length)
-        take = limit - length;
-    std::memcpy(outBuffer + length, literal, take);
-    length += take;
+    while (position < end && *position >= 32) {
+        outBuffer[length] = char(*position++);
+        length += length < limit;
+    }
     if (position < end) {
         uint8_t tail = *position++;
         if (tail < CThesPrimarySuffixes) {
@@ -104,8 +105,7 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
         }
         // Tail 30 never occurs in a sound file: it ends the word without a suffix.
     }
-    if (outSize > 0)
-        outBuffer[length] = '\0';
+    outBuffer[length] = '\0';
     return position;
 }
 

@@ -1,21 +1,57 @@
 // The compressed thesaurus reader. Every lookup is a sequential scan from the
-// first category record, reading each record whole into one buffer (32768 bytes,
-// grown to a longer body's exact length) and decoding its words; the sorted order
-// of names and words lets the category and antonym lookups stop early. Lengths
-// read from the file are checked against the buffer before use.
+// first category record, taking each record whole from one window of the file
+// (128 KiB, so the longest record always fits) and decoding its words in place;
+// the sorted order of names and words lets the category and antonym lookups stop
+// early. Lengths read from the file are checked against the window before use.
 #include "reader.h"
 
 #include "../engine/alloc.h"
 #include "../engine/log.h"
 #include "../include/lexova.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-const uint32_t initialRecordBuffer = 32768;
-const size_t streamBufferSize = 1 << 16;
+// The scan reads the file through one window large enough for the longest record
+// (a 4-byte length and a body of at most 65535 bytes); bodies are used in place.
+const uint32_t windowSize = 2 * 65536;
+
+// A window over the records: the unread bytes are bytes[start, filled), with the
+// inversion already undone.
+struct RecordWindow {
+    FILE *stream;
+    uint8_t *bytes;
+    uint32_t start = 0;
+    uint32_t filled = 0;
+
+    // Makes count unread bytes available at bytes + start, moving what is left to
+    // the front and reading on; false when the file ends (or fails) first.
+    bool ensure(uint32_t count)
+    {
+        if (filled - start >= count)
+            return true;
+        std::memmove(bytes, bytes + start, filled - start);
+        filled -= start;
+        start = 0;
+        while (filled < windowSize) {
+            uint16_t want = uint16_t(std::min<uint32_t>(windowSize - filled, 65535));
+            uint16_t got = CThes_ReadBytes(bytes + filled, want, stream);
+            filled += got;
+            if (got < want)
+                break;
+        }
+        return filled >= count;
+    }
+    const uint8_t *take(uint32_t count)
+    {
+        const uint8_t *at = bytes + start;
+        start += count;
+        return at;
+    }
+};
 
 // Byte-wise unsigned comparison of two zero-terminated strings.
 int compareNames(const char *left, const char *right)
@@ -38,9 +74,6 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
         Lexova_Release(opened);
         return LEXOVA_FILE_OPEN_ERR;
     }
-    // Every lookup reads the whole file record by record: a large stream buffer
-    // keeps that close to one sequential pass.
-    std::setvbuf(opened->stream, nullptr, _IOFBF, streamBufferSize);
     uint8_t header[CThesHeaderSize];
     errno = 0;
     if (std::fread(header, 1, sizeof header, opened->stream) != sizeof header) {
@@ -90,9 +123,8 @@ int16_t CThes_Close(CThesHandle *handle)
 int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesRecordStep step, void *context,
                char *antonymBuffer, uint32_t antonymSize)
 {
-    uint32_t capacity = initialRecordBuffer;
-    uint8_t *body = static_cast<uint8_t *>(Lexova_Alloc(capacity));
-    if (!body) {
+    RecordWindow window{handle->stream, static_cast<uint8_t *>(Lexova_Alloc(windowSize))};
+    if (!window.bytes) {
         DebugLog("%s", messages.outOfMemory);
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
@@ -104,31 +136,22 @@ int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesReco
     int result = 0;
     std::fseek(handle->stream, long(handle->firstRecord), SEEK_SET);
     for (;;) {
-        uint8_t lengthBytes[4];
-        if (CThes_ReadBytes(lengthBytes, 4, handle->stream) < 4)
+        errno = 0;
+        if (!window.ensure(4))
             break; // the records are exhausted
-        uint32_t bodyLength = CThes_GetU32(lengthBytes);
+        uint32_t bodyLength = CThes_GetU32(window.take(4));
         if (bodyLength > CThesMaxBodyLength) {
             DebugLog(messages.bodyTooLong, long(bodyLength), long(CThesMaxBodyLength));
             result = LEXOVA_OUT_OF_MEMORY_ERR;
             break;
         }
-        if (bodyLength > capacity) {
-            Lexova_Release(body);
-            body = static_cast<uint8_t *>(Lexova_Alloc(bodyLength));
-            if (!body) {
-                DebugLog("%s", messages.outOfMemory);
-                return LEXOVA_OUT_OF_MEMORY_ERR;
-            }
-            capacity = bodyLength;
-        }
-        errno = 0;
-        if (CThes_ReadBytes(body, uint16_t(bodyLength), handle->stream) < bodyLength) {
+        if (!window.ensure(bodyLength)) {
             if (messages.bodyCut)
                 DebugLog(messages.bodyCut, long(errno));
             result = LEXOVA_FILE_READ_ERR;
             break;
         }
+        const uint8_t *body = window.take(bodyLength);
         record.end = body + bodyLength;
         const uint8_t *nameEnd = static_cast<const uint8_t *>(std::memchr(body, 0, bodyLength));
         record.hasAntonym = nameEnd && nameEnd + 1 < record.end && nameEnd[1] != 0;
@@ -142,7 +165,7 @@ int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesReco
         if (going == 0)
             break;
     }
-    Lexova_Release(body);
+    Lexova_Release(window.bytes);
     return result;
 }
 

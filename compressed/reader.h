@@ -1,6 +1,6 @@
 // The compressed thesaurus reader: opens a compressed thesaurus and answers the
 // three lookups by sequential scans over its category records, one whole record
-// at a time in a reused buffer. There is no index and nothing is cached.
+// at a time from a window of the file. There is no index and nothing is cached.
 #pragma once
 
 #include "../engine/sortedlist.h"

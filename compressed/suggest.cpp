@@ -120,7 +120,7 @@ int16_t CThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capac
     static const CThesScanMessages messages = {"CThes_GetSuggestions: out of memory",
                                                "CThes_GetSuggestions: catLen %ld > %ld",
                                                "CThes_GetSuggestions: read error; errno=%ld"};
-    // The temporary list is made before the scan's record buffer here; both exist
+    // The temporary list is made before the scan's record window here; both exist
     // for the whole scan and both go on every exit.
     SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
     if (!words) {

@@ -277,18 +277,21 @@ TEST_F(ReaderTest, ScanBufferOutOfMemory)
     open(record("a.n", "", {literal("apple")}) + big);
     DebuggerCapture capture;
     ListGuard result;
-    Lexova_FailAllocationAfter(1); // the first record buffer
+    Lexova_FailAllocationAfter(1); // the scan's record window
     EXPECT_EQ(CThes_FindKeyWord("apple", result.list, handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: out of memory"));
-    Lexova_FailAllocationAfter(2); // the grown buffer
+    Lexova_FailAllocationAfter(1);
     EXPECT_EQ(CThes_GetSynonyms("big.n", result.list, handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetSynonyms: out of memory"));
     Lexova_FailAllocationAfter(1);
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("a.n", antonym, sizeof antonym, handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: out of memory"));
+    // The window holds the longest record whole: no second allocation is needed.
+    Lexova_FailAllocationAfter(2);
+    EXPECT_EQ(CThes_GetSynonyms("big.n", result.list, handle), 1);
     Lexova_FailAllocationAfter(0);
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.list, handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms("a.n", result.list, handle), 2);
 }
 
 TEST_F(ReaderTest, CategoryNameThatCannotBeAddedGivesOutOfMemory)
