@@ -1,6 +1,8 @@
 // Fuzz target of the profile reader and writer: arbitrary text as a profile file;
-// keys are read from it, one key is written, and reading that key back gives the
-// value written while every other key keeps its value.
+// keys are read from it, one key is written with an arbitrary value, and reading
+// that key back gives a part of the value written (never a line break, which
+// would let a value add lines of its own) while every other key keeps its value.
+// Input: "section=key", then the value, then the profile, joined by "\n====\n".
 #include "../platform/profile.h"
 #include "fuzz_common.h"
 
@@ -10,15 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The first line names the section and key to work on; the rest is the profile.
-    std::string all(reinterpret_cast<const char *>(data), size);
-    size_t lineEnd = all.find('\n');
-    std::string names = lineEnd == std::string::npos ? all : all.substr(0, lineEnd);
-    std::string profile = lineEnd == std::string::npos ? "" : all.substr(lineEnd + 1);
+    std::string pieces[3];
+    fuzzing::SplitInput(data, size, pieces, 3);
+    const std::string &names = pieces[0];
+    std::string value = pieces[1].c_str(); // up to an embedded NUL, as a C caller passes it
+    const std::string &profile = pieces[2];
     size_t equals = names.find('=');
     std::string section = names.substr(0, equals);
     std::string key = equals == std::string::npos ? "Key" : names.substr(equals + 1);
-    section = section.c_str(); // up to an embedded NUL, as a C caller passes it
+    section = section.c_str();
     key = key.c_str();
     std::string path = fuzzing::WriteScratch("lexova.ini", profile.data(), profile.size());
 
@@ -44,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!writable(section) || !writable(key) || strcasecmp(section.c_str(), "Lexova") == 0 ||
         strcasecmp(key.c_str(), "MainThesFiles") == 0)
         return 0;
-    if (!WritePrivateProfileString(section.c_str(), key.c_str(), "written value", path.c_str()))
+    if (!WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), path.c_str()))
         std::abort();
     GetPrivateProfileString(section.c_str(), key.c_str(), "", buf, sizeof buf, path.c_str());
-    if (std::strcmp(buf, "written value") != 0)
+    if (std::strchr(buf, '\n') || std::strchr(buf, '\r') || value.find(buf) == std::string::npos)
         std::abort();
     char otherAfter[300];
     GetPrivateProfileString("Lexova", "MainThesFiles", "", otherAfter, sizeof otherAfter, path.c_str());

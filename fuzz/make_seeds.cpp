@@ -84,11 +84,11 @@ int main(int argc, char **argv)
             spill(seeds / target / name, slurp(entry.path()));
         }
 
-    // Profiles: the first line names the section and key to write.
+    // Profiles: "section=key", the value to write, then the profile.
     std::string profile = slurp(reliability / "lexova.ini");
-    spill(seeds / "profile" / "lexova", "Lexova=IncludeAntonyms\n" + profile);
-    spill(seeds / "profile" / "other", "Other=key\n" + profile);
-    spill(seeds / "profile" / "new", "New=Key\n" + profile);
+    spill(seeds / "profile" / "lexova", "Lexova=IncludeAntonyms" + separator + "0" + separator + profile);
+    spill(seeds / "profile" / "other", "Other=key" + separator + "new value" + separator + profile);
+    spill(seeds / "profile" / "new", "New=Key" + separator + "two\nlines" + separator + profile);
 
     // Scoring: the word asked for, a NUL, then candidates one per line.
     spill(seeds / "score" / "happy", std::string("hapy") + '\0' + "happy\nhappen\nsad\nhap\nyppah\n");
