@@ -96,13 +96,13 @@ std::string folderOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::vector<std::string> patternsOf(const std::string &spec)
+std::vector<std::string> patternsOf(const std::string &filter)
 {
     std::vector<std::string> out;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(';', start);
-        std::string one = spec.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (start <= filter.size()) {
+        size_t end = filter.find(';', start);
+        std::string one = filter.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!one.empty())
             out.push_back(one == "*.*" ? "*" : one);
         if (end == std::string::npos)
@@ -114,9 +114,9 @@ std::vector<std::string> patternsOf(const std::string &spec)
     return out;
 }
 
-bool matches(const std::string &name, const std::string &spec)
+bool matches(const std::string &name, const std::string &filter)
 {
-    for (const std::string &p : patternsOf(spec))
+    for (const std::string &p : patternsOf(filter))
         if (fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
             return true;
     return false;
