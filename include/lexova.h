@@ -112,13 +112,13 @@ int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catNa
 
 /* ---- Compression ------------------------------------------------------------------------ */
 /* Starts writing a compressed thesaurus to outPath with the given prefix and suffix
-   table files: 0, or -3, -2, -6, -10, -11. */
+   table files: 0, or -3, -6, -10, -11. */
 int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath, const char *suffixPath);
 /* Adds the categories of one text thesaurus; catBuf and wordBuf show where it stopped:
-   0, or -3, -9, -10, -11, -15, -20, -21, -2. */
+   0, or -3, -9, -10, -11, -13, -15, -21, -2. */
 int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf, int16_t wordSize);
-/* Finishes the compressed file and puts it in place; buf gets its path: 0, or -3, -9,
-   -11, -12. */
+/* Finishes the compressed file and puts it in place of the output (only when every
+   byte was written; buf receives ""): 0, or -3, -9, -11, -12. */
 int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size);
 
 /* ---- Settings (profile section "Lexova"); every accessor returns 0 --------------------- */
