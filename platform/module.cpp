@@ -2,6 +2,8 @@
 // code in this module); the entry procedure is a load-time constructor.
 #include "module.h"
 
+#include "windows/windows.h"
+
 #include <cstdio>
 #include <dlfcn.h>
 #include <link.h>
@@ -16,12 +18,14 @@ bool overridden = false;
 
 } // namespace
 
+uint16_t LibraryInstance() { return win::GetModuleInstance("LEXOVA16"); }
+
 int16_t GetModuleFileName(uint16_t instance, char *buf, int16_t size)
 {
     if (!buf || size < 1)
         return 0;
     buf[0] = '\0';
-    if (instance != LibraryInstance)
+    if (instance != LibraryInstance())
         return 0;
     int length = 0;
     {
@@ -63,5 +67,5 @@ void SetModuleFileNameForTests(const char *path)
 LibraryEntry::LibraryEntry(EntryProcedure procedure)
 {
     if (procedure)
-        procedure(LibraryInstance);
+        procedure(LibraryInstance());
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-// The instance handle of the library (the module that holds this code).
-const uint16_t LibraryInstance = 1;
+// The instance handle of the library (the module that holds this code): the window
+// system's instance of the module "LEXOVA16", under which its dialogs and strings
+// are registered, so the library has one instance handle for everything.
+uint16_t LibraryInstance();
 
 // Copies the path of the module of instance, as it was loaded (at most size - 1
 // characters, terminated): the length, or 0 for an unknown instance or no path.
@@ -19,7 +21,7 @@ void SetModuleFileNameForTests(const char *path);
 using EntryProcedure = int (*)(uint16_t instance);
 
 // Defined as a namespace-scope object in a file of its own, so that it is part of
-// the shared library only: calls procedure with LibraryInstance when the module is
+// the shared library only: calls procedure with LibraryInstance() when the module is
 // loaded, after the platform's own start-up.
 class LibraryEntry {
   public:

@@ -141,17 +141,17 @@ TEST(Tasks, ExitNotificationReachesTheEndingTaskInItsOwnThread)
 TEST(Module, LibraryPathAndItsTestOverride)
 {
     char path[256];
-    ASSERT_GT(GetModuleFileName(LibraryInstance, path, sizeof path), 0);
+    ASSERT_GT(GetModuleFileName(LibraryInstance(), path, sizeof path), 0);
     EXPECT_NE(std::string(path).find("unit_tests"), std::string::npos) << path;
     EXPECT_EQ(path[0], '/');
     EXPECT_EQ(GetModuleFileName(0, path, sizeof path), 0);
     EXPECT_STREQ(path, "");
 
     SetModuleFileNameForTests("/some/folder/liblexova16.so");
-    EXPECT_EQ(GetModuleFileName(LibraryInstance, path, 8), 7);
+    EXPECT_EQ(GetModuleFileName(LibraryInstance(), path, 8), 7);
     EXPECT_STREQ(path, "/some/f");
     SetModuleFileNameForTests(nullptr);
-    GetModuleFileName(LibraryInstance, path, sizeof path);
+    GetModuleFileName(LibraryInstance(), path, sizeof path);
     EXPECT_NE(std::string(path).find("unit_tests"), std::string::npos);
 }
 

@@ -37,7 +37,7 @@ class LibrarySettings : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (sandbox.folder() + "/config").c_str(), 1);
         SetModuleFileNameForTests(libraryPath().c_str());
         settings = Settings{};
-        settings.instance = LibraryInstance;
+        settings.instance = LibraryInstance();
     }
     void TearDown() override
     {
