@@ -141,11 +141,6 @@ int16_t FindEntry(const ClientThesEntry *table, const char *path)
     return -1;
 }
 
-void JoinPath(const char *folder, const char *name, char *out, int size)
-{
-    wsprintf(out, int16_t(size), "%s/%s", folder, name);
-}
-
 const char *FileNamePart(const char *path)
 {
     const char *slash = strrchr(path, '/');

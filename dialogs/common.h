@@ -4,6 +4,8 @@
 // client's session and the thesaurus files the settings name.
 #pragma once
 
+#include "../platform/paths.h"
+
 #include "../host/registry.h"
 #include "../platform/windows/windows.h"
 #include "catform.h"
@@ -44,8 +46,6 @@ int16_t FirstFreeEntry(const ClientThesEntry *table);
 // ASCII letters, or -1.
 int16_t FindEntry(const ClientThesEntry *table, const char *path);
 
-// Joins a folder and a file name with "/" into out (at most size-1 characters).
-void JoinPath(const char *folder, const char *name, char *out, int size);
 // The file name of a path: the part after its last "/", or the whole path.
 const char *FileNamePart(const char *path);
 

@@ -3,6 +3,8 @@
 // accessors. The accessors report nothing to the caller and always return 0.
 #include "settings.h"
 
+#include "../platform/paths.h"
+
 #include "../engine/log.h"
 #include "../engine/names.h"
 #include "../include/lexova.h"
@@ -48,8 +50,8 @@ void findProfileFile()
         char *lastSeparator = std::strrchr(modulePath, '/');
         if (lastSeparator) {
             *lastSeparator = '\0';
-            int length = std::snprintf(settings.profileFile, sizeof settings.profileFile,
-                                       "%s/%s", modulePath, profileName);
+            int length = JoinPath(modulePath, profileName, settings.profileFile,
+                                  sizeof settings.profileFile);
             if (length > 0 && length < int(sizeof settings.profileFile) &&
                 canRead(settings.profileFile))
                 return;

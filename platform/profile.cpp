@@ -6,6 +6,8 @@
 // renames the temporary file over the old one once it is complete.
 #include "profile.h"
 
+#include "paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -316,7 +318,7 @@ int ProfilePath(const char *fileName, char *buf, int size)
         char folder[maxPath];
         if (WindowsFolder(folder, sizeof folder) == 0)
             return 0;
-        length = std::snprintf(buf, size_t(size), "%s/%s", folder, fileName);
+        length = JoinPath(folder, fileName, buf, size);
     }
     return length > 0 && length < size ? length : 0;
 }
