@@ -2,16 +2,14 @@
 // the bundled English thesaurus; keys go in with send-keys and the screen comes
 // back with capture-pane, as a user would type and see it.
 #include "tests/sandbox.h"
+#include "tests/tmux.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -19,50 +17,22 @@ namespace fs = std::filesystem;
 
 std::string binFolder() { return fs::path(LEXOVA_LIBRARY_PATH).parent_path().string(); }
 
-// Runs a command line built only from the test's own paths and key names; its output.
-std::string run(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe))
-        output.append(buf, n);
-    pclose(pipe);
-    return output;
-}
-
 class TerminalDialog : public ::testing::Test {
   protected:
     Sandbox box;
-    std::string session = "lexova-dialogs-" + std::to_string(getpid());
+    TmuxSession terminal{"lexova-dialogs"};
 
     void SetUp() override
     {
-        if (run("command -v tmux").empty())
+        if (!TmuxSession::TmuxInstalled())
             GTEST_SKIP() << "tmux is not installed";
         if (!fs::exists(binFolder() + "/english.tth"))
             GTEST_SKIP() << "the bundled english.tth is not built";
     }
-    void TearDown() override { run("tmux kill-session -t " + session + " 2>/dev/null"); }
 
-    void keys(const std::string &keyNames) { run("tmux send-keys -t " + session + " " + keyNames); }
-    std::string screen() { return run("tmux capture-pane -p -t " + session); }
-
-    // Waits (up to ten seconds) until the screen shows text; the screen then.
-    std::string waitFor(const std::string &text)
-    {
-        std::string shown;
-        for (int tries = 0; tries < 100; ++tries) {
-            shown = screen();
-            if (shown.find(text) != std::string::npos)
-                return shown;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << shown;
-        return shown;
-    }
+    void keys(const std::string &keyNames) { terminal.keys(keyNames); }
+    std::string screen() { return terminal.screen(); }
+    std::string waitFor(const std::string &text) { return terminal.waitFor(text); }
 };
 
 TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
@@ -71,8 +41,7 @@ TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
                                                       "\nMainThesFiles=english.tth\n");
     std::string result = box.path("result.txt");
     std::string command = binFolder() + "/lexova-dialog --profile " + profile + " --result " + result;
-    run("tmux new-session -d -s " + session + " -x 100 -y 30 'XDG_CONFIG_HOME=" + box.folder() + " " +
-        command + "; sleep 30'");
+    terminal.start("XDG_CONFIG_HOME=" + box.folder() + " " + command + "; sleep 30", 100, 30);
     waitFor("Categories:");
 
     keys("happy Enter");

@@ -1,0 +1,52 @@
+#include "tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+std::string RunCommand(const std::string &command)
+{
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe))
+        output.append(buf, n);
+    pclose(pipe);
+    return output;
+}
+
+TmuxSession::TmuxSession(const std::string &prefix) : name(prefix + "-" + std::to_string(getpid())) {}
+
+TmuxSession::~TmuxSession() { RunCommand("tmux kill-session -t " + name + " 2>/dev/null"); }
+
+bool TmuxSession::TmuxInstalled() { return !RunCommand("command -v tmux").empty(); }
+
+void TmuxSession::start(const std::string &commandLine, int columns, int rows)
+{
+    RunCommand("tmux new-session -d -s " + name + " -x " + std::to_string(columns) + " -y " +
+               std::to_string(rows) + " '" + commandLine + "'");
+}
+
+void TmuxSession::keys(const std::string &keyNames) { RunCommand("tmux send-keys -t " + name + " " + keyNames); }
+
+std::string TmuxSession::screen() { return RunCommand("tmux capture-pane -p -t " + name); }
+
+std::string TmuxSession::waitFor(const std::string &text)
+{
+    std::string shown;
+    for (int tries = 0; tries < 100; ++tries) {
+        shown = screen();
+        if (shown.find(text) != std::string::npos)
+            return shown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << shown;
+    return shown;
+}
+
+void TmuxSession::settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
