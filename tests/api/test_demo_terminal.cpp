@@ -54,14 +54,17 @@ TEST_F(TerminalDemo, StartDemoLooksUpAndComesBackWithTheLastWord)
     keys("Enter");
     waitFor("Categories:");
     keys("happy Enter");
-    std::string shown = waitFor("happy (adj.)");
-    EXPECT_NE(shown.find("glad"), std::string::npos) << shown;
+    // Its first category, with its synonyms beside it.
+    std::string shown = waitFor("cheerful (adj.)");
+    EXPECT_NE(shown.find("euphoric (adj.)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|beaming"), std::string::npos) << shown;
     keys("M-c");
     waitFor("Welcome to the");
     TmuxSession::settle();
     keys("Enter");
     shown = waitFor("Categories:");
-    shown = waitFor("happy (adj.)");
+    shown = waitFor("cheerful (adj.)");
+    EXPECT_NE(shown.find("[happy"), std::string::npos) << shown;
     keys("M-c");
     waitFor("Welcome to the");
     TmuxSession::settle();

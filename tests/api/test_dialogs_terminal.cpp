@@ -45,7 +45,7 @@ TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
     waitFor("Categories:");
 
     keys("happy Enter");
-    std::string shown = waitFor("happy (adj.)");
+    std::string shown = waitFor("cheerful (adj.)");
     EXPECT_NE(shown.find("Synonyms:"), std::string::npos);
 
     // Tab from the word box through Look up, Suggest..., Antonyms and the categories

@@ -565,8 +565,11 @@ TEST(LexovaImport, RealWordNet)
     Outcome run = Lexova(box, {"import", "wordnet", "/usr/share/wordnet", box.path("english.txt")});
     ASSERT_EQ(run.status, 0) << run.err;
     std::string text = Sandbox::read(box.path("english.txt"));
-    EXPECT_NE(text.find("\n:happy.adj /unhappy.adj\nblessed, blissful, bright, golden, halcyon, happy, laughing, \n"
-                        "prosperous, riant, \n"),
+    // A head adjective holds its satellites and the adjectives it refers to
+    // ("also see"): happy lists glad, cheerful and joyful.
+    EXPECT_NE(text.find("\n:happy.adj /unhappy.adj\nblessed, blissful, bright, cheerful, content, contented, elated, \n"
+                        "euphoric, felicitous, glad, golden, halcyon, happy, joyful, joyous, \n"
+                        "laughing, prosperous, riant, \n"),
               std::string::npos);
     EXPECT_NE(text.find("\n:glad.adj /sad.adj\n"), std::string::npos);
     // Every category once, in strictly ascending byte order; no word line over 71.
@@ -598,8 +601,10 @@ TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
     Outcome lookup = Lexova(box, {"lookup", "happy", "--json"});
     ASSERT_EQ(lookup.status, 0) << lookup.err;
     EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"words\": [\"blessed\", "
-                              "\"blissful\", \"bright\", \"golden\", \"halcyon\", \"happy\", \"laughing\", "
-                              "\"prosperous\", \"riant\"], \"antonym\": \"unhappy.adj\"}"),
+                              "\"blissful\", \"bright\", \"cheerful\", \"content\", \"contented\", \"elated\", "
+                              "\"euphoric\", \"felicitous\", \"glad\", \"golden\", \"halcyon\", \"happy\", "
+                              "\"joyful\", \"joyous\", \"laughing\", \"prosperous\", \"riant\"], "
+                              "\"antonym\": \"unhappy.adj\"}"),
               std::string::npos)
         << lookup.out;
     EXPECT_NE(lookup.out.find("\"glad\""), std::string::npos);

@@ -32,7 +32,7 @@ struct PartOfSpeech {
 const PartOfSpeech PartsOfSpeech[] = {{'n', "noun", "n"}, {'v', "verb", "v"}, {'a', "adj", "adj"}, {'r', "adv", "adv"}};
 
 struct Pointer {
-    char kind; // '!' antonym, '&' similar to
+    char kind; // '!' antonym, '&' similar to, '^' also see
     int part;  // index into PartsOfSpeech of the target
     uint32_t offset;
 };
@@ -47,6 +47,9 @@ struct Synset {
     std::string nameWord; // the lemma the category is named after ("" when none fits)
     std::string name;     // the category name ("" when it got none)
 };
+
+// The part of speech of adjectives and their satellites.
+const int adjectivePart = 2;
 
 int PartOfLetter(char letter)
 {
@@ -132,7 +135,7 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
         if (at + 3 >= fields.size())
             return false;
         std::string_view symbol = fields[at];
-        if (symbol != "!" && symbol != "&")
+        if (symbol != "!" && symbol != "&" && symbol != "^")
             continue;
         unsigned long target = 0;
         int targetPart = fields[at + 2].size() == 1 ? PartOfLetter(fields[at + 2][0]) : -1;
@@ -311,8 +314,12 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
                 continue;
             if (pointer.kind == '!' && category.antonym.empty() && !target->name.empty())
                 category.antonym = target->name;
-            // A head adjective lists the lemmas of its satellites as well.
-            if (pointer.kind == '&' && !synset.satellite && target->satellite)
+            // A head adjective lists the lemmas of its satellites as well, and those
+            // of the adjectives it sends the reader to ("also see": happy lists glad,
+            // cheerful and joyful, as a thesaurus reader expects).
+            bool satelliteOfHead = pointer.kind == '&' && target->satellite;
+            bool alsoSeeAdjective = pointer.kind == '^' && pointer.part == synset.part;
+            if (!synset.satellite && synset.part == adjectivePart && (satelliteOfHead || alsoSeeAdjective))
                 for (const std::string &lemma : target->lemmas)
                     if (FitsWord(lemma))
                         category.words.insert(lemma);
