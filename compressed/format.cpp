@@ -6,6 +6,7 @@
 #include "format.h"
 
 #include <cstring>
+#include <utility>
 
 uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream)
 {
@@ -68,6 +69,83 @@ const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *
     return copyHeadString(antonym, end, antonymBuffer, antonymSize);
 }
 
+namespace {
+
+// The pieces of one encoded word: a prefix entry (or none), the literal bytes and a
+// suffix entry (or none), as the head and tail bytes name them.
+struct WordParts {
+    const char *prefix = nullptr;
+    const uint8_t *literal = nullptr;
+    const uint8_t *literalEnd = nullptr;
+    const char *suffix = nullptr;
+};
+
+// Splits the encoded word at position (never reading at or past end) into its
+// pieces; returns the position just behind it.
+inline const uint8_t *splitWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                WordParts &parts)
+{
+    if (position < end && *position < CThesEscape) {
+        parts.prefix = tables->primaryPrefix[*position];
+        ++position;
+    } else if (position < end && *position == CThesEscape) {
+        ++position;
+        if (position < end) {
+            parts.prefix = tables->extendedPrefix[*position];
+            ++position;
+        }
+    }
+    parts.literal = position;
+    while (position < end && *position >= 32)
+        ++position;
+    parts.literalEnd = position;
+    if (position < end) {
+        uint8_t tail = *position++;
+        if (tail < CThesPrimarySuffixes) {
+            parts.suffix = tables->primarySuffix[tail];
+        } else if (tail == CThesEscape && position < end) {
+            parts.suffix = tables->extendedSuffix[*position];
+            ++position;
+        }
+        // Tail 30 never occurs in a sound file: it ends the word without a suffix.
+    }
+    return position;
+}
+
+// Compares a keyword with the word of parts, byte by byte as unsigned values, as
+// the word would decode (cut at 31 bytes), without building it: < 0, 0 or > 0.
+int compareWithParts(const char *keyword, const WordParts &parts)
+{
+    const unsigned char *key = reinterpret_cast<const unsigned char *>(keyword);
+    uint32_t length = 0;
+    auto against = [&](const unsigned char *from, const unsigned char *to) {
+        for (; from < to && length < 31; ++from, ++length, ++key) {
+            if (*key != *from)
+                return *key < *from ? -1 : 1; // a keyword that ends here sorts first
+        }
+        return 0;
+    };
+    auto entry = [](const char *text) {
+        const unsigned char *start = reinterpret_cast<const unsigned char *>(text);
+        uint32_t length = 0;
+        while (text && length < CThesEntryMaxText && text[length])
+            ++length;
+        return std::make_pair(start, start + length);
+    };
+    auto [prefixStart, prefixEnd] = entry(parts.prefix);
+    auto [suffixStart, suffixEnd] = entry(parts.suffix);
+    int order = against(prefixStart, prefixEnd);
+    if (order == 0)
+        order = against(parts.literal, parts.literalEnd);
+    if (order == 0)
+        order = against(suffixStart, suffixEnd);
+    if (order == 0 && *key)
+        order = 1; // the keyword goes on past the word
+    return order;
+}
+
+} // namespace
+
 const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
                                 char *outBuffer, uint32_t outSize)
 {
@@ -80,32 +158,27 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
     uint32_t limit = outSize - 1;
     if (limit > 31)
         limit = 31;
+    WordParts parts;
+    position = splitWord(tables, position, end, parts);
     uint32_t length = 0;
-    if (position < end && *position < CThesEscape) {
-        appendEntry(tables->primaryPrefix[*position], outBuffer, length, limit);
-        ++position;
-    } else if (position < end && *position == CThesEscape) {
-        ++position;
-        if (position < end) {
-            appendEntry(tables->extendedPrefix[*position], outBuffer, length, limit);
-            ++position;
-        }
-    }
-    while (position < end && *position >= 32) {
-        outBuffer[length] = char(*position++);
+    if (parts.prefix)
+        appendEntry(parts.prefix, outBuffer, length, limit);
+    for (const uint8_t *at = parts.literal; at < parts.literalEnd; ++at) {
+        outBuffer[length] = char(*at);
         length += length < limit;
     }
-    if (position < end) {
-        uint8_t tail = *position++;
-        if (tail < CThesPrimarySuffixes) {
-            appendEntry(tables->primarySuffix[tail], outBuffer, length, limit);
-        } else if (tail == CThesEscape && position < end) {
-            appendEntry(tables->extendedSuffix[*position], outBuffer, length, limit);
-            ++position;
-        }
-        // Tail 30 never occurs in a sound file: it ends the word without a suffix.
-    }
+    if (parts.suffix)
+        appendEntry(parts.suffix, outBuffer, length, limit);
     outBuffer[length] = '\0';
+    return position;
+}
+
+const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                 const char *keyword, int *order)
+{
+    WordParts parts;
+    position = splitWord(tables, position, end, parts);
+    *order = compareWithParts(keyword, parts);
     return position;
 }
 

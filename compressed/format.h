@@ -56,6 +56,12 @@ const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *
 const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
                                 char *outBuffer, uint32_t outSize);
 
+// Compares keyword with the encoded word at position, as CompareByName would
+// compare it with the decoded word, without decoding it: *order < 0, 0 or > 0.
+// Returns the position just behind the word, as CThes_DecodeWord does.
+const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                 const char *keyword, int *order);
+
 // True exactly when the file opens, holds at least 136 bytes, and bytes 128..131
 // hold the magic and 132..135 the version 4 (both little-endian).
 bool IsCompressedFile(const char *path);

@@ -172,10 +172,9 @@ int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesReco
 int16_t CThes_WordInRecord(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
                            const char *keyword)
 {
-    char word[32];
     while (position < end) {
-        position = CThes_DecodeWord(&handle->tables, position, end, word, sizeof word);
-        int order = compareNames(keyword, word);
+        int order;
+        position = CThes_CompareWord(&handle->tables, position, end, keyword, &order);
         if (order == 0)
             return 1;
         if (order < 0)

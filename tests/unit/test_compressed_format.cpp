@@ -1,12 +1,15 @@
 // The compressed format's primitives: inversion on read, record heads, word
 // decoding (worked examples and damaged words), and the header test.
 #include "compressed/format.h"
+#include "engine/sortedlist.h"
 #include "compressed_fixture.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 #include <string>
 
 namespace {
@@ -190,6 +193,59 @@ TEST(CompressedFormat, IsCompressedFileLooksAtMagicAndVersionOnly)
     for (const Case &c : cases)
         EXPECT_EQ(IsCompressedFile(box.write(c.name, c.content).c_str()), c.compressed) << c.name;
     EXPECT_FALSE(IsCompressedFile(box.path("missing.tth").c_str()));
+}
+
+} // namespace
+
+namespace {
+
+// Comparing a keyword with an encoded word without decoding it agrees with
+// decoding it and comparing the texts, for sound and damaged words alike.
+TEST(CompressedFormat, CompareWordAgreesWithDecodeAndCompare)
+{
+    std::mt19937 random(7);
+    auto text = [&](int most) {
+        std::string made;
+        int length = int(random() % (most + 1));
+        for (int i = 0; i < length; ++i)
+            made += char('a' + random() % 3);
+        return made;
+    };
+    CThesTables tables = {};
+    auto fill = [&](char (*entries)[CThesEntrySize], int count) {
+        for (int i = 0; i < count; ++i) {
+            std::string entry = text(7); // up to 7 bytes: a damaged entry has no terminator
+            std::memcpy(entries[i], entry.data(), entry.size());
+        }
+    };
+    fill(tables.primaryPrefix, 31);
+    fill(tables.extendedPrefix, 256);
+    fill(tables.primarySuffix, 30);
+    fill(tables.extendedSuffix, 256);
+    std::memset(tables.primarySuffix[0], 0, CThesEntrySize);
+
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<uint8_t> bytes;
+        int count = 1 + int(random() % 8);
+        for (int i = 0; i < count; ++i) {
+            uint32_t pick = random() % 10;
+            bytes.push_back(pick < 2 ? uint8_t(random() % 32) : pick < 9 ? uint8_t('a' + random() % 3)
+                                                                       : uint8_t(random() % 256));
+        }
+        for (int i = int(random() % 40); i > 0; --i) // now and then a word past 31 bytes
+            bytes.insert(bytes.begin() + 1, 'a');
+        const uint8_t *end = bytes.data() + bytes.size();
+        char word[32];
+        const uint8_t *decodedEnd = CThes_DecodeWord(&tables, bytes.data(), end, word, sizeof word);
+        std::string keyword = random() % 4 == 0 ? std::string(word) + text(2) : text(34);
+        if (random() % 5 == 0)
+            keyword = word;
+        int order = 99;
+        const uint8_t *comparedEnd = CThes_CompareWord(&tables, bytes.data(), end, keyword.c_str(), &order);
+        int expected = CompareByName(keyword.c_str(), word);
+        ASSERT_EQ(comparedEnd, decodedEnd);
+        ASSERT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, expected) << keyword << " vs " << word;
+    }
 }
 
 } // namespace
