@@ -51,6 +51,26 @@ int16_t commonChecks(const CheckMessages &messages, int16_t sid, int16_t thesId,
 
 TThes *storeOf(const ThesSlot *slot) { return static_cast<TThes *>(slot->handle); }
 
+// The ReadFirst frame: the common checks, a new list, then the store fills it with
+// the category names or (readWords) the words of catName; the first record.
+int16_t readFirst(const CheckMessages &messages, int16_t sid, int16_t thesId, SortedList *Session::*list,
+                  bool readWords, const char *catName, char *buf, int16_t len)
+{
+    Session *session;
+    ThesSlot *slot;
+    if (int16_t failed = commonChecks(messages, sid, thesId, &session, &slot))
+        return failed;
+    if (Session_RenewList(&(session->*list)) < 0) {
+        DebugLog("%s: out of memory", messages.operation);
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    long found = readWords ? TThes_ReadCatWords(catName, session->*list, storeOf(slot))
+                         : TThes_ReadCatNames(session->*list, storeOf(slot));
+    if (found < 0)
+        return int16_t(found);
+    return Session_HandOut(session->*list, buf, len, true);
+}
+
 
 } // namespace
 
@@ -108,18 +128,7 @@ extern "C" int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const 
 int16_t Lexova_ReadFirstCategoryName(int16_t sid, int16_t thesId, char *buf, int16_t len)
 {
     LibraryLock lock;
-    Session *session;
-    ThesSlot *slot;
-    if (int16_t failed = commonChecks(readNameChecks, sid, thesId, &session, &slot))
-        return failed;
-    if (Session_RenewList(&session->catList) < 0) {
-        DebugLog("Lexova_ReadFirstCategoryName: out of memory");
-        return LEXOVA_OUT_OF_MEMORY_ERR;
-    }
-    long found = TThes_ReadCatNames(session->catList, storeOf(slot));
-    if (found < 0)
-        return int16_t(found);
-    return Session_HandOut(session->catList, buf, len, true);
+    return readFirst(readNameChecks, sid, thesId, &Session::catList, false, nullptr, buf, len);
 }
 
 int16_t Lexova_ReadNextCategoryName(int16_t sid, char *buf, int16_t len)
@@ -133,18 +142,7 @@ int16_t Lexova_ReadFirstCategoryWord(int16_t sid, int16_t thesId, const char *ca
                                      int16_t len)
 {
     LibraryLock lock;
-    Session *session;
-    ThesSlot *slot;
-    if (int16_t failed = commonChecks(readWordChecks, sid, thesId, &session, &slot))
-        return failed;
-    if (Session_RenewList(&session->synList) < 0) {
-        DebugLog("Lexova_ReadFirstCategoryWord: out of memory");
-        return LEXOVA_OUT_OF_MEMORY_ERR;
-    }
-    long found = TThes_ReadCatWords(catName, session->synList, storeOf(slot));
-    if (found < 0)
-        return int16_t(found);
-    return Session_HandOut(session->synList, buf, len, true);
+    return readFirst(readWordChecks, sid, thesId, &Session::synList, true, catName, buf, len);
 }
 
 int16_t Lexova_ReadNextCategoryWord(int16_t sid, char *buf, int16_t len)
