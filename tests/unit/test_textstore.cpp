@@ -6,6 +6,7 @@
 #include "include/lexova.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
+#include "tests/unit/text_fixture.h"
 #include "text/textstore.h"
 
 #include <gtest/gtest.h>
@@ -24,34 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Category {
-    std::string name, antonym;
-    std::vector<std::string> words;
-    bool operator==(const Category &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Category &category)
-{
-    out << "{'" << category.name << "' /'" << category.antonym << "':";
-    for (const std::string &word : category.words)
-        out << " '" << word << "'";
-    return out << "}";
-}
-
-std::vector<std::string> walk(SortedList *list)
-{
-    std::vector<std::string> seen;
-    char record[32];
-    for (int more = SortedList_First(list, record); more; more = SortedList_Next(list, record))
-        seen.push_back(record);
-    return seen;
-}
+using text_test::Category;
 
 // A result list as the engine's session lists are: 32-byte names.
 struct ResultList {
     SortedList *list = SortedList_Create(32, CompareByName);
     ~ResultList() { SortedList_Free(list); }
-    std::vector<std::string> names() { return walk(list); }
+    std::vector<std::string> names() { return text_test::NamesIn(list); }
 };
 
 // Everything the store holds, through its own readers.

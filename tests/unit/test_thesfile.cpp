@@ -5,6 +5,7 @@
 #include "include/lexova.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
+#include "tests/unit/text_fixture.h"
 #include "text/thesfile.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,7 @@
 
 namespace {
 
-struct Category {
-    std::string name, antonym;
-    std::vector<std::string> words;
-    bool operator==(const Category &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Category &category)
-{
-    out << "{'" << category.name << "' /'" << category.antonym << "':";
-    for (const std::string &word : category.words)
-        out << " '" << word << "'";
-    return out << "}";
-}
-
-std::vector<std::string> wordsOf(SortedList *list)
-{
-    std::vector<std::string> words;
-    char word[32];
-    for (int more = SortedList_First(list, word); more; more = SortedList_Next(list, word))
-        words.push_back(word);
-    return words;
-}
+using text_test::Category;
 
 // Reads every category of text; the last result of ThesFile_ReadCat goes to *last.
 std::vector<Category> readAll(const std::string &text, int *last)
@@ -53,7 +33,7 @@ std::vector<Category> readAll(const std::string &text, int *last)
     std::vector<Category> read;
     int result;
     while ((result = ThesFile_ReadCat(&reader, &category)) == 1) {
-        read.push_back({category.name, category.antonym, wordsOf(category.words)});
+        read.push_back({category.name, category.antonym, text_test::NamesIn(category.words)});
         category.words->count = 0;
         category.words->cursor = 0;
     }
