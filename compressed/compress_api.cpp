@@ -1,10 +1,10 @@
 // The three exports of compression: each checks the session id and hands the
 // session's compressor state to the compressor.
-#include "../engine/log.h"
-#include "../engine/session.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "compressor.h"
+#include "base/log.h"
+#include "engine/session.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "compressed/compressor.h"
 
 extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath,
                                        const char *suffixPath)

@@ -4,13 +4,13 @@
 // the output's folder, created without following a link planted at its name, and
 // is renamed over the output only once it was written and closed without error,
 // so a failed or abandoned compression never touches the old output file.
-#include "compressor.h"
+#include "compressed/compressor.h"
 
-#include "../engine/log.h"
-#include "../engine/names.h"
-#include "../engine/sortedlist.h"
-#include "../include/lexova.h"
-#include "../text/thesfile.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "include/lexova.h"
+#include "text/thesfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 // operations. All zero in a new session, which means no compression is under way.
 #pragma once
 
-#include "format.h"
+#include "compressed/format.h"
 
 #include <cstdint>
 #include <cstdio>

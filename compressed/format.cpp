@@ -3,7 +3,7 @@
 // the header test that tells a compressed thesaurus from a text one. Decoding is
 // the hot path of every lookup; it is bounded by the record's end and the output
 // buffer, so a damaged record can only decode to a cut word.
-#include "format.h"
+#include "compressed/format.h"
 
 #include <cstring>
 #include <utility>

@@ -3,11 +3,11 @@
 // (128 KiB, so the longest record always fits) and decoding its words in place;
 // the sorted order of names and words lets the category and antonym lookups stop
 // early. Lengths read from the file are checked against the window before use.
-#include "reader.h"
+#include "compressed/reader.h"
 
-#include "../engine/alloc.h"
-#include "../engine/log.h"
-#include "../include/lexova.h"
+#include "base/alloc.h"
+#include "base/log.h"
+#include "include/lexova.h"
 
 #include <algorithm>
 #include <cerrno>

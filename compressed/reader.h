@@ -3,8 +3,8 @@
 // at a time from a window of the file. There is no index and nothing is cached.
 #pragma once
 
-#include "../engine/sortedlist.h"
-#include "format.h"
+#include "base/sortedlist.h"
+#include "compressed/format.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,91 +1,13 @@
-// Suggestion scoring. Sugg_Score compares the word asked for with a candidate in
-// one left-to-right pass with a character of look-ahead (matches, swapped pairs,
-// an extra character on either side, vowel-class substitutions); Sugg_Offer keeps
-// a small table of the best candidates, descending by score, earlier offers ahead
-// of equal later ones. The compressed scan decodes and offers every word of every
-// record: nothing is indexed.
-#include "suggest.h"
+// The suggestion scan of a compressed thesaurus: decodes and offers every word of
+// every record to the suggestion table; nothing is indexed.
+#include "compressed/suggest.h"
 
-#include "../engine/alloc.h"
-#include "../engine/log.h"
-#include "../engine/names.h"
-#include "../include/lexova.h"
+#include "base/alloc.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "include/lexova.h"
 
 #include <cstring>
-
-namespace {
-
-bool isScoreVowel(unsigned char letter)
-{
-    return letter == 'a' || letter == 'i' || letter == 'o' || letter == 'u';
-}
-
-} // namespace
-
-uint16_t Sugg_Score(const char *word, const char *candidate)
-{
-    const unsigned char *a = reinterpret_cast<const unsigned char *>(word);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(candidate);
-    long score = 0;
-    size_t i = 0;
-    size_t j = 0;
-    // At the top of each step a[i] and b[j] are both characters, so the look-ahead
-    // at i + 1 and j + 1 reaches at most a terminator, and every extra advance
-    // below steps over a character that was just compared non-zero.
-    if (b[0] != 0) {
-        while (a[i] != 0) {
-            if (a[i] == b[j]) {
-                score += 6;
-            } else if (a[i + 1] == b[j] && b[j + 1] == a[i]) {
-                score += 4; // neighbours swapped
-                ++i;
-                ++j;
-            } else if (a[i + 1] == b[j]) {
-                score += 2; // an extra character in the word asked for
-                ++i;
-            } else if (b[j + 1] == a[i]) {
-                score += 2; // an extra character in the candidate
-                ++j;
-            } else if (isScoreVowel(a[i]) == isScoreVowel(b[j])) {
-                score += 1;
-            }
-            ++i;
-            ++j;
-            if (b[j] == 0)
-                break;
-        }
-    }
-    size_t lengthA = std::strlen(word);
-    size_t lengthB = std::strlen(candidate);
-    score -= long(lengthA > lengthB ? lengthA - lengthB : lengthB - lengthA);
-    return uint16_t(score < 0 ? 0 : score);
-}
-
-void Sugg_Offer(const char *candidate, uint16_t score, Suggestion *table, uint16_t capacity,
-                uint16_t *count, uint16_t *lowest)
-{
-    if (*count == 0)
-        *lowest = score;
-    if (*lowest > score && *count >= capacity)
-        return;
-    uint16_t place = 0;
-    while (place < *count && table[place].score >= score)
-        ++place;
-    if (place == *count && *count >= capacity)
-        return;
-    for (uint16_t slot = 0; slot < *count; ++slot)
-        if (CompareByName(table[slot].word, candidate) == 0)
-            return;
-    uint16_t last = *count < capacity ? *count : uint16_t(capacity - 1);
-    for (uint16_t slot = last; slot > place; --slot)
-        table[slot] = table[slot - 1];
-    CopyToBuffer(table[place].word, sizeof table[place].word, candidate);
-    table[place].score = score;
-    if (*count < capacity)
-        ++*count;
-    if (score < *lowest)
-        *lowest = score;
-}
 
 namespace {
 

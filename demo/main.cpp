@@ -1,5 +1,5 @@
 // showcs16: the demonstration program. It needs a terminal to show its dialogs.
-#include "showcase.h"
+#include "demo/showcase.h"
 
 #include <cstdio>
 

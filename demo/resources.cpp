@@ -1,6 +1,6 @@
 // The demonstration program's dialogs: 101, the welcome dialog, and 102, the
 // farewell dialog, registered for the module "SHOWCS16".
-#include "showcase.h"
+#include "demo/showcase.h"
 
 using namespace win;
 

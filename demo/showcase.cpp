@@ -2,9 +2,9 @@
 // program runs inside the creation of its hidden main window: the welcome dialog
 // is modal, and when it ends the window closes itself and the quit message ends
 // the message loop.
-#include "showcase.h"
+#include "demo/showcase.h"
 
-#include "../include/lexova.h"
+#include "lexova.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // program's help, Exit the farewell dialog.
 #pragma once
 
-#include "../platform/windows/windows.h"
+#include "platform/windows/windows.h"
 
 // The program's help file, opened at its index by About Lexova.
 extern const char *const ShowcaseHelpFile;

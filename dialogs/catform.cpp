@@ -1,11 +1,11 @@
 // The display form of category names: "word (label)" in the dialogs' lists,
 // back to "word.letters" for the engine; and the names of the result codes.
-#include "catform.h"
-#include "common.h"
-#include "strings.h"
+#include "dialogs/catform.h"
+#include "dialogs/common.h"
+#include "dialogs/strings.h"
 
-#include "../engine/names.h"
-#include "../include/lexova.h"
+#include "base/names.h"
+#include "include/lexova.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
 // The dialogs' common services: resources, error boxes and texts, the hourglass,
 // the colours, the client's thesaurus entries and OpenLexova.
-#include "common.h"
-#include "strings.h"
-#include "templates.h"
+#include "dialogs/common.h"
+#include "dialogs/strings.h"
+#include "dialogs/templates.h"
 
-#include "../engine/alloc.h"
-#include "../host/settings.h"
-#include "../include/lexova.h"
-#include "../platform/tasks.h"
+#include "base/alloc.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+#include "platform/tasks.h"
 
 #include <cstring>
 

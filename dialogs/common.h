@@ -4,11 +4,11 @@
 // client's session and the thesaurus files the settings name.
 #pragma once
 
-#include "../platform/paths.h"
+#include "platform/paths.h"
 
-#include "../host/registry.h"
-#include "../platform/windows/windows.h"
-#include "catform.h"
+#include "host/registry.h"
+#include "platform/windows/windows.h"
+#include "dialogs/catform.h"
 
 #include <cstdint>
 

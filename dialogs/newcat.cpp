@@ -1,12 +1,12 @@
 // The new category dialog (NEW_CAT): the user types a category's word and picks
 // its word class; OK hands back the category name made from the two.
-#include "common.h"
-#include "templates.h"
+#include "dialogs/common.h"
+#include "dialogs/templates.h"
 
-#include "../engine/names.h"
-#include "../host/settings.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
+#include "base/names.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 #include <cstring>
 

@@ -3,15 +3,15 @@
 // categories of a file and the words of a category, makes new categories, and
 // adds and deletes words, saving each edit at once by closing and reopening the
 // thesaurus. At Close the open user thesauri become the UserThesFiles setting.
-#include "common.h"
-#include "strings.h"
-#include "templates.h"
+#include "dialogs/common.h"
+#include "dialogs/strings.h"
+#include "dialogs/templates.h"
 
-#include "../engine/editing.h"
-#include "../engine/names.h"
-#include "../host/settings.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
+#include "engine/editing.h"
+#include "base/names.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
    WORD seeds the dialog's word box; --profile makes FILE the profile in use;
    --result writes "selected=<word>" and "keyword=<word>" lines to FILE after the
    dialog (standard output stays the terminal the dialog is shown on). */
-#include "lexova.h"
+#include "include/lexova.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,6 +1,6 @@
 // The texts of the library's string table: captions, messages, list lines, the
 // file dialog's filter, the messages of the error codes and the class labels.
-#include "strings.h"
+#include "dialogs/strings.h"
 
 const win::StringResource LexovaStrings[] = {
     {IDS_UNKNOWN_WORD, "(%s is unknown)"},

@@ -3,7 +3,7 @@
 // library's instance.
 #pragma once
 
-#include "../platform/windows/windows.h"
+#include "platform/windows/windows.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 // The suggestions dialog (SUGGEST): lists the engine's suggestions for a word,
 // best first, and hands the one the user picks back to the thesaurus dialog.
-#include "common.h"
-#include "strings.h"
-#include "templates.h"
+#include "dialogs/common.h"
+#include "dialogs/strings.h"
+#include "dialogs/templates.h"
 
-#include "../engine/names.h"
-#include "../host/settings.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
+#include "base/names.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 #include <cstring>
 

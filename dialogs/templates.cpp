@@ -1,6 +1,6 @@
 // The dialog templates of the library as data: caption, size, font and style of
 // each dialog, its controls in tab order, positions and sizes in dialog units.
-#include "templates.h"
+#include "dialogs/templates.h"
 
 using namespace win;
 

@@ -2,7 +2,7 @@
 // data for the windowing layer, and the ids of their controls.
 #pragma once
 
-#include "../platform/windows/windows.h"
+#include "platform/windows/windows.h"
 
 #include <cstdint>
 

@@ -3,15 +3,15 @@
 // task, looks words up (categories, synonyms, antonym categories), goes on from a
 // synonym, asks for suggestions, opens the options dialog, and at Close hands the
 // selected synonym to the host and closes what it opened.
-#include "common.h"
-#include "strings.h"
-#include "templates.h"
+#include "dialogs/common.h"
+#include "dialogs/strings.h"
+#include "dialogs/templates.h"
 
-#include "../engine/log.h"
-#include "../engine/names.h"
-#include "../host/settings.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 #include <cstring>
 

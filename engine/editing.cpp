@@ -1,14 +1,14 @@
 // Editing text thesauri through a session slot, and reading one text thesaurus's
 // categories and words back. Edits change the store in memory and mark the slot
 // modified; the file is written when the slot is closed.
-#include "editing.h"
+#include "engine/editing.h"
 
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "../text/textstore.h"
-#include "log.h"
-#include "names.h"
-#include "session.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "text/textstore.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "engine/session.h"
 
 namespace {
 

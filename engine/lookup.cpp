@@ -1,13 +1,13 @@
 // Lookups over every thesaurus open in a session: the categories of a word, the
 // words of a category, the antonym of a category. Results of all slots merge into
 // the session's sorted lists and are handed out by GetFirst/GetNext pairs.
-#include "../compressed/reader.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "../text/textstore.h"
-#include "log.h"
-#include "names.h"
-#include "session.h"
+#include "compressed/reader.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "text/textstore.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "engine/session.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The session table and the three exports that open and close sessions and give
 // the version. The table is library-wide: a session id is valid for any caller.
-#include "session.h"
+#include "engine/session.h"
 
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "alloc.h"
-#include "log.h"
-#include "names.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "base/alloc.h"
+#include "base/log.h"
+#include "base/names.h"
 
 namespace {
 

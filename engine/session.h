@@ -2,21 +2,16 @@
 // its suggestions, sixteen thesaurus slots and the compressor's state.
 #pragma once
 
-#include "../compressed/compressor.h"
-#include "sortedlist.h"
+#include "compressed/compressor.h"
+#include "base/sortedlist.h"
+#include "base/suggestion.h"
 
 #include <cstdint>
 
 const int MaxSessions = 16;
 const int MaxSlots = 16;
-const int MaxSuggestions = 16;
 
 enum ThesKind : int16_t { CompressedThes = 0, TextThes = 1 };
-
-struct Suggestion {
-    char word[32];  // empty when the slot is unused
-    uint16_t score; // higher is more similar
-};
 
 struct ThesSlot {
     int16_t inUse;    // 1 while the slot holds an open thesaurus

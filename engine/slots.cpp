@@ -1,13 +1,13 @@
 // Thesaurus slots: opening a file into the lowest free slot of a session (the
 // file's header decides compressed or text), creating a text thesaurus, and
 // closing a slot, writing an edited text thesaurus back first.
-#include "../compressed/format.h"
-#include "../compressed/reader.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "../text/textstore.h"
-#include "log.h"
-#include "session.h"
+#include "compressed/format.h"
+#include "compressed/reader.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "text/textstore.h"
+#include "base/log.h"
+#include "engine/session.h"
 
 namespace {
 

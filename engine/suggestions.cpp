@@ -1,12 +1,12 @@
 // Suggestions: every open thesaurus offers its words into one table of the sixteen
 // best candidates of the session, which is then handed out best first.
-#include "../compressed/suggest.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "../text/textstore.h"
-#include "log.h"
-#include "names.h"
-#include "session.h"
+#include "compressed/suggest.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "text/textstore.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "engine/session.h"
 
 #include <cstring>
 

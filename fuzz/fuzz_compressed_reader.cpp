@@ -1,12 +1,12 @@
 // Fuzz target of the compressed reader: a valid header followed by arbitrary
 // bytes (tables and records) is opened, and every lookup and the suggestion scan
 // run over what the file holds.
-#include "../compressed/format.h"
-#include "../compressed/reader.h"
-#include "../compressed/suggest.h"
-#include "../engine/names.h"
-#include "../engine/sortedlist.h"
-#include "fuzz_common.h"
+#include "compressed/format.h"
+#include "compressed/reader.h"
+#include "compressed/suggest.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstring>
 #include <string>

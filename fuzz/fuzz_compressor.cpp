@@ -1,12 +1,12 @@
 // Fuzz target of the compressor's input: one input holds a prefix table, a suffix
 // table and a text thesaurus (separated by "\n====\n"); the compressor writes a
 // compressed thesaurus from them, which must then open and be scanned cleanly.
-#include "../compressed/compressor.h"
-#include "../compressed/reader.h"
-#include "../compressed/suggest.h"
-#include "../engine/names.h"
-#include "../engine/sortedlist.h"
-#include "fuzz_common.h"
+#include "compressed/compressor.h"
+#include "compressed/reader.h"
+#include "compressed/suggest.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstdlib>
 #include <string>

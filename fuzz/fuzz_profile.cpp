@@ -3,8 +3,8 @@
 // that key back gives a part of the value written (never a line break, which
 // would let a value add lines of its own) while every other key keeps its value.
 // Input: "section=key", then the value, then the profile, joined by "\n====\n".
-#include "../platform/profile.h"
-#include "fuzz_common.h"
+#include "platform/profile.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Fuzz target of suggestion scoring: Sugg_Score on two arbitrary words, and the
 // offer rule fed the candidates of an input, whose table must stay ordered,
 // bounded and free of duplicates.
-#include "../compressed/suggest.h"
-#include "fuzz_common.h"
+#include "base/suggestion.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstdlib>
 #include <cstring>

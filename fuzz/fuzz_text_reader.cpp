@@ -1,10 +1,10 @@
 // Fuzz target of the text thesaurus reader and store: arbitrary text is opened
 // with TThes_Open; what opens is looked up, edited, saved and read back, and the
 // saved file must give the same categories and words again.
-#include "../engine/names.h"
-#include "../engine/sortedlist.h"
-#include "../text/textstore.h"
-#include "fuzz_common.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "text/textstore.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,8 +2,8 @@
 // source tree: a compressed thesaurus made by the compressor (header removed, as
 // the reader target adds its own), text thesauri, compressor inputs, profiles and
 // scoring pairs. Usage: make_seeds <source folder> <seed folder>.
-#include "../compressed/compressor.h"
-#include "../compressed/format.h"
+#include "compressed/compressor.h"
+#include "compressed/format.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,8 +2,8 @@
 // instance handle and reads the settings. Nothing else refers to this file, so
 // only the shared library (built from every object) carries it; tests that link
 // the objects they use start without it and call LoadProperties themselves.
-#include "../platform/module.h"
-#include "settings.h"
+#include "platform/module.h"
+#include "host/settings.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // is made the first time a task asks for it, which also registers the task-end
 // callback; when the task ends, the callback closes what the dialogs left open in
 // it and releases the record.
-#include "registry.h"
+#include "host/registry.h"
 
-#include "../engine/alloc.h"
-#include "../engine/log.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
+#include "base/alloc.h"
+#include "base/log.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 #include <cstdarg>
 #include <cstdio>

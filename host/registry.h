@@ -4,7 +4,7 @@
 // is released. And LogEvent, the log shorthand of the host and dialog code.
 #pragma once
 
-#include "../platform/tasks.h"
+#include "platform/tasks.h"
 
 #include <cstdint>
 

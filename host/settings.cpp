@@ -1,17 +1,17 @@
 // Settings: the profile search at loading, the reading of every setting, the
 // profile entry helpers, the file-list splitter and the nineteen exported
 // accessors. The accessors report nothing to the caller and always return 0.
-#include "settings.h"
+#include "host/settings.h"
 
-#include "../platform/paths.h"
+#include "platform/paths.h"
 
-#include "../engine/log.h"
-#include "../engine/names.h"
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
-#include "../platform/module.h"
-#include "../platform/profile.h"
-#include "registry.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
+#include "platform/module.h"
+#include "platform/profile.h"
+#include "host/registry.h"
 
 #include <cerrno>
 #include <cstdio>

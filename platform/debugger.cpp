@@ -1,6 +1,6 @@
 // Debugger output stand-in: one attached sink, standard error when the
 // environment asks for it at load time.
-#include "debugger.h"
+#include "platform/debugger.h"
 
 #include <cstdio>
 #include <cstdlib>

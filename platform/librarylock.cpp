@@ -1,4 +1,4 @@
-#include "librarylock.h"
+#include "platform/librarylock.h"
 
 #include <mutex>
 

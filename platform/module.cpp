@@ -1,8 +1,8 @@
 // Module stand-ins: the library's path comes from the dynamic linker (dladdr of
 // code in this module); the entry procedure is a load-time constructor.
-#include "module.h"
+#include "platform/module.h"
 
-#include "windows/windows.h"
+#include "platform/windows/windows.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -4,9 +4,9 @@
 // neither a section nor a key line are kept as they are. A write copies the old
 // file line by line into a temporary file beside it, changing one key's line, and
 // renames the temporary file over the old one once it is complete.
-#include "profile.h"
+#include "platform/profile.h"
 
-#include "paths.h"
+#include "platform/paths.h"
 
 #include <cerrno>
 #include <cstdio>

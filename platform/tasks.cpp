@@ -3,7 +3,7 @@
 // thread, as exit() runs, before static objects are destroyed) and delivers
 // NFY_EXITTASK to the callbacks registered for it. Registrations live in a fixed
 // table, so no allocation is needed at thread end.
-#include "tasks.h"
+#include "platform/tasks.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "tmux.h"
+#include "tests/tmux.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 // list in the store's table of word lists), so that 960 categories fit the 64 KB of
 // one sorted list. Text that a thesaurus file could not hold unchanged is refused
 // where it enters, so whatever is saved reads back as it was.
-#include "textstore.h"
+#include "text/textstore.h"
 
-#include "../compressed/suggest.h"
-#include "../engine/alloc.h"
-#include "../engine/log.h"
-#include "../engine/names.h"
-#include "../include/lexova.h"
-#include "thesfile.h"
+#include "base/suggestion.h"
+#include "base/alloc.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "include/lexova.h"
+#include "text/thesfile.h"
 
 #include <cerrno>
 #include <cstdio>

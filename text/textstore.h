@@ -3,8 +3,8 @@
 // in the same folder that replaces the old file when it is complete.
 #pragma once
 
-#include "../engine/session.h"
-#include "../engine/sortedlist.h"
+#include "base/suggestion.h"
+#include "base/sortedlist.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 // it keeps back for the next call. Lines come in pieces of at most 256 characters;
 // CR LF counts as LF, and a Ctrl-Z byte ends the text. The writer puts each category
 // on a category line followed by word lines of at most 71 characters.
-#include "thesfile.h"
+#include "text/thesfile.h"
 
-#include "../engine/log.h"
-#include "../include/lexova.h"
+#include "base/log.h"
+#include "include/lexova.h"
 
 #include <cerrno>
 #include <cstring>

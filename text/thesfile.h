@@ -4,8 +4,8 @@
 // text store and the compressor read text thesauri through this reader.
 #pragma once
 
-#include "../engine/names.h"
-#include "../engine/sortedlist.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // of combo box. Each procedure answers the messages the dialogs use with the
 // platform's results and notifies its parent with WM_COMMAND as the platform does.
 // Keyboard and mouse input reach them from the dialog manager.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 // mnemonics, arrows in radio groups, Space, Enter for the default button, Esc and
 // the close mark for IDCANCEL. Keys become commands here, so dialog procedures
 // only ever see WM_COMMAND.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 #include <cctype>

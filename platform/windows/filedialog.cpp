@@ -4,7 +4,7 @@
 // after the user confirms its creation (or without any must-exist flag); the path
 // handed back must fit the caller's buffer whole. Headless, the test's queued
 // answers stand in for the user.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,9 +3,9 @@
 // and no headless script is installed, else headless (a test's script, or no
 // input at all). The screen is rendered with the library lock held; the lock is
 // let go only while the front end waits.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
-#include "../librarylock.h"
+#include "platform/librarylock.h"
 
 #include <cstdlib>
 #include <cstring>

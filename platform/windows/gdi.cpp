@@ -2,7 +2,7 @@
 // small object table (so tests can see that every brush made is deleted); the one
 // device context is what WM_CTLCOLOR hands a dialog procedure while a control is
 // painted. The wait cursor shows as a busy mark on the screen.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 namespace win {
 

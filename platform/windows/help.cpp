@@ -5,7 +5,7 @@
 // reported in a message box and WinHelp gives FALSE. A name without a folder is
 // looked for in the working folder, the folders added with AddHelpFolder, beside
 // the running program and beside the window system's library.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 #include <cctype>

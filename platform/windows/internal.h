@@ -3,7 +3,7 @@
 // the renderer and the front ends share. Nothing outside platform/windows uses it.
 #pragma once
 
-#include "windows.h"
+#include "platform/windows/windows.h"
 
 #include <deque>
 #include <string>

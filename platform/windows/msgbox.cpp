@@ -1,7 +1,7 @@
 // MessageBox: a modal dialog made at run time from the text (wrapped to fit the
 // screen), an icon mark and the buttons of its type. In the terminal the user
 // answers it; headless, a test's queued answer (or the default button) does.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // so a dialog needs only two rows more than its client area, and a dialog taller
 // than the screen gives up the empty rows below its lowest control first. Below
 // the active dialog, when there is room, a line names the keys that work in it.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // registers its dialog templates (by name or number) and its string table as C++
 // data under its instance handle; DialogBox and LoadString find them there. Also
 // the bounded wsprintf and the procedure-instance stand-ins.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <cctype>
 #include <cstdarg>

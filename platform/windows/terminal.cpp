@@ -3,7 +3,7 @@
 // into input events. It takes the screen on the first wait and gives it back
 // when the outermost modal loop ends. If another part of the process already has
 // ncurses running, that screen is shared and left running.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <map>
 #include <sys/ioctl.h>

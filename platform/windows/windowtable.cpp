@@ -2,7 +2,7 @@
 // destruction, sending and posting messages, the message queue and its loop,
 // window texts, enabled/visible state and the keyboard focus. Handles are small
 // numbers into one table; a freed handle is not reused until the numbers wrap.
-#include "internal.h"
+#include "platform/windows/internal.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 #include "dialogs/templates.h"
 #include "host/registry.h"
 #include "host/settings.h"
-#include "include/lexova.h"
+#include "lexova.h"
 #include "platform/tasks.h"
 #include "platform/windows/windows.h"
 #include "tests/sandbox.h"

@@ -1,8 +1,8 @@
 // The compressed format's primitives: inversion on read, record heads, word
 // decoding (worked examples and damaged words), and the header test.
 #include "compressed/format.h"
-#include "engine/sortedlist.h"
-#include "compressed_fixture.h"
+#include "base/sortedlist.h"
+#include "tests/unit/compressed_fixture.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>

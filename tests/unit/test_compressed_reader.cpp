@@ -2,9 +2,9 @@
 // lookups, the early end of sorted scans, out-of-order files, record lengths at
 // and past the limit, cut files, damaged records and out-of-memory paths.
 #include "compressed/reader.h"
-#include "compressed_fixture.h"
-#include "engine/alloc.h"
-#include "engine/names.h"
+#include "tests/unit/compressed_fixture.h"
+#include "base/alloc.h"
+#include "base/names.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
 

@@ -3,9 +3,9 @@
 // life, and round trips text -> compressed -> reader.
 #include "compressed/compressor.h"
 #include "compressed/reader.h"
-#include "compressed_fixture.h"
-#include "engine/alloc.h"
-#include "engine/names.h"
+#include "tests/unit/compressed_fixture.h"
+#include "base/alloc.h"
+#include "base/names.h"
 #include "engine/session.h"
 #include "lexova.h"
 #include "platform/debugger.h"

@@ -1,10 +1,10 @@
 // The dialogs' common services: category display form, error texts and boxes,
 // the entry search, the hourglass, the colours, and OpenLexova over small text
 // thesauri in a sandbox.
-#include "dialogs_harness.h"
+#include "tests/unit/dialogs_harness.h"
 
 #include "dialogs/strings.h"
-#include "engine/alloc.h"
+#include "base/alloc.h"
 #include "platform/debugger.h"
 
 using namespace dialogs_test;

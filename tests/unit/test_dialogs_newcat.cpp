@@ -1,6 +1,6 @@
 // The new category dialog, driven through the headless front end: its opening
 // state, the name OK makes from the word and the checked class, and Cancel.
-#include "dialogs_harness.h"
+#include "tests/unit/dialogs_harness.h"
 
 using namespace dialogs_test;
 

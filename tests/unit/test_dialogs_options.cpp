@@ -2,9 +2,9 @@
 // opened for the test's task: the file list, categories and words it shows,
 // adding, creating and removing files, new categories, adding and deleting words
 // with the file on disk changed at once, and UserThesFiles written at Close.
-#include "dialogs_harness.h"
+#include "tests/unit/dialogs_harness.h"
 
-#include "engine/alloc.h"
+#include "base/alloc.h"
 
 #include <filesystem>
 

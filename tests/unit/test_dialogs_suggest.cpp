@@ -1,7 +1,7 @@
 // The suggestions dialog, driven through the headless front end over a session
 // opened for the test's task: the list in the engine's order, the choice handed
 // back by Look up, Enter and double click, "(no suggestions)", and Cancel.
-#include "dialogs_harness.h"
+#include "tests/unit/dialogs_harness.h"
 
 using namespace dialogs_test;
 

@@ -2,7 +2,7 @@
 // end as a user would: the busy flag, keyword seeding, lookups with and without
 // antonyms, the word history, going on from a synonym, Suggest..., Options...,
 // Help..., what Close leaves behind, and the failures at opening.
-#include "dialogs_harness.h"
+#include "tests/unit/dialogs_harness.h"
 
 #include "platform/debugger.h"
 

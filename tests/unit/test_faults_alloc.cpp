@@ -6,7 +6,7 @@
 // known words), must leak nothing (checked by the leak checker in the sanitizer
 // build), and must leave the session usable: the same operation then gives the
 // full result.
-#include "engine/alloc.h"
+#include "base/alloc.h"
 #include "engine/editing.h"
 #include "lexova.h"
 #include "platform/debugger.h"

@@ -1,7 +1,7 @@
 // Inputs the fuzz targets found faults with, kept as regression tests: each runs
 // through the same checks as in its fuzz target.
-#include "engine/names.h"
-#include "engine/sortedlist.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
 #include "text/textstore.h"
 #include "tests/sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "engine/log.h"
+#include "base/log.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
 

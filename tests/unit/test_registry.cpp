@@ -1,8 +1,8 @@
 // Tasks, task-end notifications and the client registry. Every client task here is
 // a thread of its own; scenarios that need a fresh registry or the end of a main
 // task run in a child process (this test program started again).
-#include "engine/alloc.h"
-#include "engine/log.h"
+#include "base/alloc.h"
+#include "base/log.h"
 #include "host/registry.h"
 #include "lexova.h"
 #include "platform/debugger.h"

@@ -1,5 +1,5 @@
 // Session frame: limits, id reuse, log lines and the out-of-memory path.
-#include "engine/alloc.h"
+#include "base/alloc.h"
 #include "lexova.h"
 #include "platform/debugger.h"
 

@@ -1,6 +1,6 @@
 // Settings: the profile search, the reading of every setting with its default, the
 // accessors and what they write, and the file-list splitter.
-#include "engine/log.h"
+#include "base/log.h"
 #include "host/settings.h"
 #include "lexova.h"
 #include "platform/debugger.h"

@@ -1,5 +1,5 @@
-#include "engine/alloc.h"
-#include "engine/sortedlist.h"
+#include "base/alloc.h"
+#include "base/sortedlist.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // suggestions, and each edits a text thesaurus of its own between lookups, for a
 // fixed number of rounds. Every answer must equal the one a single thread got
 // beforehand, and each edited file must hold exactly its own thread's edits.
-#include "engine/names.h"
-#include "engine/sortedlist.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
 #include "lexova.h"
 #include "tests/sandbox.h"
 #include "text/textstore.h"

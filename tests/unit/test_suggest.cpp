@@ -1,8 +1,8 @@
 // Suggestion scoring: the worked scores, the offer rule's order and tie rules,
 // and the candidate scan of a compressed thesaurus.
 #include "compressed/suggest.h"
-#include "compressed_fixture.h"
-#include "engine/alloc.h"
+#include "tests/unit/compressed_fixture.h"
+#include "base/alloc.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
 

@@ -1,9 +1,9 @@
 // The text store: opening, creating, editing, lookups, saving through the temporary
 // file (and its failures), the bounds of the sorted lists, and out-of-memory paths.
-#include "compressed/suggest.h"
-#include "engine/alloc.h"
-#include "engine/sortedlist.h"
-#include "include/lexova.h"
+#include "base/suggestion.h"
+#include "base/alloc.h"
+#include "base/sortedlist.h"
+#include "lexova.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
 #include "tests/unit/text_fixture.h"

@@ -1,8 +1,8 @@
 // The text thesaurus file: line pieces, comments, push-back, the trimming of names
 // and antonyms, the scanning of word lines, the writer's lines, and round trips.
-#include "engine/alloc.h"
-#include "engine/sortedlist.h"
-#include "include/lexova.h"
+#include "base/alloc.h"
+#include "base/sortedlist.h"
+#include "lexova.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
 #include "tests/unit/text_fixture.h"

@@ -1,7 +1,7 @@
 // The control classes of the windowing layer: each message's result and each
 // notification, on controls made with CreateWindow under a parent that records
 // the WM_COMMAND messages it receives.
-#include "windows_test_support.h"
+#include "tests/unit/windows_test_support.h"
 
 #include <cstring>
 

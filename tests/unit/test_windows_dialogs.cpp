@@ -1,7 +1,7 @@
 // The dialog manager: the modal loop's results, WM_INITDIALOG and its focus rule,
 // the owner disabled meanwhile, and the keyboard and mouse rules (Tab order,
 // mnemonics, arrows, Space, Enter, Esc, the close mark, clicks, double clicks).
-#include "windows_test_support.h"
+#include "tests/unit/windows_test_support.h"
 
 #include "platform/librarylock.h"
 

@@ -2,7 +2,7 @@
 // caption, close mark, controls, the key line below the dialog), every dialog
 // template of the system inside an 80x24 screen, and small screens that clip
 // without harm.
-#include "windows_test_support.h"
+#include "tests/unit/windows_test_support.h"
 
 #include "dialogs/templates.h"
 

@@ -1,7 +1,7 @@
 // The services around the dialogs: message boxes, the file dialog with its
 // create prompt, the help viewer and its missing-file report, resources and
 // wsprintf, cursors, colours and brushes, window classes and the message loop.
-#include "windows_test_support.h"
+#include "tests/unit/windows_test_support.h"
 
 #include "tests/sandbox.h"
 

@@ -3,7 +3,7 @@
 // on the terminal; the test sends keys (typing, Tab, arrows, Enter, Esc), captures
 // the pane and checks what it shows and what the dialogs gave. Skipped only when
 // tmux is not installed.
-#include "windows_test_support.h"
+#include "tests/unit/windows_test_support.h"
 
 #include "tests/sandbox.h"
 

@@ -2,7 +2,7 @@
 // a failure message, and the records of a sorted list of 32-byte names.
 #pragma once
 
-#include "engine/sortedlist.h"
+#include "base/sortedlist.h"
 
 #include <ostream>
 #include <string>

@@ -6,9 +6,9 @@
 // class add " 2", " 3"); its words are the entry word and the synonyms, and the
 // first "(antonym)" word whose own category exists becomes the antonym. Bytes are
 // carried through unchanged, so a file in an 8-bit encoding stays in it.
-#include "mythes.h"
+#include "tools/import/mythes.h"
 
-#include "textthes.h"
+#include "tools/import/textthes.h"
 
 #include <cctype>
 #include <cerrno>

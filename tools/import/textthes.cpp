@@ -1,7 +1,7 @@
 // Writing text thesauri for the importers: the fit checks for words and category
 // names, the category block writer (the same lines the library writes, so a file
 // reads back unchanged), and the whole file written through a temporary file.
-#include "textthes.h"
+#include "tools/import/textthes.h"
 
 #include <algorithm>
 #include <cerrno>

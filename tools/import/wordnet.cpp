@@ -5,9 +5,9 @@
 // sense first. Each synset becomes one category; its name is a lemma and the class
 // ("happy.adj"), chosen so that a lemma's most frequent sense keeps the plain name
 // and later senses named after the same lemma add " 2", " 3" to the word.
-#include "wordnet.h"
+#include "tools/import/wordnet.h"
 
-#include "textthes.h"
+#include "tools/import/textthes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // Shared pieces of the lexova command: errors, result-code texts, the word check,
 // the display form of category names and the opening of thesauri.
-#include "command.h"
+#include "tools/lexova/command.h"
 
 #include "lexova.h"
 

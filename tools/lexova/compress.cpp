@@ -4,9 +4,9 @@
 // compressed thesaurus directly, record by record, and writes it back as a text
 // thesaurus with its prefix and suffix tables as table files beside it, so that
 // compressing those again gives the same bytes.
-#include "command.h"
+#include "tools/lexova/command.h"
 
-#include "../import/textthes.h"
+#include "tools/import/textthes.h"
 #include "lexova.h"
 
 #include <atomic>

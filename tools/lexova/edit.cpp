@@ -1,6 +1,6 @@
 // lexova add, del and antonym: one edit of a text thesaurus file through the
 // library's editing exports, saved when the thesaurus is closed.
-#include "command.h"
+#include "tools/lexova/command.h"
 
 #include "lexova.h"
 

@@ -1,7 +1,7 @@
 // lexova lookup and lexova suggest: the categories of a word with their words and
 // antonyms, as the thesaurus dialog lists them, and the suggestions for a word, best
 // first; plain text for people, --json for scripts.
-#include "command.h"
+#include "tools/lexova/command.h"
 
 #include "lexova.h"
 

@@ -2,10 +2,10 @@
 // scripts. A host like any other: it uses only the public header. The subcommand
 // comes first; --debug attaches the library's diagnostic log to standard error by
 // starting the program again with LEXOVA_DEBUGGER=stderr before the library loads.
-#include "command.h"
+#include "tools/lexova/command.h"
 
-#include "../import/mythes.h"
-#include "../import/wordnet.h"
+#include "tools/import/mythes.h"
+#include "tools/import/wordnet.h"
 #include "lexova.h"
 
 #include <cstdio>

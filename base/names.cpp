@@ -1,9 +1,9 @@
 // Words and category names, and the two exports that build and split category
 // names. Neither export takes a session; both only touch the caller's buffers.
-#include "names.h"
+#include "base/names.h"
 
-#include "../include/lexova.h"
-#include "../platform/librarylock.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Allocation layer: malloc with a failure that tests can place on any call.
-#include "alloc.h"
+#include "base/alloc.h"
 
 #include <atomic>
 #include <cstdlib>

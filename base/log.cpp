@@ -1,8 +1,8 @@
 // Diagnostic log. The file is opened and closed for every line, so it can be
 // read, moved or removed between calls; a file that cannot be opened gets nothing.
-#include "log.h"
+#include "base/log.h"
 
-#include "../platform/debugger.h"
+#include "platform/debugger.h"
 
 #include <cstdarg>
 #include <cstdio>

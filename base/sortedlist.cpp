@@ -1,7 +1,7 @@
 // SortedList: see sortedlist.h. All storage comes from the allocation layer.
-#include "sortedlist.h"
+#include "base/sortedlist.h"
 
-#include "alloc.h"
+#include "base/alloc.h"
 
 #include <cstring>
 
