@@ -147,3 +147,9 @@ SortedList *SortedList_Clone(const SortedList *list)
     std::memcpy(copy->data, list->data, bytes);
     return copy;
 }
+
+void SortedList_Clear(SortedList *list)
+{
+    list->count = 0;
+    list->cursor = 0;
+}

@@ -4,6 +4,7 @@
 // categories of one word), so placing a record is a linear scan.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Orders records: called as compare(key, record); < 0, 0 or > 0.
@@ -44,6 +45,14 @@ int SortedList_First(SortedList *list, void *out);
 int SortedList_Next(SortedList *list, void *out);
 // An independent copy with the same cursor, or nullptr when memory runs out.
 SortedList *SortedList_Clone(const SortedList *list);
+// Empties the list (its storage is kept) and rewinds the cursor.
+void SortedList_Clear(SortedList *list);
+// The record at index (0 .. count - 1), in ascending order.
+inline char *SortedList_At(const SortedList *list, uint16_t index)
+{
+    return list->data + size_t(index) * list->width;
+}
+inline uint16_t SortedList_Count(const SortedList *list) { return list->count; }
 // Adds room for 16 records: 0, or -2 when memory runs out or the storage would pass
 // 65,535 bytes; the old storage is kept on failure.
 int SortedList_Grow(SortedList *list);

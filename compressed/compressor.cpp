@@ -381,8 +381,7 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
             result = LEXOVA_FILE_WRITE_ERR;
             break;
         }
-        category.words->count = 0;
-        category.words->cursor = 0;
+        SortedList_Clear(category.words);
         CopyToBuffer(previous, sizeof previous, category.name);
     }
     std::fclose(input);

@@ -288,9 +288,9 @@ int32_t CThes_GetSynonyms(const char *catName, SortedList *result, CThesHandle *
                                                "CThes_GetSynonyms: catLen %ld > %ld", nullptr};
     SynonymContext synonyms = {catName, result, handle};
     if (!fitsName(catName))
-        return result->count;
+        return SortedList_Count(result);
     int scanned = CThes_Scan(handle, messages, synonymStep, &synonyms);
-    return scanned < 0 ? scanned : result->count;
+    return scanned < 0 ? scanned : SortedList_Count(result);
 }
 
 int16_t CThes_GetAntonym(const char *catName, char *buf, int16_t size, CThesHandle *handle)

@@ -24,8 +24,7 @@ struct SuggestionContext {
 int suggestionStep(CThesRecord *record, void *context)
 {
     SuggestionContext *scan = static_cast<SuggestionContext *>(context);
-    scan->words->count = 0;
-    scan->words->cursor = 0;
+    SortedList_Clear(scan->words);
     CThes_DecodeAllWords(record->words, record->end, scan->handle, scan->words);
     char candidate[NameRecordSize];
     for (int more = SortedList_First(scan->words, candidate); more; more = SortedList_Next(scan->words, candidate))

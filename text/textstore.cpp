@@ -110,8 +110,8 @@ int32_t handOverWords(const char *catName, SortedList *result, TThes *thes, cons
         return 0;
     SortedList *words = wordsOf(thes, category);
     int32_t handed = 0;
-    for (uint16_t index = 0; index < words->count; ++index) {
-        if (!SortedList_Insert(result, words->data + size_t(index) * words->width)) {
+    for (uint16_t index = 0; index < SortedList_Count(words); ++index) {
+        if (!SortedList_Insert(result, SortedList_At(words, index))) {
             DebugLog("%s: out of memory", operation);
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }
@@ -153,8 +153,7 @@ int16_t readThesaurus(const char *path, TThes *thes)
                 break;
             }
         }
-        working.words->count = 0;
-        working.words->cursor = 0;
+        SortedList_Clear(working.words);
     }
     SortedList_Free(working.words);
     std::fclose(file);
@@ -165,9 +164,9 @@ int16_t readThesaurus(const char *path, TThes *thes)
 int writeCategories(TThes *thes, FILE *file)
 {
     SortedList *categories = thes->categories;
-    for (uint16_t index = 0; index < categories->count; ++index) {
+    for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
         const StoredCategory *stored =
-            reinterpret_cast<const StoredCategory *>(categories->data + size_t(index) * categories->width);
+            reinterpret_cast<const StoredCategory *>(SortedList_At(categories, index));
         TextCategory category;
         std::memcpy(category.name, stored->name, NameRecordSize);
         std::memcpy(category.antonym, stored->antonym, NameRecordSize);
@@ -283,7 +282,7 @@ int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes)
         DebugLog("TThes_DelWord: unknown word: %s", word);
         return LEXOVA_UNKNOWN_WORD_ERR;
     }
-    if (words->count == 0) {
+    if (SortedList_Count(words) == 0) {
         thes->wordLists[category->wordSlot] = nullptr;
         SortedList_Free(words);
         SortedList_Delete(thes->categories, name.text);
@@ -311,9 +310,9 @@ int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes)
 {
     SortedList *categories = thes->categories;
     int32_t found = 0;
-    for (uint16_t index = 0; index < categories->count; ++index) {
+    for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
         StoredCategory *category =
-            reinterpret_cast<StoredCategory *>(categories->data + size_t(index) * categories->width);
+            reinterpret_cast<StoredCategory *>(SortedList_At(categories, index));
         if (SortedList_Find(wordsOf(thes, category), word)) {
             // A name left out would be a meaning lost without notice: fail instead.
             if (!SortedList_Insert(result, category->name)) {
@@ -349,8 +348,8 @@ int32_t TThes_ReadCatNames(SortedList *result, TThes *thes)
 {
     SortedList *categories = thes->categories;
     int32_t handed = 0;
-    for (uint16_t index = 0; index < categories->count; ++index) {
-        if (!SortedList_Insert(result, categories->data + size_t(index) * categories->width)) {
+    for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
+        if (!SortedList_Insert(result, SortedList_At(categories, index))) {
             DebugLog("TThes_ReadCatNames: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }

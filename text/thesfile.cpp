@@ -201,9 +201,9 @@ int16_t ThesFile_WriteCat(FILE *file, const TextCategory *category)
         return -1;
     int lineCount = 0;
     const SortedList *words = category->words;
-    for (uint16_t index = 0; words && index < words->count; ++index) {
-        const char *word = words->data + size_t(index) * words->width;
-        int length = int(strnlen(word, words->width));
+    for (uint16_t index = 0; words && index < SortedList_Count(words); ++index) {
+        const char *word = SortedList_At(words, index);
+        int length = int(strnlen(word, NameRecordSize));
         if (lineCount + length + 2 >= wordLineWidth) {
             if (std::fputs("\n", file) < 0)
                 return -1;
