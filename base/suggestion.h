@@ -21,3 +21,12 @@ uint16_t Sugg_Score(const char *word, const char *candidate);
 // *count and the low-water mark *lowest. Cannot fail.
 void Sugg_Offer(const char *candidate, uint16_t score, Suggestion *table, uint16_t capacity,
                 uint16_t *count, uint16_t *lowest);
+
+// A table being filled by a suggestion scan: entries[0 .. count - 1] in use,
+// lowest the low-water mark of their scores.
+struct SuggestionTable {
+    Suggestion *entries;
+    uint16_t capacity;
+    uint16_t count;
+    uint16_t lowest;
+};

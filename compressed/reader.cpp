@@ -7,6 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/log.h"
+#include "base/owners.h"
 #include "include/lexova.h"
 
 #include <algorithm>
@@ -53,17 +54,11 @@ struct RecordWindow {
     }
 };
 
-// Byte-wise unsigned comparison of two zero-terminated strings.
-int compareNames(const char *left, const char *right)
-{
-    return CompareByName(left, right);
-}
-
 } // namespace
 
 int16_t CThes_Open(const char *path, CThesHandle **handle)
 {
-    CThesHandle *opened = static_cast<CThesHandle *>(Lexova_AllocZero(sizeof(CThesHandle)));
+    Owned<CThesHandle> opened(Lexova_New<CThesHandle>());
     if (!opened) {
         DebugLog("CThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -71,19 +66,16 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
     opened->stream = std::fopen(path, "rb");
     if (!opened->stream) {
         DebugLog("CThes_Open: can't open %s; errno=%ld", path, long(errno));
-        Lexova_Release(opened);
         return LEXOVA_FILE_OPEN_ERR;
     }
     uint8_t header[CThesHeaderSize];
     errno = 0;
     if (std::fread(header, 1, sizeof header, opened->stream) != sizeof header) {
         DebugLog("CThes_Open: read error; errno=%ld", long(errno));
-        CThes_Close(opened);
         return LEXOVA_FILE_READ_ERR;
     }
     uint32_t version = CThes_GetU32(header + CThesVersionOffset);
     if (version != CThesVersion) {
-        CThes_Close(opened);
         DebugLog("CThes_Open: header version=%lx expected %lx", (unsigned long)version,
                  (unsigned long)CThesVersion);
         return LEXOVA_THES_VERSION_ERR;
@@ -100,56 +92,72 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
         errno = 0;
         if (CThes_ReadBytes(part.to, part.size, opened->stream) != part.size) {
             DebugLog("CThes_Open: read error; errno=%ld", long(errno));
-            CThes_Close(opened);
             return LEXOVA_FILE_READ_ERR;
         }
     }
     long position = std::ftell(opened->stream);
     opened->firstRecord = position < 0 ? CThesFirstRecordOffset : uint32_t(position);
-    *handle = opened;
+    *handle = opened.release();
     return 0;
+}
+
+CThesHandle::~CThesHandle()
+{
+    if (stream)
+        std::fclose(stream);
 }
 
 int16_t CThes_Close(CThesHandle *handle)
 {
-    if (handle) {
-        if (handle->stream)
-            std::fclose(handle->stream);
-        Lexova_Release(handle);
-    }
+    Lexova_Delete(handle);
     return 0;
 }
 
-int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesRecordStep step, void *context,
+int32_t CThesHandle::FindCategories(const char *word, SortedList *result)
+{
+    return CThes_FindKeyWord(word, result, this);
+}
+
+int32_t CThesHandle::FindSynonyms(const char *catName, SortedList *result)
+{
+    return CThes_GetSynonyms(catName, result, this);
+}
+
+int16_t CThesHandle::FindAntonym(const char *catName, char *buf, int16_t size)
+{
+    return CThes_GetAntonym(catName, buf, size, this);
+}
+
+int CThes_Scan(CThesHandle *handle, CThesRecordStep step, void *context, CThesScanFailure *failure,
                char *antonymBuffer, uint32_t antonymSize)
 {
-    RecordWindow window{handle->stream, static_cast<uint8_t *>(Lexova_Alloc(windowSize))};
-    if (!window.bytes) {
-        DebugLog("%s", messages.outOfMemory);
+    *failure = CThesScanFailure();
+    OwnedBlock<uint8_t> windowBytes(static_cast<uint8_t *>(Lexova_Alloc(windowSize)));
+    if (!windowBytes) {
+        failure->kind = CThesScanFailure::OutOfMemory;
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+    RecordWindow window{handle->stream, windowBytes.get()};
     char scanAntonym[32];
     CThesRecord record;
     record.antonym = antonymBuffer ? antonymBuffer : scanAntonym;
     if (!antonymBuffer)
         antonymSize = sizeof scanAntonym;
-    int result = 0;
     std::fseek(handle->stream, long(handle->firstRecord), SEEK_SET);
     for (;;) {
         errno = 0;
         if (!window.ensure(4))
-            break; // the records are exhausted
+            return 0; // the records are exhausted
         uint32_t bodyLength = CThes_GetU32(window.take(4));
         if (bodyLength > CThesMaxBodyLength) {
-            DebugLog(messages.bodyTooLong, long(bodyLength), long(CThesMaxBodyLength));
-            result = LEXOVA_OUT_OF_MEMORY_ERR;
-            break;
+            failure->kind = CThesScanFailure::BodyTooLong;
+            failure->bodyLength = bodyLength;
+            return LEXOVA_OUT_OF_MEMORY_ERR;
         }
         if (!window.ensure(bodyLength)) {
-            if (messages.bodyCut)
-                DebugLog(messages.bodyCut, long(errno));
-            result = LEXOVA_FILE_READ_ERR;
-            break;
+            failure->kind = CThesScanFailure::BodyCut;
+            failure->error = errno;
+            return LEXOVA_FILE_READ_ERR;
         }
         const uint8_t *body = window.take(bodyLength);
         record.end = body + bodyLength;
@@ -158,15 +166,26 @@ int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesReco
         record.words = CThes_RecordHead(body, bodyLength, record.name, sizeof record.name, record.antonym,
                                         antonymSize);
         int going = step(&record, context);
-        if (going < 0) {
-            result = going;
-            break;
-        }
-        if (going == 0)
-            break;
+        if (going <= 0)
+            return going;
     }
-    Lexova_Release(window.bytes);
-    return result;
+}
+
+void CThes_LogScanFailure(const char *operation, const CThesScanFailure &failure)
+{
+    switch (failure.kind) {
+    case CThesScanFailure::None:
+        break;
+    case CThesScanFailure::OutOfMemory:
+        DebugLog("%s: out of memory", operation);
+        break;
+    case CThesScanFailure::BodyTooLong:
+        DebugLog("%s: catLen %ld > %ld", operation, long(failure.bodyLength), long(CThesMaxBodyLength));
+        break;
+    case CThesScanFailure::BodyCut:
+        DebugLog("%s: read error; errno=%ld", operation, long(failure.error));
+        break;
+    }
 }
 
 int16_t CThes_WordInRecord(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
@@ -231,7 +250,7 @@ struct SynonymContext {
 int synonymStep(CThesRecord *record, void *context)
 {
     SynonymContext *synonyms = static_cast<SynonymContext *>(context);
-    int order = compareNames(record->name, synonyms->catName);
+    int order = CompareByName(record->name, synonyms->catName);
     if (order > 0)
         return 0;
     if (order == 0) {
@@ -258,7 +277,7 @@ struct AntonymContext {
 int antonymStep(CThesRecord *record, void *context)
 {
     AntonymContext *antonym = static_cast<AntonymContext *>(context);
-    int order = compareNames(record->name, antonym->catName);
+    int order = CompareByName(record->name, antonym->catName);
     if (order > 0)
         return 0;
     if (order == 0 && record->hasAntonym) {
@@ -272,37 +291,40 @@ int antonymStep(CThesRecord *record, void *context)
 
 int32_t CThes_FindKeyWord(const char *keyword, SortedList *result, CThesHandle *handle)
 {
-    static const CThesScanMessages messages = {"CThes_FindKeyWord: out of memory",
-                                               "CThes_FindKeyWord: catLen %ld > %ld",
-                                               "CThes_FindKeyWord: read error; errno=%ld"};
     FindContext find = {keyword, result, handle, 0};
     if (!fitsName(keyword))
         return 0;
-    int scanned = CThes_Scan(handle, messages, findStep, &find);
+    CThesScanFailure failure;
+    int scanned = CThes_Scan(handle, findStep, &find, &failure);
+    CThes_LogScanFailure("CThes_FindKeyWord", failure);
     return scanned < 0 ? scanned : find.count;
 }
 
 int32_t CThes_GetSynonyms(const char *catName, SortedList *result, CThesHandle *handle)
 {
-    static const CThesScanMessages messages = {"CThes_GetSynonyms: out of memory",
-                                               "CThes_GetSynonyms: catLen %ld > %ld", nullptr};
     SynonymContext synonyms = {catName, result, handle};
     if (!fitsName(catName))
         return SortedList_Count(result);
-    int scanned = CThes_Scan(handle, messages, synonymStep, &synonyms);
+    CThesScanFailure failure;
+    int scanned = CThes_Scan(handle, synonymStep, &synonyms, &failure);
+    if (failure.kind != CThesScanFailure::BodyCut) // a cut body fails the lookup unlogged
+        CThes_LogScanFailure("CThes_GetSynonyms", failure);
     return scanned < 0 ? scanned : SortedList_Count(result);
 }
 
 int16_t CThes_GetAntonym(const char *catName, char *buf, int16_t size, CThesHandle *handle)
 {
-    static const CThesScanMessages messages = {"CThes_GetAntonym: out of memory",
-                                               "CThes_GetAntonym: out of memory",
-                                               "CThes_GetAntonym: file read error; errno=%ld"};
     if (!buf || size < 1)
         return 0;
     AntonymContext antonym = {catName, 0};
     if (!fitsName(catName))
         return 0;
-    int scanned = CThes_Scan(handle, messages, antonymStep, &antonym, buf, uint32_t(size));
+    CThesScanFailure failure;
+    int scanned = CThes_Scan(handle, antonymStep, &antonym, &failure, buf, uint32_t(size));
+    // The antonym lookup words its failures in its own way.
+    if (failure.kind == CThesScanFailure::OutOfMemory || failure.kind == CThesScanFailure::BodyTooLong)
+        DebugLog("CThes_GetAntonym: out of memory");
+    else if (failure.kind == CThesScanFailure::BodyCut)
+        DebugLog("CThes_GetAntonym: file read error; errno=%ld", long(failure.error));
     return scanned < 0 ? int16_t(scanned) : antonym.found;
 }

@@ -4,16 +4,35 @@
 #pragma once
 
 #include "base/sortedlist.h"
+#include "base/store.h"
+#include "include/lexova.h"
 #include "compressed/format.h"
 
 #include <cstdint>
 #include <cstdio>
 
-// An open compressed thesaurus, owned by its thesaurus slot.
-struct CThesHandle {
-    FILE *stream;
-    CThesTables tables;
-    uint32_t firstRecord; // file offset of the first category record (4147)
+// An open compressed thesaurus, owned by its thesaurus slot. Made by CThes_Open,
+// released by CThes_Close; as a ThesStore it answers the lookups through the
+// CThes_ functions and refuses editing (-8) and reading back (-19).
+struct CThesHandle final : ThesStore {
+    FILE *stream = nullptr;
+    CThesTables tables = {};
+    uint32_t firstRecord = 0; // file offset of the first category record (4147)
+
+    ~CThesHandle() override;
+
+    int32_t FindCategories(const char *word, SortedList *result) override;
+    int32_t FindSynonyms(const char *catName, SortedList *result) override;
+    int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
+    int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
+    bool Editable() const override { return false; }
+    bool ListsCategories() const override { return false; }
+    int16_t AddWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    int16_t DelWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    int16_t SetAntonym(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    int32_t ReadCategoryNames(SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+    int32_t ReadCategoryWords(const char *, SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+    int16_t Save() override { return LEXOVA_READ_ONLY_THES_ERR; }
 };
 
 // Opens the compressed thesaurus at path: 0 and *handle, or -2, -10, -13, -14
@@ -44,13 +63,8 @@ const uint8_t *CThes_DecodeAllWords(const uint8_t *position, const uint8_t *end,
 // Closes the stream and releases the handle (nullptr is ignored): 0.
 int16_t CThes_Close(CThesHandle *handle);
 
-// The record scan shared by the lookups and the suggestion scan. The log lines of
-// the scanning function that uses it; nullptr for a line it does not log.
-struct CThesScanMessages {
-    const char *outOfMemory; // no format arguments
-    const char *bodyTooLong; // given the body length and 65535 (%ld %ld)
-    const char *bodyCut;     // given errno (%ld)
-};
+// The record scan shared by the lookups and the suggestion scan.
+
 // One record in hand during a scan.
 struct CThesRecord {
     char name[32];
@@ -63,8 +77,23 @@ struct CThesRecord {
 // with that code (the step has logged it).
 using CThesRecordStep = int (*)(CThesRecord *record, void *context);
 
+// Why a scan failed by itself (not through its step); the scanning function logs it
+// under its own name.
+struct CThesScanFailure {
+    enum Kind { None, OutOfMemory, BodyTooLong, BodyCut } kind = None;
+    uint32_t bodyLength = 0; // BodyTooLong: the length read
+    int error = 0;           // BodyCut: errno when the body ran short
+};
+
 // Walks the records from the first one, calling step for each: 0 when the scan
-// ended normally, or a negative code. antonymBuffer/antonymSize: where the
+// ended normally, or a negative code: the step's, or -2 (no memory for the window,
+// or a body longer than 65535 bytes) or -13 (a body cut short) with *failure saying
+// which. The scan itself logs nothing. antonymBuffer/antonymSize: where the
 // antonyms go (nullptr: a 32-byte buffer of the scan).
-int CThes_Scan(CThesHandle *handle, const CThesScanMessages &messages, CThesRecordStep step,
-               void *context, char *antonymBuffer = nullptr, uint32_t antonymSize = 32);
+int CThes_Scan(CThesHandle *handle, CThesRecordStep step, void *context, CThesScanFailure *failure,
+               char *antonymBuffer = nullptr, uint32_t antonymSize = 32);
+
+// Logs a scan failure the way most scanning functions do: "<operation>: out of
+// memory", "<operation>: catLen <length> > 65535" or "<operation>: read error;
+// errno=<error>"; nothing for None.
+void CThes_LogScanFailure(const char *operation, const CThesScanFailure &failure);

@@ -5,6 +5,7 @@
 #include "base/alloc.h"
 #include "base/log.h"
 #include "base/names.h"
+#include "base/owners.h"
 #include "include/lexova.h"
 
 #include <cstring>
@@ -38,18 +39,21 @@ int suggestionStep(CThesRecord *record, void *context)
 int16_t CThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
                              uint16_t *lowest, CThesHandle *handle)
 {
-    static const CThesScanMessages messages = {"CThes_GetSuggestions: out of memory",
-                                               "CThes_GetSuggestions: catLen %ld > %ld",
-                                               "CThes_GetSuggestions: read error; errno=%ld"};
     // The temporary list is made before the scan's record window here; both exist
     // for the whole scan and both go on every exit.
-    SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
+    OwnedList words(SortedList_Create(NameRecordSize, CompareByName));
     if (!words) {
         DebugLog("CThes_GetSuggestions: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    SuggestionContext scan = {word, table, capacity, count, lowest, handle, words};
-    int scanned = CThes_Scan(handle, messages, suggestionStep, &scan);
-    SortedList_Free(words);
+    SuggestionContext scan = {word, table, capacity, count, lowest, handle, words.get()};
+    CThesScanFailure failure;
+    int scanned = CThes_Scan(handle, suggestionStep, &scan, &failure);
+    CThes_LogScanFailure("CThes_GetSuggestions", failure);
     return int16_t(scanned < 0 ? scanned : 0);
+}
+
+int16_t CThesHandle::OfferSuggestions(const char *word, SuggestionTable *table)
+{
+    return CThes_GetSuggestions(word, table->entries, table->capacity, &table->count, &table->lowest, this);
 }

@@ -5,72 +5,61 @@
 
 #include "include/lexova.h"
 #include "platform/librarylock.h"
-#include "text/textstore.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
 
 namespace {
 
-// How one operation names itself in its log lines, and what it says and returns
-// for a compressed thesaurus (edits: read only, -8; readers: not text, -19).
-struct CheckMessages {
-    const char *operation;
-    const char *notText;
-    int16_t notTextCode;
-};
-
-const CheckMessages addWordChecks = {"Lexova_AddWord", "read only", LEXOVA_READ_ONLY_THES_ERR};
-const CheckMessages delWordChecks = {"Lexova_DelWord", "read only", LEXOVA_READ_ONLY_THES_ERR};
-const CheckMessages antonymChecks = {"Lexova_SetCategoryAntonym", "read only",
-                                     LEXOVA_READ_ONLY_THES_ERR};
-const CheckMessages readNameChecks = {"Lexova_ReadFirstCategoryName", "not text",
-                                      LEXOVA_UNSUPPORTED_ACTION_ERR};
-const CheckMessages readWordChecks = {"Lexova_ReadFirstCategoryWord", "not text",
-                                      LEXOVA_UNSUPPORTED_ACTION_ERR};
+// What an operation needs of the thesaurus in its slot: edits need an editable one
+// (else -8, "read only"), the readers one that lists its categories (else -19,
+// "not text").
+enum class Needs { Editing, Reading };
 
 // The checks every operation with a thesId makes, in order: the session, the slot,
-// the slot's kind. Gives 0 and the session and slot, or the first failing code.
-int16_t commonChecks(const CheckMessages &messages, int16_t sid, int16_t thesId, Session **session,
+// what the slot's store allows. Gives 0 and the session and slot, or the first
+// failing code; operation names the export in the log lines.
+int16_t commonChecks(const char *operation, Needs needs, int16_t sid, int16_t thesId, Session **session,
                      ThesSlot **slot)
 {
-    *session = Session_Find(sid, messages.operation);
+    *session = Session_Find(sid, operation);
     if (!*session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     *slot = Session_Slot(*session, thesId);
     if (!*slot) {
-        DebugLog("%s: invalid thesId: %ld", messages.operation, long(thesId));
+        DebugLog("%s: invalid thesId: %ld", operation, long(thesId));
         return LEXOVA_BAD_THES_ID_ERR;
     }
-    if ((*slot)->kind != TextThes) {
-        DebugLog("%s: thesId %ld %s", messages.operation, long(thesId), messages.notText);
-        return messages.notTextCode;
+    if (needs == Needs::Editing && !(*slot)->store->Editable()) {
+        DebugLog("%s: thesId %ld read only", operation, long(thesId));
+        return LEXOVA_READ_ONLY_THES_ERR;
+    }
+    if (needs == Needs::Reading && !(*slot)->store->ListsCategories()) {
+        DebugLog("%s: thesId %ld not text", operation, long(thesId));
+        return LEXOVA_UNSUPPORTED_ACTION_ERR;
     }
     return 0;
 }
 
-TThes *storeOf(const ThesSlot *slot) { return static_cast<TThes *>(slot->handle); }
-
 // The ReadFirst frame: the common checks, a new list, then the store fills it with
-// the category names or (readWords) the words of catName; the first record.
-int16_t readFirst(const CheckMessages &messages, int16_t sid, int16_t thesId, SortedList *Session::*list,
-                  bool readWords, const char *catName, char *buf, int16_t len)
+// the category names or (catName not nullptr) the words of catName; the first record.
+int16_t readFirst(const char *operation, int16_t sid, int16_t thesId, SortedList *Session::*list,
+                  const char *catName, char *buf, int16_t len)
 {
     Session *session;
     ThesSlot *slot;
-    if (int16_t failed = commonChecks(messages, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks(operation, Needs::Reading, sid, thesId, &session, &slot))
         return failed;
     if (Session_RenewList(&(session->*list)) < 0) {
-        DebugLog("%s: out of memory", messages.operation);
+        DebugLog("%s: out of memory", operation);
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    long found = readWords ? TThes_ReadCatWords(catName, session->*list, storeOf(slot))
-                         : TThes_ReadCatNames(session->*list, storeOf(slot));
+    int32_t found = catName ? slot->store->ReadCategoryWords(catName, session->*list)
+                            : slot->store->ReadCategoryNames(session->*list);
     if (found < 0)
         return int16_t(found);
     return Session_HandOut(session->*list, buf, len, true);
 }
-
 
 } // namespace
 
@@ -79,7 +68,7 @@ extern "C" int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catNa
     LibraryLock lock;
     Session *session;
     ThesSlot *slot;
-    if (int16_t failed = commonChecks(addWordChecks, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks("Lexova_AddWord", Needs::Editing, sid, thesId, &session, &slot))
         return failed;
     if (!IsValidCatName(catName) || !FitsTextCatName(catName)) {
         DebugLog("Lexova_AddWord: invalid cat name: %s", catName ? catName : "(null)");
@@ -89,9 +78,9 @@ extern "C" int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catNa
         DebugLog("Lexova_AddWord: invalid word: %s", word ? word : "(null)");
         return LEXOVA_BAD_WORD_ERR;
     }
-    int result = TThes_AddWord(catName, word, storeOf(slot));
+    int16_t result = slot->store->AddWord(catName, word);
     slot->modified = 1;
-    return int16_t(result);
+    return result;
 }
 
 extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word)
@@ -99,11 +88,11 @@ extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catNa
     LibraryLock lock;
     Session *session;
     ThesSlot *slot;
-    if (int16_t failed = commonChecks(delWordChecks, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks("Lexova_DelWord", Needs::Editing, sid, thesId, &session, &slot))
         return failed;
-    int result = TThes_DelWord(catName, word, storeOf(slot));
+    int16_t result = slot->store->DelWord(catName, word);
     slot->modified = 1;
-    return int16_t(result);
+    return result;
 }
 
 // An antonym the text format cannot hold ("/" or a control byte) is refused with
@@ -114,40 +103,40 @@ extern "C" int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const 
     LibraryLock lock;
     Session *session;
     ThesSlot *slot;
-    if (int16_t failed = commonChecks(antonymChecks, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks("Lexova_SetCategoryAntonym", Needs::Editing, sid, thesId, &session, &slot))
         return failed;
     if (antonym && !FitsTextCatName(antonym)) {
         DebugLog("Lexova_SetCategoryAntonym: invalid antonym: %s", antonym);
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    int result = TThes_SetAntonym(catName, antonym ? antonym : "", storeOf(slot));
+    int16_t result = slot->store->SetAntonym(catName, antonym ? antonym : "");
     slot->modified = 1;
-    return int16_t(result);
+    return result;
 }
 
 int16_t Lexova_ReadFirstCategoryName(int16_t sid, int16_t thesId, char *buf, int16_t len)
 {
     LibraryLock lock;
-    return readFirst(readNameChecks, sid, thesId, &Session::catList, false, nullptr, buf, len);
+    return readFirst("Lexova_ReadFirstCategoryName", sid, thesId, &Session::catList, nullptr, buf, len);
 }
 
 int16_t Lexova_ReadNextCategoryName(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
     return Session_Next(sid, &Session::catList, buf, len, "Lexova_ReadNextCategoryName",
-                    "Lexova_ReadNextCategoryName: Lexova_ReadFirstCategoryName not called");
+                        "Lexova_ReadFirstCategoryName");
 }
 
 int16_t Lexova_ReadFirstCategoryWord(int16_t sid, int16_t thesId, const char *catName, char *buf,
                                      int16_t len)
 {
     LibraryLock lock;
-    return readFirst(readWordChecks, sid, thesId, &Session::synList, true, catName, buf, len);
+    return readFirst("Lexova_ReadFirstCategoryWord", sid, thesId, &Session::synList, catName ? catName : "", buf, len);
 }
 
 int16_t Lexova_ReadNextCategoryWord(int16_t sid, char *buf, int16_t len)
 {
     LibraryLock lock;
     return Session_Next(sid, &Session::synList, buf, len, "Lexova_ReadNextCategoryWord",
-                    "Lexova_ReadNextCategoryWord: Lexova_ReadFirstCategoryWord not called");
+                        "Lexova_ReadFirstCategoryWord");
 }

@@ -27,7 +27,7 @@ Session *Session_Get(int sid)
 
 ThesSlot *Session_Slot(Session *session, int thesId)
 {
-    if (!session || thesId < 0 || thesId >= MaxSlots || !session->thes[thesId].inUse)
+    if (!session || thesId < 0 || thesId >= MaxSlots || !session->thes[thesId].store)
         return nullptr;
     return &session->thes[thesId];
 }
@@ -56,13 +56,13 @@ Session *Session_Find(int16_t sid, const char *operation)
 }
 
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
-                     const char *operation, const char *notCalled)
+                     const char *operation, const char *firstOperation)
 {
     Session *session = Session_Find(sid, operation);
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!(session->*list)) {
-        DebugLog("%s", notCalled);
+        DebugLog("%s: %s not called", operation, firstOperation);
         return LEXOVA_FN_SEQUENCE_ERR;
     }
     return Session_HandOut(session->*list, buf, len, false);
@@ -100,7 +100,7 @@ extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     for (int thesId = 0; thesId < MaxSlots; ++thesId)
-        if (session->thes[thesId].inUse)
+        if (session->thes[thesId].store)
             LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));
     ThesSq_Abort(&session->compressor); // a compression left running is abandoned
     SortedList_Free(session->catList);

@@ -4,6 +4,7 @@
 
 #include "compressed/compressor.h"
 #include "base/sortedlist.h"
+#include "base/store.h"
 #include "base/suggestion.h"
 
 #include <cstdint>
@@ -11,13 +12,9 @@
 const int MaxSessions = 16;
 const int MaxSlots = 16;
 
-enum ThesKind : int16_t { CompressedThes = 0, TextThes = 1 };
-
 struct ThesSlot {
-    int16_t inUse;    // 1 while the slot holds an open thesaurus
-    int16_t kind;     // ThesKind
-    void *handle;     // CThesHandle (compressed) or TThes (text), owned by the slot
-    int16_t modified; // 1 once an edit reached the text store through this slot
+    ThesStore *store; // the open thesaurus, owned by the slot; nullptr when the slot is free
+    int16_t modified; // 1 once an edit reached the store through this slot
 };
 
 struct Session {
@@ -48,6 +45,7 @@ int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first);
 Session *Session_Find(int16_t sid, const char *operation);
 
 // The GetNext/ReadNext frame over one of the session's lists: -3 for an invalid
-// sid, -9 (logging notCalled) when the list was never made, else the next record.
+// sid, -9 (logging "<operation>: <firstOperation> not called") when the list was
+// never made, else the next record.
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
-                     const char *operation, const char *notCalled);
+                     const char *operation, const char *firstOperation);

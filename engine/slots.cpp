@@ -1,13 +1,12 @@
 // Thesaurus slots: opening a file into the lowest free slot of a session (the
-// file's header decides compressed or text), creating a text thesaurus, and
-// closing a slot, writing an edited text thesaurus back first.
-#include "compressed/format.h"
-#include "compressed/reader.h"
-#include "include/lexova.h"
-#include "platform/librarylock.h"
-#include "text/textstore.h"
+// file's header decides which store answers for it), creating a text thesaurus,
+// and closing a slot, writing an edited thesaurus back first.
+#include "base/alloc.h"
 #include "base/log.h"
 #include "engine/session.h"
+#include "engine/stores.h"
+#include "include/lexova.h"
+#include "platform/librarylock.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 int lowestFreeSlot(const Session *session)
 {
     for (int thesId = 0; thesId < MaxSlots; ++thesId)
-        if (!session->thes[thesId].inUse)
+        if (!session->thes[thesId].store)
             return thesId;
     return -1;
 }
@@ -34,23 +33,9 @@ extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
         return LEXOVA_TOO_MANY_THES_ERR;
     }
     ThesSlot &slot = session->thes[thesId];
-    int result;
-    if (IsCompressedFile(path)) {
-        CThesHandle *handle = nullptr;
-        result = CThes_Open(path, &handle);
-        slot.kind = CompressedThes;
-        slot.handle = handle;
-    } else {
-        TThes *handle = nullptr;
-        result = TThes_Open(path, &handle);
-        slot.kind = TextThes;
-        slot.handle = handle;
-    }
-    if (result < 0) {
-        slot.handle = nullptr;
-        return int16_t(result);
-    }
-    slot.inUse = 1;
+    int16_t result = Store_Open(path, &slot.store);
+    if (result < 0)
+        return result;
     slot.modified = 0;
     DebugLog("Lexova_OpenThesaurus: %s open; id=%ld", path, long(thesId));
     return int16_t(thesId);
@@ -68,17 +53,10 @@ extern "C" int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path)
         return LEXOVA_TOO_MANY_THES_ERR;
     }
     ThesSlot &slot = session->thes[thesId];
-    slot.kind = TextThes;
-    slot.inUse = 1;
+    int16_t result = Store_CreateText(path, &slot.store);
+    if (result < 0)
+        return result;
     slot.modified = 0;
-    TThes *handle = nullptr;
-    int result = TThes_Create(path, &handle);
-    if (result < 0) {
-        slot.inUse = 0;
-        slot.handle = nullptr;
-        return int16_t(result);
-    }
-    slot.handle = handle;
     DebugLog("Lexova_CreateThesaurus: %s created; id=%ld", path ? path : "(null)", long(thesId));
     return int16_t(thesId);
 }
@@ -97,24 +75,17 @@ extern "C" int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId)
         DebugLog("Lexova_CloseThesaurus: invalid thesId: %ld", long(thesId));
         return LEXOVA_BAD_THES_ID_ERR;
     }
-    int result = 0;
-    if (slot->kind == CompressedThes) {
-        result = CThes_Close(static_cast<CThesHandle *>(slot->handle));
-    } else {
-        TThes *thes = static_cast<TThes *>(slot->handle);
-        if (slot->modified) {
-            int saved = TThes_Save(thes);
-            if (saved < 0) {
-                DebugLog("Lexova_CloseThesaurus: error %ld saving thesaurus %ld", long(saved),
-                         long(thesId));
-                result = saved == LEXOVA_FILE_OPEN_ERR ? LEXOVA_FILE_OPEN_ERR : LEXOVA_FILE_WRITE_ERR;
-            }
+    int16_t result = 0;
+    if (slot->modified) {
+        int16_t saved = slot->store->Save();
+        if (saved < 0) {
+            DebugLog("Lexova_CloseThesaurus: error %ld saving thesaurus %ld", long(saved), long(thesId));
+            result = saved == LEXOVA_FILE_OPEN_ERR ? LEXOVA_FILE_OPEN_ERR : LEXOVA_FILE_WRITE_ERR;
         }
-        TThes_Close(thes);
     }
-    slot->inUse = 0;
-    slot->handle = nullptr;
+    Lexova_Delete(slot->store);
+    slot->store = nullptr;
     slot->modified = 0;
     DebugLog("Lexova_CloseThesaurus: thesaurus %ld closed", long(thesId));
-    return int16_t(result);
+    return result;
 }

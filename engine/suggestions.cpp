@@ -1,9 +1,7 @@
 // Suggestions: every open thesaurus offers its words into one table of the sixteen
 // best candidates of the session, which is then handed out best first.
-#include "compressed/suggest.h"
 #include "include/lexova.h"
 #include "platform/librarylock.h"
-#include "text/textstore.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
@@ -18,20 +16,15 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
         return LEXOVA_BAD_SESSION_ID_ERR;
     std::memset(session->suggestions, 0, sizeof session->suggestions);
     session->suggNext = 0;
-    uint16_t count = 0;
-    uint16_t lowestScore = 0;
+    SuggestionTable table = {session->suggestions, MaxSuggestions, 0, 0};
     for (const ThesSlot &slot : session->thes) {
-        if (!slot.inUse)
+        if (!slot.store)
             continue;
-        int result = slot.kind == CompressedThes
-                         ? CThes_GetSuggestions(word, session->suggestions, MaxSuggestions, &count,
-                                                &lowestScore, static_cast<CThesHandle *>(slot.handle))
-                         : TThes_GetSuggestions(word, session->suggestions, MaxSuggestions, &count,
-                                                &lowestScore, static_cast<TThes *>(slot.handle));
+        int16_t result = slot.store->OfferSuggestions(word, &table);
         if (result < 0)
-            return int16_t(result);
+            return result;
     }
-    if (count == 0) {
+    if (table.count == 0) {
         CopyToBuffer(buf, len, "");
         return 0;
     }

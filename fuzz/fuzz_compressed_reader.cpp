@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     Collected collected;
-    const CThesScanMessages messages = {"fuzz: out of memory", "fuzz: body %ld over %ld", "fuzz: cut %ld"};
-    CThes_Scan(handle, messages, collect, &collected);
+    CThesScanFailure failure;
+    CThes_Scan(handle, collect, &collected, &failure);
 
     SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
     SortedList *categories = SortedList_Create(NameRecordSize, CompareByName);

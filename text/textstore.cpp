@@ -12,6 +12,7 @@
 #include "base/alloc.h"
 #include "base/log.h"
 #include "base/names.h"
+#include "base/owners.h"
 #include "include/lexova.h"
 #include "text/thesfile.h"
 
@@ -59,28 +60,15 @@ bool fitsCategoryLine(const char *name)
 // A new empty store for fileName, or nullptr when memory runs out.
 TThes *newStore(const char *fileName)
 {
-    TThes *thes = static_cast<TThes *>(Lexova_AllocZero(sizeof(TThes)));
+    Owned<TThes> thes(Lexova_New<TThes>());
     if (!thes)
         return nullptr;
     CopyToBuffer(thes->fileName, sizeof thes->fileName, fileName);
     thes->categories = SortedList_Create(sizeof(StoredCategory), CompareByName);
     thes->wordLists = static_cast<SortedList **>(Lexova_AllocZero(MaxTextCategories * sizeof(SortedList *)));
-    if (!thes->categories || !thes->wordLists) {
-        SortedList_Free(thes->categories);
-        Lexova_Release(thes->wordLists);
-        Lexova_Release(thes);
+    if (!thes->categories || !thes->wordLists)
         return nullptr;
-    }
-    return thes;
-}
-
-void releaseStore(TThes *thes)
-{
-    for (int slot = 0; slot < MaxTextCategories; ++slot)
-        SortedList_Free(thes->wordLists[slot]);
-    Lexova_Release(thes->wordLists);
-    SortedList_Free(thes->categories);
-    Lexova_Release(thes);
+    return thes.release();
 }
 
 // Adds a category of the given name (not yet in the store) that takes over words:
@@ -123,40 +111,36 @@ int32_t handOverWords(const char *catName, SortedList *result, TThes *thes, cons
 // Opens path's text and fills thes from it: 0 or a negative code (logged).
 int16_t readThesaurus(const char *path, TThes *thes)
 {
-    FILE *file = std::fopen(path, "rb");
+    OwnedStream file(std::fopen(path, "rb"));
     if (!file) {
         DebugLog("TThes_Open: can't open %s; errno=%ld", path, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
     }
-    TextCategory working = {};
-    working.words = SortedList_Create(NameRecordSize, CompareByName);
-    if (!working.words) {
-        std::fclose(file);
+    OwnedList words(SortedList_Create(NameRecordSize, CompareByName));
+    if (!words) {
         DebugLog("TThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+    TextCategory working = {};
+    working.words = words.get();
     ThesFileReader reader;
-    ThesFile_InitReader(&reader, file);
+    ThesFile_InitReader(&reader, file.get());
     int16_t result;
     while ((result = ThesFile_ReadCat(&reader, &working)) == 1) {
         if (!IsValidCatName(working.name)) {
             DebugLog("TThes_Open: invalid category name: %s", working.name);
-            result = LEXOVA_BAD_CAT_NAME_ERR;
-            break;
+            return LEXOVA_BAD_CAT_NAME_ERR;
         }
         if (!findCategory(thes, working.name)) { // the first category of a name wins
-            SortedList *words = SortedList_Clone(working.words);
-            if (!words || addCategory(thes, working.name, working.antonym, words) != 0) {
-                SortedList_Free(words);
+            OwnedList copy(SortedList_Clone(working.words));
+            if (!copy || addCategory(thes, working.name, working.antonym, copy.get()) != 0) {
                 DebugLog("TThes_Open: out of memory");
-                result = LEXOVA_OUT_OF_MEMORY_ERR;
-                break;
+                return LEXOVA_OUT_OF_MEMORY_ERR;
             }
+            copy.release(); // the store owns it now
         }
         SortedList_Clear(working.words);
     }
-    SortedList_Free(working.words);
-    std::fclose(file);
     return result;
 }
 
@@ -191,22 +175,29 @@ int createTemporary(const char *path)
 
 } // namespace
 
+TThes::~TThes()
+{
+    if (wordLists)
+        for (int slot = 0; slot < MaxTextCategories; ++slot)
+            SortedList_Free(wordLists[slot]);
+    Lexova_Release(wordLists);
+    SortedList_Free(categories);
+}
+
 int16_t TThes_Open(const char *path, TThes **thes)
 {
     *thes = nullptr;
     if (!path)
         path = "";
-    TThes *store = newStore(path);
+    Owned<TThes> store(newStore(path));
     if (!store) {
         DebugLog("TThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    int16_t result = readThesaurus(path, store);
-    if (result < 0) {
-        releaseStore(store);
+    int16_t result = readThesaurus(path, store.get());
+    if (result < 0)
         return result;
-    }
-    *thes = store;
+    *thes = store.release();
     return 0;
 }
 
@@ -405,8 +396,7 @@ int16_t TThes_Save(TThes *thes)
 
 int16_t TThes_Close(TThes *thes)
 {
-    if (thes)
-        releaseStore(thes);
+    Lexova_Delete(thes);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // in the same folder that replaces the old file when it is complete.
 #pragma once
 
+#include "base/store.h"
 #include "base/suggestion.h"
 #include "base/sortedlist.h"
 
@@ -16,11 +17,27 @@ const int MaxTextCategories = 960;
 const int MaxTextWords = 2032;
 
 // An open text thesaurus. Its categories are kept by name; each category's words
-// are a list of their own, owned by the store.
-struct TThes {
-    char fileName[256];     // the path opened or created with; "" when none
-    SortedList *categories; // category records by name (see textstore.cpp)
-    SortedList **wordLists; // MaxTextCategories entries: the word list of each record
+// are a list of their own, owned by the store. Made by TThes_Open or TThes_Create,
+// released by TThes_Close; as a ThesStore it answers through the TThes_ functions.
+struct TThes final : ThesStore {
+    char fileName[256] = "";            // the path opened or created with; "" when none
+    SortedList *categories = nullptr;   // category records by name (see textstore.cpp)
+    SortedList **wordLists = nullptr;   // MaxTextCategories entries: the word list of each record
+
+    ~TThes() override;
+
+    int32_t FindCategories(const char *word, SortedList *result) override;
+    int32_t FindSynonyms(const char *catName, SortedList *result) override;
+    int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
+    int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
+    bool Editable() const override { return true; }
+    bool ListsCategories() const override { return true; }
+    int16_t AddWord(const char *catName, const char *word) override;
+    int16_t DelWord(const char *catName, const char *word) override;
+    int16_t SetAntonym(const char *catName, const char *antonym) override;
+    int32_t ReadCategoryNames(SortedList *result) override;
+    int32_t ReadCategoryWords(const char *catName, SortedList *result) override;
+    int16_t Save() override;
 };
 
 // Reads the text thesaurus at path into a new store: 0 and *thes; or
@@ -81,3 +98,32 @@ int16_t TThes_Close(TThes *thes);
 // word: always 0.
 int16_t TThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
                              uint16_t *lowestScore, TThes *thes);
+
+inline int32_t TThes::FindCategories(const char *word, SortedList *result)
+{
+    return TThes_GetCategories(word, result, this);
+}
+inline int32_t TThes::FindSynonyms(const char *catName, SortedList *result)
+{
+    return TThes_GetSynonyms(catName, result, this);
+}
+inline int16_t TThes::FindAntonym(const char *catName, char *buf, int16_t size)
+{
+    return TThes_GetAntonym(catName, buf, size, this);
+}
+inline int16_t TThes::OfferSuggestions(const char *word, SuggestionTable *table)
+{
+    return TThes_GetSuggestions(word, table->entries, table->capacity, &table->count, &table->lowest, this);
+}
+inline int16_t TThes::AddWord(const char *catName, const char *word) { return TThes_AddWord(catName, word, this); }
+inline int16_t TThes::DelWord(const char *catName, const char *word) { return TThes_DelWord(catName, word, this); }
+inline int16_t TThes::SetAntonym(const char *catName, const char *antonym)
+{
+    return TThes_SetAntonym(catName, antonym, this);
+}
+inline int32_t TThes::ReadCategoryNames(SortedList *result) { return TThes_ReadCatNames(result, this); }
+inline int32_t TThes::ReadCategoryWords(const char *catName, SortedList *result)
+{
+    return TThes_ReadCatWords(catName, result, this);
+}
+inline int16_t TThes::Save() { return TThes_Save(this); }

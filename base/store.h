@@ -1,0 +1,42 @@
+// The store interface: what every kind of open thesaurus answers. The engine holds
+// each open thesaurus as a ThesStore and calls only these; the compressed reader
+// and the text store each implement it (one class per kind, no kind switches).
+//
+// Counts and codes are those of the library's C interface: a count >= 0 or a
+// negative LEXOVA_*_ERR code, logged by the store where it fails.
+#pragma once
+
+#include "base/alloc.h"
+#include "base/sortedlist.h"
+#include "base/suggestion.h"
+
+#include <cstdint>
+
+// A store is made by its kind's open function and released with Lexova_Delete.
+class ThesStore {
+public:
+    virtual ~ThesStore() = default;
+
+    // Lookups. Each inserts into result (a list of 32-byte names) and returns how
+    // many it found, or a negative code.
+    virtual int32_t FindCategories(const char *word, SortedList *result) = 0;
+    virtual int32_t FindSynonyms(const char *catName, SortedList *result) = 0;
+    // 1 and the antonym of catName in buf (size bytes), 0 when there is none, or a
+    // negative code.
+    virtual int16_t FindAntonym(const char *catName, char *buf, int16_t size) = 0;
+    // Offers every word of the thesaurus to table: 0 or a negative code.
+    virtual int16_t OfferSuggestions(const char *word, SuggestionTable *table) = 0;
+
+    // Editing and reading back, for thesauri that allow them. The engine asks
+    // first and refuses with its own code and log line; a store that does not
+    // allow an operation also refuses it itself (edits -8, reading back -19).
+    virtual bool Editable() const = 0;
+    virtual bool ListsCategories() const = 0;
+    virtual int16_t AddWord(const char *catName, const char *word) = 0;
+    virtual int16_t DelWord(const char *catName, const char *word) = 0;
+    virtual int16_t SetAntonym(const char *catName, const char *antonym) = 0;
+    virtual int32_t ReadCategoryNames(SortedList *result) = 0;
+    virtual int32_t ReadCategoryWords(const char *catName, SortedList *result) = 0;
+    // Writes the edited thesaurus back to its file: 0 or a negative code.
+    virtual int16_t Save() = 0;
+};
