@@ -1,3 +1,7 @@
+// Layer: base/ is what the stores and the engine stand on (allocation with fault
+// injection, the log, the sorted list, names, the suggestion table and scoring,
+// owners, and this interface); it knows no store and includes only platform/.
+//
 // The store interface: what every kind of open thesaurus answers. The engine holds
 // each open thesaurus as a ThesStore and calls only these; the compressed reader
 // and the text store each implement it (one class per kind, no kind switches).

@@ -1,3 +1,7 @@
+// Layer: compressed/ is the compressed store (format primitives, reader and
+// suggestion scan, compressor); it stands on base/, and the compressor reads text
+// files through text/'s reader. Nothing here knows sessions or the exports.
+//
 // The compressed thesaurus file: a plain 136-byte header, four prefix and suffix
 // tables, then one category record per category in ascending order of name, all
 // bytes after the header stored inverted. These primitives are the only code that

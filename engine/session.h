@@ -1,3 +1,8 @@
+// Layer: engine/ holds sessions, thesaurus slots and the exports; it reaches the
+// stores only through ThesStore (base/store.h), and engine/stores.cpp alone picks
+// a store for a file. Includes run one way: dialogs, demo and tools -> host ->
+// engine -> stores (compressed/, text/) -> base/ -> platform/.
+//
 // The session table: sixteen library-wide sessions, each with its result lists,
 // its suggestions, sixteen thesaurus slots and the compressor's state.
 #pragma once

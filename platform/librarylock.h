@@ -1,3 +1,8 @@
+// Layer: platform/ holds our stand-ins for the services of the original desktop
+// (profiles, tasks, the module path, the debugger output, the lock, folder paths,
+// and the window system in platform/windows/); it includes nothing of the project
+// above it.
+//
 // The library-wide lock that stands in for cooperative multitasking: every
 // exported function holds it for its whole run, so exported calls never overlap.
 // A modal dialog lets go of it only while it waits for input.

@@ -1,3 +1,6 @@
+// Layer: text/ is the text store (file reader and writer, the editable store); it
+// stands on base/ only.
+//
 // The text store: one open text thesaurus held whole in memory. Lookups and edits
 // work on memory only; TThes_Save writes the file back through a temporary file
 // in the same folder that replaces the old file when it is complete.
