@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/names.h"
+#include "base/owners.h"
 #include "base/sortedlist.h"
 #include "include/lexova.h"
 #include "text/thesfile.h"
@@ -308,20 +309,20 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
         DebugLog("ThesSq_File: not initialized");
         return LEXOVA_FN_SEQUENCE_ERR;
     }
-    FILE *input = std::fopen(textPath, "r");
+    OwnedStream input(std::fopen(textPath, "r"));
     if (!input) {
         DebugLog("ThesSq_File: can't open %s; errno=%ld", textPath, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
     }
     ThesFileReader reader;
-    ThesFile_InitReader(&reader, input);
-    TextCategory category = {};
-    category.words = SortedList_Create(NameRecordSize, CompareByName);
-    if (!category.words) {
-        std::fclose(input);
+    ThesFile_InitReader(&reader, input.get());
+    OwnedList words(SortedList_Create(NameRecordSize, CompareByName));
+    if (!words) {
         DebugLog("ThesSq_File: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+    TextCategory category = {};
+    category.words = words.get();
     FILE *output = state->output;
     char previous[NameRecordSize] = "";
     int16_t result = 0;
@@ -384,8 +385,6 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
         SortedList_Clear(category.words);
         CopyToBuffer(previous, sizeof previous, category.name);
     }
-    std::fclose(input);
-    SortedList_Free(category.words);
     return result;
 }
 
