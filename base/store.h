@@ -34,7 +34,9 @@ public:
     // Editing and reading back, for thesauri that allow them. The engine asks
     // first and refuses with its own code and log line; a store that does not
     // allow an operation also refuses it itself (edits -8, reading back -19).
-    virtual bool Editable() const = 0;
+    // ReadOnlyReason: nullptr when the thesaurus may be edited; else why not, ""
+    // for a kind of thesaurus that is never edited.
+    virtual const char *ReadOnlyReason() const = 0;
     virtual bool ListsCategories() const = 0;
     virtual int16_t AddWord(const char *catName, const char *word) = 0;
     virtual int16_t DelWord(const char *catName, const char *word) = 0;

@@ -25,7 +25,7 @@ struct CThesHandle final : ThesStore {
     int32_t FindSynonyms(const char *catName, SortedList *result) override;
     int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
-    bool Editable() const override { return false; }
+    const char *ReadOnlyReason() const override { return ""; }
     bool ListsCategories() const override { return false; }
     int16_t AddWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
     int16_t DelWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }

@@ -30,8 +30,12 @@ int16_t commonChecks(const char *operation, Needs needs, int16_t sid, int16_t th
         DebugLog("%s: invalid thesId: %ld", operation, long(thesId));
         return LEXOVA_BAD_THES_ID_ERR;
     }
-    if (needs == Needs::Editing && !(*slot)->store->Editable()) {
-        DebugLog("%s: thesId %ld read only", operation, long(thesId));
+    const char *readOnly = needs == Needs::Editing ? (*slot)->store->ReadOnlyReason() : nullptr;
+    if (readOnly) {
+        if (readOnly[0])
+            DebugLog("%s: thesId %ld read only: %s", operation, long(thesId), readOnly);
+        else
+            DebugLog("%s: thesId %ld read only", operation, long(thesId));
         return LEXOVA_READ_ONLY_THES_ERR;
     }
     if (needs == Needs::Reading && !(*slot)->store->ListsCategories()) {
@@ -90,6 +94,14 @@ extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catNa
     ThesSlot *slot;
     if (int16_t failed = commonChecks("Lexova_DelWord", Needs::Editing, sid, thesId, &session, &slot))
         return failed;
+    if (!catName) {
+        DebugLog("Lexova_DelWord: invalid cat name: (null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    if (!word) {
+        DebugLog("Lexova_DelWord: invalid word: (null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
     int16_t result = slot->store->DelWord(catName, word);
     slot->modified = 1;
     return result;
@@ -105,6 +117,10 @@ extern "C" int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const 
     ThesSlot *slot;
     if (int16_t failed = commonChecks("Lexova_SetCategoryAntonym", Needs::Editing, sid, thesId, &session, &slot))
         return failed;
+    if (!catName) {
+        DebugLog("Lexova_SetCategoryAntonym: invalid cat name: (null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
     if (antonym && !FitsTextCatName(antonym)) {
         DebugLog("Lexova_SetCategoryAntonym: invalid antonym: %s", antonym);
         return LEXOVA_BAD_CAT_NAME_ERR;

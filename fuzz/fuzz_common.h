@@ -40,6 +40,20 @@ inline std::string WriteScratch(const char *name, const void *data, size_t size)
     return path;
 }
 
+// The whole content of the file at path.
+inline std::string ReadScratch(const std::string &path)
+{
+    std::string content;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        std::abort();
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        content.append(chunk, got);
+    std::fclose(file);
+    return content;
+}
+
 // Splits an input at the first occurrences of a separator byte sequence: the
 // pieces, at most count (the last takes the rest).
 inline void SplitInput(const uint8_t *data, size_t size, std::string *pieces, int count)

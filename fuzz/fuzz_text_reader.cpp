@@ -1,8 +1,10 @@
 // Fuzz target of the text thesaurus reader and store: arbitrary text is opened
 // with TThes_Open; what opens is looked up, edited, saved and read back, and the
-// saved file must give the same categories and words again.
+// saved file must give the same categories and words again. A thesaurus whose
+// reading left something out must refuse to be saved and keep its file.
 #include "base/names.h"
 #include "base/sortedlist.h"
+#include "include/lexova.h"
 #include "text/textstore.h"
 #include "fuzz/fuzz_common.h"
 
@@ -58,15 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TThes_GetSuggestions("happy", table, 16, &count, &lowest, thes);
     SortedList_Free(found);
 
-    // Saved and read back, the thesaurus holds the same text.
-    if (TThes_Save(thes) != 0)
-        std::abort();
-    TThes *again = nullptr;
-    if (TThes_Open(path.c_str(), &again) != 0)
-        std::abort();
-    if (contents(again) != before)
-        std::abort();
-    TThes_Close(again);
+    if (thes->ReadOnlyReason()) {
+        // What the reading left out is never saved over: the save is refused and
+        // the file keeps every byte.
+        if (TThes_Save(thes) != LEXOVA_READ_ONLY_THES_ERR || fuzzing::ReadScratch(path) !=
+                                                              std::string(reinterpret_cast<const char *>(data), size))
+            std::abort();
+    } else {
+        // Saved and read back, the thesaurus holds the same text, and nothing of
+        // it is left out the second time.
+        if (TThes_Save(thes) != 0)
+            std::abort();
+        TThes *again = nullptr;
+        if (TThes_Open(path.c_str(), &again) != 0 || again->ReadOnlyReason())
+            std::abort();
+        if (contents(again) != before)
+            std::abort();
+        TThes_Close(again);
+    }
 
     // Edits on what was read keep the store sound.
     if (!before.empty()) {

@@ -131,7 +131,10 @@ int16_t readThesaurus(const char *path, TThes *thes)
             DebugLog("TThes_Open: invalid category name: %s", working.name);
             return LEXOVA_BAD_CAT_NAME_ERR;
         }
-        if (!findCategory(thes, working.name)) { // the first category of a name wins
+        if (findCategory(thes, working.name)) { // the first category of a name wins
+            ThesFile_NoteLoss(&reader, "a second category named %s in line %ld", working.name,
+                              reader.categoryLineNumber);
+        } else {
             OwnedList copy(SortedList_Clone(working.words));
             if (!copy || addCategory(thes, working.name, working.antonym, copy.get()) != 0) {
                 DebugLog("TThes_Open: out of memory");
@@ -141,7 +144,20 @@ int16_t readThesaurus(const char *path, TThes *thes)
         }
         SortedList_Clear(working.words);
     }
+    if (result == 0 && reader.loss[0]) {
+        CopyToBuffer(thes->readOnlyReason, sizeof thes->readOnlyReason, reader.loss);
+        DebugLog("TThes_Open: %s is read only: %s", path, thes->readOnlyReason);
+    }
     return result;
+}
+
+// Refuses an edit of a read-only store: 0 when it may be edited, else -8 (logged).
+int16_t refuseReadOnly(const TThes *thes, const char *operation)
+{
+    if (!thes->readOnlyReason[0])
+        return 0;
+    DebugLog("%s: read only: %s", operation, thes->readOnlyReason);
+    return LEXOVA_READ_ONLY_THES_ERR;
 }
 
 // Writes every category of thes to file: 0, or -1 when a write fails.
@@ -233,6 +249,8 @@ int16_t TThes_Create(const char *path, TThes **thes)
 
 int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
 {
+    if (int16_t refused = refuseReadOnly(thes, "TThes_AddWord"))
+        return refused;
     NameRecord name(catName);
     if (!IsValidCatName(name.text) || !fitsCategoryLine(name.text)) {
         DebugLog("TThes_AddWord: invalid category name: %s", catName);
@@ -262,6 +280,8 @@ int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
 
 int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes)
 {
+    if (int16_t refused = refuseReadOnly(thes, "TThes_DelWord"))
+        return refused;
     NameRecord name(catName);
     StoredCategory *category = findCategory(thes, name.text);
     if (!category) {
@@ -283,6 +303,8 @@ int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes)
 
 int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes)
 {
+    if (int16_t refused = refuseReadOnly(thes, "TThes_SetAntonym"))
+        return refused;
     StoredCategory *category = findCategory(thes, catName);
     if (!category) {
         DebugLog("TThes_SetAntonym: unknown category: %s", catName);
@@ -351,6 +373,8 @@ int32_t TThes_ReadCatNames(SortedList *result, TThes *thes)
 
 int16_t TThes_Save(TThes *thes)
 {
+    if (int16_t refused = refuseReadOnly(thes, "TThes_Save"))
+        return refused;
     if (!thes->fileName[0]) {
         DebugLog("TThes_Save: no file name");
         return LEXOVA_FILE_OPEN_ERR;

@@ -26,6 +26,9 @@ struct TThes final : ThesStore {
     char fileName[256] = "";            // the path opened or created with; "" when none
     SortedList *categories = nullptr;   // category records by name (see textstore.cpp)
     SortedList **wordLists = nullptr;   // MaxTextCategories entries: the word list of each record
+    // What reading the file left out that a save would lose, "" when nothing; a
+    // thesaurus with a loss is read only, so no save can drop what was not read.
+    char readOnlyReason[160] = "";
 
     ~TThes() override;
 
@@ -33,7 +36,7 @@ struct TThes final : ThesStore {
     int32_t FindSynonyms(const char *catName, SortedList *result) override;
     int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
-    bool Editable() const override { return true; }
+    const char *ReadOnlyReason() const override { return readOnlyReason[0] ? readOnlyReason : nullptr; }
     bool ListsCategories() const override { return true; }
     int16_t AddWord(const char *catName, const char *word) override;
     int16_t DelWord(const char *catName, const char *word) override;
@@ -43,7 +46,10 @@ struct TThes final : ThesStore {
     int16_t Save() override;
 };
 
-// Reads the text thesaurus at path into a new store: 0 and *thes; or
+// Reads the text thesaurus at path into a new store: 0 and *thes (read only, with
+// its reason and a log line, when the reading left something out: a repeated
+// category, a name or antonym cut to 31 bytes, a NUL byte, text after a Ctrl-Z,
+// words before the first category); or
 // LEXOVA_FILE_OPEN_ERR (-10), LEXOVA_FILE_READ_ERR (-13), LEXOVA_BAD_CAT_NAME_ERR
 // (-20), LEXOVA_BAD_WORD_ERR (-21), LEXOVA_OUT_OF_MEMORY_ERR (-2, also past 960
 // categories or 2032 words), with *thes nullptr and nothing left allocated.
@@ -53,6 +59,9 @@ int16_t TThes_Open(const char *path, TThes **thes);
 // store for it: 0 and *thes; or LEXOVA_THES_EXISTS_ERR (-5), LEXOVA_FILE_CREATION_ERR
 // (-6), LEXOVA_OUT_OF_MEMORY_ERR (-2), with *thes nullptr.
 int16_t TThes_Create(const char *path, TThes **thes);
+
+// The three edits below refuse a read-only store: LEXOVA_READ_ONLY_THES_ERR (-8),
+// logged with the reason.
 
 // Files word under catName (cut to 31 characters), creating the category: 0;
 // LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
@@ -88,6 +97,7 @@ int32_t TThes_ReadCatNames(SortedList *result, TThes *thes);
 int32_t TThes_ReadCatWords(const char *catName, SortedList *result, TThes *thes);
 
 // Writes the store back to its file through "AALEXOVA.TMP" in the same folder: 0;
+// LEXOVA_READ_ONLY_THES_ERR (-8, logged) for a read-only store;
 // LEXOVA_FILE_OPEN_ERR (-10) when the temporary file cannot be made (or the store
 // has no file name); LEXOVA_FILE_WRITE_ERR (-11) when writing, closing or renaming
 // fails. On failure the thesaurus file is left as it was.

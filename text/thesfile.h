@@ -17,10 +17,6 @@ struct TextCategory {
     SortedList *words;            // 32-byte words, byte order, unique
 };
 
-// Lines are read at most this many characters at a time; a longer line arrives as
-// several pieces, each handled as a line of its own.
-const int ThesLineSize = 256;
-
 // Kinds of line ThesFile_ReadLine hands out.
 enum ThesLineKind : int16_t {
     ThesEndOfFile = 0,
@@ -28,35 +24,56 @@ enum ThesLineKind : int16_t {
     ThesCategoryLine = 2,
 };
 
+// Lines up to this many bytes are read into the reader itself; a longer line takes
+// a buffer of the allocation layer, grown as the line needs (lines have no limit).
+const int ThesShortLineSize = 256;
+
 // The state of reading one text thesaurus file. Make one per file with
-// ThesFile_InitReader; it holds the category line that ended the previous category.
+// ThesFile_InitReader; it holds the current line (which ThesFile_PushBack hands out
+// again) and notes the first thing the reading left out that a save would lose.
 struct ThesFileReader {
-    FILE *file;
-    char pushedLine[ThesLineSize + 1];
-    bool hasPushedLine;
-    bool textEnded; // a Ctrl-Z or the end of the file was met: nothing more is read
-    int readError;  // errno of a failed read, 0 when none
+    FILE *file = nullptr;
+    char *line = shortLine;     // the current line, NUL-terminated
+    size_t lineCapacity = sizeof shortLine;
+    bool hasPushedLine = false; // the current line is handed out again by the next read
+    bool textEnded = false;     // a Ctrl-Z or the end of the file was met: nothing more is read
+    int readError = 0;          // errno of a failed read, 0 when none
+    long lineNumber = 0;        // of the current line, from 1
+    long categoryLineNumber = 0; // of the line of the category last read
+    // What the reading left out, "" when nothing: a name or antonym cut to 31 bytes,
+    // a NUL byte, text after a Ctrl-Z, words before the first category line.
+    char loss[128] = "";
+    char shortLine[ThesShortLineSize + 1] = "";
+
+    ThesFileReader() = default;
+    ThesFileReader(const ThesFileReader &) = delete;
+    ThesFileReader &operator=(const ThesFileReader &) = delete;
+    ~ThesFileReader();
 };
 
 // Starts reading file (opened for reading) with no pushed-back line.
 void ThesFile_InitReader(ThesFileReader *reader, FILE *file);
 
-// Reads the next line that is not a comment into buffer (ThesLineSize + 1 bytes),
-// without its line end (LF or CR LF): ThesWordLine, ThesCategoryLine, or
-// ThesEndOfFile (also after a Ctrl-Z or a read error; reader->readError tells).
-int16_t ThesFile_ReadLine(ThesFileReader *reader, char *buffer);
+// Reads the next line that is not a comment, without its line end (LF or CR LF),
+// into reader->line: ThesWordLine, ThesCategoryLine, ThesEndOfFile (also after a
+// Ctrl-Z or a read error; reader->readError tells), or LEXOVA_OUT_OF_MEMORY_ERR
+// when a long line finds no memory (not logged).
+int16_t ThesFile_ReadLine(ThesFileReader *reader);
 
-// Stores line (at most ThesLineSize characters) to be handed out by the next
-// ThesFile_ReadLine of the same reader.
-void ThesFile_PushBack(ThesFileReader *reader, const char *line);
+// Makes the next ThesFile_ReadLine of the same reader hand out the current line again.
+void ThesFile_PushBack(ThesFileReader *reader);
+
+// Notes what the reading left out, unless something is noted already (the first
+// loss is the one reported).
+void ThesFile_NoteLoss(ThesFileReader *reader, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // Reads the next category into category, whose words list exists and is empty:
 // 1 a category was read; 0 the file ended before another category line;
 // LEXOVA_BAD_WORD_ERR (-21) an invalid word (logged); LEXOVA_OUT_OF_MEMORY_ERR (-2)
-// a word could not be stored (logged; also when the category passes 2032 words);
-// LEXOVA_FILE_READ_ERR (-13) the file could not be read (logged). After a negative
-// result the reader is not used again. Names and antonyms are cut to 31 characters
-// and not checked.
+// a word or a long line could not be stored (logged; also when the category passes
+// 2032 words); LEXOVA_FILE_READ_ERR (-13) the file could not be read (logged). After
+// a negative result the reader is not used again. Names and antonyms are cut to 31
+// bytes (a loss the reader notes) and not checked.
 int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category);
 
 // Writes one category block (category line, word lines of at most 71 characters,

@@ -2,6 +2,7 @@
 // through the same checks as in its fuzz target.
 #include "base/names.h"
 #include "base/sortedlist.h"
+#include "include/lexova.h"
 #include "text/textstore.h"
 #include "tests/sandbox.h"
 
@@ -37,6 +38,8 @@ std::vector<std::string> contents(TThes *thes)
 // A text thesaurus saved and read back holds what it held: names and antonyms cut
 // to 31 characters used to keep the blanks before the cut, which the next read
 // trimmed, so the category turned into another (or merged with one) after a save.
+// A cut name (like the NUL bytes of these inputs) is now a loss of the reading: the thesaurus opens read only, its save
+// is refused and the file keeps every byte; the names read still end in no blank.
 TEST(FuzzedInputs, TextThesauriReadBackAsSaved)
 {
     const char *fixtures[] = {"text-cut-name-blanks.txt", "text-cut-antonym-blank.txt"};
@@ -44,6 +47,7 @@ TEST(FuzzedInputs, TextThesauriReadBackAsSaved)
         SCOPED_TRACE(fixture);
         Sandbox sandbox;
         std::string path = sandbox.copyFixture(std::string("tests/fixtures/reliability/fuzzed/") + fixture, "thes.txt");
+        std::string original = Sandbox::read(path);
         TThes *thes = nullptr;
         ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
         std::vector<std::string> before = contents(thes);
@@ -52,12 +56,10 @@ TEST(FuzzedInputs, TextThesauriReadBackAsSaved)
                 EXPECT_NE(line[line.find('/') - 1], ' ') << "a name ends in a blank: " << line;
             }
         }
-        ASSERT_EQ(TThes_Save(thes), 0);
+        ASSERT_NE(thes->ReadOnlyReason(), nullptr); // a cut name, or a NUL byte before it
+        EXPECT_EQ(TThes_Save(thes), LEXOVA_READ_ONLY_THES_ERR);
         TThes_Close(thes);
-        TThes *again = nullptr;
-        ASSERT_EQ(TThes_Open(path.c_str(), &again), 0);
-        EXPECT_EQ(contents(again), before);
-        TThes_Close(again);
+        EXPECT_EQ(Sandbox::read(path), original);
     }
 }
 

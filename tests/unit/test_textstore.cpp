@@ -1,5 +1,6 @@
 // The text store: opening, creating, editing, lookups, saving through the temporary
 // file (and its failures), the bounds of the sorted lists, and out-of-memory paths.
+#include "base/names.h"
 #include "base/suggestion.h"
 #include "base/alloc.h"
 #include "base/sortedlist.h"
@@ -76,6 +77,13 @@ const std::string mixedSaved = ":apple.n\nZebra, apple, \n\n"
                                ":house.n\nbuilding, home, hut, \n\n"
                                ":zero.n\n\n\n";
 
+// mixed.txt without what its reading leaves out (the stray words before the first
+// category, the second house.n, the text after the Ctrl-Z): a store of it may be
+// edited and saved.
+const std::string mixedWhole = "# a comment\r\n:house.n\r\nhome, building\r\n# a comment inside a category\r\n"
+                               "hut,\r\n:happy.adj /  sad.adj  \r\nglad , joyful\r\n:zero.n\r\n:apple.n\r\n"
+                               "Zebra, apple, apple\r\n";
+
 struct StoreTest : ::testing::Test {
     Sandbox sandbox;
     TThes *thes = nullptr;
@@ -101,9 +109,60 @@ TEST_F(StoreTest, OpensAFileWithTheFirstOccurrenceOfANameWinning)
     EXPECT_EQ(contents(thes), mixedContents);
 }
 
+// What the reading leaves out, a save would lose: such a thesaurus opens for
+// lookups but refuses every edit and every save, naming the first thing left out,
+// and its file keeps every byte. Comments and blank lines are no loss.
+TEST_F(StoreTest, AThesaurusNotReadWholeOpensReadOnly)
+{
+    const std::string name40 = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *reason; // nullptr: editable
+    } cases[] = {
+        {"comments and blank lines", "# note\n\n   \n:a.n\nfoo\n# more\n\n", nullptr},
+        {"a Ctrl-Z as the last byte", ":a.n\nfoo\n\x1a", nullptr},
+        {"a second category of a name", ":a.n\nfoo\n:b.n\nbar\n:a.n\nbaz\n",
+         "a second category named a.n in line 5"},
+        {"a name cut to 31 bytes", ":a.n\nfoo\n:" + name40 + "\nbar\n", "a category name cut to 31 bytes in line 3"},
+        {"an antonym cut to 31 bytes", ":a.n /" + name40 + "\nfoo\n", "an antonym cut to 31 bytes in line 1"},
+        {"text after a Ctrl-Z", ":a.n\nfoo\n\x1a:b.n\nbar\n", "text after a Ctrl-Z in line 3"},
+        {"a NUL byte", ":a.n\nfoo, bar", "a NUL byte in line 2"},
+        {"words before the first category", "stray, words\n:a.n\nfoo\n", "words before the first category in line 1"},
+    };
+    cases[6].text.insert(cases[6].text.find(", bar"), 1, '\0');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = sandbox.write("case.txt", c.text);
+        DebuggerCapture capture;
+        TThes *store = nullptr;
+        ASSERT_EQ(TThes_Open(path.c_str(), &store), 0);
+        SortedList *found = SortedList_Create(NameRecordSize, CompareByName);
+        EXPECT_EQ(TThes_GetCategories("foo", found, store), 1); // lookups work either way
+        SortedList_Free(found);
+        if (!c.reason) {
+            EXPECT_EQ(store->ReadOnlyReason(), nullptr);
+            EXPECT_EQ(TThes_AddWord("a.n", "new", store), 0);
+            TThes_Close(store);
+            continue;
+        }
+        ASSERT_NE(store->ReadOnlyReason(), nullptr);
+        EXPECT_STREQ(store->ReadOnlyReason(), c.reason);
+        EXPECT_TRUE(capture.hasLine("TThes_Open: " + path + " is read only: " + c.reason)) << capture.text();
+        EXPECT_EQ(TThes_AddWord("a.n", "new", store), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_TRUE(capture.hasLine(std::string("TThes_AddWord: read only: ") + c.reason)) << capture.text();
+        EXPECT_EQ(TThes_DelWord("a.n", "foo", store), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(TThes_SetAntonym("a.n", "b.n", store), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(TThes_Save(store), LEXOVA_READ_ONLY_THES_ERR);
+        TThes_Close(store);
+        EXPECT_EQ(Sandbox::read(path), c.text);
+    }
+}
+
 TEST_F(StoreTest, SavesInNameOrderThroughTheTemporaryFileLeavingOnlyTheThesaurus)
 {
-    std::string path = open("mixed.txt", fixture("mixed.txt"));
+    std::string path = open("mixed.txt", mixedWhole);
+    EXPECT_EQ(thes->ReadOnlyReason(), nullptr);
     EXPECT_EQ(TThes_Save(thes), 0);
     EXPECT_EQ(Sandbox::read(path), mixedSaved);
     EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"mixed.txt"});
@@ -589,7 +648,7 @@ TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)
 
 TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
 {
-    std::string path = open("my.txt", fixture("mixed.txt"));
+    std::string path = open("my.txt", mixedWhole);
     for (int index = 0; index < 200; ++index)
         ASSERT_EQ(TThes_AddWord("house.n", ("word" + std::to_string(index)).c_str(), thes), 0);
     // The file size limit makes the writes past 512 bytes fail, as a full disk would.
@@ -606,7 +665,7 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
     EXPECT_EQ(result, LEXOVA_FILE_WRITE_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_Save: can't write " + sandbox.path("AALEXOVA.TMP") + "; errno=27"))
         << capture.text();
-    EXPECT_EQ(Sandbox::read(path), fixture("mixed.txt"));
+    EXPECT_EQ(Sandbox::read(path), mixedWhole);
     // The store still holds the edits, and the next save goes through.
     EXPECT_EQ(TThes_Save(thes), 0);
     TThes *again = nullptr;

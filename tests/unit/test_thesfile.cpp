@@ -34,8 +34,7 @@ std::vector<Category> readAll(const std::string &text, int *last)
     int result;
     while ((result = ThesFile_ReadCat(&reader, &category)) == 1) {
         read.push_back({category.name, category.antonym, text_test::NamesIn(category.words)});
-        category.words->count = 0;
-        category.words->cursor = 0;
+        SortedList_Clear(category.words);
     }
     *last = result;
     SortedList_Free(category.words);
@@ -116,12 +115,14 @@ TEST(ThesFileRead, CategoriesWordsAndTheirTrimming)
         {"Ctrl-Z ends the text", ":a.n\nfoo\x1a, bar\n:b.n\nx", {{"a.n", "", {"foo"}}}},
         {"Ctrl-Z at a line start", ":a.n\nfoo\n\x1a:b.n\nx", {{"a.n", "", {"foo"}}}},
         {"lone CR is an ordinary byte", ":a.n\nfoo\rbar", {{"a.n", "", {"foo\rbar"}}}},
-        {"a word line's second piece can start a category",
-         ":a.n\nfoo," + std::string(252, ' ') + ":b.n\nbar\n", {{"a.n", "", {"foo"}}, {"b.n", "", {"bar"}}}},
-        {"a comment's second piece is a word line", ":a.n\n#" + std::string(255, 'x') + "tail\n",
-         {{"a.n", "", {"tail"}}}},
-        {"a line of 256 characters and its empty remainder", ":a.n\nfoo," + std::string(252, ' ') + "\nz\n",
-         {{"a.n", "", {"foo", "z"}}}},
+        {"a colon past byte 256 of a word line starts no category",
+         ":a.n\nfoo," + std::string(252, ' ') + "x:b.n\nbar\n", {{"a.n", "", {"bar", "foo", "x:b.n"}}}},
+        {"a long comment is a comment to its end", ":a.n\n#" + std::string(255, 'x') + "tail\n",
+         {{"a.n", "", {}}}},
+        {"a word is never split at byte 256", ":a.n\n" + std::string(250, ' ') + "synonym23, x\n",
+         {{"a.n", "", {"synonym23", "x"}}}},
+        {"a line of a megabyte", ":a.n\n" + std::string(1 << 20, ' ') + "far, away\n",
+         {{"a.n", "", {"away", "far"}}}},
     };
     for (const Case &c : cases) {
         int last = 99;
@@ -155,32 +156,29 @@ TEST(ThesFileRead, LinesPushBackAndComments)
     FILE *file = fmemopen(text.data(), text.size(), "rb");
     ThesFileReader reader;
     ThesFile_InitReader(&reader, file);
-    char line[ThesLineSize + 1];
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesCategoryLine);
-    EXPECT_STREQ(line, ":a.n");
-    ThesFile_PushBack(&reader, line);
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesCategoryLine);
-    EXPECT_STREQ(line, ":a.n");
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesWordLine);
-    EXPECT_STREQ(line, "foo");
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesWordLine);
-    EXPECT_EQ(std::string(line), std::string(256, 'x'));
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesWordLine);
-    EXPECT_EQ(std::string(line), std::string(44, 'x'));
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesEndOfFile);
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesEndOfFile);
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesCategoryLine);
+    EXPECT_STREQ(reader.line, ":a.n");
+    ThesFile_PushBack(&reader);
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesCategoryLine);
+    EXPECT_STREQ(reader.line, ":a.n");
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesWordLine);
+    EXPECT_STREQ(reader.line, "foo");
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesWordLine); // a long line comes whole
+    EXPECT_EQ(std::string(reader.line), std::string(300, 'x'));
+    EXPECT_EQ(reader.lineNumber, 5);
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesEndOfFile);
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesEndOfFile);
     // A pushed-back line is handed out even after the end, and classified again.
-    ThesFile_PushBack(&reader, "word");
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesWordLine);
-    EXPECT_STREQ(line, "word");
+    ThesFile_PushBack(&reader);
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesWordLine);
     std::fclose(file);
 
     // A new reader holds no pushed-back line of an earlier one.
     std::string other = "foo\n";
     file = fmemopen(other.data(), other.size(), "rb");
     ThesFile_InitReader(&reader, file);
-    EXPECT_EQ(ThesFile_ReadLine(&reader, line), ThesWordLine);
-    EXPECT_STREQ(line, "foo");
+    EXPECT_EQ(ThesFile_ReadLine(&reader), ThesWordLine);
+    EXPECT_STREQ(reader.line, "foo");
     std::fclose(file);
 }
 
