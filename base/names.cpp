@@ -70,7 +70,7 @@ extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, c
 {
     LibraryLock lock;
     CopyToBuffer(buf, len, word);
-    if (len < 1)
+    if (!buf || len < 1)
         return buf;
     appendToBuffer(buf, len, ".");
     char letters[5] = {};
@@ -87,13 +87,15 @@ extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, c
 extern "C" void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass)
 {
     LibraryLock lock;
+    if (!catName)
+        catName = "";
     const char *stop = std::strchr(catName, '.');
     uint32_t code = 0;
     if (!stop) {
         CopyToBuffer(buf, len, catName);
     } else {
         size_t wordLength = size_t(stop - catName);
-        if (len >= 1) {
+        if (buf && len >= 1) {
             size_t take = wordLength < size_t(len - 1) ? wordLength : size_t(len - 1);
             std::memcpy(buf, catName, take);
             buf[take] = '\0';

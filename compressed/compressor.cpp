@@ -309,6 +309,10 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
         DebugLog("ThesSq_File: not initialized");
         return LEXOVA_FN_SEQUENCE_ERR;
     }
+    if (!textPath) {
+        DebugLog("ThesSq_File: no file name");
+        return LEXOVA_FILE_OPEN_ERR;
+    }
     OwnedStream input(std::fopen(textPath, "r"));
     if (!input) {
         DebugLog("ThesSq_File: can't open %s; errno=%ld", textPath, long(errno));

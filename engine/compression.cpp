@@ -13,6 +13,10 @@ extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const c
     Session *session = Session_Find(sid, "Lexova_CompressInit");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!outPath || !prefixPath || !suffixPath) {
+        DebugLog("Lexova_CompressInit: no file name");
+        return LEXOVA_FILE_OPEN_ERR;
+    }
     return ThesSq_Init(&session->compressor, outPath, prefixPath, suffixPath);
 }
 

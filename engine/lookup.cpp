@@ -39,6 +39,10 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
     Session *session = Session_Find(sid, "Lexova_GetFirstCategory");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!word) {
+        DebugLog("Lexova_GetFirstCategory: invalid word: (null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
     return getFirst(session, &session->catList, &ThesStore::FindCategories, word, buf, len,
                     "Lexova_GetFirstCategory");
 }
@@ -56,6 +60,10 @@ extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char
     Session *session = Session_Find(sid, "Lexova_GetFirstSynonym");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!catName) {
+        DebugLog("Lexova_GetFirstSynonym: invalid cat name: (null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
     return getFirst(session, &session->synList, &ThesStore::FindSynonyms, catName, buf, len,
                     "Lexova_GetFirstSynonym");
 }
@@ -73,6 +81,10 @@ extern "C" int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, c
     Session *session = Session_Find(sid, "Lexova_GetCategoryAntonym");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!catName) {
+        DebugLog("Lexova_GetCategoryAntonym: invalid cat name: (null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
     for (const ThesSlot &slot : session->thes) {
         if (!slot.store)
             continue;

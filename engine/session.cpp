@@ -99,16 +99,23 @@ extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
     Session *session = Session_Find(sid, "Lexova_CloseSession");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    for (int thesId = 0; thesId < MaxSlots; ++thesId)
-        if (session->thes[thesId].store)
-            LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));
+    // Every slot closes; the first save that failed is what the session reports,
+    // so an edit that never reached its file does not look saved.
+    int16_t result = 0;
+    for (int thesId = 0; thesId < MaxSlots; ++thesId) {
+        if (!session->thes[thesId].store)
+            continue;
+        int16_t closed = LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));
+        if (closed < 0 && result == 0)
+            result = closed;
+    }
     ThesSq_Abort(&session->compressor); // a compression left running is abandoned
     SortedList_Free(session->catList);
     SortedList_Free(session->synList);
     Lexova_Release(session);
     sessionTable[sid] = nullptr;
     DebugLog("Lexova_CloseSession: Session %ld closed", long(sid));
-    return 0;
+    return result;
 }
 
 extern "C" char *LEXOVA_VERSION(char *buf, int16_t len)

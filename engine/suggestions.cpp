@@ -14,6 +14,10 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
     Session *session = Session_Find(sid, "Lexova_GetFirstSuggestion");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!word) {
+        DebugLog("Lexova_GetFirstSuggestion: invalid word: (null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
     std::memset(session->suggestions, 0, sizeof session->suggestions);
     session->suggNext = 0;
     SuggestionTable table = {session->suggestions, MaxSuggestions, 0, 0};

@@ -15,6 +15,8 @@
  *     duplicate-free list, handed out by GetFirst/GetNext pairs.
  *  6. Calls from several threads are serialized by the library; a session id is
  *     valid for every caller.
+ *  7. A NULL pointer is never followed: a NULL word gives -21, a NULL category name
+ *     -20, a NULL file name -10, and a NULL buffer with a size gets nothing written.
  */
 #ifndef LEXOVA_H
 #define LEXOVA_H
@@ -59,14 +61,18 @@ extern "C" {
 /* Opens a session: its sid (lowest free, 0..15), or -1 (sixteen open), -2. */
 int16_t LEXOVA_OPENSESSION(void);
 /* Closes every thesaurus of the session (saving edited text thesauri), then the
-   session: 0, or -3. */
+   session: 0, -3, or the code of the first save that failed (-10, -11; every slot
+   and the session are closed all the same). */
 int16_t LEXOVA_CLOSESESSION(int16_t sid);
 /* Copies the library's version text ("3.11") into buf; returns buf. */
 char *LEXOVA_VERSION(char *buf, int16_t len);
 
 /* ---- Thesaurus slots ---------------------------------------------------------- */
 /* Opens a compressed or text thesaurus into the lowest free slot: its thesId, or
-   -3, -4, or the reader's code (-2, -10, -13, -14, -20, -21). */
+   -3, -4, or the reader's code (-2, -10, -13, -14, -20, -21). A text thesaurus whose
+   reading left something out that a save would lose (a repeated category, a name cut
+   to 31 bytes, a NUL byte, text after a Ctrl-Z, words before the first category)
+   opens for lookups only: its edits give -8. */
 int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path);
 /* Creates an empty text thesaurus file and opens it: its thesId, or -3, -4, -5, -6, -2. */
 int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path);
@@ -102,10 +108,11 @@ int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int1
 int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len);
 
 /* ---- Editing text thesauri (saved when the slot is closed) ----------------------------- */
-/* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed),
-   -20 (bad category name), -21 (bad word), -2. */
+/* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed, or
+   a text thesaurus not read whole), -20 (bad category name), -21 (bad word), -2. */
 int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
-/* Removes word from catName (an emptied category goes too): 0, or -3, -7, -8, -17, -18. */
+/* Removes word from catName (an emptied category goes too): 0, or -3, -7, -8, -17,
+   -18, -20 / -21 (NULL). */
 int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
 /* Sets the antonym category of catName ("" removes it): 0, or -3, -7, -8, -17, -20. */
 int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catName, const char *antonym);

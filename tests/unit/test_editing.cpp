@@ -182,11 +182,30 @@ TEST_F(Editing, ClosingTheSessionSavesEveryEditedSlotAndGoesOnAfterAFailure)
     EXPECT_EQ(LEXOVA_ADDWORD(sid, doomed, "a.n", "c"), 0);
     EXPECT_EQ(LEXOVA_ADDWORD(sid, text, "house.n", "hut"), 0);
     std::filesystem::remove_all(elsewhere.path("gone"));
-    // Slots close in thesId order: 0 is saved, 2 fails, and the session still closes.
-    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
+    // Slots close in thesId order: 0 is saved, 2 fails, and the session still
+    // closes, reporting the failed save.
+    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_TRUE(log.hasLine("Lexova_CloseSession: Session " + std::to_string(sid) + " closed"));
     EXPECT_TRUE(log.hasLine("Lexova_CloseThesaurus: error -10 saving thesaurus 2"));
     EXPECT_NE(Sandbox::read(textPath).find("hut"), std::string::npos);
     sid = LEXOVA_OPENSESSION();
+}
+
+TEST_F(Editing, AThesaurusNotReadWholeRefusesEditsAndKeepsItsFile)
+{
+    std::string lossy = ":a.n\nfoo\n:a.n\nbar\n";
+    int16_t thesId = LEXOVA_OPENTHESAURUS(sid, sandbox.write("lossy.txt", lossy).c_str());
+    ASSERT_EQ(thesId, 2);
+    char buf[32];
+    EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, "foo", buf, 32), 1);
+    EXPECT_EQ(LEXOVA_ADDWORD(sid, thesId, "a.n", "baz"), LEXOVA_READ_ONLY_THES_ERR);
+    EXPECT_TRUE(log.hasLine("Lexova_AddWord: thesId 2 read only: a second category named a.n in line 3"))
+        << log.text();
+    EXPECT_EQ(LEXOVA_DELWORD(sid, thesId, "a.n", "foo"), LEXOVA_READ_ONLY_THES_ERR);
+    EXPECT_EQ(LEXOVA_SETCATEGORYANTONYM(sid, thesId, "a.n", "b.n"), LEXOVA_READ_ONLY_THES_ERR);
+    EXPECT_EQ(Lexova_ReadFirstCategoryName(sid, thesId, buf, 32), 1); // reading back works
+    EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, thesId), 0);
+    EXPECT_EQ(Sandbox::read(sandbox.path("lossy.txt")), lossy);
 }
 
 } // namespace
