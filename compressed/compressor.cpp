@@ -12,6 +12,7 @@
 #include "base/sortedlist.h"
 #include "include/lexova.h"
 #include "text/thesfile.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -126,7 +127,7 @@ int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *s
     std::memset(&tables, 0, sizeof tables);
     char line[tableLineSize + 1];
 
-    FILE *prefixes = std::fopen(prefixPath, "r");
+    FILE *prefixes = OpenRegularFile(prefixPath);
     if (!prefixes) {
         DebugLog("loadPreSufTbls: can't open %s; errno=%ld", prefixPath, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
@@ -142,7 +143,7 @@ int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *s
     }
     std::fclose(prefixes);
 
-    FILE *suffixes = std::fopen(suffixPath, "r");
+    FILE *suffixes = OpenRegularFile(suffixPath);
     if (!suffixes) {
         DebugLog("loadPreSufTbls: can't open %s; errno=%ld", suffixPath, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
@@ -313,7 +314,7 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
         DebugLog("ThesSq_File: no file name");
         return LEXOVA_FILE_OPEN_ERR;
     }
-    OwnedStream input(std::fopen(textPath, "r"));
+    OwnedStream input(OpenRegularFile(textPath));
     if (!input) {
         DebugLog("ThesSq_File: can't open %s; errno=%ld", textPath, long(errno));
         return LEXOVA_FILE_OPEN_ERR;

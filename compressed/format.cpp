@@ -4,6 +4,7 @@
 // the hot path of every lookup; it is bounded by the record's end and the output
 // buffer, so a damaged record can only decode to a cut word.
 #include "compressed/format.h"
+#include "platform/files.h"
 
 #include <cstring>
 #include <utility>
@@ -184,12 +185,11 @@ const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *posit
 
 bool IsCompressedFile(const char *path)
 {
-    FILE *file = std::fopen(path, "rb");
+    FILE *file = OpenRegularFile(path);
     if (!file)
         return false;
     uint8_t header[CThesHeaderSize];
     size_t got = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
-    return got == sizeof header && CThes_GetU32(header + CThesMagicOffset) == CThesMagic &&
-           CThes_GetU32(header + CThesVersionOffset) == CThesVersion;
+    return got == sizeof header && CThes_GetU32(header + CThesMagicOffset) == CThesMagic;
 }

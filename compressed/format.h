@@ -66,8 +66,10 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
 const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
                                  const char *keyword, int *order);
 
-// True exactly when the file opens, holds at least 136 bytes, and bytes 128..131
-// hold the magic and 132..135 the version 4 (both little-endian).
+// True exactly when the file is a regular file that opens, holds at least 136
+// bytes, and bytes 128..131 hold the magic (little-endian), whatever its version:
+// a compressed file of another version is refused by the reader (-14), never read
+// as text.
 bool IsCompressedFile(const char *path);
 
 // Little-endian helpers of the format.

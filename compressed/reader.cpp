@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/owners.h"
 #include "include/lexova.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,7 +64,7 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
         DebugLog("CThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    opened->stream = std::fopen(path, "rb");
+    opened->stream = OpenRegularFile(path);
     if (!opened->stream) {
         DebugLog("CThes_Open: can't open %s; errno=%ld", path, long(errno));
         return LEXOVA_FILE_OPEN_ERR;

@@ -15,6 +15,7 @@
 #include "base/owners.h"
 #include "include/lexova.h"
 #include "text/thesfile.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -111,7 +112,7 @@ int32_t handOverWords(const char *catName, SortedList *result, TThes *thes, cons
 // Opens path's text and fills thes from it: 0 or a negative code (logged).
 int16_t readThesaurus(const char *path, TThes *thes)
 {
-    OwnedStream file(std::fopen(path, "rb"));
+    OwnedStream file(OpenRegularFile(path));
     if (!file) {
         DebugLog("TThes_Open: can't open %s; errno=%ld", path, long(errno));
         return LEXOVA_FILE_OPEN_ERR;

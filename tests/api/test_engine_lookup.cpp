@@ -174,7 +174,7 @@ TEST_F(EngineSession, OpenFailuresLeaveTheSlotFree)
     EXPECT_EQ(openText("badword.txt", ":good.n\n2nd\n"), LEXOVA_BAD_WORD_ERR);
     std::string wrongVersion(4147, '\0');
     wrongVersion.replace(128, 8, std::string("sehT\x05\0\0\0", 8));
-    EXPECT_EQ(openText("v5.tth", wrongVersion), 0) << "another version is read as text";
+    EXPECT_EQ(openText("v5.tth", wrongVersion), LEXOVA_THES_VERSION_ERR) << "another version is never read as text";
     EXPECT_EQ(LEXOVA_OPENTHESAURUS(int16_t(sid + 1), "x"), LEXOVA_BAD_SESSION_ID_ERR);
     EXPECT_EQ(LEXOVA_CREATETHESAURUS(int16_t(-1), "x"), LEXOVA_BAD_SESSION_ID_ERR);
 }

@@ -173,7 +173,7 @@ TEST(CompressedFormat, RecordHeadCopiesNameAndAntonymAndFindsTheWords)
     EXPECT_EQ(std::string(name), std::string(31, 'n'));
 }
 
-TEST(CompressedFormat, IsCompressedFileLooksAtMagicAndVersionOnly)
+TEST(CompressedFormat, IsCompressedFileLooksAtTheMagicOnly)
 {
     Sandbox box;
     struct Case {
@@ -183,8 +183,8 @@ TEST(CompressedFormat, IsCompressedFileLooksAtMagicAndVersionOnly)
     } cases[] = {
         {"right.tth", fixture::header(4), true},
         {"right-with-text-after.tth", fixture::header(4) + "anything", true},
-        {"version3.tth", fixture::header(3), false},
-        {"version5.tth", fixture::header(5), false},
+        {"version3.tth", fixture::header(3), true},
+        {"version5.tth", fixture::header(5), true},
         {"magic.tth", fixture::header(4, 0x54686574), false},
         {"short.tth", fixture::header(4).substr(0, 135), false},
         {"text.ths", ":happy.adj\nglad\n", false},

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -219,9 +220,20 @@ TEST_F(StoreTest, FailedOpensHandOutNothing)
     EXPECT_EQ(opened, nullptr);
     EXPECT_TRUE(capture.hasLine("TThes_Open: can't open " + missing + "; errno=2")) << capture.text();
 
-    // A folder opens as a file but cannot be read: an error, not an empty thesaurus.
-    EXPECT_EQ(TThes_Open(sandbox.folder().c_str(), &opened), LEXOVA_FILE_READ_ERR);
-    EXPECT_EQ(opened, nullptr);
+    // Only a regular file is read: a folder, a device or a FIFO is refused at once
+    // (a FIFO would block the open, /dev/zero would be read for ever).
+    std::string fifo = sandbox.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct {
+        std::string path;
+        int error;
+    } irregular[] = {{sandbox.folder(), EISDIR}, {fifo, EINVAL}, {"/dev/zero", EINVAL}};
+    for (const auto &file : irregular) {
+        EXPECT_EQ(TThes_Open(file.path.c_str(), &opened), LEXOVA_FILE_OPEN_ERR) << file.path;
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_TRUE(capture.hasLine("TThes_Open: can't open " + file.path + "; errno=" + std::to_string(file.error)))
+            << capture.text();
+    }
 }
 
 TEST_F(StoreTest, CreateMakesAnEmptyFileAtOnceAndNeverOverwrites)

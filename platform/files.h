@@ -1,0 +1,11 @@
+// Opening files for reading. Only regular files are read as thesauri, tables and
+// profiles: a folder, a device or a FIFO is refused at once, before anything could
+// block on it or read it for ever.
+#pragma once
+
+#include <cstdio>
+
+// Opens path for reading (binary): the stream, or nullptr with errno set (the
+// open's own error, EISDIR for a folder, EINVAL for another kind of file that is
+// not a regular one).
+std::FILE *OpenRegularFile(const char *path);
