@@ -4,10 +4,33 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
+
+// True when text is exactly the messages, each after an "hh:mm:ss " stamp and
+// followed by lineEnd.
+bool stampedLines(const std::string &text, const std::vector<std::string> &messages, const std::string &lineEnd)
+{
+    size_t at = 0;
+    for (const std::string &message : messages) {
+        const std::string stamp = "dd:dd:dd ";
+        if (text.size() < at + stamp.size())
+            return false;
+        for (size_t i = 0; i < stamp.size(); ++i) {
+            char c = text[at + i];
+            if (stamp[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != stamp[i])
+                return false;
+        }
+        at += stamp.size();
+        if (text.compare(at, message.size() + lineEnd.size(), message + lineEnd) != 0)
+            return false;
+        at += message.size() + lineEnd.size();
+    }
+    return at == text.size();
+}
 
 TEST(DebugLog, WritesStampedLinesToTheDebuggerAndTheFile)
 {
@@ -19,12 +42,9 @@ TEST(DebugLog, WritesStampedLinesToTheDebuggerAndTheFile)
     DebugLog("second %s", "line");
     SetDebugFile(nullptr);
 
-    std::regex debuggerLines("\\d\\d:\\d\\d:\\d\\d Lexova_CloseSession: invalid sid: -3\r\n"
-                             "\\d\\d:\\d\\d:\\d\\d second line\r\n");
-    EXPECT_TRUE(std::regex_match(capture.text(), debuggerLines)) << capture.text();
-    std::regex fileLines("\\d\\d:\\d\\d:\\d\\d Lexova_CloseSession: invalid sid: -3\n"
-                         "\\d\\d:\\d\\d:\\d\\d second line\n");
-    EXPECT_TRUE(std::regex_match(Sandbox::read(file), fileLines)) << Sandbox::read(file);
+    const std::vector<std::string> messages = {"Lexova_CloseSession: invalid sid: -3", "second line"};
+    EXPECT_TRUE(stampedLines(capture.text(), messages, "\r\n")) << capture.text();
+    EXPECT_TRUE(stampedLines(Sandbox::read(file), messages, "\n")) << Sandbox::read(file);
 }
 
 TEST(DebugLog, NoFileNameMeansNoFile)
