@@ -1,5 +1,5 @@
 // The display form of category names: "word (label)" in the dialogs' lists,
-// back to "word.letters" for the engine; and the names of the result codes.
+// back to "word.letters" for the engine.
 #include "dialogs/catform.h"
 #include "dialogs/common.h"
 #include "dialogs/strings.h"
@@ -58,35 +58,4 @@ void ParseCategory(const char *text, uint32_t code, char *out, int size)
         --length;
     word[length] = '\0';
     LEXOVA_MAKECATEGORYNAME(word, code, out, int16_t(size));
-}
-
-const char *ErrorCodeName(int code)
-{
-    static const char *const names[] = {
-        "OK",
-        "LEXOVA_TOO_MANY_SESSIONS_ERR",
-        "LEXOVA_OUT_OF_MEMORY_ERR",
-        "LEXOVA_BAD_SESSION_ID_ERR",
-        "LEXOVA_TOO_MANY_THES_ERR",
-        "LEXOVA_THES_EXISTS_ERR",
-        "LEXOVA_FILE_CREATION_ERR",
-        "LEXOVA_BAD_THES_ID_ERR",
-        "LEXOVA_READ_ONLY_THES_ERR",
-        "LEXOVA_FN_SEQUENCE_ERR",
-        "LEXOVA_FILE_OPEN_ERR",
-        "LEXOVA_FILE_WRITE_ERR",
-        "LEXOVA_FILE_RENAME_ERR",
-        "LEXOVA_FILE_READ_ERR",
-        "LEXOVA_THES_VERSION_ERR",
-        "LEXOVA_CAT_SEQUENCE_ERR",
-        "LEXOVA_WORD_SEQUENCE_ERR",
-        "LEXOVA_UNKNOWN_CAT_ERR",
-        "LEXOVA_UNKNOWN_WORD_ERR",
-        "LEXOVA_UNSUPPORTED_ACTION_ERR",
-        "LEXOVA_BAD_CAT_NAME_ERR",
-        "LEXOVA_BAD_WORD_ERR",
-    };
-    if (code > 0 || code < -21)
-        return "unknown error";
-    return names[-code];
 }

@@ -1,5 +1,5 @@
 // The display form of category names in the dialogs' lists ("glad (adj.)" for
-// glad.adj), and the names of the engine's result codes for log lines.
+// glad.adj).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,3 @@ void FormatCategory(const char *category, char *out, int size);
 // The category name of a shown line: the text before its first "(", trailing
 // white space dropped, joined with code by LEXOVA_MAKECATEGORYNAME.
 void ParseCategory(const char *text, uint32_t code, char *out, int size);
-
-// The constant's name of an engine result code ("LEXOVA_OUT_OF_MEMORY_ERR"), or
-// "unknown error" for a value that is none of the codes.
-const char *ErrorCodeName(int code);

@@ -5,6 +5,7 @@
 #include "dialogs/templates.h"
 
 #include "base/alloc.h"
+#include "base/codes.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/tasks.h"
@@ -14,10 +15,6 @@
 using namespace win;
 
 namespace {
-
-// The string ids of the error texts, indexed by the negated code.
-const uint16_t errorTextIds[22] = {0,  16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                   26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
 
 char errorTextBuffer[80];
 HCURSOR savedCursor = 0;
@@ -95,9 +92,17 @@ int16_t ErrorBox(HWND owner, int16_t textId, int16_t captionId, const char *firs
 const char *ErrorText(int code)
 {
     errorTextBuffer[0] = '\0';
-    if (code < 0 && code >= -21)
-        LoadLexovaString(errorTextIds[-code], errorTextBuffer, sizeof errorTextBuffer);
+    if (ResultCode_Find(code))
+        LoadLexovaString(ErrorStringId(code), errorTextBuffer, sizeof errorTextBuffer);
     return errorTextBuffer;
+}
+
+const char *ErrorCodeName(int code)
+{
+    if (code == LEXOVA_OK)
+        return "OK";
+    const char *name = ResultCode_Name(code);
+    return name ? name : "unknown error";
 }
 
 void BusyCursor(int16_t on)

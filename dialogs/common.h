@@ -26,9 +26,13 @@ void LoadLexovaString(uint16_t id, char *buf, int size);
 int16_t ErrorBox(win::HWND owner, int16_t textId, int16_t captionId, const char *first,
                  const char *second);
 
-// The message text of an engine error code -1 to -21 ("" for any other value);
-// the text stays valid until the next call.
+// The message text of a result code, from the string table ("" for a value that
+// is no code); the text stays valid until the next call.
 const char *ErrorText(int code);
+
+// The constant's name of a result code for log lines ("LEXOVA_OUT_OF_MEMORY_ERR"),
+// "OK" for 0, or "unknown error" for a value that is no code.
+const char *ErrorCodeName(int code);
 
 // Shows the hourglass (on non-zero) or brings back the cursor it replaced.
 void BusyCursor(int16_t on);

@@ -2,6 +2,12 @@
 // file dialog's filter, the messages of the error codes and the class labels.
 #include "dialogs/strings.h"
 
+#include "base/codes.h"
+
+// The texts of the codes fill the ids from IDS_FIRST_ERROR on; the next string
+// after them must come later.
+static_assert(ErrorStringId(LowestResultCode) < IDS_ANTONYMS, "the texts of the codes run into the next id");
+
 const win::StringResource LexovaStrings[] = {
     {IDS_UNKNOWN_WORD, "(%s is unknown)"},
     {IDS_CAPTION, "Thesaurus"},
@@ -12,27 +18,10 @@ const win::StringResource LexovaStrings[] = {
     {IDS_FILE_FILTER, "Thesaurus files (*.tth)|*.tth|Text files (*.txt)|*.txt|All files (*.*)|*.*|"},
     {IDS_OPEN_FILE_TITLE, "Open Thesaurus File"},
     {IDS_CANT_DELETE_WORD, "Error deleting word from thesaurus (%s)"},
-    {16, "Too many Lexova sessions"},
-    {17, "Out of memory"},
-    {18, "Invalid Lexova session id"},
-    {19, "Too many open thesaurus files"},
-    {20, "Thesaurus file already exists"},
-    {21, "Error creating file"},
-    {22, "Invalid thesaurus id"},
-    {23, "Thesaurus file is read-only"},
-    {24, "Lexova functions called in wrong order"},
-    {25, "Error opening file"},
-    {26, "Error writing to file"},
-    {27, "Error renaming file"},
-    {28, "Error reading file"},
-    {29, "Unsupported thesaurus file version"},
-    {30, "Category duplicated or out of sequence"},
-    {31, "Word duplicated or out of sequence"},
-    {32, "Unknown category"},
-    {33, "Unknown word"},
-    {34, "Unsupported action"},
-    {35, "Invalid category name"},
-    {36, "Invalid word"},
+    // The texts of the result codes, from the one table of codes.
+#define LEXOVA_CODE(name, value, text) {ErrorStringId(value), text},
+#include "base/codes.inc"
+#undef LEXOVA_CODE
     {IDS_ANTONYMS, "Antonyms:"},
     {IDS_NO_SYNONYMS, "(no synonyms)"},
     {IDS_NO_SUGGESTIONS, "(no suggestions)"},

@@ -18,8 +18,7 @@ enum : uint16_t {
     IDS_FILE_FILTER = 11,
     IDS_OPEN_FILE_TITLE = 12,
     IDS_CANT_DELETE_WORD = 13,
-    IDS_FIRST_ERROR = 16, // texts of the error codes -1 (16) to -21 (36)
-    IDS_LAST_ERROR = 36,
+    IDS_FIRST_ERROR = 16, // texts of the result codes: -1 at 16, -2 at 17, ... (to 36)
     IDS_ANTONYMS = 37,
     IDS_NO_SYNONYMS = 38,
     IDS_NO_SUGGESTIONS = 39,
@@ -28,6 +27,9 @@ enum : uint16_t {
     IDS_LABEL_NOUN = 43,
     IDS_LABEL_VERB = 44,
 };
+
+// The string id of the text of result code (-1 and below).
+constexpr uint16_t ErrorStringId(int code) { return uint16_t(IDS_FIRST_ERROR - 1 - code); }
 
 // Every string of the table, in id order.
 extern const win::StringResource LexovaStrings[];

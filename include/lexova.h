@@ -27,29 +27,29 @@
 extern "C" {
 #endif
 
-/* ---- Result codes ---------------------------------------------------------- */
-#define LEXOVA_OK                        0
-#define LEXOVA_TOO_MANY_SESSIONS_ERR   (-1)  /* "Too many Lexova sessions" */
-#define LEXOVA_OUT_OF_MEMORY_ERR       (-2)  /* "Out of memory" */
-#define LEXOVA_BAD_SESSION_ID_ERR      (-3)  /* "Invalid Lexova session id" */
-#define LEXOVA_TOO_MANY_THES_ERR       (-4)  /* "Too many open thesaurus files" */
-#define LEXOVA_THES_EXISTS_ERR         (-5)  /* "Thesaurus file already exists" */
-#define LEXOVA_FILE_CREATION_ERR       (-6)  /* "Error creating file" */
-#define LEXOVA_BAD_THES_ID_ERR         (-7)  /* "Invalid thesaurus id" */
-#define LEXOVA_READ_ONLY_THES_ERR      (-8)  /* "Thesaurus file is read-only" */
-#define LEXOVA_FN_SEQUENCE_ERR         (-9)  /* "Lexova functions called in wrong order" */
-#define LEXOVA_FILE_OPEN_ERR          (-10)  /* "Error opening file" */
-#define LEXOVA_FILE_WRITE_ERR         (-11)  /* "Error writing to file" */
-#define LEXOVA_FILE_RENAME_ERR        (-12)  /* "Error renaming file" */
-#define LEXOVA_FILE_READ_ERR          (-13)  /* "Error reading file" */
-#define LEXOVA_THES_VERSION_ERR       (-14)  /* "Unsupported thesaurus file version" */
-#define LEXOVA_CAT_SEQUENCE_ERR       (-15)  /* "Category duplicated or out of sequence" */
-#define LEXOVA_WORD_SEQUENCE_ERR      (-16)  /* "Word duplicated or out of sequence" */
-#define LEXOVA_UNKNOWN_CAT_ERR        (-17)  /* "Unknown category" */
-#define LEXOVA_UNKNOWN_WORD_ERR       (-18)  /* "Unknown word" */
-#define LEXOVA_UNSUPPORTED_ACTION_ERR (-19)  /* "Unsupported action" */
-#define LEXOVA_BAD_CAT_NAME_ERR       (-20)  /* "Invalid category name" */
-#define LEXOVA_BAD_WORD_ERR           (-21)  /* "Invalid word" */
+/* ---- Result codes: when each is returned -------------------------------------- */
+#define LEXOVA_OK                        0   /* success */
+#define LEXOVA_TOO_MANY_SESSIONS_ERR   (-1)  /* sixteen sessions are open */
+#define LEXOVA_OUT_OF_MEMORY_ERR       (-2)  /* memory ran out */
+#define LEXOVA_BAD_SESSION_ID_ERR      (-3)  /* sid is no open session */
+#define LEXOVA_TOO_MANY_THES_ERR       (-4)  /* every slot of the session is in use */
+#define LEXOVA_THES_EXISTS_ERR         (-5)  /* the file to create exists already */
+#define LEXOVA_FILE_CREATION_ERR       (-6)  /* a file could not be created */
+#define LEXOVA_BAD_THES_ID_ERR         (-7)  /* thesId is no open slot of the session */
+#define LEXOVA_READ_ONLY_THES_ERR      (-8)  /* the thesaurus cannot be edited (compressed) */
+#define LEXOVA_FN_SEQUENCE_ERR         (-9)  /* a call without the call that starts it */
+#define LEXOVA_FILE_OPEN_ERR          (-10)  /* a file could not be opened */
+#define LEXOVA_FILE_WRITE_ERR         (-11)  /* writing a file failed */
+#define LEXOVA_FILE_RENAME_ERR        (-12)  /* a written file could not be put in place */
+#define LEXOVA_FILE_READ_ERR          (-13)  /* reading a file failed */
+#define LEXOVA_THES_VERSION_ERR       (-14)  /* a compressed thesaurus of another version */
+#define LEXOVA_CAT_SEQUENCE_ERR       (-15)  /* categories repeated or not in ascending order */
+#define LEXOVA_WORD_SEQUENCE_ERR      (-16)  /* (defined; no function returns it) */
+#define LEXOVA_UNKNOWN_CAT_ERR        (-17)  /* no category of that name */
+#define LEXOVA_UNKNOWN_WORD_ERR       (-18)  /* the word is not filed under the category */
+#define LEXOVA_UNSUPPORTED_ACTION_ERR (-19)  /* an action the thesaurus kind lacks */
+#define LEXOVA_BAD_CAT_NAME_ERR       (-20)  /* a category name against convention 4 */
+#define LEXOVA_BAD_WORD_ERR           (-21)  /* a word against convention 4 */
 
 /* ---- Word class codes: class letters packed from the most significant byte -- */
 #define LEXOVA_NOUN       0x6E000000u  /* "n"   */

@@ -74,6 +74,24 @@ TEST(DialogErrorText, EveryCodeHasItsMessage)
         EXPECT_STRNE(ErrorText(code), "") << code;
 }
 
+TEST(DialogErrorText, CodeNamesForLogLines)
+{
+    struct Case {
+        int code;
+        const char *name;
+    };
+    const Case cases[] = {
+        {0, "OK"},
+        {-1, "LEXOVA_TOO_MANY_SESSIONS_ERR"},
+        {-10, "LEXOVA_FILE_OPEN_ERR"},
+        {-21, "LEXOVA_BAD_WORD_ERR"},
+        {1, "unknown error"},
+        {-22, "unknown error"},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(ErrorCodeName(c.code), c.name) << c.code;
+}
+
 TEST(DialogStrings, TheTableHoldsTheTextsTheDialogsLoad)
 {
     struct Case {

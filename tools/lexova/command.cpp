@@ -2,6 +2,7 @@
 // the display form of category names and the opening of thesauri.
 #include "tools/lexova/command.h"
 
+#include "base/codes.h"
 #include "lexova.h"
 
 #include <cerrno>
@@ -12,30 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char *const CodeMessages[] = {
-    "Too many Lexova sessions",
-    "Out of memory",
-    "Invalid Lexova session id",
-    "Too many open thesaurus files",
-    "Thesaurus file already exists",
-    "Error creating file",
-    "Invalid thesaurus id",
-    "Thesaurus file is read-only",
-    "Lexova functions called in wrong order",
-    "Error opening file",
-    "Error writing to file",
-    "Error renaming file",
-    "Error reading file",
-    "Unsupported thesaurus file version",
-    "Category duplicated or out of sequence",
-    "Word duplicated or out of sequence",
-    "Unknown category",
-    "Unknown word",
-    "Unsupported action",
-    "Invalid category name",
-    "Invalid word",
-};
 
 // A file-list setting split as the library splits it: at most 16 names of at most
 // 12 characters, separated by commas.
@@ -125,8 +102,8 @@ int Fail(const Arguments &args, const std::string &message)
 
 std::string CodeText(int code)
 {
-    if (code <= -1 && code >= -21)
-        return std::string(CodeMessages[-code - 1]) + " (" + std::to_string(code) + ")";
+    if (const char *text = ResultCode_Text(code))
+        return std::string(text) + " (" + std::to_string(code) + ")";
     return "result " + std::to_string(code);
 }
 

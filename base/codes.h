@@ -1,0 +1,54 @@
+// The result codes as one table (base/codes.inc): each error code's constant name
+// and the text shown for it. Header only and without library symbols, so the
+// library and the lexova command (a host of the public header) read the same
+// table. LEXOVA_OK (0) is success, not one of the codes of the table.
+#pragma once
+
+#include <cstddef>
+
+struct ResultCode {
+    int value;        // -1, -2, ...
+    const char *name; // "LEXOVA_OUT_OF_MEMORY_ERR"
+    const char *text; // "Out of memory"
+};
+
+inline constexpr ResultCode ResultCodes[] = {
+#define LEXOVA_CODE(name, value, text) {value, #name, text},
+#include "base/codes.inc"
+#undef LEXOVA_CODE
+};
+
+inline constexpr size_t ResultCodeCount = sizeof ResultCodes / sizeof ResultCodes[0];
+
+// The most negative code of the table.
+inline constexpr int LowestResultCode = [] {
+    int lowest = 0;
+    for (const ResultCode &code : ResultCodes)
+        lowest = code.value < lowest ? code.value : lowest;
+    return lowest;
+}();
+
+// The entry of code, or nullptr for a value that is no code of the table (0, a
+// positive value, one below LowestResultCode).
+inline const ResultCode *ResultCode_Find(int code)
+{
+    for (const ResultCode &entry : ResultCodes)
+        if (entry.value == code)
+            return &entry;
+    return nullptr;
+}
+
+// The text shown for code ("Out of memory"), or nullptr for no code of the table.
+inline const char *ResultCode_Text(int code)
+{
+    const ResultCode *entry = ResultCode_Find(code);
+    return entry ? entry->text : nullptr;
+}
+
+// The constant's name of code ("LEXOVA_OUT_OF_MEMORY_ERR"), or nullptr for no code
+// of the table.
+inline const char *ResultCode_Name(int code)
+{
+    const ResultCode *entry = ResultCode_Find(code);
+    return entry ? entry->name : nullptr;
+}
