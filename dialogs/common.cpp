@@ -177,8 +177,8 @@ int16_t OpenLexova(ClientInfo *client)
         client->sid = -1;
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    openFileList(client, settings.UserThesFiles, settings.UserThesPath, client->userThes, names);
-    openFileList(client, settings.MainThesFiles, settings.MainThesPath, client->mainThes, names);
+    openFileList(client, Settings_UserThesFiles(), Settings_UserThesPath(), client->userThes, names);
+    openFileList(client, Settings_MainThesFiles(), Settings_MainThesPath(), client->mainThes, names);
     Lexova_Release(names);
     return 0;
 }

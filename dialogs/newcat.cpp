@@ -70,7 +70,7 @@ extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wPara
         SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "new");
         SendMessage(GetDlgItem(dialog, IDC_ADJECTIVE), BM_SETCHECK, 1, 0);
         SetFocus(GetDlgItem(dialog, IDC_CATEGORY_WORD));
-        ShowWindow(GetDlgItem(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+        ShowWindow(GetDlgItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
         newCatBrush = CreateDialogBrush();
         return TRUE;
     case WM_COMMAND:
@@ -83,7 +83,7 @@ extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wPara
             endNewCat(dialog, 2);
             break;
         case IDC_HELP:
-            WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 300);
+            WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 300);
             break;
         }
         return TRUE;

@@ -169,14 +169,14 @@ void AddFile(HWND dialog)
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = chosen;
     ofn.nMaxFile = sizeof chosen;
-    ofn.lpstrInitialDir = settings.UserThesPath;
+    ofn.lpstrInitialDir = Settings_UserThesPath();
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT;
     if (!GetOpenFileName(&ofn))
         return;
     const char *name = FileNamePart(chosen);
     char path[256];
-    JoinPath(settings.UserThesPath, name, path, sizeof path);
+    JoinPath(Settings_UserThesPath(), name, path, sizeof path);
     // The file is always opened from UserThesPath, so a file of that name already
     // listed is the same file even when chosen in another folder; a second slot on
     // it would let the two overwrite each other's edits.
@@ -294,22 +294,12 @@ void SaveUserFileList(HWND)
     ClientInfo *client = CurrentClient();
     if (!client)
         return;
-    char *list = settings.UserThesFiles;
-    list[0] = '\0';
-    for (int entry = 0; entry < MaxClientThes; ++entry) {
-        if (client->userThes[entry].thesId < 0)
-            continue;
-        const char *pieces[2] = {FileNamePart(client->userThes[entry].path), ","};
-        for (const char *piece : pieces) {
-            size_t used = strlen(list);
-            size_t room = size_t(MaxFileListSetting) - used;
-            strncat(list, piece, room);
-        }
-    }
-    size_t length = strlen(list);
-    if (length > 0 && list[length - 1] == ',')
-        list[length - 1] = '\0';
-    PutSettingString("UserThesFiles", list);
+    const char *names[MaxClientThes];
+    int count = 0;
+    for (int entry = 0; entry < MaxClientThes; ++entry)
+        if (client->userThes[entry].thesId >= 0)
+            names[count++] = FileNamePart(client->userThes[entry].path);
+    Settings_SaveUserThesFiles(names, count);
 }
 
 void initOptions(HWND dialog)
@@ -328,7 +318,7 @@ void initOptions(HWND dialog)
     SendMessage(files, LB_SETCURSEL, 0, 0);
     FillCategories(dialog);
     optionBrush = CreateDialogBrush();
-    ShowWindow(item(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+    ShowWindow(item(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
 }
 
 } // namespace
@@ -367,7 +357,7 @@ extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, 
                 FillCategories(dialog);
             break;
         case IDC_NEW_CATEGORY: NewCategory(dialog); break;
-        case IDC_HELP: WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 200); break;
+        case IDC_HELP: WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 200); break;
         case IDCANCEL:
             SaveUserFileList(dialog);
             DeleteObject(optionBrush);

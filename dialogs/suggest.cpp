@@ -88,7 +88,7 @@ extern "C" int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
     case WM_INITDIALOG:
         fillSuggestions(dialog);
         suggestBrush = CreateDialogBrush();
-        ShowWindow(GetDlgItem(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+        ShowWindow(GetDlgItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
         SetFocus(GetDlgItem(dialog, IDC_SUGGESTIONS));
         updateLookUp(dialog);
         return TRUE;
@@ -108,7 +108,7 @@ extern "C" int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             endSuggest(dialog, 2);
             break;
         case IDC_HELP:
-            WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 400);
+            WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 400);
             break;
         }
         return TRUE;

@@ -133,12 +133,12 @@ void LookUpWord(HWND dialog, const char *word)
     while (r > 0) {
         addCategoryLine(categories, category);
         char antonym[32];
-        if (settings.IncludeAntonyms &&
+        if (Settings_IncludeAntonyms() &&
             LEXOVA_GETCATEGORYANTONYM(client->sid, category, antonym, sizeof antonym) > 0)
             rememberAntonym(antonym);
         r = LEXOVA_GETNEXTCATEGORY(client->sid, category, sizeof category);
     }
-    if (settings.IncludeAntonyms) {
+    if (Settings_IncludeAntonyms()) {
         char header[80];
         LoadLexovaString(IDS_ANTONYMS, header, sizeof header);
         addPlaceholder(categories, "");
@@ -172,11 +172,11 @@ void initThesaurus(HWND dialog)
         EndDialog(dialog, r);
         return;
     }
-    SetWindowText(item(dialog, IDC_WORD), settings.keyword);
-    if (settings.keyword[0])
+    SetWindowText(item(dialog, IDC_WORD), Settings_Keyword());
+    if (Settings_Keyword()[0])
         SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
-    SendMessage(item(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(settings.IncludeAntonyms ? 1 : 0), 0);
-    ShowWindow(item(dialog, IDC_HELP), settings.HelpBtnVisible ? SW_SHOW : SW_HIDE);
+    SendMessage(item(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(Settings_IncludeAntonyms() ? 1 : 0), 0);
+    ShowWindow(item(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
     thesBrush = CreateDialogBrush();
     UpdateLookupButtons(dialog);
 }
@@ -185,9 +185,12 @@ void closeThesaurus(HWND dialog)
 {
     HWND synonyms = item(dialog, IDC_SYNONYMS);
     LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
-    if (line != LB_ERR && SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) != -1)
-        GetItemText(synonyms, int16_t(line), settings.selectedWord, sizeof settings.selectedWord);
-    PutSettingInt("IncludeAntonyms", settings.IncludeAntonyms);
+    if (line != LB_ERR && SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) != -1) {
+        char word[MaxWordSetting + 1];
+        GetItemText(synonyms, int16_t(line), word, sizeof word);
+        Settings_SetSelectedWord(word);
+    }
+    Settings_SaveIncludeAntonyms();
     CloseClientThesauri(CurrentClient());
     DeleteObject(thesBrush);
     thesBrush = 0;
@@ -200,10 +203,10 @@ void synonymChosen(HWND dialog, WORD notification)
     LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
     if (SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) == -1)
         return;
-    GetItemText(synonyms, int16_t(line), settings.selectedWord, sizeof settings.selectedWord);
+    char word[MaxWordSetting + 1];
+    GetItemText(synonyms, int16_t(line), word, sizeof word);
+    Settings_SetSelectedWord(word);
     if (notification == LBN_DBLCLK) {
-        char word[32];
-        CopyToBuffer(word, sizeof word, settings.selectedWord);
         SetWindowText(item(dialog, IDC_WORD), word);
         LookUpWord(dialog, word);
     }
@@ -230,7 +233,7 @@ static int16_t ThesDlg(HWND owner)
         return -1000;
     }
     dialogBusy = 1;
-    settings.selectedWord[0] = '\0';
+    Settings_SetSelectedWord("");
     DialogBox(LexovaInstance(), "THESAURUS", owner, THESDLGPROC);
     dialogBusy = 0;
     return 0;
@@ -256,16 +259,16 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
         WORD notification = HIWORD(lParam);
         switch (int16_t(wParam)) {
         case IDC_ANTONYMS:
-            settings.IncludeAntonyms = int16_t(SendMessage(item(dialog, IDC_ANTONYMS), BM_GETCHECK, 0, 0) ? 1 : 0);
+            Settings_SetIncludeAntonyms(SendMessage(item(dialog, IDC_ANTONYMS), BM_GETCHECK, 0, 0) != 0);
             break;
-        case IDC_LOOKUP:
-            GetWindowText(item(dialog, IDC_WORD), settings.keyword, sizeof settings.keyword);
-            if (settings.keyword[0]) {
-                char word[32];
-                CopyToBuffer(word, sizeof word, settings.keyword);
+        case IDC_LOOKUP: {
+            char word[MaxWordSetting + 1];
+            GetWindowText(item(dialog, IDC_WORD), word, sizeof word);
+            Settings_SetKeyword(word);
+            if (word[0])
                 LookUpWord(dialog, word);
-            }
             break;
+        }
         case IDC_WORD:
             if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
                 UpdateLookupButtons(dialog);
@@ -280,7 +283,7 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             break;
         case IDC_OPTIONS: OptionsDialog(dialog); break;
         case IDC_SUGGEST: suggest(dialog); break;
-        case IDC_HELP: WinHelp(dialog, settings.HelpFile, HELP_CONTEXT, 100); break;
+        case IDC_HELP: WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 100); break;
         case IDOK: closeThesaurus(dialog); break;
         }
         return TRUE;

@@ -130,6 +130,41 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
     return found;
 }
 
+bool Settings_IncludeAntonyms() { return settings.IncludeAntonyms != 0; }
+bool Settings_HelpButtonVisible() { return settings.HelpBtnVisible != 0; }
+const char *Settings_HelpFile() { return settings.HelpFile; }
+const char *Settings_MainThesPath() { return settings.MainThesPath; }
+const char *Settings_MainThesFiles() { return settings.MainThesFiles; }
+const char *Settings_UserThesPath() { return settings.UserThesPath; }
+const char *Settings_UserThesFiles() { return settings.UserThesFiles; }
+const char *Settings_Keyword() { return settings.keyword; }
+
+void Settings_SetIncludeAntonyms(bool include) { settings.IncludeAntonyms = include ? 1 : 0; }
+
+void Settings_SaveIncludeAntonyms() { PutSettingInt("IncludeAntonyms", settings.IncludeAntonyms); }
+
+void Settings_SetKeyword(const char *word) { setText(settings.keyword, word); }
+
+void Settings_SetSelectedWord(const char *word) { setText(settings.selectedWord, word); }
+
+void Settings_SaveUserThesFiles(const char *const *names, int count)
+{
+    char *list = settings.UserThesFiles;
+    list[0] = '\0';
+    for (int name = 0; name < count; ++name) {
+        // Each name and its comma, as far as the setting has room.
+        const char *const pieces[] = {names[name], ","};
+        for (const char *piece : pieces) {
+            size_t used = std::strlen(list);
+            std::strncat(list, piece, size_t(MaxFileListSetting) - used);
+        }
+    }
+    size_t length = std::strlen(list);
+    if (length > 0 && list[length - 1] == ',')
+        list[length - 1] = '\0';
+    PutSettingString("UserThesFiles", list);
+}
+
 extern "C" {
 
 int16_t LEXOVA_GETHELPBTNVISIBLE(int16_t *visible)

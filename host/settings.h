@@ -46,6 +46,30 @@ void GetSettingString(const char *key, const char *def, char *buf, int16_t size)
 void PutSettingInt(const char *key, int16_t value);
 void PutSettingString(const char *key, const char *text);
 
+// What the dialogs read and change, through these functions only. None of them
+// writes the profile unless its name says Save; the texts stay valid until the
+// setting changes.
+bool Settings_IncludeAntonyms();
+bool Settings_HelpButtonVisible();
+const char *Settings_HelpFile();
+const char *Settings_MainThesPath();
+const char *Settings_MainThesFiles();
+const char *Settings_UserThesPath();
+const char *Settings_UserThesFiles();
+const char *Settings_Keyword();
+// The antonym flag of the thesaurus dialog's check box (memory only).
+void Settings_SetIncludeAntonyms(bool include);
+// Writes the antonym flag to the profile (the thesaurus dialog does so at Close).
+void Settings_SaveIncludeAntonyms();
+// The word the thesaurus dialog starts with next time, cut to 31 characters.
+void Settings_SetKeyword(const char *word);
+// The word picked in the thesaurus dialog ("" for none), cut to 31 characters.
+void Settings_SetSelectedWord(const char *word);
+// Makes UserThesFiles the count names joined by commas, cut to the setting's
+// length (a name that does not fit whole is cut, those after it left out), and
+// writes it to the profile.
+void Settings_SaveUserThesFiles(const char *const *names, int count);
+
 // Splits a file-list setting at its commas into names (buffers of 13 bytes): at
 // most max names of at most 12 characters each; a longer name is cut after 12 and
 // its rest becomes the next name; an empty item counts, a final comma adds

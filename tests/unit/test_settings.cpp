@@ -227,6 +227,56 @@ TEST_F(LibrarySettings, EverySetterWritesItsKeyAtOnce)
     EXPECT_NE(Sandbox::read(settings.profileFile).find("IncludeAntonyms=0\n"), std::string::npos);
 }
 
+// The dialogs' functions: the file list written at the options dialog's Close,
+// and the flag and words the thesaurus dialog keeps in memory only.
+TEST_F(LibrarySettings, DialogsSaveTheUserFileListJoinedAndCut)
+{
+    loadFrom(sandbox.path("p.ini"), "UserThesFiles=old.txt\n");
+    std::string twelve(12, 'n');
+    std::vector<std::string> many(20, twelve); // 20 * 13 characters pass 208
+    std::vector<const char *> manyNames;
+    for (const std::string &name : many)
+        manyNames.push_back(name.c_str());
+    std::string cut; // sixteen whole names and their commas
+    for (int name = 0; name < 16; ++name)
+        cut += twelve + ",";
+    struct Case {
+        std::vector<const char *> names;
+        std::string written;
+    } cases[] = {
+        {{"mood.txt", "fresh.txt"}, "mood.txt,fresh.txt"},
+        {{"only.txt"}, "only.txt"},
+        {{}, ""},
+        {manyNames, cut.substr(0, 207)}, // the final comma at 208 goes
+    };
+    for (const Case &c : cases) {
+        Settings_SaveUserThesFiles(c.names.data(), int(c.names.size()));
+        EXPECT_EQ(std::string(Settings_UserThesFiles()), c.written);
+        EXPECT_EQ(profileValue("UserThesFiles"), c.written);
+    }
+}
+
+TEST_F(LibrarySettings, DialogsChangeFlagAndWordsInMemoryUntilSaved)
+{
+    loadFrom(sandbox.path("p.ini"), "IncludeAntonyms=0\n");
+    std::string before = Sandbox::read(settings.profileFile);
+    Settings_SetIncludeAntonyms(true);
+    std::string longWord(40, 'w');
+    Settings_SetKeyword(longWord.c_str());
+    Settings_SetSelectedWord(longWord.c_str());
+    EXPECT_TRUE(Settings_IncludeAntonyms());
+    EXPECT_EQ(std::string(Settings_Keyword()), longWord.substr(0, 31));
+    char selected[64];
+    LEXOVA_GETSELECTEDWORD(selected, sizeof selected);
+    EXPECT_EQ(std::string(selected), longWord.substr(0, 31));
+    EXPECT_EQ(Sandbox::read(settings.profileFile), before);
+    Settings_SaveIncludeAntonyms();
+    EXPECT_EQ(profileValue("IncludeAntonyms"), "1");
+    Settings_SetIncludeAntonyms(false);
+    EXPECT_FALSE(Settings_IncludeAntonyms());
+    EXPECT_EQ(profileValue("IncludeAntonyms"), "1");
+}
+
 TEST_F(LibrarySettings, KeywordIsNeverWritten)
 {
     loadFrom(sandbox.path("p.ini"), "A=1\n");
