@@ -105,6 +105,26 @@ const char *ErrorCodeName(int code)
     return name ? name : "unknown error";
 }
 
+HWND DialogItem(HWND dialog, int16_t id) { return GetDlgItem(dialog, id); }
+
+void InternalError(HWND dialog, const char *text)
+{
+    MessageBox(dialog, text, "Internal error", MB_OK | MB_ICONEXCLAMATION);
+}
+
+LRESULT AddCategoryLine(HWND control, LineControl kind, const char *category)
+{
+    const bool list = kind == LineControl::ListBox;
+    char text[64];
+    char word[32];
+    uint32_t code = 0;
+    FormatCategory(category, text, sizeof text);
+    LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
+    LRESULT line = SendMessage(control, list ? LB_ADDSTRING : CB_ADDSTRING, 0, LPARAM(text));
+    SendMessage(control, list ? LB_SETITEMDATA : CB_SETITEMDATA, WPARAM(line), LPARAM(code));
+    return line;
+}
+
 void BusyCursor(int16_t on)
 {
     if (savedCursor == 0)

@@ -34,6 +34,18 @@ const char *ErrorText(int code);
 // "OK" for 0, or "unknown error" for a value that is no code.
 const char *ErrorCodeName(int code);
 
+// The control id of dialog (GetDlgItem).
+win::HWND DialogItem(win::HWND dialog, int16_t id);
+
+// Tells of a failed call the dialog did not expect, in a box over dialog.
+void InternalError(win::HWND dialog, const char *text);
+
+// The controls a category line goes into.
+enum class LineControl { ListBox, ComboBox };
+// Adds the display form of category (FormatCategory) as a line of control, with
+// the category's word class code as the line's item data: the line's index.
+win::LRESULT AddCategoryLine(win::HWND control, LineControl kind, const char *category);
+
 // Shows the hourglass (on non-zero) or brings back the cursor it replaced.
 void BusyCursor(int16_t on);
 

@@ -24,27 +24,20 @@ HBRUSH optionBrush = 0;
 // From the start of a list, for LB_FINDSTRING and CB_FINDSTRING.
 const WPARAM FromStart = 0xFFFF;
 
-HWND item(HWND dialog, int16_t id) { return GetDlgItem(dialog, id); }
-
-void internalError(HWND dialog, const char *text)
-{
-    MessageBox(dialog, text, "Internal error", MB_OK | MB_ICONEXCLAMATION);
-}
-
 // The userThes entry of the selected file line, or -1.
 int SelectedFileEntry(HWND dialog)
 {
-    LRESULT line = SendMessage(item(dialog, IDC_FILES), LB_GETCURSEL, 0, 0);
+    LRESULT line = SendMessage(DialogItem(dialog, IDC_FILES), LB_GETCURSEL, 0, 0);
     if (line < 0)
         return -1;
-    LRESULT entry = SendMessage(item(dialog, IDC_FILES), LB_GETITEMDATA, WPARAM(line), 0);
+    LRESULT entry = SendMessage(DialogItem(dialog, IDC_FILES), LB_GETITEMDATA, WPARAM(line), 0);
     return entry >= 0 && entry < MaxClientThes ? int(entry) : -1;
 }
 
 // The category name of the selected category line into out: 1, or 0 for none.
 int SelectedCategory(HWND dialog, char *out, int size)
 {
-    HWND categories = item(dialog, IDC_CATEGORY);
+    HWND categories = DialogItem(dialog, IDC_CATEGORY);
     LRESULT line = SendMessage(categories, CB_GETCURSEL, 0, 0);
     if (line < 0)
         return 0;
@@ -60,15 +53,15 @@ void UpdateOptionButtons(HWND dialog)
     ClientInfo *client = CurrentClient();
     if (!client)
         return;
-    bool category = SendMessage(item(dialog, IDC_CATEGORY), CB_GETCURSEL, 0, 0) >= 0;
-    HWND words = item(dialog, IDC_WORDS);
+    bool category = SendMessage(DialogItem(dialog, IDC_CATEGORY), CB_GETCURSEL, 0, 0) >= 0;
+    HWND words = DialogItem(dialog, IDC_WORDS);
     bool word = GetWindowTextLength(words) > 0 || SendMessage(words, CB_GETCURSEL, 0, 0) >= 0;
-    bool file = SendMessage(item(dialog, IDC_FILES), LB_GETCURSEL, 0, 0) >= 0;
-    EnableWindow(item(dialog, IDC_ADD_WORD), category && word);
-    EnableWindow(item(dialog, IDC_DELETE_WORD), category && word);
-    EnableWindow(item(dialog, IDC_NEW_CATEGORY), file);
-    EnableWindow(item(dialog, IDC_ADD_FILE), FirstFreeEntry(client->userThes) != -1);
-    EnableWindow(item(dialog, IDC_REMOVE_FILE), file);
+    bool file = SendMessage(DialogItem(dialog, IDC_FILES), LB_GETCURSEL, 0, 0) >= 0;
+    EnableWindow(DialogItem(dialog, IDC_ADD_WORD), category && word);
+    EnableWindow(DialogItem(dialog, IDC_DELETE_WORD), category && word);
+    EnableWindow(DialogItem(dialog, IDC_NEW_CATEGORY), file);
+    EnableWindow(DialogItem(dialog, IDC_ADD_FILE), FirstFreeEntry(client->userThes) != -1);
+    EnableWindow(DialogItem(dialog, IDC_REMOVE_FILE), file);
 }
 
 void FillWords(HWND dialog)
@@ -77,7 +70,7 @@ void FillWords(HWND dialog)
     int entry = SelectedFileEntry(dialog);
     if (!client || entry < 0)
         return;
-    HWND words = item(dialog, IDC_WORDS);
+    HWND words = DialogItem(dialog, IDC_WORDS);
     SendMessage(words, CB_RESETCONTENT, 0, 0);
     char category[32];
     if (SelectedCategory(dialog, category, sizeof category)) {
@@ -85,7 +78,7 @@ void FillWords(HWND dialog)
         int16_t r = Lexova_ReadFirstCategoryWord(client->sid, client->userThes[entry].thesId, category,
                                                  word, sizeof word);
         if (r < 0)
-            internalError(dialog, "Lexova_ReadFirstCategoryWord failed");
+            InternalError(dialog, "Lexova_ReadFirstCategoryWord failed");
         while (r > 0) {
             SendMessage(words, CB_ADDSTRING, 0, LPARAM(word));
             r = Lexova_ReadNextCategoryWord(client->sid, word, sizeof word);
@@ -103,22 +96,16 @@ void FillCategories(HWND dialog)
         return;
     int entry = SelectedFileEntry(dialog);
     if (entry >= 0) {
-        HWND categories = item(dialog, IDC_CATEGORY);
+        HWND categories = DialogItem(dialog, IDC_CATEGORY);
         SendMessage(categories, CB_RESETCONTENT, 0, 0);
         char category[32];
         int16_t r = Lexova_ReadFirstCategoryName(client->sid, client->userThes[entry].thesId, category,
                                                  sizeof category);
         if (r < 0)
-            internalError(dialog, "Lexova_ReadFirstCategoryName failed");
+            InternalError(dialog, "Lexova_ReadFirstCategoryName failed");
         if (r > 0) {
             while (r > 0) {
-                char text[64];
-                uint32_t code = 0;
-                char word[32];
-                FormatCategory(category, text, sizeof text);
-                LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
-                LRESULT line = SendMessage(categories, CB_ADDSTRING, 0, LPARAM(text));
-                SendMessage(categories, CB_SETITEMDATA, WPARAM(line), LPARAM(code));
+                AddCategoryLine(categories, LineControl::ComboBox, category);
                 r = Lexova_ReadNextCategoryName(client->sid, category, sizeof category);
             }
             if (SendMessage(categories, CB_GETCOUNT, 0, 0) > 0)
@@ -132,7 +119,7 @@ void FillCategories(HWND dialog)
 // opened again: its entry is free, so the line would only lead to failing edits.
 void dropFileLine(HWND dialog, int entry)
 {
-    HWND files = item(dialog, IDC_FILES);
+    HWND files = DialogItem(dialog, IDC_FILES);
     LRESULT count = SendMessage(files, LB_GETCOUNT, 0, 0);
     for (LRESULT line = 0; line < count; ++line) {
         if (SendMessage(files, LB_GETITEMDATA, WPARAM(line), 0) == entry) {
@@ -196,11 +183,11 @@ void AddFile(HWND dialog)
             }
         }
         CopyToBuffer(thes.path, 255, path);
-        HWND files = item(dialog, IDC_FILES);
+        HWND files = DialogItem(dialog, IDC_FILES);
         LRESULT line = SendMessage(files, LB_ADDSTRING, 0, LPARAM(name));
         SendMessage(files, LB_SETITEMDATA, WPARAM(line), LPARAM(entry));
     }
-    HWND files = item(dialog, IDC_FILES);
+    HWND files = DialogItem(dialog, IDC_FILES);
     LRESULT line = SendMessage(files, LB_FINDSTRING, FromStart, LPARAM(name));
     SendMessage(files, LB_SETCURSEL, WPARAM(line), 0);
     FillCategories(dialog);
@@ -212,7 +199,7 @@ void RemoveFile(HWND dialog)
     int entry = SelectedFileEntry(dialog);
     if (!client || entry < 0)
         return;
-    HWND files = item(dialog, IDC_FILES);
+    HWND files = DialogItem(dialog, IDC_FILES);
     LRESULT line = SendMessage(files, LB_GETCURSEL, 0, 0);
     if (line == LB_ERR)
         return;
@@ -232,15 +219,10 @@ void NewCategory(HWND dialog)
         return;
     char text[64];
     FormatCategory(category, text, sizeof text);
-    HWND categories = item(dialog, IDC_CATEGORY);
+    HWND categories = DialogItem(dialog, IDC_CATEGORY);
     LRESULT line = SendMessage(categories, CB_FINDSTRING, FromStart, LPARAM(text));
-    if (line == CB_ERR) {
-        char word[32];
-        uint32_t code = 0;
-        LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
-        line = SendMessage(categories, CB_ADDSTRING, 0, LPARAM(text));
-        SendMessage(categories, CB_SETITEMDATA, WPARAM(line), LPARAM(code));
-    }
+    if (line == CB_ERR)
+        line = AddCategoryLine(categories, LineControl::ComboBox, category);
     SendMessage(categories, CB_SETCURSEL, WPARAM(line), 0);
     FillWords(dialog);
 }
@@ -260,7 +242,7 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId)
     if (!SelectedCategory(dialog, category, sizeof category))
         return;
     char word[32];
-    GetWindowText(item(dialog, IDC_WORDS), word, sizeof word);
+    GetWindowText(DialogItem(dialog, IDC_WORDS), word, sizeof word);
     ClientThesEntry &thes = client->userThes[entry];
     int16_t r = edit(client->sid, thes.thesId, category, word);
     if (r < 0) {
@@ -307,7 +289,7 @@ void initOptions(HWND dialog)
     ClientInfo *client = CurrentClient();
     if (!client)
         return;
-    HWND files = item(dialog, IDC_FILES);
+    HWND files = DialogItem(dialog, IDC_FILES);
     SendMessage(files, LB_RESETCONTENT, 0, 0);
     for (int entry = 0; entry < MaxClientThes; ++entry) {
         if (client->userThes[entry].thesId < 0)
@@ -318,7 +300,7 @@ void initOptions(HWND dialog)
     SendMessage(files, LB_SETCURSEL, 0, 0);
     FillCategories(dialog);
     optionBrush = CreateDialogBrush();
-    ShowWindow(item(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
+    ShowWindow(DialogItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
 }
 
 } // namespace

@@ -32,28 +32,10 @@ HBRUSH thesBrush = 0;
 // Item value of a placeholder line, and what LB_GETITEMDATA gives for one.
 const LPARAM Placeholder = -1;
 
-HWND item(HWND dialog, int16_t id) { return GetDlgItem(dialog, id); }
-
-void internalError(HWND dialog, const char *text)
-{
-    MessageBox(dialog, text, "Internal error", MB_OK | MB_ICONEXCLAMATION);
-}
-
 void addPlaceholder(HWND list, const char *text)
 {
     LRESULT line = SendMessage(list, LB_ADDSTRING, 0, LPARAM(text));
     SendMessage(list, LB_SETITEMDATA, WPARAM(line), Placeholder);
-}
-
-void addCategoryLine(HWND list, const char *category)
-{
-    char text[64];
-    char word[32];
-    uint32_t code = 0;
-    FormatCategory(category, text, sizeof text);
-    LEXOVA_SPLITCATEGORYNAME(category, word, sizeof word, &code);
-    LRESULT line = SendMessage(list, LB_ADDSTRING, 0, LPARAM(text));
-    SendMessage(list, LB_SETITEMDATA, WPARAM(line), LPARAM(code));
 }
 
 // Appends an antonym unless the list holds it already; a 65th distinct antonym of
@@ -71,14 +53,14 @@ void rememberAntonym(const char *antonym)
 
 void UpdateLookupButtons(HWND dialog)
 {
-    BOOL hasWord = GetWindowTextLength(item(dialog, IDC_WORD)) > 0;
-    EnableWindow(item(dialog, IDC_LOOKUP), hasWord);
-    EnableWindow(item(dialog, IDC_SUGGEST), hasWord);
+    BOOL hasWord = GetWindowTextLength(DialogItem(dialog, IDC_WORD)) > 0;
+    EnableWindow(DialogItem(dialog, IDC_LOOKUP), hasWord);
+    EnableWindow(DialogItem(dialog, IDC_SUGGEST), hasWord);
 }
 
 void ShowSynonyms(HWND dialog, int16_t index)
 {
-    HWND categories = item(dialog, IDC_CATEGORIES);
+    HWND categories = DialogItem(dialog, IDC_CATEGORIES);
     char text[64] = "";
     GetItemText(categories, index, text, sizeof text);
     LRESULT code = SendMessage(categories, LB_GETITEMDATA, WPARAM(index), 0);
@@ -89,12 +71,12 @@ void ShowSynonyms(HWND dialog, int16_t index)
         return;
     char category[32];
     ParseCategory(text, uint32_t(code), category, sizeof category);
-    HWND synonyms = item(dialog, IDC_SYNONYMS);
+    HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     SendMessage(synonyms, LB_RESETCONTENT, 0, 0);
     char synonym[32];
     int16_t r = LEXOVA_GETFIRSTSYNONYM(client->sid, category, synonym, sizeof synonym);
     if (r < 0)
-        internalError(dialog, "Lexova_GetFirstSynonym failed");
+        InternalError(dialog, "Lexova_GetFirstSynonym failed");
     if (r <= 0) {
         char none[80];
         LoadLexovaString(IDS_NO_SYNONYMS, none, sizeof none);
@@ -112,14 +94,14 @@ void LookUpWord(HWND dialog, const char *word)
     ClientInfo *client = CurrentClient();
     if (!client)
         return;
-    HWND categories = item(dialog, IDC_CATEGORIES);
+    HWND categories = DialogItem(dialog, IDC_CATEGORIES);
     BusyCursor(1);
     SendMessage(categories, LB_RESETCONTENT, 0, 0);
     antonymCount = 0;
     char category[32];
     int16_t r = LEXOVA_GETFIRSTCATEGORY(client->sid, word, category, sizeof category);
     if (r < 0) {
-        internalError(dialog, "Lexova_GetFirstCategory failed");
+        InternalError(dialog, "Lexova_GetFirstCategory failed");
         BusyCursor(0);
         return;
     }
@@ -131,7 +113,7 @@ void LookUpWord(HWND dialog, const char *word)
         addPlaceholder(categories, text);
     }
     while (r > 0) {
-        addCategoryLine(categories, category);
+        AddCategoryLine(categories, LineControl::ListBox, category);
         char antonym[32];
         if (Settings_IncludeAntonyms() &&
             LEXOVA_GETCATEGORYANTONYM(client->sid, category, antonym, sizeof antonym) > 0)
@@ -144,9 +126,9 @@ void LookUpWord(HWND dialog, const char *word)
         addPlaceholder(categories, "");
         addPlaceholder(categories, header);
         for (int entry = 0; entry < antonymCount; ++entry)
-            addCategoryLine(categories, antonymList[entry]);
+            AddCategoryLine(categories, LineControl::ListBox, antonymList[entry]);
     }
-    HWND wordBox = item(dialog, IDC_WORD);
+    HWND wordBox = DialogItem(dialog, IDC_WORD);
     if (SendMessage(wordBox, CB_FINDSTRINGEXACT, 0xFFFF, LPARAM(word)) == CB_ERR)
         SendMessage(wordBox, CB_ADDSTRING, 0, LPARAM(word));
     if (SendMessage(categories, LB_GETCOUNT, 0, 0) > 0) {
@@ -172,18 +154,18 @@ void initThesaurus(HWND dialog)
         EndDialog(dialog, r);
         return;
     }
-    SetWindowText(item(dialog, IDC_WORD), Settings_Keyword());
+    SetWindowText(DialogItem(dialog, IDC_WORD), Settings_Keyword());
     if (Settings_Keyword()[0])
         SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
-    SendMessage(item(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(Settings_IncludeAntonyms() ? 1 : 0), 0);
-    ShowWindow(item(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
+    SendMessage(DialogItem(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(Settings_IncludeAntonyms() ? 1 : 0), 0);
+    ShowWindow(DialogItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
     thesBrush = CreateDialogBrush();
     UpdateLookupButtons(dialog);
 }
 
 void closeThesaurus(HWND dialog)
 {
-    HWND synonyms = item(dialog, IDC_SYNONYMS);
+    HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
     if (line != LB_ERR && SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) != -1) {
         char word[MaxWordSetting + 1];
@@ -199,7 +181,7 @@ void closeThesaurus(HWND dialog)
 
 void synonymChosen(HWND dialog, WORD notification)
 {
-    HWND synonyms = item(dialog, IDC_SYNONYMS);
+    HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
     if (SendMessage(synonyms, LB_GETITEMDATA, WPARAM(line), 0) == -1)
         return;
@@ -207,7 +189,7 @@ void synonymChosen(HWND dialog, WORD notification)
     GetItemText(synonyms, int16_t(line), word, sizeof word);
     Settings_SetSelectedWord(word);
     if (notification == LBN_DBLCLK) {
-        SetWindowText(item(dialog, IDC_WORD), word);
+        SetWindowText(DialogItem(dialog, IDC_WORD), word);
         LookUpWord(dialog, word);
     }
 }
@@ -216,9 +198,9 @@ void suggest(HWND dialog)
 {
     char word[32];
     char chosen[32];
-    GetWindowText(item(dialog, IDC_WORD), word, sizeof word);
+    GetWindowText(DialogItem(dialog, IDC_WORD), word, sizeof word);
     if (SuggestDialog(dialog, word, chosen, sizeof chosen) == 1) {
-        SetWindowText(item(dialog, IDC_WORD), chosen);
+        SetWindowText(DialogItem(dialog, IDC_WORD), chosen);
         SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
     }
 }
@@ -259,11 +241,11 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
         WORD notification = HIWORD(lParam);
         switch (int16_t(wParam)) {
         case IDC_ANTONYMS:
-            Settings_SetIncludeAntonyms(SendMessage(item(dialog, IDC_ANTONYMS), BM_GETCHECK, 0, 0) != 0);
+            Settings_SetIncludeAntonyms(SendMessage(DialogItem(dialog, IDC_ANTONYMS), BM_GETCHECK, 0, 0) != 0);
             break;
         case IDC_LOOKUP: {
             char word[MaxWordSetting + 1];
-            GetWindowText(item(dialog, IDC_WORD), word, sizeof word);
+            GetWindowText(DialogItem(dialog, IDC_WORD), word, sizeof word);
             Settings_SetKeyword(word);
             if (word[0])
                 LookUpWord(dialog, word);
@@ -275,7 +257,7 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             break;
         case IDC_CATEGORIES:
             if (notification == LBN_SELCHANGE)
-                ShowSynonyms(dialog, int16_t(SendMessage(item(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0)));
+                ShowSynonyms(dialog, int16_t(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0)));
             break;
         case IDC_SYNONYMS:
             if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK)

@@ -199,6 +199,34 @@ TEST_F(DialogServices, ColourHandlingAnswersButtonsDialogsAndStaticsOnly)
     EXPECT_TRUE(DeleteObject(brush));
 }
 
+// One sequence fills the thesaurus dialog's list box and the options dialog's
+// combo box: the shown form as the line, the word class code as its data.
+TEST_F(DialogServices, CategoryLinesGoIntoListAndComboBoxes)
+{
+    struct Case {
+        const char *className;
+        LineControl kind;
+        UINT getData;
+    } const controls[] = {
+        {"LISTBOX", LineControl::ListBox, LB_GETITEMDATA},
+        {"COMBOBOX", LineControl::ComboBox, CB_GETITEMDATA},
+    };
+    for (const Case &c : controls) {
+        HWND control = CreateWindow(c.className, "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, 0, 0, 0, nullptr);
+        ASSERT_NE(control, 0) << c.className;
+        EXPECT_EQ(AddCategoryLine(control, c.kind, "glad.adj"), 0) << c.className;
+        EXPECT_EQ(AddCategoryLine(control, c.kind, "tree.x"), 1) << c.className;
+        char text[64] = "";
+        GetItemText(control, 0, text, sizeof text);
+        EXPECT_STREQ(text, "glad (adj.)") << c.className;
+        GetItemText(control, 1, text, sizeof text);
+        EXPECT_STREQ(text, "tree") << c.className;
+        EXPECT_EQ(uint32_t(SendMessage(control, c.getData, 0, 0)), LEXOVA_ADJECTIVE) << c.className;
+        EXPECT_EQ(uint32_t(SendMessage(control, c.getData, 1, 0)), 0x78000000u) << c.className;
+        DestroyWindow(control);
+    }
+}
+
 TEST_F(DialogServices, OpenLexovaOpensUserThenMainFiles)
 {
     userFiles("house.txt");
