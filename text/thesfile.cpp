@@ -1,10 +1,11 @@
 // The text thesaurus file reader and writer. The reader hands out one category per
 // call: its category line, then its word lines until the next category line, which
-// it keeps back for the next call. Lines are read whole, whatever their length;
-// CR LF counts as LF, and a Ctrl-Z byte ends the text. What a save could not give
-// back (a name cut to 31 bytes, a NUL byte, text after a Ctrl-Z, words before the
-// first category) is noted as the reading's loss. The writer puts each category on
-// a category line followed by word lines of at most 71 characters.
+// it keeps back for the next call. Lines are read whole, whatever their length, and
+// split by the rules of text/linerules.h (CR LF as LF, a Ctrl-Z ends the text).
+// What a save could not give back (a name cut to 31 bytes, a NUL byte, text after
+// a Ctrl-Z, words before the first category) is noted as the reading's loss. The
+// writer puts each category on a category line followed by word lines of at most
+// 71 characters.
 #include "text/thesfile.h"
 
 #include "base/alloc.h"
@@ -17,63 +18,16 @@
 
 namespace {
 
-const int textEndByte = 0x1A; // Ctrl-Z
 const int wordLineWidth = 72;
 
-// ASCII white space only: bytes of 0x80 and above never count.
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Copies at most MaxNameLength bytes of [begin, end) into a name record: false when
-// the name had to be cut.
-bool copyName(char *record, const char *begin, const char *end)
-{
-    size_t length = size_t(end - begin);
-    bool whole = length <= size_t(MaxNameLength);
-    if (!whole)
-        length = MaxNameLength;
-    // Cut short, a name may end in white space that a save would write and the
-    // next read trim off, turning it into another name: drop it here already.
-    while (length > 0 && isWhiteSpace(begin[length - 1]))
-        --length;
-    std::memset(record, 0, NameRecordSize);
-    std::memcpy(record, begin, length);
-    return whole;
-}
-
-// The end of [begin, end) moved back over trailing white space.
-const char *trimEnd(const char *begin, const char *end)
-{
-    while (end > begin && isWhiteSpace(end[-1]))
-        --end;
-    return end;
-}
-
-// Reads the next character of the text, with CR LF turned into LF: the byte, or
-// EOF at the end of the file, at a Ctrl-Z or on a read error (noted in reader).
+// The next character of the text by the rules of text/linerules.h, noting as a
+// loss text after a Ctrl-Z and a NUL byte.
 int nextCharacter(ThesFileReader *reader)
 {
-    if (reader->textEnded)
-        return EOF;
-    int c = std::getc(reader->file);
-    if (c == '\r') {
-        int after = std::getc(reader->file);
-        if (after == '\n')
-            return '\n';
-        if (after != EOF)
-            std::ungetc(after, reader->file); // a lone CR is an ordinary byte
-        // at EOF the CR is handed out now; the end or the error comes on the next read
-    }
-    if (c == textEndByte && std::getc(reader->file) != EOF)
+    bool textAfterEnd = false;
+    int c = ThesLine_NextCharacter(reader->file, &reader->textEnded, &reader->readError, &textAfterEnd);
+    if (textAfterEnd)
         ThesFile_NoteLoss(reader, "text after a Ctrl-Z in line %ld", reader->lineNumber);
-    if (c == EOF || c == textEndByte) {
-        if (c == EOF && std::ferror(reader->file))
-            reader->readError = errno ? errno : EIO;
-        reader->textEnded = true;
-        return EOF;
-    }
     if (c == 0)
         ThesFile_NoteLoss(reader, "a NUL byte in line %ld", reader->lineNumber);
     return c;
@@ -117,26 +71,20 @@ int readWholeLine(ThesFileReader *reader)
     return any ? 1 : 0;
 }
 
-int16_t classify(const char *line) { return line[0] == ':' ? ThesCategoryLine : ThesWordLine; }
+int16_t classify(const char *line) { return ThesLine_IsCategory(line) ? ThesCategoryLine : ThesWordLine; }
 
 // Scans one word line into category->words: 0, or the negative result of ReadCat.
 int16_t scanWordLine(const char *line, TextCategory *category)
 {
-    const char *at = line;
-    for (;;) {
-        while (*at && isWhiteSpace(*at))
-            ++at;
-        if (!*at)
-            return 0;
-        const char *comma = std::strchr(at, ',');
-        const char *end = comma ? comma : at + std::strlen(at);
+    const char *at = line, *begin = nullptr, *end = nullptr;
+    while (ThesLine_NextWord(&at, &begin, &end)) {
         // A word longer than a name record is invalid; the log line shows it whole.
-        size_t length = size_t(end - at);
+        size_t length = size_t(end - begin);
         char word[NameRecordSize + 1];
-        std::memcpy(word, at, length < sizeof word ? length : sizeof word - 1);
+        std::memcpy(word, begin, length < sizeof word ? length : sizeof word - 1);
         word[length < sizeof word ? length : sizeof word - 1] = '\0';
         if (length > size_t(MaxNameLength) || !IsValidWord(word)) {
-            DebugLog("ThesFile_ReadCat: invalid word: %.*s", int(length), at);
+            DebugLog("ThesFile_ReadCat: invalid word: %.*s", int(length), begin);
             return LEXOVA_BAD_WORD_ERR;
         }
         char record[NameRecordSize] = {};
@@ -145,10 +93,8 @@ int16_t scanWordLine(const char *line, TextCategory *category)
             DebugLog("ThesFile_ReadCat: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }
-        if (!comma)
-            return 0;
-        at = comma + 1;
     }
+    return 0;
 }
 
 } // namespace
@@ -181,7 +127,7 @@ int16_t ThesFile_ReadLine(ThesFileReader *reader)
         int read = readWholeLine(reader);
         if (read <= 0)
             return int16_t(read < 0 ? read : ThesEndOfFile);
-    } while (reader->line[0] == '#');
+    } while (ThesLine_IsComment(reader->line));
     return classify(reader->line);
 }
 
@@ -216,7 +162,7 @@ int16_t endOfReading(ThesFileReader *reader, int16_t kind, int16_t atEnd)
 
 bool holdsOnlyWhiteSpace(const char *line)
 {
-    while (*line && isWhiteSpace(*line))
+    while (*line && ThesLine_IsWhiteSpace(*line))
         ++line;
     return *line == '\0';
 }
@@ -235,14 +181,11 @@ int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category)
         return endOfReading(reader, kind, 0);
 
     reader->categoryLineNumber = reader->lineNumber;
-    const char *line = reader->line;
-    const char *afterColon = line + 1;
-    const char *lineEnd = line + std::strlen(line);
-    const char *slash = std::strchr(afterColon, '/');
-    if (!copyName(category->name, afterColon, trimEnd(afterColon, slash ? slash : lineEnd)))
+    bool nameWhole = true, antonymWhole = true;
+    ThesLine_SplitCategory(reader->line, category->name, category->antonym, &nameWhole, &antonymWhole);
+    if (!nameWhole)
         ThesFile_NoteLoss(reader, "a category name cut to 31 bytes in line %ld", reader->lineNumber);
-    std::memset(category->antonym, 0, NameRecordSize);
-    if (slash && !copyName(category->antonym, slash + 1, trimEnd(slash + 1, lineEnd)))
+    if (!antonymWhole)
         ThesFile_NoteLoss(reader, "an antonym cut to 31 bytes in line %ld", reader->lineNumber);
 
     for (;;) {

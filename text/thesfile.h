@@ -6,6 +6,7 @@
 
 #include "base/names.h"
 #include "base/sortedlist.h"
+#include "text/linerules.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -335,6 +335,11 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
     for (int i = 0; i < 2100; ++i)
         words += "w" + std::to_string(10000 + i) + (i % 10 == 9 ? ", \n" : ", ");
     box.write("big.txt", ":a.n\na, \n\n:big.n\n" + words + "\n");
+    // The place is found by the reader's rules: CR LF line ends, and a name cut to
+    // 31 characters without the blank the cut leaves at its end.
+    std::string thirty(30, 'a');
+    box.write("cut.txt", ":zzz.n\r\nzz, \r\n# note\r\n:" + thirty + " b.n\r\nab, \r\n");
+    box.write("crlf.txt", ":a.n\r\nant, \r\n:b.n\r\nbee, 2x\r\n");
     struct Case {
         std::string input;
         std::string message;
@@ -344,6 +349,10 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
                                        "sequence (-15)\n"},
         {Fixture("badword.txt"), "lexova compress: " + Fixture("badword.txt") +
                                      ":4: invalid word '1st' in category 'happy.adj': Invalid word (-21)\n"},
+        {box.path("cut.txt"), "lexova compress: " + box.path("cut.txt") + ":4: category '" + thirty +
+                                  "' comes after 'zzz.n': Category duplicated or out of sequence (-15)\n"},
+        {box.path("crlf.txt"), "lexova compress: " + box.path("crlf.txt") +
+                                   ":4: invalid word '2x' in category 'b.n': Invalid word (-21)\n"},
         {box.path("missing.txt"), "lexova compress: " + box.path("missing.txt") + ": No such file or directory\n"},
         {box.path("big.txt"), "lexova compress: " + box.path("big.txt") +
                                   ":4: while reading the words of category 'big.n' (more than one category's list "

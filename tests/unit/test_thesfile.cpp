@@ -182,6 +182,48 @@ TEST(ThesFileRead, LinesPushBackAndComments)
     std::fclose(file);
 }
 
+// The split of lines the reader and the lexova command share: names trimmed and
+// cut without a blank left at the cut, the antonym after the first "/", and words
+// between commas with the white space before them skipped.
+TEST(ThesLineRules, CategoryAndWordLinesSplit)
+{
+    struct CategoryCase {
+        std::string line, name, antonym;
+        bool nameWhole, antonymWhole;
+    } const categories[] = {
+        {":glad.adj", "glad.adj", "", true, true},
+        {":glad.adj /sad.adj \t", "glad.adj", "sad.adj", true, true},
+        {":a/b/c", "a", "b/c", true, true},
+        {":" + std::string(30, 'a') + " b.n", std::string(30, 'a'), "", false, true},
+        {":x /" + std::string(32, 'z'), "x", std::string(31, 'z'), true, false},
+    };
+    for (const CategoryCase &c : categories) {
+        char name[NameRecordSize], antonym[NameRecordSize];
+        bool nameWhole = false, antonymWhole = false;
+        ThesLine_SplitCategory(c.line.c_str(), name, antonym, &nameWhole, &antonymWhole);
+        EXPECT_EQ(std::string(name), c.name) << c.line;
+        EXPECT_EQ(std::string(antonym), c.antonym) << c.line;
+        EXPECT_EQ(nameWhole, c.nameWhole) << c.line;
+        EXPECT_EQ(antonymWhole, c.antonymWhole) << c.line;
+    }
+    struct WordCase {
+        const char *line;
+        std::vector<std::string> words;
+    } const wordLines[] = {
+        {"glad, joyful, ", {"glad", "joyful"}},
+        {"  one ,two", {"one ", "two"}},
+        {"a,,b", {"a", "", "b"}},
+        {" \t ", {}},
+    };
+    for (const WordCase &c : wordLines) {
+        std::vector<std::string> words;
+        const char *at = c.line, *begin = nullptr, *end = nullptr;
+        while (ThesLine_NextWord(&at, &begin, &end))
+            words.emplace_back(begin, end);
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
 TEST(ThesFileRead, ReadErrorIsReportedNotTakenForTheEnd)
 {
     Sandbox sandbox;

@@ -6,6 +6,7 @@
 // compressing those again gives the same bytes.
 #include "tools/lexova/command.h"
 
+#include "text/linerules.h"
 #include "tools/import/textthes.h"
 #include "lexova.h"
 
@@ -101,14 +102,59 @@ void DrawProgress(const std::string &name, long long done, long long total)
     std::fflush(stderr);
 }
 
+// The lines of a text thesaurus as the library's reader takes them (the rules of
+// text/linerules.h), comments passed over, each with its number.
+class TextLines {
+  public:
+    explicit TextLines(const std::string &path) : file(std::fopen(path.c_str(), "r")) {}
+    ~TextLines()
+    {
+        if (file)
+            std::fclose(file);
+    }
+    TextLines(const TextLines &) = delete;
+    TextLines &operator=(const TextLines &) = delete;
+
+    // Reads the next line that is no comment: false at the end of the text.
+    bool next()
+    {
+        while (file && readLine())
+            if (!ThesLine_IsComment(text.c_str()))
+                return true;
+        return false;
+    }
+    const char *line() const { return text.c_str(); }
+    long lineNumber() const { return number; }
+
+  private:
+    bool readLine()
+    {
+        text.clear();
+        ++number;
+        bool any = false, textAfterEnd = false;
+        for (int c; (c = ThesLine_NextCharacter(file, &textEnded, &readError, &textAfterEnd)) != EOF;) {
+            any = true;
+            if (c == '\n')
+                break;
+            text += char(c);
+        }
+        return any;
+    }
+
+    FILE *file;
+    std::string text;
+    long number = 0;
+    bool textEnded = false;
+    int readError = 0;
+};
+
 // The category name of a category line, as the text reader takes it.
-std::string CategoryLineName(const std::string &line)
+std::string CategoryLineName(const char *line)
 {
-    size_t slash = line.find('/');
-    std::string name = line.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    while (!name.empty() && (name.back() == ' ' || (name.back() >= 9 && name.back() <= 13)))
-        name.pop_back();
-    return name.substr(0, 31);
+    char name[NameRecordSize], antonym[NameRecordSize];
+    bool nameWhole = true, antonymWhole = true;
+    ThesLine_SplitCategory(line, name, antonym, &nameWhole, &antonymWhole);
+    return name;
 }
 
 // Finds the line of a compression failure in a text thesaurus by the reader's own
@@ -117,28 +163,13 @@ std::string CategoryLineName(const std::string &line)
 // the category named. Returns "" when nothing fits.
 std::string FailurePlace(const std::string &path, int code, const std::string &category)
 {
-    FILE *file = std::fopen(path.c_str(), "r");
-    if (!file)
-        return "";
-    char piece[258];
-    long lineNumber = 0;
-    bool pieceOfLine = false; // the previous piece did not end its line
+    TextLines lines(path);
     bool inCategory = false;
     std::string previous, place;
-    while (place.empty() && std::fgets(piece, 257, file)) {
-        if (!pieceOfLine)
-            ++lineNumber;
-        std::string line(piece);
-        pieceOfLine = line.empty() || line.back() != '\n';
-        if (!pieceOfLine)
-            line.pop_back();
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '#')
-            continue;
-        std::string where = path + ":" + std::to_string(lineNumber);
-        if (!line.empty() && line[0] == ':') {
-            std::string name = CategoryLineName(line);
+    while (place.empty() && lines.next()) {
+        std::string where = path + ":" + std::to_string(lines.lineNumber());
+        if (ThesLine_IsCategory(lines.line())) {
+            std::string name = CategoryLineName(lines.line());
             inCategory = true;
             if (code == LEXOVA_CAT_SEQUENCE_ERR && !previous.empty() && name <= previous)
                 place = where + ": category '" + name + "' comes after '" + previous + "'";
@@ -154,29 +185,20 @@ std::string FailurePlace(const std::string &path, int code, const std::string &c
         }
         if (!inCategory || code != LEXOVA_BAD_WORD_ERR)
             continue;
-        size_t at = 0;
-        while (at < line.size()) {
-            while (at < line.size() && (line[at] == ' ' || (line[at] >= 9 && line[at] <= 13)))
-                ++at;
-            if (at >= line.size())
-                break;
-            size_t comma = line.find(',', at);
-            std::string item = line.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-            if (!IsValidWordText(item)) {
-                place = where + ": invalid word '" + item + "' in category '" + previous + "'";
+        const char *at = lines.line(), *begin = nullptr, *end = nullptr;
+        while (ThesLine_NextWord(&at, &begin, &end)) {
+            std::string word(begin, end);
+            if (!IsValidWordText(word)) {
+                place = where + ": invalid word '" + word + "' in category '" + previous + "'";
                 break;
             }
-            if (comma == std::string::npos)
-                break;
-            at = comma + 1;
         }
     }
-    std::fclose(file);
     return place;
 }
 
 // The first and last category names of a text thesaurus and the line of the
-// first, by the reader's rules (comments skipped, long lines in pieces).
+// first, by the reader's rules.
 struct CategoryRange {
     std::string first, last;
     long firstLine = 0;
@@ -185,30 +207,16 @@ struct CategoryRange {
 CategoryRange ReadCategoryRange(const std::string &path)
 {
     CategoryRange range;
-    FILE *file = std::fopen(path.c_str(), "r");
-    if (!file)
-        return range;
-    char piece[258];
-    long lineNumber = 0;
-    bool pieceOfLine = false;
-    while (std::fgets(piece, 257, file)) {
-        if (!pieceOfLine)
-            ++lineNumber;
-        std::string line(piece);
-        pieceOfLine = line.empty() || line.back() != '\n';
-        if (!pieceOfLine)
-            line.pop_back();
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] != ':')
+    TextLines lines(path);
+    while (lines.next()) {
+        if (!ThesLine_IsCategory(lines.line()))
             continue;
-        range.last = CategoryLineName(line);
+        range.last = CategoryLineName(lines.line());
         if (range.firstLine == 0) {
             range.first = range.last;
-            range.firstLine = lineNumber;
+            range.firstLine = lines.lineNumber();
         }
     }
-    std::fclose(file);
     return range;
 }
 
