@@ -1,8 +1,11 @@
 // The shared library exports exactly the names of the export list.
+#include "tests/child.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -19,17 +22,18 @@ std::set<std::string> listedExports()
 std::set<std::string> definedDynamicSymbols(const std::string &library)
 {
     std::set<std::string> names;
-    std::string command = "nm -D --defined-only --extern-only '" + std::string(library) + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return names;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
+    std::string listing;
+    ChildProgram nm;
+    nm.arguments = {"nm", "-D", "--defined-only", "--extern-only", library};
+    nm.captured = &listing;
+    EXPECT_EQ(RunProgram(nm), 0);
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
         char address[64], type[8], name[400];
-        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
+        if (std::sscanf(line.c_str(), "%63s %7s %399s", address, type, name) == 3)
             names.insert(name);
     }
-    pclose(pipe);
     return names;
 }
 

@@ -4,6 +4,7 @@
 // at loading is under the test's control (and nothing outside the sandbox is read
 // or written).
 #include "lexova.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string scenarioFolder() { return std::getenv("LEXOVA_SCENARIO_FOLDER"); }
-
 // Writes what every getter gives, and which library file was loaded, to report.txt.
 void reportSettings()
 {
-    std::FILE *report = std::fopen((scenarioFolder() + "/report.txt").c_str(), "w");
+    std::FILE *report = std::fopen((ScenarioFolder() + "/report.txt").c_str(), "w");
     ASSERT_NE(report, nullptr);
     struct Getter {
         const char *name;
@@ -63,7 +57,7 @@ void reportSettings()
 // Changes every setting through the setters, against the profile named by the test.
 void changeSettings()
 {
-    std::string profile = scenarioFolder() + "/changed.ini";
+    std::string profile = ScenarioFolder() + "/changed.ini";
     LEXOVA_SETINIFILE(profile.c_str());
     LEXOVA_SETHELPBTNVISIBLE(9);
     LEXOVA_SETINCLUDEANTONYMS(5);
@@ -76,36 +70,11 @@ void changeSettings()
     reportSettings();
 }
 
-struct Scenario {
-    const char *name;
-    void (*run)();
-} const scenarios[] = {
+const ChildScenario scenarios[] = {
     {"ReportSettings", reportSettings},
     {"ChangeSettings", changeSettings},
 };
-
-class ScenarioTest : public ::testing::Test {
-  public:
-    explicit ScenarioTest(void (*run)()) : run(run) {}
-    void TestBody() override { run(); }
-
-  private:
-    void (*run)();
-};
-
-const bool scenarioRegistered = [] {
-    const char *wanted = std::getenv("LEXOVA_SCENARIO");
-    for (const Scenario &scenario : scenarios) {
-        if (wanted && std::strcmp(wanted, scenario.name) == 0) {
-            void (*run)() = scenario.run;
-            ::testing::RegisterTest("ChildScenario", scenario.name, nullptr, nullptr, __FILE__,
-                                    __LINE__, [run]() -> ::testing::Test * {
-                                        return new ScenarioTest(run);
-                                    });
-        }
-    }
-    return true;
-}();
+const bool scenariosRegistered = RegisterChildScenarios(scenarios, std::size(scenarios));
 
 class HostSettings : public ::testing::Test {
   protected:
@@ -123,39 +92,8 @@ class HostSettings : public ::testing::Test {
     // reads back its report.
     std::map<std::string, std::string> run(const char *name)
     {
-        std::vector<std::string> variables = {
-            std::string("LEXOVA_SCENARIO=") + name,
-            "LEXOVA_SCENARIO_FOLDER=" + sandbox.folder(),
-            "XDG_CONFIG_HOME=" + sandbox.path("config"),
-            "LD_LIBRARY_PATH=" + libraryFolder,
-        };
-        for (char **entry = environ; *entry; ++entry) {
-            if (std::strncmp(*entry, "LEXOVA_SCENARIO", 15) != 0 &&
-                std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0 &&
-                std::strncmp(*entry, "LD_LIBRARY_PATH=", 16) != 0)
-                variables.push_back(*entry);
-        }
-        std::vector<char *> environment;
-        for (std::string &variable : variables)
-            environment.push_back(variable.data());
-        environment.push_back(nullptr);
-        std::string filter = std::string("--gtest_filter=ChildScenario.") + name;
-        char program[] = "api_tests";
-        char *argv[] = {program, filter.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        std::string output = sandbox.path("child-output.txt");
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t child = 0;
-        int spawned =
-            posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environment.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = -1;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Sandbox::read(output);
+        EXPECT_EQ(RunScenario(name, sandbox.folder(), {"LD_LIBRARY_PATH=" + libraryFolder}), 0)
+            << Sandbox::read(sandbox.path("child-output.txt"));
 
         std::map<std::string, std::string> report;
         std::string text = Sandbox::read(sandbox.path("report.txt"));

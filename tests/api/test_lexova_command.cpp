@@ -3,6 +3,7 @@
 // and MyThes files and once on the real WordNet database, and the bundled English
 // thesaurus of the build.
 #include "lexova.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,38 +34,26 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs lexova with args (no shell) in folder, with extra environment entries; the
-// output streams go to files of the sandbox. With terminal, standard error is a
-// terminal (a pseudo-terminal) whose output is collected into err.
+// Runs lexova with args (no shell) in folder, with extra environment entries and no
+// debugger attached; the output streams go to files of the sandbox. With terminal,
+// standard error is a terminal (a pseudo-terminal) whose output is collected into err.
 Outcome Lexova(const Sandbox &box, const std::vector<std::string> &args, const std::string &folder = "",
                const std::vector<std::string> &environment = {}, bool terminal = false)
 {
-    std::string outPath = box.path(".stdout"), errPath = box.path(".stderr");
     int master = -1, slave = -1;
     if (terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         return {};
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = terminal ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (!folder.empty() && chdir(folder.c_str()) != 0)
-            _exit(126);
-        unsetenv("LEXOVA_DEBUGGER");
-        for (const std::string &entry : environment)
-            putenv(const_cast<char *>(entry.c_str()));
-        std::string program = BinFolder() + "/lexova";
-        std::vector<char *> argv = {const_cast<char *>(program.c_str())};
-        for (const std::string &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    ChildProgram program;
+    program.arguments = {BinFolder() + "/lexova"};
+    program.arguments.insert(program.arguments.end(), args.begin(), args.end());
+    program.environment = {"LEXOVA_DEBUGGER"};
+    program.environment.insert(program.environment.end(), environment.begin(), environment.end());
+    program.folder = folder;
+    program.outputFile = box.path(".stdout");
+    program.errorFile = box.path(".stderr");
+    program.errorDescriptor = terminal ? slave : -1;
     Outcome outcome;
+    outcome.status = RunProgram(program);
     if (terminal) {
         close(slave);
         char buffer[4096];
@@ -75,12 +62,9 @@ Outcome Lexova(const Sandbox &box, const std::vector<std::string> &args, const s
             outcome.err.append(buffer, size_t(n));
         close(master);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Sandbox::read(outPath);
+    outcome.out = Sandbox::read(program.outputFile);
     if (!terminal)
-        outcome.err = Sandbox::read(errPath);
+        outcome.err = Sandbox::read(program.errorFile);
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 // fail with the previous file's content intact; never report success otherwise.
 #include "lexova.h"
 #include "platform/profile.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -26,20 +26,16 @@ const int ChildDied = -1000;
 // result (-128..127), or ChildDied when the child did not exit normally.
 int underFileSizeLimit(rlim_t limit, const std::function<int()> &body)
 {
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
+    int status = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit cap = {limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
-            _exit(255);
-        int result = body();
-        _exit((result + 128) & 0xff);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+            return 255;
+        return (body() + 128) & 0xff;
+    });
+    if (status < 0 || status == 255)
         return ChildDied;
-    return WEXITSTATUS(status) - 128;
+    return status - 128;
 }
 
 // The limits to try for a file of size bytes: every one up to 512 and near the

@@ -8,6 +8,7 @@
 #include "platform/debugger.h"
 #include "platform/module.h"
 #include "platform/tasks.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -369,7 +365,7 @@ void fullTableScenario()
 // dialogs leave it when a program ends with their work unclosed, and main returns.
 void exitWithOpenThesaurusScenario()
 {
-    std::string folder = std::getenv("LEXOVA_SCENARIO_FOLDER");
+    std::string folder = ScenarioFolder();
     SetDebugFile((folder + "/log.txt").c_str());
     ClientInfo *client = GetClientInfo(GetCurrentTask());
     ASSERT_NE(client, nullptr);
@@ -386,78 +382,15 @@ void exitWithOpenThesaurusScenario()
     std::fclose(taskFile);
 }
 
-struct Scenario {
-    const char *name;
-    void (*run)();
-} const scenarios[] = {
+const ChildScenario scenarios[] = {
     {"FullTable", fullTableScenario},
     {"ExitWithOpenThesaurus", exitWithOpenThesaurusScenario},
 };
-
-class ScenarioTest : public ::testing::Test {
-  public:
-    explicit ScenarioTest(void (*run)()) : run(run) {}
-    void TestBody() override { run(); }
-
-  private:
-    void (*run)();
-};
-
-// A child started for a scenario registers just that scenario as a test.
-const bool scenarioRegistered = [] {
-    const char *wanted = std::getenv("LEXOVA_SCENARIO");
-    for (const Scenario &scenario : scenarios) {
-        if (wanted && std::strcmp(wanted, scenario.name) == 0) {
-            void (*run)() = scenario.run;
-            ::testing::RegisterTest("ChildScenario", scenario.name, nullptr, nullptr, __FILE__,
-                                    __LINE__, [run]() -> ::testing::Test * {
-                                        return new ScenarioTest(run);
-                                    });
-        }
-    }
-    return true;
-}();
-
-// Runs a scenario in a child process with folder as its sandbox: its exit status.
-int runScenario(const char *name, const std::string &folder)
-{
-    std::vector<std::string> variables = {
-        std::string("LEXOVA_SCENARIO=") + name,
-        "LEXOVA_SCENARIO_FOLDER=" + folder,
-        "XDG_CONFIG_HOME=" + folder + "/config",
-    };
-    for (char **entry = environ; *entry; ++entry) {
-        if (std::strncmp(*entry, "LEXOVA_SCENARIO", 15) != 0 &&
-            std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
-            variables.push_back(*entry);
-    }
-    std::vector<char *> environment;
-    for (std::string &variable : variables)
-        environment.push_back(variable.data());
-    environment.push_back(nullptr);
-    std::string filter = std::string("--gtest_filter=ChildScenario.") + name;
-    char program[] = "unit_tests";
-    char *argv[] = {program, filter.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string output = folder + "/child-output.txt";
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+const bool scenariosRegistered = RegisterChildScenarios(scenarios, std::size(scenarios));
 
 TEST_F(Registry, SeventeenthTaskGetsNoneUntilOneHasEnded)
 {
-    EXPECT_EQ(runScenario("FullTable", sandbox.folder()), 0)
+    EXPECT_EQ(RunScenario("FullTable", sandbox.folder()), 0)
         << Sandbox::read(sandbox.path("child-output.txt"));
     EXPECT_NE(Sandbox::read(sandbox.path("child-output.txt")).find("[  PASSED  ] 1 test"),
               std::string::npos);
@@ -465,7 +398,7 @@ TEST_F(Registry, SeventeenthTaskGetsNoneUntilOneHasEnded)
 
 TEST_F(Registry, MainTaskEndingAtProgramExitSavesWhatItLeftOpen)
 {
-    ASSERT_EQ(runScenario("ExitWithOpenThesaurus", sandbox.folder()), 0)
+    ASSERT_EQ(RunScenario("ExitWithOpenThesaurus", sandbox.folder()), 0)
         << Sandbox::read(sandbox.path("child-output.txt"));
     std::string task = Sandbox::read(sandbox.path("task.txt"));
     ASSERT_FALSE(task.empty());

@@ -6,6 +6,7 @@
 #include "base/sortedlist.h"
 #include "lexova.h"
 #include "platform/debugger.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 #include "tests/unit/text_fixture.h"
 #include "text/textstore.h"
@@ -19,7 +20,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -628,17 +628,13 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
 // only those); the exit status is save's code negated, plus 64 when logged was logged.
 int saveWithoutPrivileges(TThes *thes, const std::string &logged)
 {
-    pid_t child = fork();
-    if (child == 0) {
+    return RunInChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(100);
+            return 100;
         DebuggerCapture capture;
         int result = TThes_Save(thes);
-        _exit((-result & 63) | (capture.text().find(logged) != std::string::npos ? 64 : 0));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+        return (-result & 63) | (capture.text().find(logged) != std::string::npos ? 64 : 0);
+    });
 }
 
 TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)

@@ -5,19 +5,15 @@
 // tmux is not installed.
 #include "tests/unit/windows_test_support.h"
 
+#include "tests/child.h"
 #include "tests/sandbox.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -81,43 +77,10 @@ TEST(WindowsTerminalChild, RunsDialogsOnTheTerminal)
 // Runs a program with its arguments (no shell); gives its exit status and output.
 int Run(const std::vector<std::string> &arguments, std::string *output = nullptr)
 {
-    // Output is read through a pipe only when wanted: a tmux server started by
-    // new-session would otherwise keep the pipe open for as long as it runs.
-    int pipeEnds[2] = {-1, -1};
-    if (output && pipe(pipeEnds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output) {
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    std::vector<char *> argv;
-    for (const std::string &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string text;
-    if (output) {
-        close(pipeEnds[1]);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        close(pipeEnds[0]);
-    }
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ChildProgram program;
+    program.arguments = arguments;
+    program.captured = output;
+    return RunProgram(program);
 }
 
 class Tmux {
