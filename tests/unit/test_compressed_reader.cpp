@@ -7,6 +7,7 @@
 #include "base/names.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
+#include "tests/unit/name_list.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@ namespace {
 using fixture::literal;
 using fixture::record;
 
-std::vector<std::string> words(SortedList *list)
-{
-    std::vector<std::string> all;
-    char record[NameRecordSize];
-    for (int more = SortedList_First(list, record); more; more = SortedList_Next(list, record))
-        all.push_back(record);
-    return all;
-}
-
 // Inserts text as a 32-byte record (the list copies whole records).
 void insertName(SortedList *list, const std::string &text)
 {
@@ -36,11 +28,6 @@ void insertName(SortedList *list, const std::string &text)
     std::strncpy(record, text.c_str(), NameRecordSize - 1);
     SortedList_Insert(list, record);
 }
-
-struct ListGuard {
-    SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
-    ~ListGuard() { SortedList_Free(list); }
-};
 
 struct ReaderTest : ::testing::Test {
     Sandbox box;
@@ -124,10 +111,10 @@ TEST_F(ReaderTest, OpenReadsTablesAndFirstRecordPosition)
 TEST_F(ReaderTest, EmptyThesaurusFindsNothing)
 {
     open("");
-    ListGuard result;
-    EXPECT_EQ(CThes_FindKeyWord("glad", result.list, handle), 0);
-    insertName(result.list, "before");
-    EXPECT_EQ(CThes_GetSynonyms("glad.adj", result.list, handle), 1); // the prior count
+    OwnedList result = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("glad", result.get(), handle), 0);
+    insertName(result.get(), "before");
+    EXPECT_EQ(CThes_GetSynonyms("glad.adj", result.get(), handle), 1); // the prior count
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("glad.adj", antonym, sizeof antonym, handle), 0);
 }
@@ -135,28 +122,28 @@ TEST_F(ReaderTest, EmptyThesaurusFindsNothing)
 TEST_F(ReaderTest, CategoriesOfAWord)
 {
     open(happyHouse());
-    ListGuard result;
-    EXPECT_EQ(CThes_FindKeyWord("happy", result.list, handle), 3);
-    EXPECT_EQ(words(result.list), (std::vector<std::string>{"glad.adj", "happy.adj", "house.n"}));
-    ListGuard decoded;
-    EXPECT_EQ(CThes_FindKeyWord("unfolding", decoded.list, handle), 1);
-    ListGuard none;
-    EXPECT_EQ(CThes_FindKeyWord("Happy", none.list, handle), 0); // case-sensitive
-    EXPECT_EQ(CThes_FindKeyWord("hap", none.list, handle), 0);
-    EXPECT_EQ(CThes_FindKeyWord(std::string(40, 'a').c_str(), none.list, handle), 0);
-    EXPECT_EQ(none.list->count, 0);
+    OwnedList result = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("happy", result.get(), handle), 3);
+    EXPECT_EQ(NamesIn(result.get()), (std::vector<std::string>{"glad.adj", "happy.adj", "house.n"}));
+    OwnedList decoded = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("unfolding", decoded.get(), handle), 1);
+    OwnedList none = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("Happy", none.get(), handle), 0); // case-sensitive
+    EXPECT_EQ(CThes_FindKeyWord("hap", none.get(), handle), 0);
+    EXPECT_EQ(CThes_FindKeyWord(std::string(40, 'a').c_str(), none.get(), handle), 0);
+    EXPECT_EQ(none->count, 0);
 }
 
 TEST_F(ReaderTest, WordsOfACategoryAndAntonyms)
 {
     open(happyHouse());
-    ListGuard result;
-    EXPECT_EQ(CThes_GetSynonyms("happy.adj", result.list, handle), 3);
-    EXPECT_EQ(words(result.list), (std::vector<std::string>{"glad", "happy", "unfolding"}));
-    ListGuard zero;
-    EXPECT_EQ(CThes_GetSynonyms("zero.n", zero.list, handle), 0);
-    EXPECT_EQ(CThes_GetSynonyms("absent.n", zero.list, handle), 0);
-    EXPECT_EQ(CThes_GetSynonyms("zzz.n", zero.list, handle), 0);
+    OwnedList result = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("happy.adj", result.get(), handle), 3);
+    EXPECT_EQ(NamesIn(result.get()), (std::vector<std::string>{"glad", "happy", "unfolding"}));
+    OwnedList zero = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("zero.n", zero.get(), handle), 0);
+    EXPECT_EQ(CThes_GetSynonyms("absent.n", zero.get(), handle), 0);
+    EXPECT_EQ(CThes_GetSynonyms("zzz.n", zero.get(), handle), 0);
 
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("glad.adj", antonym, sizeof antonym, handle), 1);
@@ -176,18 +163,18 @@ TEST_F(ReaderTest, SortedScansEndAtTheirPlace)
     // before it never reach it, the keyword scan does.
     std::string bad = fixture::le32(70000);
     open(record("a.n", "z.n", {literal("apple")}) + record("b.n", "", {literal("bee")}) + bad);
-    ListGuard result;
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.list, handle), 1);
-    EXPECT_EQ(CThes_GetSynonyms("ab.n", result.list, handle), 1);
+    OwnedList result = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("a.n", result.get(), handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms("ab.n", result.get(), handle), 1);
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("a.n", antonym, sizeof antonym, handle), 1);
     EXPECT_EQ(CThes_GetAntonym("ab.n", antonym, sizeof antonym, handle), 0);
     DebuggerCapture capture;
-    ListGuard found;
-    EXPECT_EQ(CThes_FindKeyWord("apple", found.list, handle), -2);
+    OwnedList found = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("apple", found.get(), handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: catLen 70000 > 65535")) << capture.text();
-    EXPECT_EQ(found.list->count, 1); // what was found before the failure stays
-    EXPECT_EQ(CThes_GetSynonyms("c.n", result.list, handle), -2);
+    EXPECT_EQ(found->count, 1); // what was found before the failure stays
+    EXPECT_EQ(CThes_GetSynonyms("c.n", result.get(), handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetSynonyms: catLen 70000 > 65535"));
     EXPECT_EQ(CThes_GetAntonym("c.n", antonym, sizeof antonym, handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: out of memory"));
@@ -196,12 +183,12 @@ TEST_F(ReaderTest, SortedScansEndAtTheirPlace)
 TEST_F(ReaderTest, OutOfOrderFileAnswersIncompletely)
 {
     open(record("b.n", "", {literal("same")}) + record("a.n", "c.n", {literal("same")}));
-    ListGuard result;
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.list, handle), 0); // "b.n" ends the scan first
+    OwnedList result = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("a.n", result.get(), handle), 0); // "b.n" ends the scan first
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("a.n", antonym, sizeof antonym, handle), 0);
-    ListGuard found;
-    EXPECT_EQ(CThes_FindKeyWord("same", found.list, handle), 2);
+    OwnedList found = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("same", found.get(), handle), 2);
 }
 
 TEST_F(ReaderTest, BodyLengthLimit)
@@ -225,20 +212,20 @@ TEST_F(ReaderTest, BodyLengthLimit)
     std::string limit = bigRecord(65535);
     ASSERT_EQ(limit.size(), 65539u);
     open(limit + record("c.n", "", {literal("cat")}));
-    ListGuard found;
-    EXPECT_EQ(CThes_FindKeyWord("cat", found.list, handle), 1);
-    ListGuard big;
-    EXPECT_EQ(CThes_GetSynonyms("big.n", big.list, handle), 3);
+    OwnedList found = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("cat", found.get(), handle), 1);
+    OwnedList big = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("big.n", big.get(), handle), 3);
     // "yyy" is the last word of the body.
-    EXPECT_EQ(words(big.list), (std::vector<std::string>{"big", "yyy", "zz" + std::string(27, 'z')}));
+    EXPECT_EQ(NamesIn(big.get()), (std::vector<std::string>{"big", "yyy", "zz" + std::string(27, 'z')}));
     CThes_Close(handle);
     handle = nullptr;
 
     std::string past = fixture::le32(65536) + std::string(65536, 'x');
     open(past);
     DebuggerCapture capture;
-    ListGuard none;
-    EXPECT_EQ(CThes_FindKeyWord("cat", none.list, handle), -2);
+    OwnedList none = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("cat", none.get(), handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: catLen 65536 > 65535")) << capture.text();
 }
 
@@ -249,26 +236,26 @@ TEST_F(ReaderTest, CutFiles)
     // Cut inside the second body: every lookup reaching it fails with -13.
     open(good + second.substr(0, second.size() - 3));
     DebuggerCapture capture;
-    ListGuard found;
-    EXPECT_EQ(CThes_FindKeyWord("apple", found.list, handle), -13);
+    OwnedList found = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("apple", found.get(), handle), -13);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: read error; errno=0")) << capture.text();
-    EXPECT_EQ(found.list->count, 1);
+    EXPECT_EQ(found->count, 1);
     capture.clear();
-    ListGuard synonyms;
-    EXPECT_EQ(CThes_GetSynonyms("b.n", synonyms.list, handle), -13);
+    OwnedList synonyms = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("b.n", synonyms.get(), handle), -13);
     EXPECT_EQ(capture.text(), ""); // this lookup logs nothing for a cut body
     char antonym[32];
     EXPECT_EQ(CThes_GetAntonym("b.n", antonym, sizeof antonym, handle), -13);
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: file read error; errno=0"));
     // The handle stays usable: a lookup that ends before the cut still answers.
-    EXPECT_EQ(CThes_GetSynonyms("a.n", synonyms.list, handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms("a.n", synonyms.get(), handle), 1);
     CThes_Close(handle);
     handle = nullptr;
 
     // Cut inside a 4-byte length: the records simply end there.
     open(good + second.substr(0, 2));
-    ListGuard ended;
-    EXPECT_EQ(CThes_FindKeyWord("apple", ended.list, handle), 1);
+    OwnedList ended = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("apple", ended.get(), handle), 1);
 }
 
 TEST_F(ReaderTest, ScanBufferOutOfMemory)
@@ -276,12 +263,12 @@ TEST_F(ReaderTest, ScanBufferOutOfMemory)
     std::string big = fixture::le32(40000) + std::string("big.n\0\0", 7) + std::string(39993, 'b');
     open(record("a.n", "", {literal("apple")}) + big);
     DebuggerCapture capture;
-    ListGuard result;
+    OwnedList result = NewNameList();
     Lexova_FailAllocationAfter(1); // the scan's record window
-    EXPECT_EQ(CThes_FindKeyWord("apple", result.list, handle), -2);
+    EXPECT_EQ(CThes_FindKeyWord("apple", result.get(), handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: out of memory"));
     Lexova_FailAllocationAfter(1);
-    EXPECT_EQ(CThes_GetSynonyms("big.n", result.list, handle), -2);
+    EXPECT_EQ(CThes_GetSynonyms("big.n", result.get(), handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetSynonyms: out of memory"));
     Lexova_FailAllocationAfter(1);
     char antonym[32];
@@ -289,23 +276,23 @@ TEST_F(ReaderTest, ScanBufferOutOfMemory)
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: out of memory"));
     // The window holds the longest record whole: no second allocation is needed.
     Lexova_FailAllocationAfter(2);
-    EXPECT_EQ(CThes_GetSynonyms("big.n", result.list, handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms("big.n", result.get(), handle), 1);
     Lexova_FailAllocationAfter(0);
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.list, handle), 2);
+    EXPECT_EQ(CThes_GetSynonyms("a.n", result.get(), handle), 2);
 }
 
 TEST_F(ReaderTest, CategoryNameThatCannotBeAddedGivesOutOfMemory)
 {
     open(record("a.n", "", {literal("apple")}) + record("b.n", "", {literal("apple")}));
-    ListGuard result;
+    OwnedList result = NewNameList();
     for (int filler = 0; filler < 16; ++filler) // a full list must grow for the next name
-        insertName(result.list, "x" + std::to_string(100 + filler));
-    ASSERT_EQ(result.list->capacity, result.list->count);
+        insertName(result.get(), "x" + std::to_string(100 + filler));
+    ASSERT_EQ(result->capacity, result->count);
     DebuggerCapture capture;
     Lexova_FailAllocationAfter(2); // the record buffer is made, the list cannot grow
-    EXPECT_EQ(CThes_FindKeyWord("apple", result.list, handle), -2);
+    EXPECT_EQ(CThes_FindKeyWord("apple", result.get(), handle), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: out of memory")) << capture.text();
-    EXPECT_EQ(result.list->count, 16);
+    EXPECT_EQ(result->count, 16);
 }
 
 TEST_F(ReaderTest, WordInRecordStopsAtTheKeywordsPlace)
@@ -323,9 +310,9 @@ TEST_F(ReaderTest, WordInRecordStopsAtTheKeywordsPlace)
     std::string unordered = literal("bee") + literal("ant");
     const uint8_t *from = reinterpret_cast<const uint8_t *>(unordered.data());
     EXPECT_EQ(CThes_WordInRecord(from, from + unordered.size(), handle, "ant"), 0);
-    ListGuard all;
-    EXPECT_EQ(CThes_DecodeAllWords(from, from + unordered.size(), handle, all.list), from + unordered.size());
-    EXPECT_EQ(words(all.list), (std::vector<std::string>{"ant", "bee"}));
+    OwnedList all = NewNameList();
+    EXPECT_EQ(CThes_DecodeAllWords(from, from + unordered.size(), handle, all.get()), from + unordered.size());
+    EXPECT_EQ(NamesIn(all.get()), (std::vector<std::string>{"ant", "bee"}));
 }
 
 TEST_F(ReaderTest, DamagedRecordsNeverCrash)
@@ -348,11 +335,11 @@ TEST_F(ReaderTest, DamagedRecordsNeverCrash)
     for (int entry = 1; entry < 30; ++entry)
         tables.primarySuffix[entry] = "rrrrrr";
     open(records);
-    ListGuard result;
-    EXPECT_GE(CThes_FindKeyWord("pppppp", result.list, handle), 0);
-    ListGuard synonyms;
-    EXPECT_GE(CThes_GetSynonyms("\xff", synonyms.list, handle), 0);
-    for (const std::string &word : words(synonyms.list))
+    OwnedList result = NewNameList();
+    EXPECT_GE(CThes_FindKeyWord("pppppp", result.get(), handle), 0);
+    OwnedList synonyms = NewNameList();
+    EXPECT_GE(CThes_GetSynonyms("\xff", synonyms.get(), handle), 0);
+    for (const std::string &word : NamesIn(synonyms.get()))
         EXPECT_LE(word.size(), 31u);
     char antonym[32];
     EXPECT_GE(CThes_GetAntonym("\xff", antonym, sizeof antonym, handle), 0);

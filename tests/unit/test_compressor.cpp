@@ -10,6 +10,7 @@
 #include "lexova.h"
 #include "platform/debugger.h"
 #include "tests/sandbox.h"
+#include "tests/unit/name_list.h"
 
 #include <gtest/gtest.h>
 
@@ -257,13 +258,12 @@ TEST_F(CompressorTest, SequenceAndOrderChecks)
     // The file holds b.n, then a.n and m.n: lookups by name miss a.n behind b.n.
     CThesHandle *handle = nullptr;
     ASSERT_EQ(CThes_Open(output.c_str(), &handle), 0);
-    SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
-    EXPECT_EQ(CThes_GetSynonyms("a.n", list, handle), 0);
-    EXPECT_EQ(CThes_GetSynonyms("m.n", list, handle), 1);
-    EXPECT_EQ(CThes_FindKeyWord("ant", list, handle), 1);
-    EXPECT_EQ(CThes_FindKeyWord("bee", list, handle), 1);
-    EXPECT_EQ(CThes_FindKeyWord("bird", list, handle), 0); // its category was refused
-    SortedList_Free(list);
+    OwnedList list = NewNameList();
+    EXPECT_EQ(CThes_GetSynonyms("a.n", list.get(), handle), 0);
+    EXPECT_EQ(CThes_GetSynonyms("m.n", list.get(), handle), 1);
+    EXPECT_EQ(CThes_FindKeyWord("ant", list.get(), handle), 1);
+    EXPECT_EQ(CThes_FindKeyWord("bee", list.get(), handle), 1);
+    EXPECT_EQ(CThes_FindKeyWord("bird", list.get(), handle), 0); // its category was refused
     CThes_Close(handle);
 }
 
@@ -284,9 +284,8 @@ TEST_F(CompressorTest, WordsTheFormatCannotHoldAreRefused)
     EXPECT_EQ(written.size(), 4147u + 4 + 5 + 4); // length, "a.n" and "", "ant" 00
     CThesHandle *handle = nullptr;
     ASSERT_EQ(CThes_Open(output.c_str(), &handle), 0);
-    SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
-    EXPECT_EQ(CThes_FindKeyWord("ant", list, handle), 1);
-    SortedList_Free(list);
+    OwnedList list = NewNameList();
+    EXPECT_EQ(CThes_FindKeyWord("ant", list.get(), handle), 1);
     CThes_Close(handle);
 }
 
@@ -472,14 +471,11 @@ void expectSameThesaurus(const std::string &path, const std::map<std::string, Ca
     ASSERT_EQ(CThes_Open(path.c_str(), &handle), 0);
     std::map<std::string, std::set<std::string>> categoriesOfWord;
     for (const auto &[name, category] : expected) {
-        SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
-        EXPECT_EQ(CThes_GetSynonyms(name.c_str(), list, handle), int32_t(category.words.size())) << name;
-        std::set<std::string> got;
-        char word[NameRecordSize];
-        for (int more = SortedList_First(list, word); more; more = SortedList_Next(list, word))
-            got.insert(word);
+        OwnedList list = NewNameList();
+        EXPECT_EQ(CThes_GetSynonyms(name.c_str(), list.get(), handle), int32_t(category.words.size())) << name;
+        std::vector<std::string> listed = NamesIn(list.get());
+        std::set<std::string> got(listed.begin(), listed.end());
         EXPECT_EQ(got, category.words) << name;
-        SortedList_Free(list);
         char antonym[32] = "";
         EXPECT_EQ(CThes_GetAntonym(name.c_str(), antonym, sizeof antonym, handle), category.antonym.empty() ? 0 : 1)
             << name;
@@ -493,14 +489,11 @@ void expectSameThesaurus(const std::string &path, const std::map<std::string, Ca
     for (const auto &[word, names] : categoriesOfWord) {
         if (++checked > 60)
             break; // a sample of words is enough for the keyword scan
-        SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
-        EXPECT_EQ(CThes_FindKeyWord(word.c_str(), list, handle), int32_t(names.size())) << word;
-        std::set<std::string> got;
-        char name[NameRecordSize];
-        for (int more = SortedList_First(list, name); more; more = SortedList_Next(list, name))
-            got.insert(name);
+        OwnedList list = NewNameList();
+        EXPECT_EQ(CThes_FindKeyWord(word.c_str(), list.get(), handle), int32_t(names.size())) << word;
+        std::vector<std::string> listed = NamesIn(list.get());
+        std::set<std::string> got(listed.begin(), listed.end());
         EXPECT_EQ(got, names) << word;
-        SortedList_Free(list);
     }
     CThes_Close(handle);
 }

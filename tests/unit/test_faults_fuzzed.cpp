@@ -5,6 +5,7 @@
 #include "include/lexova.h"
 #include "text/textstore.h"
 #include "tests/sandbox.h"
+#include "tests/unit/name_list.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,17 @@ namespace {
 std::vector<std::string> contents(TThes *thes)
 {
     std::vector<std::string> all;
-    SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
-    EXPECT_GE(TThes_ReadCatNames(names, thes), 0);
-    char name[NameRecordSize];
-    for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
+    OwnedList names = NewNameList();
+    EXPECT_GE(TThes_ReadCatNames(names.get(), thes), 0);
+    for (const std::string &name : NamesIn(names.get())) {
         char antonym[NameRecordSize] = "";
-        TThes_GetAntonym(name, antonym, sizeof antonym, thes);
-        all.push_back(std::string(":") + name + "/" + antonym);
-        SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
-        EXPECT_GE(TThes_GetSynonyms(name, words, thes), 0);
-        char word[NameRecordSize];
-        for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
-            all.emplace_back(word);
-        SortedList_Free(words);
+        TThes_GetAntonym(name.c_str(), antonym, sizeof antonym, thes);
+        all.push_back(":" + name + "/" + antonym);
+        OwnedList words = NewNameList();
+        EXPECT_GE(TThes_GetSynonyms(name.c_str(), words.get(), thes), 0);
+        for (const std::string &word : NamesIn(words.get()))
+            all.push_back(word);
     }
-    SortedList_Free(names);
     return all;
 }
 

@@ -1,4 +1,5 @@
 #include "base/alloc.h"
+#include "base/owners.h"
 #include "base/sortedlist.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ std::vector<std::string> walk(SortedList *list)
 }
 
 struct ListFixture : ::testing::Test {
-    SortedList *list = SortedList_Create(32, CompareByName);
-    ~ListFixture() override { SortedList_Free(list); }
+    OwnedList owner{SortedList_Create(32, CompareByName)};
+    SortedList *list = owner.get();
     void insert(const std::string &text)
     {
         Name record = name(text);

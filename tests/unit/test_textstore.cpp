@@ -29,25 +29,18 @@ namespace {
 
 using text_test::Category;
 
-// A result list as the engine's session lists are: 32-byte names.
-struct ResultList {
-    SortedList *list = SortedList_Create(32, CompareByName);
-    ~ResultList() { SortedList_Free(list); }
-    std::vector<std::string> names() { return text_test::NamesIn(list); }
-};
-
 // Everything the store holds, through its own readers.
 std::vector<Category> contents(TThes *thes)
 {
-    ResultList names;
-    EXPECT_GE(TThes_ReadCatNames(names.list, thes), 0);
+    OwnedList names = NewNameList();
+    EXPECT_GE(TThes_ReadCatNames(names.get(), thes), 0);
     std::vector<Category> all;
-    for (const std::string &name : names.names()) {
-        ResultList words;
-        EXPECT_GE(TThes_ReadCatWords(name.c_str(), words.list, thes), 0);
+    for (const std::string &name : NamesIn(names.get())) {
+        OwnedList words = NewNameList();
+        EXPECT_GE(TThes_ReadCatWords(name.c_str(), words.get(), thes), 0);
         char antonym[32] = "";
         TThes_GetAntonym(name.c_str(), antonym, sizeof antonym, thes);
-        all.push_back({name, antonym, words.names()});
+        all.push_back({name, antonym, NamesIn(words.get())});
     }
     return all;
 }
@@ -370,23 +363,23 @@ TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
 TEST_F(StoreTest, LookupsHandOverNamesAndWords)
 {
     open("lookup.txt", ":c.n\nfoo, bar\n:a.n\nfoo\n:b.n\nfoo, baz\n:d.n\nqux\n");
-    ResultList categories;
-    EXPECT_EQ(TThes_GetCategories("foo", categories.list, thes), 3);
-    EXPECT_EQ(categories.names(), (std::vector<std::string>{"a.n", "b.n", "c.n"}));
-    EXPECT_EQ(TThes_GetCategories("Foo", categories.list, thes), 0);
-    EXPECT_EQ(TThes_GetCategories("qux", categories.list, thes), 1); // merged into the same list
-    EXPECT_EQ(categories.names(), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
+    OwnedList categories = NewNameList();
+    EXPECT_EQ(TThes_GetCategories("foo", categories.get(), thes), 3);
+    EXPECT_EQ(NamesIn(categories.get()), (std::vector<std::string>{"a.n", "b.n", "c.n"}));
+    EXPECT_EQ(TThes_GetCategories("Foo", categories.get(), thes), 0);
+    EXPECT_EQ(TThes_GetCategories("qux", categories.get(), thes), 1); // merged into the same list
+    EXPECT_EQ(NamesIn(categories.get()), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
 
-    ResultList words;
-    EXPECT_EQ(TThes_GetSynonyms("b.n", words.list, thes), 2);
-    EXPECT_EQ(TThes_GetSynonyms("c.n", words.list, thes), 2); // foo already there still counts
-    EXPECT_EQ(words.names(), (std::vector<std::string>{"bar", "baz", "foo"}));
-    EXPECT_EQ(TThes_GetSynonyms("x.n", words.list, thes), 0);
-    EXPECT_EQ(TThes_ReadCatWords("x.n", words.list, thes), 0);
+    OwnedList words = NewNameList();
+    EXPECT_EQ(TThes_GetSynonyms("b.n", words.get(), thes), 2);
+    EXPECT_EQ(TThes_GetSynonyms("c.n", words.get(), thes), 2); // foo already there still counts
+    EXPECT_EQ(NamesIn(words.get()), (std::vector<std::string>{"bar", "baz", "foo"}));
+    EXPECT_EQ(TThes_GetSynonyms("x.n", words.get(), thes), 0);
+    EXPECT_EQ(TThes_ReadCatWords("x.n", words.get(), thes), 0);
 
-    ResultList names;
-    EXPECT_EQ(TThes_ReadCatNames(names.list, thes), 4);
-    EXPECT_EQ(names.names(), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
+    OwnedList names = NewNameList();
+    EXPECT_EQ(TThes_ReadCatNames(names.get(), thes), 4);
+    EXPECT_EQ(NamesIn(names.get()), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
 }
 
 TEST_F(StoreTest, ResultListsThatCannotGrowGiveMinusTwo)
@@ -408,24 +401,24 @@ TEST_F(StoreTest, ResultListsThatCannotGrowGiveMinusTwo)
         {"TThes_ReadCatNames: out of memory", [](TThes *t, SortedList *l) { return TThes_ReadCatNames(l, t); }},
     };
     for (const Reader &reader : readers) {
-        ResultList result;
+        OwnedList result = NewNameList();
         DebuggerCapture capture;
         Lexova_FailAllocationAfter(1); // the seventeenth insertion grows the list
-        EXPECT_EQ(reader.call(thes, result.list), LEXOVA_OUT_OF_MEMORY_ERR) << reader.logged;
+        EXPECT_EQ(reader.call(thes, result.get()), LEXOVA_OUT_OF_MEMORY_ERR) << reader.logged;
         EXPECT_TRUE(Lexova_InjectedFailureFired());
         Lexova_FailAllocationAfter(0);
-        EXPECT_EQ(result.list->count, 16); // what was handed over stays
+        EXPECT_EQ(result->count, 16); // what was handed over stays
         EXPECT_TRUE(capture.hasLine(reader.logged)) << capture.text();
     }
 
     // GetCategories fails as the word readers do rather than lose a meaning without
     // notice: the names handed over stay.
-    ResultList result;
+    OwnedList result = NewNameList();
     DebuggerCapture capture;
     Lexova_FailAllocationAfter(1);
-    EXPECT_EQ(TThes_GetCategories("shared", result.list, thes), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(TThes_GetCategories("shared", result.get(), thes), LEXOVA_OUT_OF_MEMORY_ERR);
     Lexova_FailAllocationAfter(0);
-    EXPECT_EQ(result.list->count, 16);
+    EXPECT_EQ(result->count, 16);
     EXPECT_TRUE(capture.hasLine("TThes_GetCategories: out of memory")) << capture.text();
 }
 
@@ -516,8 +509,8 @@ TEST_F(StoreTest, The960CategoryBoundFailsCleanly)
     // A category that goes makes room for another.
     EXPECT_EQ(TThes_DelWord("c500.n", "w", thes), 0);
     EXPECT_EQ(TThes_AddWord("extra.n", "w", thes), 0);
-    ResultList names;
-    EXPECT_EQ(TThes_ReadCatNames(names.list, thes), MaxTextCategories);
+    OwnedList names = NewNameList();
+    EXPECT_EQ(TThes_ReadCatNames(names.get(), thes), MaxTextCategories);
 
     // Opening: 960 categories fit, 961 fail with -2.
     std::string text;
@@ -549,8 +542,8 @@ TEST_F(StoreTest, The2032WordBoundFailsCleanly)
     DebuggerCapture capture;
     EXPECT_EQ(TThes_AddWord("big.n", "zzz", thes), LEXOVA_OUT_OF_MEMORY_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
-    ResultList words;
-    EXPECT_EQ(TThes_ReadCatWords("big.n", words.list, thes), MaxTextWords);
+    OwnedList words = NewNameList();
+    EXPECT_EQ(TThes_ReadCatWords("big.n", words.get(), thes), MaxTextWords);
     EXPECT_EQ(TThes_AddWord("big.n", "w0000", thes), 0); // already there: no growth needed
 
     std::string fits = sandbox.write("fits.txt", text);

@@ -2,7 +2,7 @@
 // a failure message, and the records of a sorted list of 32-byte names.
 #pragma once
 
-#include "base/sortedlist.h"
+#include "tests/unit/name_list.h"
 
 #include <ostream>
 #include <string>
@@ -24,14 +24,7 @@ inline std::ostream &operator<<(std::ostream &out, const Category &category)
     return out << "}";
 }
 
-// The records of a list of 32-byte names, walked from its first.
-inline std::vector<std::string> NamesIn(SortedList *list)
-{
-    std::vector<std::string> names;
-    char name[32];
-    for (int more = SortedList_First(list, name); more; more = SortedList_Next(list, name))
-        names.push_back(name);
-    return names;
-}
+// The records of a list of 32-byte names (tests/unit/name_list.h).
+using ::NamesIn;
 
 } // namespace text_test
