@@ -53,43 +53,35 @@ TEST(DialogCategoryForm, ParseDropsTrailingWhiteSpaceBeforeTheLabel)
     EXPECT_STREQ(parsed, "  lead.n");
 }
 
-TEST(DialogErrorText, EveryCodeHasItsMessage)
+// The message of a code (for boxes) and its constant's name (for log lines).
+TEST(DialogErrorText, EveryCodeHasItsMessageAndName)
 {
     struct Case {
         int code;
         const char *text;
-    };
-    const Case cases[] = {
-        {-1, "Too many Lexova sessions"},   {-2, "Out of memory"},
-        {-3, "Invalid Lexova session id"},  {-4, "Too many open thesaurus files"},
-        {-10, "Error opening file"},        {-11, "Error writing to file"},
-        {-19, "Unsupported action"},        {-20, "Invalid category name"},
-        {-21, "Invalid word"},              {0, ""},
-        {1, ""},                            {-22, ""},
-        {-1000, ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_STREQ(ErrorText(c.code), c.text) << c.code;
-    for (int code = -1; code >= -21; --code)
-        EXPECT_STRNE(ErrorText(code), "") << code;
-}
-
-TEST(DialogErrorText, CodeNamesForLogLines)
-{
-    struct Case {
-        int code;
         const char *name;
     };
     const Case cases[] = {
-        {0, "OK"},
-        {-1, "LEXOVA_TOO_MANY_SESSIONS_ERR"},
-        {-10, "LEXOVA_FILE_OPEN_ERR"},
-        {-21, "LEXOVA_BAD_WORD_ERR"},
-        {1, "unknown error"},
-        {-22, "unknown error"},
+        {-1, "Too many Lexova sessions", "LEXOVA_TOO_MANY_SESSIONS_ERR"},
+        {-2, "Out of memory", "LEXOVA_OUT_OF_MEMORY_ERR"},
+        {-3, "Invalid Lexova session id", "LEXOVA_BAD_SESSION_ID_ERR"},
+        {-4, "Too many open thesaurus files", "LEXOVA_TOO_MANY_THES_ERR"},
+        {-10, "Error opening file", "LEXOVA_FILE_OPEN_ERR"},
+        {-11, "Error writing to file", "LEXOVA_FILE_WRITE_ERR"},
+        {-19, "Unsupported action", "LEXOVA_UNSUPPORTED_ACTION_ERR"},
+        {-20, "Invalid category name", "LEXOVA_BAD_CAT_NAME_ERR"},
+        {-21, "Invalid word", "LEXOVA_BAD_WORD_ERR"},
+        {0, "", "OK"},
+        {1, "", "unknown error"},
+        {-22, "", "unknown error"},
+        {-1000, "", "unknown error"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        EXPECT_STREQ(ErrorText(c.code), c.text) << c.code;
         EXPECT_STREQ(ErrorCodeName(c.code), c.name) << c.code;
+    }
+    for (int code = -1; code >= -21; --code)
+        EXPECT_STRNE(ErrorText(code), "") << code;
 }
 
 TEST(DialogStrings, TheTableHoldsTheTextsTheDialogsLoad)
