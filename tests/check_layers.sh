@@ -2,7 +2,8 @@
 # Checks that includes run one way: dialogs, demo and tools -> host -> engine ->
 # stores (compressed, text) -> base -> platform. Each folder lists the folders it
 # may include from (besides itself and the public header); tools and demo are
-# hosts and see only the public header, the window system and their own files.
+# hosts and see only the public header, the window system and their own files,
+# and the header-only pieces without library symbols that hosts may share.
 # Prints every include that points the wrong way and fails if there is one.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -19,6 +20,10 @@ declare -A allowed=(
   [tools]=""
 )
 
+# Header only, data and inline rules, no library symbol: the table of result codes
+# and the text reader's line rules, shared by the library and the lexova command.
+shared_with_hosts="base/codes.h text/linerules.h"
+
 status=0
 for folder in "${!allowed[@]}"; do
   while IFS= read -r line; do
@@ -29,6 +34,9 @@ for folder in "${!allowed[@]}"; do
       */*) ;;
       *) echo "$file: include without a folder: $target"; status=1; continue ;;
     esac
+    if [ "$folder" = tools ] && grep -qwF -- "$target" <<<"$shared_with_hosts"; then
+      continue
+    fi
     top=${target%%/*}
     [ "$top" = "$folder" ] && continue
     if ! grep -qw -- "$top" <<<"${allowed[$folder]}"; then
