@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -22,13 +21,17 @@ namespace {
 std::map<std::string, int> headerCodes()
 {
     std::istringstream header(Sandbox::read(SourceDir() + "/include/lexova.h"));
-    const std::regex definition(R"(^#define\s+(LEXOVA_\w+_ERR)\s+\((-?\d+)\))");
     std::map<std::string, int> codes;
     std::string line;
-    std::smatch match;
-    while (std::getline(header, line))
-        if (std::regex_search(line, match, definition))
-            codes[match[1]] = std::stoi(match[2]);
+    while (std::getline(header, line)) {
+        std::istringstream words(line);
+        std::string define, name, value;
+        words >> define >> name >> value;
+        bool isCode = define == "#define" && name.rfind("LEXOVA_", 0) == 0 && name.size() > 4 &&
+                      name.compare(name.size() - 4, 4, "_ERR") == 0;
+        if (isCode && value.size() > 2 && value.front() == '(' && value.back() == ')')
+            codes[name] = std::stoi(value.substr(1, value.size() - 2));
+    }
     return codes;
 }
 
