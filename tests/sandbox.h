@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Sandbox {
   public:
@@ -21,6 +22,8 @@ class Sandbox {
     // The bytes of a file ("" when it cannot be read).
     static std::string read(const std::string &path);
     static bool exists(const std::string &path);
+    // The names in folder that begin with prefix, sorted (a writer's temporaries).
+    static std::vector<std::string> entriesStartingWith(const std::string &folder, const std::string &prefix);
 
   private:
     std::string root;
@@ -28,3 +31,11 @@ class Sandbox {
 
 // The top of the source tree.
 std::string SourceDir();
+
+// A regular expression for a temporary file a replacement makes: pathPrefix (its
+// folder and the writer's prefix, ".../AALEXOVA.TMP") then "." and six letters or digits.
+std::string TemporaryPattern(const std::string &pathPrefix);
+
+// True when a line of a debugger capture's text ("hh:mm:ss message" lines) has a
+// message that matches the regular expression pattern whole.
+bool HasLogLineMatching(const std::string &captured, const std::string &pattern);

@@ -16,6 +16,7 @@
 #include "include/lexova.h"
 #include "text/thesfile.h"
 #include "platform/files.h"
+#include "platform/replacefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -117,6 +118,7 @@ int16_t readThesaurus(const char *path, TThes *thes)
         DebugLog("TThes_Open: can't open %s; errno=%ld", path, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
     }
+    thes->readIdentity = FileIdentity_OfDescriptor(fileno(file.get())); // before reading: a later change shows
     OwnedList words(SortedList_Create(NameRecordSize, CompareByName));
     if (!words) {
         DebugLog("TThes_Open: out of memory");
@@ -178,18 +180,6 @@ int writeCategories(TThes *thes, FILE *file)
     return 0;
 }
 
-// Creates the temporary file at path afresh, never through a symbolic link planted
-// there: a descriptor, or -1 with errno set. A stale file of that name (left by a
-// failed save) is removed first; unlink removes a link itself, not its target.
-int createTemporary(const char *path)
-{
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = open(path, flags, 0666);
-    if (fd < 0 && errno == EEXIST && unlink(path) == 0)
-        fd = open(path, flags, 0666);
-    return fd;
-}
-
 } // namespace
 
 TThes::~TThes()
@@ -221,6 +211,7 @@ int16_t TThes_Open(const char *path, TThes **thes)
 int16_t TThes_Create(const char *path, TThes **thes)
 {
     *thes = nullptr;
+    FileIdentity created{}; // no file: nothing to check at a save
     if (path && path[0]) {
         if (FILE *existing = std::fopen(path, "rb")) {
             std::fclose(existing);
@@ -237,6 +228,7 @@ int16_t TThes_Create(const char *path, TThes **thes)
             DebugLog("TThes_Create: can't open %s; errno=%ld", path, long(errno));
             return LEXOVA_FILE_CREATION_ERR;
         }
+        created = FileIdentity_OfDescriptor(fd);
         close(fd);
     }
     TThes *store = newStore(path ? path : "");
@@ -244,6 +236,7 @@ int16_t TThes_Create(const char *path, TThes **thes)
         DebugLog("TThes_Create: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+    store->readIdentity = created;
     *thes = store;
     return 0;
 }
@@ -380,43 +373,38 @@ int16_t TThes_Save(TThes *thes)
         DebugLog("TThes_Save: no file name");
         return LEXOVA_FILE_OPEN_ERR;
     }
-    // The temporary path is not cut: a cut name could be the thesaurus file itself.
-    char temporary[sizeof thes->fileName + sizeof temporaryName];
-    const char *slash = std::strrchr(thes->fileName, '/');
-    const char *baseName = slash ? slash + 1 : thes->fileName;
-    std::snprintf(temporary, sizeof temporary, "%.*s%s", int(baseName - thes->fileName), thes->fileName,
-                  temporaryName);
-    if (std::strcmp(baseName, temporaryName) == 0) { // a stale temporary is removed; this one must not be
-        DebugLog("TThes_Save: can't open %s; errno=%ld", temporary, long(EEXIST));
+    FileReplacement replacement;
+    FILE *file = nullptr;
+    ReplaceStep step = ReplaceFile_Begin(&replacement, thes->fileName, temporaryName, &thes->readIdentity, &file);
+    if (step == ReplaceDone && writeCategories(thes, file) != 0) {
+        ReplaceFile_Abandon(&replacement, file);
+        step = ReplaceWriteFailed;
+    } else if (step == ReplaceDone) {
+        // Nothing replaces the thesaurus file unless every byte reached the disk.
+        step = ReplaceFile_Commit(&replacement, file, AfterFailedRename::RemoveTemporary);
+    }
+    switch (step) {
+    case ReplaceDone:
+        thes->readIdentity = replacement.written; // the file on disk is now this store's
+        return 0;
+    case ReplaceNoTemporary:
+        DebugLog("TThes_Save: can't open %s; errno=%ld", replacement.temporaryPath, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
-    }
-
-    int fd = createTemporary(temporary);
-    FILE *file = fd >= 0 ? fdopen(fd, "w") : nullptr;
-    if (!file) {
-        DebugLog("TThes_Save: can't open %s; errno=%ld", temporary, long(errno));
-        if (fd >= 0) {
-            close(fd);
-            unlink(temporary);
-        }
-        return LEXOVA_FILE_OPEN_ERR;
-    }
-    // Nothing replaces the thesaurus file unless every byte reached the disk.
-    bool written = writeCategories(thes, file) == 0 && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    int writeError = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-    if (!written) {
-        DebugLog("TThes_Save: can't write %s; errno=%ld", temporary, long(writeError));
+    case ReplaceWriteFailed:
+        DebugLog("TThes_Save: can't write %s; errno=%ld", replacement.temporaryPath, long(errno));
+        return LEXOVA_FILE_WRITE_ERR;
+    case ReplaceRenameFailed:
+        DebugLog("TThes_Save: can't rename %s to %s; errno=%ld", replacement.temporaryPath,
+                 replacement.targetPath, long(errno));
+        return LEXOVA_FILE_WRITE_ERR;
+    case ReplaceNotWritable:
+        DebugLog("TThes_Save: %s is not writable", thes->fileName);
+        return LEXOVA_FILE_WRITE_ERR;
+    case ReplaceChangedSinceRead:
+        DebugLog("TThes_Save: %s changed since it was read", thes->fileName);
         return LEXOVA_FILE_WRITE_ERR;
     }
-    if (std::rename(temporary, thes->fileName) != 0) {
-        DebugLog("TThes_Save: can't rename %s to %s; errno=%ld", temporary, thes->fileName, long(errno));
-        return LEXOVA_FILE_WRITE_ERR;
-    }
-    return 0;
+    return LEXOVA_FILE_WRITE_ERR;
 }
 
 int16_t TThes_Close(TThes *thes)

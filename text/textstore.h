@@ -9,6 +9,7 @@
 #include "base/store.h"
 #include "base/suggestion.h"
 #include "base/sortedlist.h"
+#include "platform/replacefile.h"
 
 #include <cstdint>
 
@@ -23,7 +24,8 @@ const int MaxTextWords = 2032;
 // are a list of their own, owned by the store. Made by TThes_Open or TThes_Create,
 // released by TThes_Close; as a ThesStore it answers through the TThes_ functions.
 struct TThes final : ThesStore {
-    char fileName[256] = "";            // the path opened or created with; "" when none
+    char fileName[PATH_MAX] = "";       // the path opened or created with; "" when none
+    FileIdentity readIdentity{};        // the file as read (or created, or last saved)
     SortedList *categories = nullptr;   // category records by name (see textstore.cpp)
     SortedList **wordLists = nullptr;   // MaxTextCategories entries: the word list of each record
     // What reading the file left out that a save would lose, "" when nothing; a
@@ -96,11 +98,13 @@ int32_t TThes_ReadCatNames(SortedList *result, TThes *thes);
 // As TThes_GetSynonyms, for the word reader of the editing functions.
 int32_t TThes_ReadCatWords(const char *catName, SortedList *result, TThes *thes);
 
-// Writes the store back to its file through "AALEXOVA.TMP" in the same folder: 0;
-// LEXOVA_READ_ONLY_THES_ERR (-8, logged) for a read-only store;
-// LEXOVA_FILE_OPEN_ERR (-10) when the temporary file cannot be made (or the store
-// has no file name); LEXOVA_FILE_WRITE_ERR (-11) when writing, closing or renaming
-// fails. On failure the thesaurus file is left as it was.
+// Writes the store back to its file through a temporary "AALEXOVA.TMP.<random>"
+// beside it (platform/replacefile.h): 0; LEXOVA_READ_ONLY_THES_ERR (-8, logged) for
+// a read-only store; LEXOVA_FILE_OPEN_ERR (-10) when the temporary file cannot be
+// made (or the store has no file name); LEXOVA_FILE_WRITE_ERR (-11) when writing,
+// syncing or renaming fails, when the file is not writable, or when it is no longer
+// the file that was read (another program changed or replaced it). On failure the
+// thesaurus file is left as it was and no temporary remains.
 int16_t TThes_Save(TThes *thes);
 
 // Releases the store and everything it holds without writing; nullptr is ignored: 0.

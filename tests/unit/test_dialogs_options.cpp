@@ -140,9 +140,8 @@ TEST_F(OptionsDialogTest, RefusedEditsAreReportedAndNothingIsSaved)
 TEST_F(OptionsDialogTest, ASaveThatFailsIsReportedAndTheListShowsTheFile)
 {
     open("mood.txt");
-    // A folder where the store's temporary file must go makes the save fail.
-    std::filesystem::create_directory(box.path("AALEXOVA.TMP"));
-    box.write("AALEXOVA.TMP/keep", "x");
+    // A thesaurus file that is not writable makes the save fail.
+    std::filesystem::permissions(box.path("mood.txt"), std::filesystem::perms(0444));
     std::string before = file("mood.txt");
     typeWord("merry");
     headless::PostClick(IDC_ADD_WORD);
@@ -153,9 +152,7 @@ TEST_F(OptionsDialogTest, ASaveThatFailsIsReportedAndTheListShowsTheFile)
     EXPECT_EQ(run(), 1);
     auto texts = boxTexts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0] == "Error adding word to thesaurus (Error opening file)" ||
-                texts[0] == "Error adding word to thesaurus (Error writing to file)")
-        << texts[0];
+    EXPECT_EQ(texts[0], "Error adding word to thesaurus (Error writing to file)");
     EXPECT_EQ(file("mood.txt"), before);
 }
 

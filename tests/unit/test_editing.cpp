@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -122,10 +123,12 @@ TEST_F(Editing, AFailedDeleteStillMarksTheThesaurusForSaving)
     EXPECT_EQ(LEXOVA_DELWORD(sid, text, "happy.adj", "absent"), LEXOVA_UNKNOWN_WORD_ERR);
     EXPECT_EQ(LEXOVA_DELWORD(sid, text, "absent.n", "glad"), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_EQ(LEXOVA_SETCATEGORYANTONYM(sid, text, "absent.n", "x.n"), LEXOVA_UNKNOWN_CAT_ERR);
-    // Rewrite the file behind the store's back: a save at close shows in it.
-    sandbox.write("user.txt", "# replaced\n");
+    // A save at close puts a new file in place (the old one is never rewritten).
+    struct stat read{}, closed{};
+    ASSERT_EQ(stat(textPath.c_str(), &read), 0);
     EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, text), 0);
-    EXPECT_NE(Sandbox::read(textPath), "# replaced\n");
+    ASSERT_EQ(stat(textPath.c_str(), &closed), 0);
+    EXPECT_NE(closed.st_ino, read.st_ino);
     EXPECT_NE(Sandbox::read(textPath).find(":happy.adj /sad.adj"), std::string::npos);
 }
 

@@ -16,7 +16,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -557,55 +560,54 @@ TEST_F(StoreTest, The2032WordBoundFailsCleanly)
     EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: out of memory"));
 }
 
-TEST_F(StoreTest, ASaveNeverFollowsALinkPlantedAtTheTemporaryName)
+TEST_F(StoreTest, ASaveLeavesFilesAtTheTemporaryNamesAlone)
 {
     std::string path = open("my.txt", fixture("sample.txt"));
+    // A link planted at the plain name, a dangling one, and another save's temporary:
+    // none is followed, written or removed.
     std::string victim = sandbox.write("victim.txt", "precious\n");
-    std::string temporary = sandbox.path("AALEXOVA.TMP");
-    ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), sandbox.path("AALEXOVA.TMP").c_str()), 0);
+    std::string nowhere = sandbox.path("nowhere.txt");
+    ASSERT_EQ(symlink(nowhere.c_str(), sandbox.path("AALEXOVA.TMP.dangle").c_str()), 0);
+    std::string otherSave = sandbox.write("AALEXOVA.TMP.other1", "another save, still being written\n");
     ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
     EXPECT_EQ(TThes_Save(thes), 0);
     EXPECT_EQ(Sandbox::read(victim), "precious\n");
-    EXPECT_EQ(Sandbox::read(path), ":happy.adj /sad.adj\ncheerful, glad, joyful, \n\n:house.n\nbuilding, home, hut, \n\n");
-    EXPECT_EQ(folderEntries(sandbox.folder()), (std::vector<std::string>{"my.txt", "victim.txt"}));
-
-    // A dangling link: nothing is made at its target.
-    std::string nowhere = sandbox.path("nowhere.txt");
-    ASSERT_EQ(symlink(nowhere.c_str(), temporary.c_str()), 0);
-    EXPECT_EQ(TThes_Save(thes), 0);
     EXPECT_FALSE(Sandbox::exists(nowhere));
-    EXPECT_EQ(folderEntries(sandbox.folder()), (std::vector<std::string>{"my.txt", "victim.txt"}));
-}
-
-TEST_F(StoreTest, AStaleTemporaryFileIsReplaced)
-{
-    std::string path = open("my.txt", fixture("sample.txt"));
-    sandbox.write("AALEXOVA.TMP", "left over from a failed save, much longer than what is written now\n");
-    EXPECT_EQ(TThes_Save(thes), 0);
-    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
-    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
+    EXPECT_EQ(Sandbox::read(otherSave), "another save, still being written\n");
+    EXPECT_EQ(Sandbox::read(path), ":happy.adj /sad.adj\ncheerful, glad, joyful, \n\n:house.n\nbuilding, home, hut, \n\n");
+    EXPECT_EQ(folderEntries(sandbox.folder()), (std::vector<std::string>{"AALEXOVA.TMP", "AALEXOVA.TMP.dangle",
+                                                                         "AALEXOVA.TMP.other1", "my.txt",
+                                                                         "victim.txt"}));
+    EXPECT_TRUE(fs::is_symlink(sandbox.path("AALEXOVA.TMP")));
 }
 
 TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
 {
-    std::string path = open("my.txt", fixture("sample.txt"));
+    // The thesaurus's folder moves away and a file takes its name: no temporary can
+    // be made under that name.
+    std::string path = sandbox.write("sub/my.txt", fixture("sample.txt"));
+    ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
     ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
-    // Something at the temporary name that cannot be removed.
-    fs::create_directories(sandbox.path("AALEXOVA.TMP/inside"));
+    fs::rename(sandbox.path("sub"), sandbox.path("moved"));
+    sandbox.write("sub", "a file");
     DebuggerCapture capture;
     EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_OPEN_ERR);
-    EXPECT_NE(capture.text().find("TThes_Save: can't open " + sandbox.path("AALEXOVA.TMP") + "; errno="), std::string::npos)
+    EXPECT_TRUE(HasLogLineMatching(capture.text(),
+                                   "TThes_Save: can't open " + TemporaryPattern(path.substr(0, path.size() - 6) +
+                                                                                "AALEXOVA.TMP") +
+                                       "; errno=20"))
         << capture.text();
-    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+    EXPECT_EQ(Sandbox::read(sandbox.path("moved/my.txt")), fixture("sample.txt"));
+    EXPECT_EQ(folderEntries(sandbox.path("moved")), std::vector<std::string>{"my.txt"});
 
-    // A thesaurus file of the temporary's own name is never removed as a stale one.
+    // A thesaurus file of the temporary's own name saves like any other.
     TThes *named = nullptr;
-    std::string same = sandbox.write("AALEXOVA.TMP/inside/AALEXOVA.TMP", ":a.n\nfoo, \n\n");
+    std::string same = sandbox.write("AALEXOVA.TMP", ":a.n\nfoo, \n\n");
     ASSERT_EQ(TThes_Open(same.c_str(), &named), 0);
-    capture.clear();
-    EXPECT_EQ(TThes_Save(named), LEXOVA_FILE_OPEN_ERR);
-    EXPECT_TRUE(capture.hasLine("TThes_Save: can't open " + same + "; errno=17")) << capture.text();
-    EXPECT_EQ(Sandbox::read(same), ":a.n\nfoo, \n\n");
+    ASSERT_EQ(TThes_AddWord("a.n", "bar", named), 0);
+    EXPECT_EQ(TThes_Save(named), 0);
+    EXPECT_EQ(Sandbox::read(same), ":a.n\nbar, foo, \n\n");
     TThes_Close(named);
 
     // A thesaurus without a file name has nothing to replace.
@@ -618,7 +620,8 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
 }
 
 // Runs save in a child process without the rights of root (a read-only folder stops
-// only those); the exit status is save's code negated, plus 64 when logged was logged.
+// only those); the exit status is save's code negated, plus 64 when a log line
+// matched the regular expression logged.
 int saveWithoutPrivileges(TThes *thes, const std::string &logged)
 {
     return RunInChild([&] {
@@ -626,7 +629,7 @@ int saveWithoutPrivileges(TThes *thes, const std::string &logged)
             return 100;
         DebuggerCapture capture;
         int result = TThes_Save(thes);
-        return (-result & 63) | (capture.text().find(logged) != std::string::npos ? 64 : 0);
+        return (-result & 63) | (HasLogLineMatching(capture.text(), logged) ? 64 : 0);
     });
 }
 
@@ -640,7 +643,8 @@ TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)
     fs::permissions(sandbox.folder(), fs::perms(0755));
     fs::permissions(path, fs::perms(0666));
     fs::permissions(folder, fs::perms(0555));
-    int status = saveWithoutPrivileges(thes, "TThes_Save: can't open " + folder + "/AALEXOVA.TMP; errno=13");
+    int status = saveWithoutPrivileges(
+        thes, "TThes_Save: can't open " + TemporaryPattern(folder + "/AALEXOVA.TMP") + "; errno=13");
     fs::permissions(folder, fs::perms(0755));
     EXPECT_EQ(status, 64 + 10);
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
@@ -664,8 +668,10 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, LEXOVA_FILE_WRITE_ERR);
-    EXPECT_TRUE(capture.hasLine("TThes_Save: can't write " + sandbox.path("AALEXOVA.TMP") + "; errno=27"))
+    EXPECT_TRUE(HasLogLineMatching(
+        capture.text(), "TThes_Save: can't write " + TemporaryPattern(sandbox.path("AALEXOVA.TMP")) + "; errno=27"))
         << capture.text();
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"}); // the temporary went
     EXPECT_EQ(Sandbox::read(path), mixedWhole);
     // The store still holds the edits, and the next save goes through.
     EXPECT_EQ(TThes_Save(thes), 0);
@@ -676,16 +682,113 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
     EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
 }
 
-TEST_F(StoreTest, AFailedRenameGivesMinusElevenAndKeepsWhatIsThere)
+TEST_F(StoreTest, AFileChangedSinceItWasReadIsNotOverwritten)
+{
+    // Each way another program can change the file after it was read.
+    struct Case {
+        const char *change;
+        std::function<void(const std::string &)> apply;
+    } cases[] = {
+        {"rewritten in place", [](const std::string &path) { std::ofstream(path) << ":x.n\ny\n"; }},
+        {"replaced by another file",
+         [](const std::string &path) {
+             std::string copy = Sandbox::read(path);
+             fs::remove(path);
+             std::ofstream(path) << copy; // same bytes, another file
+         }},
+        {"given another time",
+         [](const std::string &path) {
+             fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(5));
+         }},
+        {"deleted", [](const std::string &path) { fs::remove(path); }},
+        {"a folder in its place",
+         [](const std::string &path) {
+             fs::remove(path);
+             fs::create_directories(path + "/inside");
+         }},
+    };
+    for (const Case &c : cases) {
+        Sandbox box;
+        std::string path = box.write("my.txt", fixture("sample.txt"));
+        TThes *store = nullptr;
+        ASSERT_EQ(TThes_Open(path.c_str(), &store), 0);
+        ASSERT_EQ(TThes_AddWord("house.n", "hut", store), 0);
+        c.apply(path);
+        std::string changed = fs::is_regular_file(path) ? Sandbox::read(path) : "";
+        DebuggerCapture capture;
+        EXPECT_EQ(TThes_Save(store), LEXOVA_FILE_WRITE_ERR) << c.change;
+        EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + " changed since it was read")) << c.change << capture.text();
+        EXPECT_EQ(fs::is_regular_file(path) ? Sandbox::read(path) : "", changed) << c.change;
+        EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AALEXOVA.TMP"), std::vector<std::string>{}) << c.change;
+        TThes_Close(store);
+    }
+}
+
+TEST_F(StoreTest, ASavedStoreSavesAgainAndACreatedOneIsItsOwnFile)
+{
+    // After a save the file on disk is the store's own: the next save goes through.
+    std::string path = open("my.txt", fixture("sample.txt"));
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    ASSERT_EQ(TThes_Save(thes), 0);
+    ASSERT_EQ(TThes_AddWord("house.n", "shed", thes), 0);
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_NE(Sandbox::read(path).find("shed"), std::string::npos);
+    // A created thesaurus is read as its empty file.
+    TThes *created = nullptr;
+    std::string fresh = sandbox.path("new.txt");
+    ASSERT_EQ(TThes_Create(fresh.c_str(), &created), 0);
+    ASSERT_EQ(TThes_AddWord("a.n", "b", created), 0);
+    EXPECT_EQ(TThes_Save(created), 0);
+    EXPECT_EQ(Sandbox::read(fresh), ":a.n\nb, \n\n");
+    TThes_Close(created);
+}
+
+TEST_F(StoreTest, AReadOnlyFileIsNotReplaced)
 {
     std::string path = open("my.txt", fixture("sample.txt"));
-    fs::remove(path);
-    fs::create_directories(path + "/inside");
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    fs::permissions(path, fs::perms(0444));
     DebuggerCapture capture;
     EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_WRITE_ERR);
-    EXPECT_NE(capture.text().find("TThes_Save: can't rename " + sandbox.path("AALEXOVA.TMP") + " to " + path), std::string::npos)
-        << capture.text();
-    EXPECT_TRUE(fs::is_directory(path + "/inside"));
+    EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + " is not writable")) << capture.text();
+    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
+}
+
+TEST_F(StoreTest, ASaveThroughALinkReplacesItsDestinationAndKeepsTheLink)
+{
+    std::string destination = sandbox.write("data/my.txt", fixture("sample.txt"));
+    std::string link = sandbox.path("link.txt");
+    ASSERT_EQ(symlink("data/my.txt", link.c_str()), 0);
+    ASSERT_EQ(TThes_Open(link.c_str(), &thes), 0);
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "data/my.txt");
+    EXPECT_EQ(Sandbox::read(destination),
+              ":happy.adj /sad.adj\ncheerful, glad, joyful, \n\n:house.n\nbuilding, home, hut, \n\n");
+    EXPECT_EQ(folderEntries(sandbox.path("data")), std::vector<std::string>{"my.txt"});
+}
+
+TEST_F(StoreTest, AFailedRenameGivesMinusElevenAndKeepsTheFile)
+{
+    // In a folder with the sticky bit only a file's owner may rename over it: a user
+    // who may write the file (0666) but does not own it gets as far as the rename.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file and the folder to another user";
+    std::string folder = sandbox.path("shared");
+    fs::create_directories(folder);
+    fs::permissions(sandbox.folder(), fs::perms(0755));
+    fs::permissions(folder, fs::perms(01777));
+    std::string path = sandbox.write("shared/my.txt", fixture("sample.txt"));
+    fs::permissions(path, fs::perms(0666));
+    ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
+    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    int status = saveWithoutPrivileges(
+        thes, "TThes_Save: can't rename " + TemporaryPattern(folder + "/AALEXOVA.TMP") + " to " + path + "; errno=1");
+    EXPECT_EQ(status, 64 + 11);
+    EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"my.txt"});
 }
 
 TEST_F(StoreTest, AFileNameWithoutAFolderSavesInTheCurrentFolder)
