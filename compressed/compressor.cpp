@@ -1,9 +1,9 @@
 // The compressor: turns text thesauri into one compressed thesaurus in a single
 // pass per text file. Words are encoded against prefix and suffix tables read
-// from two plain text files; output goes to the temporary file "AATHESSQ.XXX" in
-// the output's folder, created without following a link planted at its name, and
-// is renamed over the output only once it was written and closed without error,
-// so a failed or abandoned compression never touches the old output file.
+// from two plain text files; output goes to a temporary file "AATHESSQ.XXX.<random>"
+// in the output's folder (platform/replacefile.h), renamed over the output only once
+// it was written, synced and closed without error, so a failed or abandoned
+// compression never touches the old output file.
 #include "compressed/compressor.h"
 
 #include "base/log.h"
@@ -11,20 +11,18 @@
 #include "base/owners.h"
 #include "base/sortedlist.h"
 #include "include/lexova.h"
+#include "platform/replacefile.h"
 #include "text/thesfile.h"
 #include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 const char *const tempFileName = "AATHESSQ.XXX";
 const char *const identification = "Lexova Thesaurus Database: compressed thesaurus, format 4.0";
 const int tableLineSize = 128;
-const uint32_t maxPathLength = 255;
 
 // The length of an entry's text: up to its zero byte, never more than 6 bytes.
 size_t entryLength(const char *entry)
@@ -94,13 +92,6 @@ void storeEntry(char *entry, const char *line)
     std::memset(entry, 0, CThesEntrySize);
     size_t length = std::strlen(line);
     std::memcpy(entry, line, length < CThesEntryMaxText ? length : CThesEntryMaxText);
-}
-
-// Copies at most 255 bytes of text into a 256-byte path buffer.
-void copyPath(char *path, const char *text)
-{
-    std::strncpy(path, text, maxPathLength);
-    path[maxPathLength] = '\0';
 }
 
 bool writeLength(FILE *output, uint32_t length)
@@ -240,10 +231,9 @@ void ThesSq_Abort(ThesSqState *state)
 {
     if (!state->output)
         return; // nothing under way: never touch a temporary file another run may own
-    std::fclose(state->output);
+    ReplaceFile_Abandon(&state->replacement, state->output);
     state->output = nullptr;
-    ::unlink(state->tempPath);
-    DebugLog("ThesSq_Abort: Removed %s", state->tempPath);
+    DebugLog("ThesSq_Abort: Removed %s", state->replacement.temporaryPath);
 }
 
 int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixPath, const char *suffixPath)
@@ -255,25 +245,20 @@ int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixP
     if (loaded < 0)
         return loaded;
 
-    copyPath(state->outputName, outPath);
-    copyPath(state->tempPath, outPath);
-    char *slash = std::strrchr(state->tempPath, '/');
-    size_t folderLength = slash ? size_t(slash - state->tempPath) + 1 : 0;
-    state->tempPath[folderLength] = '\0';
-    std::strncat(state->tempPath, tempFileName, maxPathLength - folderLength);
-
-    // "Creating or truncating": a stale temporary file (or a link planted at its
-    // name) is removed, then the name is created afresh, never through a link.
-    ::unlink(state->tempPath);
-    int descriptor = ::open(state->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    FILE *output = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
-    if (!output) {
-        long error = errno;
-        if (descriptor >= 0) {
-            ::close(descriptor);
-            ::unlink(state->tempPath);
-        }
-        DebugLog("ThesSq_Init: can't open %s; errno=%ld", state->tempPath, error);
+    // A path is never cut: a cut one could name another file.
+    if (std::strlen(outPath) >= sizeof state->outputName) {
+        DebugLog("ThesSq_Init: can't open %s; errno=%ld", outPath, long(ENAMETOOLONG));
+        return LEXOVA_FILE_CREATION_ERR;
+    }
+    std::strcpy(state->outputName, outPath);
+    FILE *output = nullptr;
+    ReplaceStep step = ReplaceFile_Begin(&state->replacement, outPath, tempFileName, nullptr, &output);
+    if (step == ReplaceNotWritable) {
+        DebugLog("ThesSq_Init: %s is not writable", outPath);
+        return LEXOVA_FILE_WRITE_ERR;
+    }
+    if (step != ReplaceDone) {
+        DebugLog("ThesSq_Init: can't open %s; errno=%ld", state->replacement.temporaryPath, long(errno));
         return LEXOVA_FILE_CREATION_ERR;
     }
     state->output = output;
@@ -402,27 +387,27 @@ int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size)
     }
     FILE *output = state->output;
     state->output = nullptr;
-    // The output is put in place only when every byte reached the file: a write
-    // that failed earlier or a flush that fails now keeps the old output.
-    bool failed = std::ferror(output) != 0;
-    long error = errno;
-    if (std::fclose(output) != 0 && !failed) {
-        failed = true;
-        error = errno;
-    }
-    if (failed) {
-        DebugLog("ThesSq_End: write error; errno=%ld", error);
-        ::unlink(state->tempPath);
-        return LEXOVA_FILE_WRITE_ERR;
-    }
-    // rename replaces the old output in one step; it is never deleted beforehand,
-    // so a failed rename leaves it intact.
-    if (std::rename(state->tempPath, state->outputName) != 0) {
-        DebugLog("ThesSq_End: error renaming %s to %s; errno=%ld", state->tempPath, state->outputName,
-                 long(errno));
-        ::unlink(state->tempPath);
+    // The output is put in place only when every byte reached the disk: a write
+    // that failed earlier or a flush or sync that fails now keeps the old output.
+    ReplaceStep step = ReplaceFile_Commit(&state->replacement, output, AfterFailedRename::KeepTemporary);
+    const char *temporary = state->replacement.temporaryPath;
+    switch (step) {
+    case ReplaceDone:
+        DebugLog("ThesSq_End: Renamed %s to %s", temporary, state->outputName);
+        return 0;
+    case ReplaceRenameFailed:
+        // The old output is intact, and the complete temporary file is the only copy
+        // of the new one: it stays where the log line says.
+        DebugLog("ThesSq_End: error renaming %s to %s; errno=%ld", temporary, state->outputName, long(errno));
         return LEXOVA_FILE_RENAME_ERR;
+    case ReplaceNotWritable:
+        DebugLog("ThesSq_End: %s is not writable", state->outputName);
+        return LEXOVA_FILE_WRITE_ERR;
+    case ReplaceNoTemporary:
+    case ReplaceWriteFailed:
+    case ReplaceChangedSinceRead: // not checked: the compressor reads no old output
+        break;
     }
-    DebugLog("ThesSq_End: Renamed %s to %s", state->tempPath, state->outputName);
-    return 0;
+    DebugLog("ThesSq_End: write error; errno=%ld", long(errno));
+    return LEXOVA_FILE_WRITE_ERR;
 }

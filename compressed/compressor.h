@@ -3,19 +3,21 @@
 #pragma once
 
 #include "compressed/format.h"
+#include "platform/replacefile.h"
 
 #include <cstdint>
 #include <cstdio>
 
 struct ThesSqState {
     CThesTables tables;
-    char outputName[256];
-    char tempPath[256];
-    FILE *output; // the open temporary file; a compression is under way while set
+    char outputName[PATH_MAX];
+    FileReplacement replacement; // the temporary file beside the output, while output is set
+    FILE *output;                // the open temporary file; a compression is under way while set
 };
 
-// Loads the tables, creates the temporary file "AATHESSQ.XXX" in the output's
-// folder and writes header and tables: 0, or -10, -6, -11 (logged). A compression
+// Loads the tables, creates the temporary file "AATHESSQ.XXX.<random>" in the
+// output's folder and writes header and tables: 0, or -10, -6 (also for a path too
+// long), -11 (also for an output that is not writable), logged. A compression
 // already under way in this state is abandoned first.
 int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixPath, const char *suffixPath);
 
@@ -25,8 +27,10 @@ int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixP
 int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf,
                     int16_t wordSize);
 
-// Closes the temporary file and renames it over the output: 0, or -9, -11, -12
-// (logged). buf (size 0: unused) receives "".
+// Syncs and closes the temporary file and renames it over the output: 0, or -9,
+// -11, -12 (logged). After a failed rename (-12) the complete temporary file is kept
+// and named in the log line; on the other failures it is removed. buf (size 0:
+// unused) receives "".
 int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size);
 
 // Abandons a compression under way: closes the stream and deletes the temporary

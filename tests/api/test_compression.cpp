@@ -86,7 +86,7 @@ TEST_F(Compression, CodesAHostSees)
     EXPECT_EQ(LEXOVA_COMPRESSFILE(sid, box.path("missing.ths").c_str(), category, 32, buf, 32),
               LEXOVA_FILE_OPEN_ERR);
     EXPECT_EQ(LEXOVA_COMPRESSEND(sid, buf, 32), 0);
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AATHESSQ.XXX"), std::vector<std::string>{});
 }
 
 } // namespace

@@ -348,7 +348,7 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, c.message);
         EXPECT_FALSE(Sandbox::exists(box.path("out.tth")));
-        EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+        EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AATHESSQ.XXX"), std::vector<std::string>{});
     }
     Outcome tables = Lexova(box, {"compress", box.path("out.tth"), Fixture("small.txt"), "--prefix",
                                   box.path("none.prefix"), "--suffix", Fixture("small.suffix")});

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +58,11 @@ struct CompressorTest : ::testing::Test {
     {
         Lexova_FailAllocationAfter(0);
         ThesSq_Abort(&state);
+    }
+    // The compressor's temporary files in folder (the sandbox's when empty).
+    std::vector<std::string> temporaries(const std::string &folder = "") const
+    {
+        return Sandbox::entriesStartingWith(folder.empty() ? box.folder() : folder, "AATHESSQ.XXX");
     }
     std::string encode(const std::string &word)
     {
@@ -166,7 +173,7 @@ TEST_F(CompressorTest, MissingTableFiles)
     EXPECT_TRUE(capture.hasLine("loadPreSufTbls: can't open " + missingSuffix + "; errno=2"));
     EXPECT_STREQ(state.tables.primaryPrefix[1], "re"); // the prefixes stay loaded
     EXPECT_EQ(state.output, nullptr);
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(CompressorTest, WritesExactlyTheHandMadeBytes)
@@ -225,7 +232,9 @@ TEST_F(CompressorTest, SequenceAndOrderChecks)
     EXPECT_STREQ(buf, "");
 
     ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
-    EXPECT_TRUE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    std::string temporary = state.replacement.temporaryPath;
+    EXPECT_TRUE(std::regex_match(temporary, std::regex(TemporaryPattern(box.path("AATHESSQ.XXX"))))) << temporary;
+    EXPECT_TRUE(Sandbox::exists(temporary));
     std::string missing = box.path("missing.ths");
     EXPECT_EQ(ThesSq_File(&state, missing.c_str(), category, 32, word, 32), -10);
     EXPECT_TRUE(capture.hasLine("ThesSq_File: can't open " + missing + "; errno=2"));
@@ -252,8 +261,8 @@ TEST_F(CompressorTest, SequenceAndOrderChecks)
               -21);
     EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: invalid word: 9lives"));
     ASSERT_EQ(ThesSq_End(&state, buf, 8), 0);
-    EXPECT_TRUE(capture.hasLine("ThesSq_End: Renamed " + box.path("AATHESSQ.XXX") + " to " + output));
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: Renamed " + temporary + " to " + output)) << capture.text();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 
     // The file holds b.n, then a.n and m.n: lookups by name miss a.n behind b.n.
     CThesHandle *handle = nullptr;
@@ -289,19 +298,30 @@ TEST_F(CompressorTest, WordsTheFormatCannotHoldAreRefused)
     CThes_Close(handle);
 }
 
-TEST_F(CompressorTest, TemporaryFileIsMadeInTheOutputsFolderWithoutFollowingALink)
+TEST_F(CompressorTest, TemporaryFileIsMadeInTheOutputsFolderAndLeavesOthersAlone)
 {
     std::string folder = box.path("sub");
     ::mkdir(folder.c_str(), 0755);
+    // A link planted at the plain name and another run's temporary: neither is
+    // followed, written or removed.
     std::string victim = box.write("victim.txt", "keep me");
-    std::string temp = folder + "/AATHESSQ.XXX";
-    ASSERT_EQ(::symlink(victim.c_str(), temp.c_str()), 0);
+    std::string planted = folder + "/AATHESSQ.XXX";
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    std::string otherRun = box.write("sub/AATHESSQ.XXX.other1", "another compression's");
     output = folder + "/out.tth";
-    ASSERT_EQ(compress({":a.n\nant\n"}), 0);
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    EXPECT_TRUE(std::regex_match(std::string(state.replacement.temporaryPath),
+                                 std::regex(TemporaryPattern(folder + "/AATHESSQ.XXX"))))
+        << state.replacement.temporaryPath;
+    ASSERT_EQ(ThesSq_File(&state, box.write("a.ths", ":a.n\nant\n").c_str(), nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(ThesSq_End(&state, nullptr, 0), 0);
     EXPECT_EQ(Sandbox::read(victim), "keep me");
+    EXPECT_EQ(Sandbox::read(otherRun), "another compression's");
     EXPECT_TRUE(IsCompressedFile(output.c_str()));
     struct stat info;
-    EXPECT_NE(::lstat(temp.c_str(), &info), 0); // gone after the rename
+    EXPECT_EQ(::lstat(planted.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(temporaries(folder), (std::vector<std::string>{"AATHESSQ.XXX", "AATHESSQ.XXX.other1"}));
 }
 
 TEST_F(CompressorTest, OutputPathWithoutAFolderUsesTheCurrentFolder)
@@ -310,8 +330,9 @@ TEST_F(CompressorTest, OutputPathWithoutAFolderUsesTheCurrentFolder)
     ASSERT_TRUE(::getcwd(previous, sizeof previous));
     ASSERT_EQ(::chdir(box.folder().c_str()), 0);
     EXPECT_EQ(ThesSq_Init(&state, "plain.tth", prefixes.c_str(), suffixes.c_str()), 0);
-    EXPECT_STREQ(state.tempPath, "AATHESSQ.XXX");
-    EXPECT_TRUE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    std::string temporary = state.replacement.temporaryPath;
+    EXPECT_TRUE(std::regex_match(temporary, std::regex(TemporaryPattern("AATHESSQ.XXX")))) << temporary;
+    EXPECT_TRUE(Sandbox::exists(box.path(temporary)));
     EXPECT_EQ(ThesSq_End(&state, nullptr, 0), 0);
     EXPECT_TRUE(IsCompressedFile(box.path("plain.tth").c_str()));
     ASSERT_EQ(::chdir(previous), 0);
@@ -322,8 +343,9 @@ TEST_F(CompressorTest, TemporaryFileThatCannotBeCreated)
     DebuggerCapture capture;
     output = box.path("no-such-folder/out.tth");
     EXPECT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), -6);
-    EXPECT_TRUE(capture.hasLine("ThesSq_Init: can't open " + box.path("no-such-folder/AATHESSQ.XXX") +
-                                "; errno=2"))
+    EXPECT_TRUE(HasLogLineMatching(
+        capture.text(), "ThesSq_Init: can't open " + TemporaryPattern(box.path("no-such-folder/AATHESSQ.XXX")) +
+                            "; errno=2"))
         << capture.text();
     EXPECT_EQ(state.output, nullptr);
 }
@@ -340,14 +362,48 @@ TEST_F(CompressorTest, EndReplacesTheOldOutputAndKeepsItWhenTheRenameFails)
     box.write("folder.tth/inside", "kept");
     DebuggerCapture capture;
     ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    std::string temporary = state.replacement.temporaryPath;
     EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -12);
-    EXPECT_TRUE(capture.hasLine("ThesSq_End: error renaming " + box.path("AATHESSQ.XXX") + " to " + output +
-                                "; errno=21"))
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: error renaming " + temporary + " to " + output + "; errno=21"))
         << capture.text();
     EXPECT_EQ(Sandbox::read(box.path("folder.tth/inside")), "kept");
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    // The complete new output is kept where the log line says: it is the only copy.
+    EXPECT_TRUE(IsCompressedFile(temporary.c_str()));
+    EXPECT_EQ(Sandbox::read(temporary).size(), 4147u);
     EXPECT_EQ(state.output, nullptr);
     EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -9); // the compression is over
+}
+
+TEST_F(CompressorTest, AnOutputThatIsNotWritableIsNeverReplaced)
+{
+    DebuggerCapture capture;
+    // Read-only before the compression starts: refused at once.
+    box.write("out.tth", "old");
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+    EXPECT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), -11);
+    EXPECT_TRUE(capture.hasLine("ThesSq_Init: " + output + " is not writable")) << capture.text();
+    EXPECT_EQ(state.output, nullptr);
+    // Made read-only while it runs: refused at the end, and the temporary goes.
+    ASSERT_EQ(::chmod(output.c_str(), 0644), 0);
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -11);
+    EXPECT_TRUE(capture.hasLine("ThesSq_End: " + output + " is not writable")) << capture.text();
+    EXPECT_EQ(Sandbox::read(output), "old");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+TEST_F(CompressorTest, AnOutputPathTooLongIsRefusedUncut)
+{
+    DebuggerCapture capture;
+    std::string tooLong = box.folder() + "/" + std::string(PATH_MAX, 'x');
+    EXPECT_EQ(ThesSq_Init(&state, tooLong.c_str(), prefixes.c_str(), suffixes.c_str()), -6);
+    // The log keeps the start of a line this long.
+    EXPECT_NE(capture.text().find("ThesSq_Init: can't open " + box.folder() + "/xxx"), std::string::npos);
+    EXPECT_EQ(state.output, nullptr);
+    // Nothing was made under a cut name.
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), ""),
+              (std::vector<std::string>{"english.prefix", "english.suffix"}));
 }
 
 TEST_F(CompressorTest, WriteErrorsKeepTheOldOutput)
@@ -367,7 +423,7 @@ TEST_F(CompressorTest, WriteErrorsKeepTheOldOutput)
     EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -11);
     EXPECT_TRUE(capture.hasLine("ThesSq_End: write error; errno=28")) << capture.text();
     EXPECT_EQ(Sandbox::read(output), "old");
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(CompressorTest, WriteBytesInvertsAndStopsAtTheFirstFailure)
@@ -396,14 +452,17 @@ TEST_F(CompressorTest, AbortAndASecondInitLeaveNoTemporaryFileOrStream)
     std::string other = box.path("sub2");
     ::mkdir(other.c_str(), 0755);
     std::string otherOutput = other + "/b.tth";
+    std::string firstTemporary = state.replacement.temporaryPath;
     ASSERT_EQ(ThesSq_Init(&state, otherOutput.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
-    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + box.path("AATHESSQ.XXX")));
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
-    EXPECT_TRUE(Sandbox::exists(other + "/AATHESSQ.XXX"));
+    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + firstTemporary)) << capture.text();
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    std::string secondTemporary = state.replacement.temporaryPath;
+    EXPECT_EQ(temporaries(other).size(), 1u);
+    EXPECT_TRUE(Sandbox::exists(secondTemporary));
     (void)first;
     ThesSq_Abort(&state);
-    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + other + "/AATHESSQ.XXX"));
-    EXPECT_FALSE(Sandbox::exists(other + "/AATHESSQ.XXX"));
+    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + secondTemporary));
+    EXPECT_EQ(temporaries(other), std::vector<std::string>{});
     EXPECT_EQ(state.output, nullptr);
     EXPECT_FALSE(Sandbox::exists(otherOutput));
     EXPECT_EQ(ThesSq_File(&state, "x", nullptr, 0, nullptr, 0), -9);
@@ -443,11 +502,12 @@ TEST(CompressExports, SessionChecksAndClosingASessionAbandonsTheCompression)
     ASSERT_EQ(LEXOVA_COMPRESSINIT(sid, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
     ASSERT_EQ(LEXOVA_COMPRESSFILE(sid, box.write("t.ths", ":a.n\nunfolding\n").c_str(), buf, 32, buf, 32), 0);
     EXPECT_STREQ(buf, "unfolding");
-    EXPECT_TRUE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    std::vector<std::string> underWay = Sandbox::entriesStartingWith(box.folder(), "AATHESSQ.XXX");
+    ASSERT_EQ(underWay.size(), 1u);
     EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AATHESSQ.XXX"), std::vector<std::string>{});
     EXPECT_FALSE(Sandbox::exists(output));
-    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + box.path("AATHESSQ.XXX")));
+    EXPECT_TRUE(capture.hasLine("ThesSq_Abort: Removed " + box.path(underWay[0]))) << capture.text();
 
     sid = LEXOVA_OPENSESSION();
     ASSERT_EQ(LEXOVA_COMPRESSINIT(sid, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
@@ -633,7 +693,7 @@ TEST_F(CompressorTest, HeaderAndTablesThatCannotBeWritten)
     EXPECT_TRUE(capture.hasLine("ThesSq_Init: write error; errno=27")) << capture.text();
     // The useless temporary file is gone and no stream stays open.
     EXPECT_EQ(state.output, nullptr);
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -9);
 }
 
@@ -662,7 +722,7 @@ TEST_F(CompressorTest, RecordsThatCannotBeFlushedNeverReplaceTheOutput)
     EXPECT_EQ(ended, -11);
     EXPECT_TRUE(capture.hasLine("ThesSq_End: write error; errno=27")) << capture.text();
     EXPECT_EQ(Sandbox::read(output), "old");
-    EXPECT_FALSE(Sandbox::exists(box.path("AATHESSQ.XXX")));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 } // namespace

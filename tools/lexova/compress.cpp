@@ -312,10 +312,10 @@ int RunCompress(const Arguments &args)
             break;
     }
     if (r < 0) {
-        // Nothing is put in place: the session is closed and the library's
-        // temporary file beside the output removed.
+        // Nothing is put in place: closing the session abandons the compression,
+        // which removes the library's own temporary file beside the output (and no
+        // other writer's).
         LEXOVA_CLOSESESSION(sid);
-        std::remove((FolderOf(output) + "/AATHESSQ.XXX").c_str());
         const std::string &path = inputs.size() == 1 ? inputs[0] : "";
         std::string place;
         for (const std::string &input : inputs) {
