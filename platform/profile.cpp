@@ -3,10 +3,11 @@
 // are looked at, bytes of any value (NULs included) pass through, lines that are
 // neither a section nor a key line are kept as they are. A write copies the old
 // file line by line into a temporary file beside it, changing one key's line, and
-// renames the temporary file over the old one once it is complete.
+// puts it in place with platform/replacefile.h once it is complete.
 #include "platform/profile.h"
 
 #include "platform/paths.h"
+#include "platform/replacefile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -183,25 +184,6 @@ bool makeFolders(const char *folder)
             return true;
         *slash = '/';
     }
-}
-
-// Creates a new temporary file beside path, never through a symbolic link and never
-// over an existing file: its descriptor, or -1 (errno set). Its name goes to tempPath.
-int createTemporary(const char *path, char *tempPath, int size)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int length = std::snprintf(tempPath, size_t(size), "%s.%ld.%u.tmp", path,
-                                   long(getpid()), counter++);
-        if (length < 0 || length >= size) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 bool writeKeyLine(std::FILE *out, const char *key, const char *value)
@@ -386,52 +368,30 @@ bool WritePrivateProfileString(const char *section, const char *key, const char 
     std::FILE *input = std::fopen(path, "rb");
     if (!input && errno != ENOENT)
         return false;
-    struct stat old{};
-    mode_t mode = 0644;
-    if (input && fstat(fileno(input), &old) == 0)
-        mode = old.st_mode & 07777;
-
-    char tempPath[maxPath];
-    int fd = createTemporary(path, tempPath, sizeof tempPath);
-    if (fd < 0) {
-        int error = errno;
-        if (input)
-            std::fclose(input);
-        errno = error;
-        return false;
+    // The profile is replaced only if it is still the file copied: a change another
+    // program made meanwhile is not lost without notice.
+    FileIdentity read{};
+    if (input)
+        read = FileIdentity_OfDescriptor(fileno(input));
+    char temporaryPrefix[maxPath];
+    std::snprintf(temporaryPrefix, sizeof temporaryPrefix, "%s.tmp", std::strrchr(path, '/') + 1);
+    FileReplacement replacement;
+    std::FILE *out = nullptr;
+    bool written = false;
+    if (ReplaceFile_Begin(&replacement, path, temporaryPrefix, &read, &out) == ReplaceDone) {
+        errno = 0;
+        if (copyWithKey(input, out, section, key, value)) {
+            written = ReplaceFile_Commit(&replacement, out, AfterFailedRename::RemoveTemporary) == ReplaceDone;
+        } else {
+            if (errno == 0)
+                errno = EIO;
+            ReplaceFile_Abandon(&replacement, out);
+        }
     }
-    std::FILE *out = fdopen(fd, "wb");
-    if (!out) {
-        int error = errno;
-        close(fd);
-        unlink(tempPath);
-        if (input)
-            std::fclose(input);
-        errno = error;
-        return false;
-    }
-    errno = 0;
-    bool written = copyWithKey(input, out, section, key, value);
-    int error = errno ? errno : EIO;
+    int error = errno;
     if (input)
         std::fclose(input);
-    if (written) {
-        errno = 0;
-        written = std::fflush(out) == 0 && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-        error = errno ? errno : EIO;
-    }
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(tempPath, path) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        unlink(tempPath);
-        errno = error;
-    }
+    errno = error;
     return written;
 }
 

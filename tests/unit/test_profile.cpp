@@ -2,6 +2,7 @@
 // and keep every other byte, whatever the file holds.
 #include "platform/profile.h"
 #include "tests/sandbox.h"
+#include "tests/unit/replace_support.h"
 
 #include <gtest/gtest.h>
 
@@ -294,12 +295,17 @@ TEST_F(Profile, TemporaryNeverFollowsAPlantedLink)
     // the write fails rather than writing through one, and the victim is untouched.
     std::string file = sandbox.write("p.ini", "[Lexova]\nA=1\n");
     std::string victim = sandbox.write("victim", "precious");
-    std::string prefix = file + "." + std::to_string(getpid()) + ".";
-    for (int counter = 0; counter < 3000; ++counter)
-        ASSERT_EQ(symlink(victim.c_str(), (prefix + std::to_string(counter) + ".tmp").c_str()), 0);
+    int planted = PlantAtEveryTemporaryName(file, "p.ini.tmp", 42, [&](const std::string &name) {
+        ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);
+    });
+    EXPECT_GT(planted, 1);
+    errno = 0;
     EXPECT_FALSE(WritePrivateProfileString("Lexova", "A", "2", file.c_str()));
+    EXPECT_EQ(errno, EEXIST);
+    ReplaceFile_SeedNames(0);
     EXPECT_EQ(Sandbox::read(victim), "precious");
     EXPECT_EQ(Sandbox::read(file), "[Lexova]\nA=1\n");
+    EXPECT_EQ(filesIn(sandbox.folder()), 2 + planted);
 }
 
 TEST_F(Profile, WriteKeepsTheFileModeAndMakesTheWindowsFolder)
