@@ -1,16 +1,15 @@
 // Writing text thesauri for the importers: the fit checks for words and category
 // names, the category block writer (the same lines the library writes, so a file
-// reads back unchanged), and the whole file written through a temporary file.
+// reads back unchanged), and the whole file written through a temporary file
+// (platform/replacefile.h).
 #include "tools/import/textthes.h"
+
+#include "platform/replacefile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lexova_import {
 
@@ -27,17 +26,6 @@ bool HasControlByte(std::string_view text)
         if (c < 32)
             return true;
     return false;
-}
-
-// The folder part of a path, "." when it has none.
-std::string FolderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 } // namespace
@@ -116,43 +104,43 @@ bool WriteThesaurus(const std::string &path, const std::vector<std::string> &com
 bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
                                std::string &error)
 {
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::string temporary = FolderOf(path) + "/." + name + ".XXXXXX";
-    std::vector<char> templ(temporary.begin(), temporary.end());
-    templ.push_back('\0');
-    int fd = mkstemp(templ.data()); // O_EXCL: never follows a link planted at the name
-    if (fd < 0) {
-        error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
+    // A hidden temporary named after the file: ".OUT.txt.k3Zq9a".
+    std::string prefix = "." + path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    FileReplacement replacement;
+    FILE *file = nullptr;
+    ReplaceStep step = ReplaceFile_Begin(&replacement, path.c_str(), prefix.c_str(), nullptr, &file);
+    if (step == ReplaceDone) {
+        errno = 0;
+        if (write(file)) {
+            step = ReplaceFile_Commit(&replacement, file, AfterFailedRename::RemoveTemporary);
+        } else {
+            if (errno == 0)
+                errno = EIO;
+            ReplaceFile_Abandon(&replacement, file);
+            step = ReplaceWriteFailed;
+        }
+    }
+    std::string reason = std::strerror(errno);
+    switch (step) {
+    case ReplaceDone:
+        return true;
+    case ReplaceNoTemporary:
+        error = "cannot create a temporary file beside " + path + ": " + reason;
         return false;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE *file = fdopen(fd, "w");
-    if (!file) {
-        error = std::string("cannot write ") + templ.data() + ": " + std::strerror(errno);
-        close(fd);
-        unlink(templ.data());
+    case ReplaceWriteFailed:
+        error = "cannot write " + path + ": " + reason;
         return false;
-    }
-    errno = 0;
-    bool ok = write(file);
-    int savedErrno = errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        error = "cannot write " + path + ": " + std::strerror(savedErrno ? savedErrno : EIO);
-        unlink(templ.data());
+    case ReplaceRenameFailed:
+        error = "cannot rename the temporary file to " + path + ": " + reason;
         return false;
-    }
-    if (std::rename(templ.data(), path.c_str()) != 0) {
-        error = "cannot rename the temporary file to " + path + ": " + std::strerror(errno);
-        unlink(templ.data());
+    case ReplaceNotWritable:
+        error = "cannot replace " + path + ": it is not writable";
         return false;
+    case ReplaceChangedSinceRead: // not checked: nothing was read from path
+        break;
     }
-    return true;
+    error = "cannot replace " + path + ": it changed since it was read";
+    return false;
 }
 
 bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,

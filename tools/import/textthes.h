@@ -78,9 +78,10 @@ using CategoryList = std::vector<std::pair<std::string, Category>>;
 bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
                      ImportCounts &counts, std::string &error);
 
-// Writes a file through a temporary file in its folder (created afresh, never
-// through a planted link) that replaces path only after write returned true and the
-// file was closed without error. On failure returns false with a one-line reason.
+// Writes a file through a temporary file ".NAME.<random>" beside it that replaces
+// path only after write returned true and the file was synced and closed without
+// error (platform/replacefile.h: a link is kept, a file that is not writable is not
+// replaced). On failure returns false with a one-line reason, path untouched.
 bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
                                std::string &error);
 
