@@ -1,13 +1,15 @@
 // Writes failing at every point, as on a full disk: a child process runs the
 // operation with its files unable to grow past a limit (RLIMIT_FSIZE, SIGXFSZ
 // ignored, so a write past it fails with EFBIG), for every limit from 0 bytes up
-// to the size of the complete file. Saving a text thesaurus, compressing and
-// writing a profile must then either succeed with the complete file in place or
-// fail with the previous file's content intact; never report success otherwise.
+// to the size of the complete file. Saving a text thesaurus, compressing, writing
+// a profile and the importers' writer must then either succeed with the complete
+// file in place or fail with the previous file's content intact; never report
+// success otherwise.
 #include "lexova.h"
 #include "platform/profile.h"
 #include "tests/child.h"
 #include "tests/sandbox.h"
+#include "tools/import/textthes.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,26 @@ TEST(WriteFaults, WritingAProfile)
     });
     everyWriteFailure("WritePrivateProfileString (new section)", path, before, [&] {
         return WritePrivateProfileString("Added", "Key", "value", path.c_str()) ? 0 : -1;
+    });
+}
+
+TEST(WriteFaults, WritingAnImportedThesaurus)
+{
+    Sandbox sandbox;
+    std::string path = sandbox.copyFixture("tests/fixtures/reliability/words.txt", "imported.txt");
+    std::string before = Sandbox::read(path);
+    lexova_import::Thesaurus thesaurus;
+    for (int index = 0; index < 60; ++index) {
+        lexova_import::Category &category = thesaurus["word" + std::to_string(1000 + index) + ".n"];
+        for (int word = 0; word < 12; ++word)
+            category.words.insert("synonym" + std::to_string(word * 100 + index));
+    }
+    thesaurus["word1000.n"].antonym = "word1001.n";
+    everyWriteFailure("WriteThesaurus (lexova import, lexova dump)", path, before, [&] {
+        lexova_import::ImportCounts counts;
+        std::string error;
+        return lexova_import::WriteThesaurus(path, {"made by the full-disk test"}, thesaurus, counts, error) ? 0
+                                                                                                              : -1;
     });
 }
 
