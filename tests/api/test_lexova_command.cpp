@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sstream>
@@ -433,6 +434,39 @@ TEST(LexovaDump, Errors)
     }
     Outcome missing = Lexova(box, {"dump", box.path("none.tth"), box.path("out.txt")});
     EXPECT_EQ(missing.err, "lexova dump: " + box.path("none.tth") + ": No such file or directory\n");
+}
+
+TEST(LexovaDump, ReplacesOutputsThroughTheLinkKeepingTheirModeAndRefusesReadOnlyOnes)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    // The text output is a link into another folder, the prefix table a 0600 file.
+    box.write("kept/back.txt", "old text\n");
+    ASSERT_EQ(symlink("kept/back.txt", box.path("back.txt").c_str()), 0);
+    box.write("back.prefix", "old prefixes\n");
+    ASSERT_EQ(chmod(box.path("back.prefix").c_str(), 0600), 0);
+    Outcome dump = Lexova(box, {"dump", tth, box.path("back.txt")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(box.path("back.txt")));
+    EXPECT_EQ(Sandbox::read(box.path("kept/back.txt")), Sandbox::read(Fixture("small.txt")));
+    EXPECT_EQ(Sandbox::read(box.path("back.prefix")), Sandbox::read(Fixture("small.prefix")));
+    struct stat info{};
+    ASSERT_EQ(stat(box.path("back.prefix").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), ".back"), std::vector<std::string>{});
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.path("kept"), ".back"), std::vector<std::string>{});
+
+    // A read-only output is refused and left as it was; so is an import's.
+    std::string readOnly = box.write("ro.txt", "old\n");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    Outcome refused = Lexova(box, {"dump", tth, readOnly});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "lexova dump: cannot replace " + readOnly + ": it is not writable\n");
+    Outcome import = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), readOnly});
+    EXPECT_EQ(import.status, 2);
+    EXPECT_EQ(import.err, "lexova import: cannot replace " + readOnly + ": it is not writable\n");
+    EXPECT_EQ(Sandbox::read(readOnly), "old\n");
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), ".ro.txt"), std::vector<std::string>{});
 }
 
 TEST(LexovaLookup, ThesaurusFileErrors)
