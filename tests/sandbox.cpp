@@ -1,10 +1,10 @@
 #include "tests/sandbox.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -62,27 +62,27 @@ std::vector<std::string> Sandbox::entriesStartingWith(const std::string &folder,
     return names;
 }
 
-std::string TemporaryPattern(const std::string &pathPrefix)
+bool IsTemporaryOf(const std::string &path, const std::string &pathPrefix)
 {
-    std::string pattern;
-    for (char c : pathPrefix) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "\\.[A-Za-z0-9]{6}";
+    const size_t randomLength = 6;
+    if (path.size() != pathPrefix.size() + 1 + randomLength || path.compare(0, pathPrefix.size(), pathPrefix) != 0 ||
+        path[pathPrefix.size()] != '.')
+        return false;
+    return std::all_of(path.end() - randomLength, path.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
-bool HasLogLineMatching(const std::string &captured, const std::string &pattern)
+bool HasLogLineWithTemporary(const std::string &captured, const std::string &before, const std::string &pathPrefix,
+                             const std::string &after)
 {
-    std::regex message(pattern);
     size_t start = 0;
     while (start < captured.size()) {
         size_t end = captured.find("\r\n", start);
         if (end == std::string::npos)
             end = captured.size();
-        std::string line = captured.substr(start, end - start);
-        if (line.size() >= 9 && std::regex_match(line.substr(9), message))
+        std::string message = end - start >= 9 ? captured.substr(start + 9, end - start - 9) : "";
+        if (message.size() > before.size() + after.size() && message.compare(0, before.size(), before) == 0 &&
+            message.compare(message.size() - after.size(), after.size(), after) == 0 &&
+            IsTemporaryOf(message.substr(before.size(), message.size() - before.size() - after.size()), pathPrefix))
             return true;
         start = end + 2;
     }

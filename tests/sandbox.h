@@ -32,10 +32,11 @@ class Sandbox {
 // The top of the source tree.
 std::string SourceDir();
 
-// A regular expression for a temporary file a replacement makes: pathPrefix (its
-// folder and the writer's prefix, ".../AALEXOVA.TMP") then "." and six letters or digits.
-std::string TemporaryPattern(const std::string &pathPrefix);
+// True when path is a temporary file a replacement makes: pathPrefix (its folder and
+// the writer's prefix, ".../AALEXOVA.TMP"), then "." and six letters or digits.
+bool IsTemporaryOf(const std::string &path, const std::string &pathPrefix);
 
-// True when a line of a debugger capture's text ("hh:mm:ss message" lines) has a
-// message that matches the regular expression pattern whole.
-bool HasLogLineMatching(const std::string &captured, const std::string &pattern);
+// True when a line of a debugger capture's text ("hh:mm:ss message" lines) says
+// before, then a temporary of pathPrefix, then after.
+bool HasLogLineWithTemporary(const std::string &captured, const std::string &before, const std::string &pathPrefix,
+                             const std::string &after);

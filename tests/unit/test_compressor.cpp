@@ -23,7 +23,6 @@
 #include <cstring>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -233,7 +232,7 @@ TEST_F(CompressorTest, SequenceAndOrderChecks)
 
     ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
     std::string temporary = state.replacement.temporaryPath;
-    EXPECT_TRUE(std::regex_match(temporary, std::regex(TemporaryPattern(box.path("AATHESSQ.XXX"))))) << temporary;
+    EXPECT_TRUE(IsTemporaryOf(temporary, box.path("AATHESSQ.XXX"))) << temporary;
     EXPECT_TRUE(Sandbox::exists(temporary));
     std::string missing = box.path("missing.ths");
     EXPECT_EQ(ThesSq_File(&state, missing.c_str(), category, 32, word, 32), -10);
@@ -310,8 +309,7 @@ TEST_F(CompressorTest, TemporaryFileIsMadeInTheOutputsFolderAndLeavesOthersAlone
     std::string otherRun = box.write("sub/AATHESSQ.XXX.other1", "another compression's");
     output = folder + "/out.tth";
     ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
-    EXPECT_TRUE(std::regex_match(std::string(state.replacement.temporaryPath),
-                                 std::regex(TemporaryPattern(folder + "/AATHESSQ.XXX"))))
+    EXPECT_TRUE(IsTemporaryOf(state.replacement.temporaryPath, folder + "/AATHESSQ.XXX"))
         << state.replacement.temporaryPath;
     ASSERT_EQ(ThesSq_File(&state, box.write("a.ths", ":a.n\nant\n").c_str(), nullptr, 0, nullptr, 0), 0);
     ASSERT_EQ(ThesSq_End(&state, nullptr, 0), 0);
@@ -331,7 +329,7 @@ TEST_F(CompressorTest, OutputPathWithoutAFolderUsesTheCurrentFolder)
     ASSERT_EQ(::chdir(box.folder().c_str()), 0);
     EXPECT_EQ(ThesSq_Init(&state, "plain.tth", prefixes.c_str(), suffixes.c_str()), 0);
     std::string temporary = state.replacement.temporaryPath;
-    EXPECT_TRUE(std::regex_match(temporary, std::regex(TemporaryPattern("AATHESSQ.XXX")))) << temporary;
+    EXPECT_TRUE(IsTemporaryOf(temporary, "AATHESSQ.XXX")) << temporary;
     EXPECT_TRUE(Sandbox::exists(box.path(temporary)));
     EXPECT_EQ(ThesSq_End(&state, nullptr, 0), 0);
     EXPECT_TRUE(IsCompressedFile(box.path("plain.tth").c_str()));
@@ -343,9 +341,8 @@ TEST_F(CompressorTest, TemporaryFileThatCannotBeCreated)
     DebuggerCapture capture;
     output = box.path("no-such-folder/out.tth");
     EXPECT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), -6);
-    EXPECT_TRUE(HasLogLineMatching(
-        capture.text(), "ThesSq_Init: can't open " + TemporaryPattern(box.path("no-such-folder/AATHESSQ.XXX")) +
-                            "; errno=2"))
+    EXPECT_TRUE(HasLogLineWithTemporary(capture.text(), "ThesSq_Init: can't open ",
+                                        box.path("no-such-folder/AATHESSQ.XXX"), "; errno=2"))
         << capture.text();
     EXPECT_EQ(state.output, nullptr);
 }

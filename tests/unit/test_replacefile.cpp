@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -108,8 +107,7 @@ TEST(ReplaceFile, ATemporaryBesideTheTargetUnderAUniqueNameAndNothingLeftAfter)
     FILE *stream = nullptr;
     ASSERT_EQ(ReplaceFile_Begin(&replacement, target.c_str(), prefix, nullptr, &stream), ReplaceDone);
     std::string temporary = replacement.temporaryPath;
-    EXPECT_TRUE(std::regex_match(temporary, std::regex(TemporaryPattern(box.path("data/AALEXOVA.TMP")))))
-        << temporary;
+    EXPECT_TRUE(IsTemporaryOf(temporary, box.path("data/AALEXOVA.TMP"))) << temporary;
     EXPECT_TRUE(Sandbox::exists(temporary));
     EXPECT_EQ(Sandbox::read(target), "old\n"); // untouched until the rename
     std::fputs("new\n", stream);
@@ -128,7 +126,7 @@ TEST(ReplaceFile, ATemporaryBesideTheTargetUnderAUniqueNameAndNothingLeftAfter)
     Outcome bare = replace("my.txt", "bare\n");
     fs::current_path(before);
     EXPECT_EQ(bare.committed, ReplaceDone);
-    EXPECT_TRUE(std::regex_match(bare.temporary, std::regex(TemporaryPattern(prefix)))) << bare.temporary;
+    EXPECT_TRUE(IsTemporaryOf(bare.temporary, prefix)) << bare.temporary;
     EXPECT_EQ(Sandbox::read(target), "bare\n");
     EXPECT_EQ(temporariesIn(box.path("data")), std::vector<std::string>{});
 }
@@ -267,7 +265,7 @@ TEST(ReplaceFile, ALinkIsKeptAndTheFileItLeadsToReplaced)
         ASSERT_EQ(chmod(box.path("data/my.txt").c_str(), 0600), 0);
         Outcome outcome = replace(box.path("link"), "new\n");
         EXPECT_EQ(outcome.committed, ReplaceDone) << c.name;
-        EXPECT_TRUE(std::regex_match(outcome.temporary, std::regex(TemporaryPattern(box.path("data/AALEXOVA.TMP")))))
+        EXPECT_TRUE(IsTemporaryOf(outcome.temporary, box.path("data/AALEXOVA.TMP")))
             << c.name << ": " << outcome.temporary;
         for (const auto &link : c.links)
             EXPECT_TRUE(fs::is_symlink(box.path(link.first))) << c.name << ": " << link.first;

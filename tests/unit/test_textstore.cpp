@@ -593,10 +593,8 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
     sandbox.write("sub", "a file");
     DebuggerCapture capture;
     EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_OPEN_ERR);
-    EXPECT_TRUE(HasLogLineMatching(capture.text(),
-                                   "TThes_Save: can't open " + TemporaryPattern(path.substr(0, path.size() - 6) +
-                                                                                "AALEXOVA.TMP") +
-                                       "; errno=20"))
+    EXPECT_TRUE(HasLogLineWithTemporary(capture.text(), "TThes_Save: can't open ", sandbox.path("sub/AALEXOVA.TMP"),
+                                        "; errno=20"))
         << capture.text();
     EXPECT_EQ(Sandbox::read(sandbox.path("moved/my.txt")), fixture("sample.txt"));
     EXPECT_EQ(folderEntries(sandbox.path("moved")), std::vector<std::string>{"my.txt"});
@@ -620,16 +618,17 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
 }
 
 // Runs save in a child process without the rights of root (a read-only folder stops
-// only those); the exit status is save's code negated, plus 64 when a log line
-// matched the regular expression logged.
-int saveWithoutPrivileges(TThes *thes, const std::string &logged)
+// only those); the exit status is save's code negated, plus 64 when a log line said
+// before, a temporary of temporaryPrefix, then after.
+int saveWithoutPrivileges(TThes *thes, const std::string &before, const std::string &temporaryPrefix,
+                          const std::string &after)
 {
     return RunInChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 100;
         DebuggerCapture capture;
         int result = TThes_Save(thes);
-        return (-result & 63) | (HasLogLineMatching(capture.text(), logged) ? 64 : 0);
+        return (-result & 63) | (HasLogLineWithTemporary(capture.text(), before, temporaryPrefix, after) ? 64 : 0);
     });
 }
 
@@ -643,8 +642,7 @@ TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)
     fs::permissions(sandbox.folder(), fs::perms(0755));
     fs::permissions(path, fs::perms(0666));
     fs::permissions(folder, fs::perms(0555));
-    int status = saveWithoutPrivileges(
-        thes, "TThes_Save: can't open " + TemporaryPattern(folder + "/AALEXOVA.TMP") + "; errno=13");
+    int status = saveWithoutPrivileges(thes, "TThes_Save: can't open ", folder + "/AALEXOVA.TMP", "; errno=13");
     fs::permissions(folder, fs::perms(0755));
     EXPECT_EQ(status, 64 + 10);
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
@@ -668,8 +666,8 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, LEXOVA_FILE_WRITE_ERR);
-    EXPECT_TRUE(HasLogLineMatching(
-        capture.text(), "TThes_Save: can't write " + TemporaryPattern(sandbox.path("AALEXOVA.TMP")) + "; errno=27"))
+    EXPECT_TRUE(HasLogLineWithTemporary(capture.text(), "TThes_Save: can't write ", sandbox.path("AALEXOVA.TMP"),
+                                        "; errno=27"))
         << capture.text();
     EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"}); // the temporary went
     EXPECT_EQ(Sandbox::read(path), mixedWhole);
@@ -784,8 +782,8 @@ TEST_F(StoreTest, AFailedRenameGivesMinusElevenAndKeepsTheFile)
     fs::permissions(path, fs::perms(0666));
     ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
     ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
-    int status = saveWithoutPrivileges(
-        thes, "TThes_Save: can't rename " + TemporaryPattern(folder + "/AALEXOVA.TMP") + " to " + path + "; errno=1");
+    int status =
+        saveWithoutPrivileges(thes, "TThes_Save: can't rename ", folder + "/AALEXOVA.TMP", " to " + path + "; errno=1");
     EXPECT_EQ(status, 64 + 11);
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"my.txt"});
