@@ -3,7 +3,8 @@
 # stores (compressed, text) -> base -> platform. Each folder lists the folders it
 # may include from (besides itself and the public header); tools and demo are
 # hosts and see only the public header, the window system and their own files,
-# and the header-only pieces without library symbols that hosts may share.
+# and the header-only pieces without library symbols that hosts may share (tools
+# also replace files through the one helper, a static library of its own).
 # Prints every include that points the wrong way and fails if there is one.
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -23,6 +24,9 @@ declare -A allowed=(
 # Header only, data and inline rules, no library symbol: the table of result codes
 # and the text reader's line rules, shared by the library and the lexova command.
 shared_with_hosts="base/codes.h text/linerules.h"
+# Every file is replaced one way: the importers and lexova dump link the helper's
+# own static library (lexova_replacefile), not the thesaurus library.
+linked_by_tools="platform/replacefile.h"
 
 status=0
 for folder in "${!allowed[@]}"; do
@@ -34,7 +38,7 @@ for folder in "${!allowed[@]}"; do
       */*) ;;
       *) echo "$file: include without a folder: $target"; status=1; continue ;;
     esac
-    if [ "$folder" = tools ] && grep -qwF -- "$target" <<<"$shared_with_hosts"; then
+    if [ "$folder" = tools ] && grep -qwF -- "$target" <<<"$shared_with_hosts $linked_by_tools"; then
       continue
     fi
     top=${target%%/*}
