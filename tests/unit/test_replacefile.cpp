@@ -3,6 +3,7 @@
 // replaced, the refusals (not writable, changed since read, too long) and every
 // failure leaving the old file and no temporary.
 #include "platform/replacefile.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 #include "tests/unit/replace_support.h"
 
@@ -83,20 +84,13 @@ std::vector<std::string> temporariesIn(const std::string &folder)
     return Sandbox::entriesStartingWith(folder, prefix);
 }
 
+const int couldNotSwitchUser = 255;
+
 // Runs body in a child process as the unprivileged user nobody: its exit status, or
-// -1 when the child could not become that user.
+// couldNotSwitchUser.
 int asAnotherUser(const std::function<int()> &body)
 {
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(255);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+    return RunInChild([&] { return setgid(65534) != 0 || setuid(65534) != 0 ? couldNotSwitchUser : body(); });
 }
 
 TEST(ReplaceFile, ATemporaryBesideTheTargetUnderAUniqueNameAndNothingLeftAfter)
@@ -384,7 +378,7 @@ TEST(ReplaceFile, AReadOnlyFileIsRefusedAlsoForAnotherUser)
         Outcome outcome = replace(target, "new\n");
         return outcome.began == ReplaceNotWritable ? 0 : 1;
     });
-    ASSERT_NE(status, -1) << "could not become another user";
+    ASSERT_NE(status, couldNotSwitchUser) << "could not become another user";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Sandbox::read(target), "old\n");
     EXPECT_EQ(temporariesIn(box.folder()), std::vector<std::string>{});
