@@ -3,6 +3,7 @@
 // accessors. The accessors report nothing to the caller and always return 0.
 #include "host/settings.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include "base/log.h"
@@ -31,10 +32,10 @@ template <size_t Size> void setText(char (&setting)[Size], const char *text)
     std::snprintf(setting, Size, "%s", text ? text : "");
 }
 
-// True when path names a file that can be opened for reading.
+// True when path names a regular file that can be opened for reading.
 bool canRead(const char *path)
 {
-    std::FILE *file = std::fopen(path, "r");
+    std::FILE *file = OpenRegularFile(path);
     if (!file)
         return false;
     std::fclose(file);

@@ -6,6 +6,7 @@
 // puts it in place with platform/replacefile.h once it is complete.
 #include "platform/profile.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/replacefile.h"
 
@@ -143,7 +144,7 @@ bool findValue(const char *section, const char *key, const char *fileName, char 
     char path[maxPath];
     if (!section || !key || ProfilePath(fileName, path, sizeof path) == 0)
         return false;
-    std::FILE *file = std::fopen(path, "rb");
+    std::FILE *file = OpenRegularFile(path);
     if (!file)
         return false;
     ProfileLine line;
@@ -365,7 +366,7 @@ bool WritePrivateProfileString(const char *section, const char *key, const char 
             return false;
     }
 
-    std::FILE *input = std::fopen(path, "rb");
+    std::FILE *input = OpenRegularFile(path);
     if (!input && errno != ENOENT)
         return false;
     // The profile is replaced only if it is still the file copied: a change another

@@ -281,6 +281,16 @@ TEST_F(Profile, FailedWriteLeavesTheOldFileAndNoTemporary)
     EXPECT_TRUE(fs::is_directory(sandbox.path("folder.ini")));
     EXPECT_EQ(filesIn(sandbox.folder()), 1);
 
+    // A FIFO is no profile: reading gives the default and writing fails, at once
+    // (opening it as a file would wait for a writer).
+    std::string fifo = sandbox.path("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    char value[16];
+    EXPECT_EQ(GetPrivateProfileString("Lexova", "Key", "dflt", value, sizeof value, fifo.c_str()), 4);
+    EXPECT_STREQ(value, "dflt");
+    EXPECT_FALSE(WritePrivateProfileString("Lexova", "Key", "v", fifo.c_str()));
+    EXPECT_EQ(filesIn(sandbox.folder()), 2);
+
     // Keys and sections that could not be read back are refused.
     std::string file = sandbox.write("p.ini", "[Lexova]\nA=1\n");
     for (const char *key : {"", "a=b", "[x", "a\nb"})
