@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -340,8 +341,8 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
                                    ":4: invalid word '2x' in category 'b.n': Invalid word (-21)\n"},
         {box.path("missing.txt"), "lexova compress: " + box.path("missing.txt") + ": No such file or directory\n"},
         {box.path("big.txt"), "lexova compress: " + box.path("big.txt") +
-                                  ":4: while reading the words of category 'big.n' (more than one category's list "
-                                  "holds?): Out of memory (-2)\n"},
+                                  ":4: while reading the words of category 'big.n', which has more than 2032 words, "
+                                  "the most a category holds: Out of memory (-2)\n"},
     };
     for (const Case &c : cases) {
         Outcome run = Lexova(box, {"compress", box.path("out.tth"), c.input, "--prefix", Fixture("small.prefix"),
@@ -436,6 +437,39 @@ TEST(LexovaDump, Errors)
     EXPECT_EQ(missing.err, "lexova dump: " + box.path("none.tth") + ": No such file or directory\n");
 }
 
+// Targets are compared as files, not as spellings: an output that is an input
+// under another name (./, a link) is refused, and the input is left as it was.
+TEST(LexovaTargets, AnOutputThatIsAnInputUnderAnotherNameIsRefused)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box, "s.tth");
+    std::string tthBytes = Sandbox::read(tth);
+    std::string text = box.write("src.txt", Sandbox::read(Fixture("small.txt")));
+    ASSERT_EQ(symlink(text.c_str(), box.path("link.txt").c_str()), 0);
+    std::filesystem::create_directory(box.path("adir"));
+    const std::string tables[] = {"--prefix", Fixture("small.prefix"), "--suffix", Fixture("small.suffix")};
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"compress", "src.txt", "./src.txt"}, "lexova compress: ./src.txt: the output would replace an input\n"},
+        {{"compress", "link.txt", "src.txt"}, "lexova compress: src.txt: the output would replace an input\n"},
+        {{"dump", "s.tth", "./s.tth"}, "lexova dump: ./s.tth: the output would replace the compressed thesaurus it is "
+                                      "made from\n"},
+        {{"dump", "adir", "o.txt"}, "lexova dump: adir: not a file\n"},
+    };
+    for (Case &c : cases) {
+        if (c.args[0] == "compress")
+            c.args.insert(c.args.end(), std::begin(tables), std::end(tables));
+        Outcome run = Lexova(box, c.args, box.folder());
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(Sandbox::read(text), Sandbox::read(Fixture("small.txt")));
+    EXPECT_EQ(Sandbox::read(tth), tthBytes);
+    EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+}
+
 TEST(LexovaDump, ReplacesOutputsThroughTheLinkKeepingTheirModeAndRefusesReadOnlyOnes)
 {
     Sandbox box;
@@ -506,6 +540,11 @@ TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)
     // The user thesaurus and the main one merge; a missing file of the list is named.
     EXPECT_EQ(run.out, "glad (adj.)\n    cheerful, chuffed, glad, happy, joyful\n    antonym: sad (adj.)\n");
     EXPECT_EQ(run.err, "lexova lookup: " + box.path("gone.txt") + ": No such file or directory\n");
+    // A bare name is the profile of the current folder, as the check before it
+    // found it, not one of the library's configuration folder.
+    Outcome bare = Lexova(box, {"lookup", "chuffed", "--profile", "lexova.ini"}, box.folder());
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_EQ(bare.out, run.out);
 
     box.write("empty.ini", "[Lexova]\nMainThesPath=" + box.folder() + "\n");
     Outcome none = Lexova(box, {"lookup", "glad", "--profile", box.path("empty.ini")});
@@ -583,6 +622,74 @@ TEST(LexovaEdit, Errors)
         EXPECT_EQ(Sandbox::read(file), ":happy.adj\nglad, \n\n");
     }
     EXPECT_FALSE(Sandbox::exists(box.path("none.txt")));
+}
+
+// What add cannot edit without losing something is left byte for byte as it was,
+// and the message says why.
+TEST(LexovaEdit, FilesItCannotReadWholeAreKept)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string version5 = Sandbox::read(tth);
+    version5[132] = 5;
+    struct Case {
+        std::string name, content, message;
+    } cases[] = {
+        {"passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n",
+         " cannot be edited: reading it leaves out words before the first category in line 1, which a save would "
+         "lose; mend the file by hand first"},
+        {"twice.txt", ":a.n\nfoo\n:a.n\nbar\n",
+         " cannot be edited: reading it leaves out a second category named a.n in line 3, which a save would lose"},
+        {"v5.tth", version5, ": a compressed thesaurus of a version this library does not read"},
+        {"badword.txt", ":good.n\nfine\n2nd\n", ":3: invalid word '2nd' in category 'good.n': not a text thesaurus"},
+    };
+    for (const Case &c : cases) {
+        std::string path = box.write(c.name, c.content);
+        Outcome run = Lexova(box, {"add", path, "a.n", "new"});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err.rfind("lexova add: " + path + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(Sandbox::read(path), c.content) << c.name;
+    }
+}
+
+// Two writers at once, on two files of one folder and on one file: every add that
+// reported success is in its file, every one that reported failure is not, and no
+// file holds another's words.
+TEST(LexovaEdit, ConcurrentAddsLoseNothingAndReportTruly)
+{
+    Sandbox box;
+    const int rounds = 15;
+    struct Writer {
+        std::string file, prefix;
+        std::vector<int> statuses;
+    } writers[] = {{box.path("x.txt"), "xword", {}}, {box.path("y.txt"), "yword", {}},
+                   {box.path("shared.txt"), "afirst", {}}, {box.path("shared.txt"), "asecond", {}}};
+    std::vector<std::thread> threads;
+    for (Writer &writer : writers)
+        threads.emplace_back([&box, &writer] {
+            for (int round = 0; round < rounds; ++round)
+                writer.statuses.push_back(
+                    Lexova(box, {"add", writer.file, "cat.n", writer.prefix + std::to_string(round)}).status);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    int succeeded = 0;
+    for (const Writer &writer : writers) {
+        std::string text = Sandbox::read(writer.file);
+        for (int round = 0; round < rounds; ++round) {
+            bool present = text.find(writer.prefix + std::to_string(round) + ",") != std::string::npos;
+            EXPECT_EQ(present, writer.statuses[size_t(round)] == 0) << writer.file << " " << writer.prefix << round;
+            succeeded += writer.statuses[size_t(round)] == 0;
+        }
+    }
+    EXPECT_EQ(Sandbox::read(box.path("x.txt")).find("yword"), std::string::npos);
+    EXPECT_EQ(Sandbox::read(box.path("y.txt")).find("xword"), std::string::npos);
+    EXPECT_GT(succeeded, 2 * rounds); // the two single writers never meet another
+    std::vector<std::string> leftovers;
+    for (const auto &entry : std::filesystem::directory_iterator(box.folder()))
+        if (entry.path().filename().string().rfind("AALEXOVA.TMP", 0) == 0)
+            leftovers.push_back(entry.path().filename().string());
+    EXPECT_TRUE(leftovers.empty()) << leftovers[0];
 }
 
 // The real WordNet database (wordnet-base, installed by scripts/setup.sh).

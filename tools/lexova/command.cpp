@@ -138,7 +138,12 @@ bool OpenThesauri(const Arguments &args, int &sid)
             Fail(args, args.profile + ": " + std::strerror(errno));
             return false;
         }
-        LEXOVA_SETINIFILE(args.profile.c_str());
+        // The library looks for a name without a folder in its configuration folder;
+        // on the command line a name means the file in the current folder.
+        std::string profile = args.profile;
+        if (profile.find('/') == std::string::npos)
+            profile = "./" + profile;
+        LEXOVA_SETINIFILE(profile.c_str());
     }
     sid = LEXOVA_OPENSESSION();
     if (sid < 0) {

@@ -6,7 +6,7 @@
 // compressing those again gives the same bytes.
 #include "tools/lexova/command.h"
 
-#include "text/linerules.h"
+#include "tools/lexova/textlines.h"
 #include "tools/import/textthes.h"
 #include "lexova.h"
 
@@ -39,6 +39,18 @@ bool Exists(const std::string &path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+// True when both paths name one file (after links), however they are spelt.
+bool SameFile(const std::string &a, const std::string &b)
+{
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// No compressed thesaurus comes near this size (the English one is 4 MB): a larger
+// input is refused before it is read into memory.
+constexpr long long MaxCompressedSize = 1LL << 30;
 
 // The bundled tables: beside the program, in the installed data folder, or in the
 // source tree's data folder.
@@ -102,124 +114,6 @@ void DrawProgress(const std::string &name, long long done, long long total)
     std::fflush(stderr);
 }
 
-// The lines of a text thesaurus as the library's reader takes them (the rules of
-// text/linerules.h), comments passed over, each with its number.
-class TextLines {
-  public:
-    explicit TextLines(const std::string &path) : file(std::fopen(path.c_str(), "r")) {}
-    ~TextLines()
-    {
-        if (file)
-            std::fclose(file);
-    }
-    TextLines(const TextLines &) = delete;
-    TextLines &operator=(const TextLines &) = delete;
-
-    // Reads the next line that is no comment: false at the end of the text.
-    bool next()
-    {
-        while (file && readLine())
-            if (!ThesLine_IsComment(text.c_str()))
-                return true;
-        return false;
-    }
-    const char *line() const { return text.c_str(); }
-    long lineNumber() const { return number; }
-
-  private:
-    bool readLine()
-    {
-        text.clear();
-        ++number;
-        bool any = false, textAfterEnd = false;
-        for (int c; (c = ThesLine_NextCharacter(file, &textEnded, &readError, &textAfterEnd)) != EOF;) {
-            any = true;
-            if (c == '\n')
-                break;
-            text += char(c);
-        }
-        return any;
-    }
-
-    FILE *file;
-    std::string text;
-    long number = 0;
-    bool textEnded = false;
-    int readError = 0;
-};
-
-// The category name of a category line, as the text reader takes it.
-std::string CategoryLineName(const char *line)
-{
-    char name[NameRecordSize], antonym[NameRecordSize];
-    bool nameWhole = true, antonymWhole = true;
-    ThesLine_SplitCategory(line, name, antonym, &nameWhole, &antonymWhole);
-    return name;
-}
-
-// Finds the line of a compression failure in a text thesaurus by the reader's own
-// rules: for an order failure the category line that breaks the order, for an
-// invalid word the line and item that fail the word check, otherwise the line of
-// the category named. Returns "" when nothing fits.
-std::string FailurePlace(const std::string &path, int code, const std::string &category)
-{
-    TextLines lines(path);
-    bool inCategory = false;
-    std::string previous, place;
-    while (place.empty() && lines.next()) {
-        std::string where = path + ":" + std::to_string(lines.lineNumber());
-        if (ThesLine_IsCategory(lines.line())) {
-            std::string name = CategoryLineName(lines.line());
-            inCategory = true;
-            if (code == LEXOVA_CAT_SEQUENCE_ERR && !previous.empty() && name <= previous)
-                place = where + ": category '" + name + "' comes after '" + previous + "'";
-            else if (code == LEXOVA_OUT_OF_MEMORY_ERR && (category.empty() || previous == category))
-                // The reader ran out of room in the category after the last one written.
-                place = where + ": while reading the words of category '" + name +
-                        "' (more than one category's list holds?)";
-            else if (code != LEXOVA_CAT_SEQUENCE_ERR && code != LEXOVA_BAD_WORD_ERR &&
-                     code != LEXOVA_OUT_OF_MEMORY_ERR && name == category)
-                place = where + ": category '" + name + "'";
-            previous = name;
-            continue;
-        }
-        if (!inCategory || code != LEXOVA_BAD_WORD_ERR)
-            continue;
-        const char *at = lines.line(), *begin = nullptr, *end = nullptr;
-        while (ThesLine_NextWord(&at, &begin, &end)) {
-            std::string word(begin, end);
-            if (!IsValidWordText(word)) {
-                place = where + ": invalid word '" + word + "' in category '" + previous + "'";
-                break;
-            }
-        }
-    }
-    return place;
-}
-
-// The first and last category names of a text thesaurus and the line of the
-// first, by the reader's rules.
-struct CategoryRange {
-    std::string first, last;
-    long firstLine = 0;
-};
-
-CategoryRange ReadCategoryRange(const std::string &path)
-{
-    CategoryRange range;
-    TextLines lines(path);
-    while (lines.next()) {
-        if (!ThesLine_IsCategory(lines.line()))
-            continue;
-        range.last = CategoryLineName(lines.line());
-        if (range.firstLine == 0) {
-            range.first = range.last;
-            range.firstLine = lines.lineNumber();
-        }
-    }
-    return range;
-}
-
 std::string FolderOf(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -240,13 +134,16 @@ int RunCompress(const Arguments &args)
     if (prefix.empty() && !FindDefaultTables(prefix, suffix))
         return Fail(args, std::string("the bundled tables ") + PrefixTableName + " and " + SuffixTableName +
                               " are not installed; give --prefix and --suffix");
-    for (const std::string &path : {prefix, suffix})
+    for (const std::string &path : {prefix, suffix}) {
         if (!Exists(path))
             return Fail(args, path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno)));
+        if (SameFile(path, output))
+            return Fail(args, path + ": the output would replace a table file");
+    }
     for (const std::string &path : inputs) {
         if (!Exists(path))
             return Fail(args, path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno)));
-        if (path == output)
+        if (SameFile(path, output))
             return Fail(args, path + ": the output would replace an input");
     }
     // The library checks the order within each file only; a file whose categories do
@@ -446,6 +343,14 @@ int RunDump(const Arguments &args)
         return Fail(args, "give the compressed thesaurus and the text file to write (see lexova dump --help)");
     const std::string &input = args.positional[0];
     const std::string &output = args.positional[1];
+    struct stat info;
+    if (stat(input.c_str(), &info) != 0)
+        return Fail(args, input + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Fail(args, input + ": not a file");
+    if (info.st_size > MaxCompressedSize)
+        return Fail(args, input + ": " + std::to_string(info.st_size) +
+                              " bytes, larger than any compressed thesaurus (at most 1 GiB is read)");
     std::ifstream in(input, std::ios::binary);
     if (!in)
         return Fail(args, input + ": " + std::strerror(errno));
@@ -506,6 +411,9 @@ int RunDump(const Arguments &args)
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".txt") == 0)
         stem.resize(stem.size() - 4);
     std::string prefixPath = stem + ".prefix", suffixPath = stem + ".suffix";
+    for (const std::string &path : {output, prefixPath, suffixPath})
+        if (SameFile(path, input))
+            return Fail(args, path + ": the output would replace the compressed thesaurus it is made from");
     long unreproducible = 0;
     std::vector<const uint8_t *> prefixEntries, suffixEntries;
     for (auto &entry : tables.primaryPrefix)

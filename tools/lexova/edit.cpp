@@ -2,9 +2,11 @@
 // library's editing exports, saved when the thesaurus is closed.
 #include "tools/lexova/command.h"
 
+#include "tools/lexova/textlines.h"
 #include "lexova.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -38,6 +40,114 @@ bool CheckName(const Arguments &args, const std::string &what, const std::string
 
 } // namespace
 
+namespace {
+
+// The file's identity: another program that replaces or rewrites it changes this.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+bool IdentityOf(const std::string &path, FileIdentity &identity)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return true;
+}
+
+// True when path begins with the compressed thesaurus header's magic.
+bool LooksCompressed(const std::string &path)
+{
+    unsigned char header[136];
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool compressed = std::fread(header, 1, sizeof header, file) == sizeof header && header[128] == 's' &&
+                      header[129] == 'e' && header[130] == 'h' && header[131] == 'T';
+    std::fclose(file);
+    return compressed;
+}
+
+// One attempt at the edit: the result of the edit and of closing (saving) the file.
+struct Outcome {
+    int16_t session = 0, opened = 0, edited = 0, closed = 0;
+};
+
+Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
+{
+    const bool adding = args.command == "add", antonym = args.command == "antonym";
+    const std::string &category = args.positional[1], &item = args.positional[2];
+    Outcome outcome;
+    int16_t sid = LEXOVA_OPENSESSION();
+    if (sid < 0) {
+        outcome.session = sid;
+        return outcome;
+    }
+    // A missing file is created by add, which makes a new text thesaurus.
+    int16_t thesId = exists ? LEXOVA_OPENTHESAURUS(sid, path.c_str()) : LEXOVA_CREATETHESAURUS(sid, path.c_str());
+    if (thesId < 0) {
+        outcome.opened = thesId;
+        LEXOVA_CLOSESESSION(sid);
+        return outcome;
+    }
+    outcome.edited = adding    ? LEXOVA_ADDWORD(sid, thesId, category.c_str(), item.c_str())
+                     : antonym ? LEXOVA_SETCATEGORYANTONYM(sid, thesId, category.c_str(), item.c_str())
+                               : LEXOVA_DELWORD(sid, thesId, category.c_str(), item.c_str());
+    outcome.closed = LEXOVA_CLOSETHESAURUS(sid, thesId);
+    LEXOVA_CLOSESESSION(sid);
+    return outcome;
+}
+
+// The message for a file that could not be opened as a text thesaurus.
+int FailOpening(const Arguments &args, const std::string &path, bool exists, int16_t code)
+{
+    if (code == LEXOVA_BAD_WORD_ERR || code == LEXOVA_BAD_CAT_NAME_ERR) {
+        std::string place = FailurePlace(path, code, "");
+        return Fail(args, (place.empty() ? path : place) + ": not a text thesaurus: " + CodeText(code));
+    }
+    if (code == LEXOVA_THES_VERSION_ERR)
+        return Fail(args, path + ": a compressed thesaurus of a version this library does not read: " +
+                              CodeText(code));
+    if (code == LEXOVA_OUT_OF_MEMORY_ERR)
+        return Fail(args, path + ": cannot be read: out of memory, or more than a text thesaurus holds (960 "
+                                 "categories, 2032 words in a category): " + CodeText(code));
+    return Fail(args, path + ": cannot " + (exists ? "open" : "create") + ": " + CodeText(code));
+}
+
+// The message for an edit the library refused.
+int FailEditing(const Arguments &args, const std::string &path, int16_t code)
+{
+    const std::string &category = args.positional[1], &item = args.positional[2];
+    if (code == LEXOVA_READ_ONLY_THES_ERR && LooksCompressed(path))
+        return Fail(args, path + " is a compressed thesaurus, which cannot be edited; edit its text form and "
+                                 "compress it again");
+    if (code == LEXOVA_READ_ONLY_THES_ERR) {
+        std::string loss = ReadingLoss(path);
+        return Fail(args, path + " cannot be edited: reading it leaves out " +
+                              (loss.empty() ? std::string("something") : loss) +
+                              ", which a save would lose; mend the file by hand first");
+    }
+    if (code == LEXOVA_UNKNOWN_CAT_ERR)
+        return Fail(args, path + " has no category " + category);
+    if (code == LEXOVA_UNKNOWN_WORD_ERR)
+        return Fail(args, "'" + item + "' is not filed under " + category + " in " + path);
+    if (code == LEXOVA_OUT_OF_MEMORY_ERR)
+        return Fail(args, path + ": out of memory, or the thesaurus is full (a text thesaurus holds at most 960 "
+                                 "categories, a category at most 2032 words): " + CodeText(code));
+    return Fail(args, path + ": " + CodeText(code));
+}
+
+} // namespace
+
 int RunEdit(const Arguments &args)
 {
     const bool adding = args.command == "add", antonym = args.command == "antonym";
@@ -59,32 +169,29 @@ int RunEdit(const Arguments &args)
         return Fail(args, path + ": " + std::strerror(errno));
     if (exists && !S_ISREG(info.st_mode))
         return Fail(args, path + ": not a file");
-    int16_t sid = LEXOVA_OPENSESSION();
-    if (sid < 0)
-        return Fail(args, "cannot open a session: " + CodeText(sid));
-    // A missing file is created by add, which makes a new text thesaurus.
-    int16_t thesId = exists ? LEXOVA_OPENTHESAURUS(sid, path.c_str()) : LEXOVA_CREATETHESAURUS(sid, path.c_str());
-    if (thesId < 0) {
-        LEXOVA_CLOSESESSION(sid);
-        if (thesId == LEXOVA_BAD_WORD_ERR || thesId == LEXOVA_BAD_CAT_NAME_ERR)
-            return Fail(args, path + ": not a text thesaurus: " + CodeText(thesId));
-        return Fail(args, path + ": cannot " + (exists ? "open" : "create") + ": " + CodeText(thesId));
+    // Another program may change the file between our reading and our saving: the
+    // save is then refused, and the edit is made once more on what is there now.
+    Outcome outcome;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FileIdentity before;
+        bool known = IdentityOf(path, before);
+        outcome = EditOnce(args, path, exists);
+        FileIdentity after;
+        bool changedMeanwhile = known && IdentityOf(path, after) && !(after == before);
+        if (outcome.session < 0 || outcome.opened < 0 || outcome.edited < 0 || outcome.closed != LEXOVA_FILE_WRITE_ERR || !changedMeanwhile)
+            break;
     }
-    int16_t r = adding   ? LEXOVA_ADDWORD(sid, thesId, category.c_str(), item.c_str())
-                : antonym ? LEXOVA_SETCATEGORYANTONYM(sid, thesId, category.c_str(), item.c_str())
-                          : LEXOVA_DELWORD(sid, thesId, category.c_str(), item.c_str());
-    int16_t closed = LEXOVA_CLOSETHESAURUS(sid, thesId);
-    LEXOVA_CLOSESESSION(sid);
-    if (r == LEXOVA_READ_ONLY_THES_ERR)
-        return Fail(args, path + " is a compressed thesaurus, which cannot be edited; edit its text form and "
-                                 "compress it again");
-    if (r == LEXOVA_UNKNOWN_CAT_ERR)
-        return Fail(args, path + " has no category " + category);
-    if (r == LEXOVA_UNKNOWN_WORD_ERR)
-        return Fail(args, "'" + item + "' is not filed under " + category + " in " + path);
-    if (r < 0)
-        return Fail(args, path + ": " + CodeText(r));
-    if (closed < 0)
-        return Fail(args, path + ": the change could not be saved: " + CodeText(closed));
+    if (outcome.session < 0)
+        return Fail(args, "cannot open a session: " + CodeText(outcome.session));
+    if (outcome.opened < 0)
+        return FailOpening(args, path, exists, outcome.opened);
+    if (outcome.edited < 0)
+        return FailEditing(args, path, outcome.edited);
+    if (outcome.closed == LEXOVA_FILE_OPEN_ERR)
+        return Fail(args, path + ": the change could not be saved: no temporary file can be made beside it (is "
+                                 "its folder writable?): " + CodeText(outcome.closed));
+    if (outcome.closed < 0)
+        return Fail(args, path + ": the change could not be saved (the file is not writable, or another program "
+                                 "changed it meanwhile): " + CodeText(outcome.closed));
     return ExitOk;
 }
