@@ -8,7 +8,8 @@
 const int MaxNameLength = 31;
 const int NameRecordSize = 32;
 
-// Valid: the first byte is an ASCII letter and the text is at most 31 bytes.
+// Valid: the first byte is an ASCII letter or a byte of 0xC0 and above (a UTF-8
+// lead byte, or a letter of an 8-bit code page), and the text is at most 31 bytes.
 bool IsValidWord(const char *word);
 bool IsValidCatName(const char *catName);
 

@@ -9,8 +9,10 @@
  *     buffer is always NUL-terminated; longer text is cut without error.
  *  3. Results are 16-bit: 0 or positive is success (0, a found flag 1, an id); a
  *     negative value is one of the LEXOVA_*_ERR codes below.
- *  4. Words and category names are 8-bit strings of at most 31 characters. A category
- *     name is a word, a full stop and word-class letters ("glad.adj", "run.v").
+ *  4. Words and category names are 8-bit strings of at most 31 bytes whose first byte
+ *     is an ASCII letter or 0xC0 and above (UTF-8, or an 8-bit code page); bytes
+ *     compare as unsigned values. A category name is a word, a full stop and
+ *     word-class letters ("glad.adj", "run.v").
  *  5. Lookups merge every thesaurus open in the session into one ascending,
  *     duplicate-free list, handed out by GetFirst/GetNext pairs.
  *  6. Calls from several threads are serialized by the library; a session id is

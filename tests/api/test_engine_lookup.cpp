@@ -70,6 +70,24 @@ TEST_F(EngineSession, CategoriesMergeOverThesauriOnceEachInByteOrder)
     EXPECT_EQ(categories("Glad"), Names{});
 }
 
+TEST_F(EngineSession, WordsOfAnyScriptAreFoundAndAdded)
+{
+    // UTF-8 words beginning with letters beyond ASCII (Übung, être, дом) beside a
+    // Latin-1 one (é as the byte 0xE9): the first byte of each is 0xC0 or above.
+    const std::string uebung = "\xc3\x9c" "bung", etre = "\xc3\xaatre", dom = "\xd0\xb4\xd0\xbe\xd0\xbc";
+    ASSERT_EQ(openText("de.txt", ":" + uebung + ".n\nProbe, Training, " + uebung + ", \n"), 0);
+    ASSERT_EQ(openText("mixed.txt", ":" + dom + ".n\n" + dom + ", " + etre + ", \xe9t\xe9, \n"), 1);
+    EXPECT_EQ(categories(uebung), Names{uebung + ".n"});
+    EXPECT_EQ(categories(etre), Names{dom + ".n"});
+    EXPECT_EQ(categories("\xe9t\xe9"), Names{dom + ".n"});
+    EXPECT_EQ(synonyms(dom + ".n"), (Names{etre, dom, "\xe9t\xe9"}));
+    EXPECT_EQ(LEXOVA_ADDWORD(sid, 0, (uebung + ".n").c_str(), "\xc3\xa9tude"), 0);
+    EXPECT_EQ(synonyms(uebung + ".n"), (Names{"Probe", "Training", uebung, "\xc3\xa9tude"}));
+    // A byte below 0xC0 is no letter: a UTF-8 continuation byte, or a Latin-1 sign.
+    EXPECT_EQ(LEXOVA_ADDWORD(sid, 0, (uebung + ".n").c_str(), "\xa1hola"), LEXOVA_BAD_WORD_ERR);
+    EXPECT_EQ(LEXOVA_ADDWORD(sid, 0, "\x9c" "bung.n", "x"), LEXOVA_BAD_CAT_NAME_ERR);
+}
+
 TEST_F(EngineSession, NothingOpenFindsNothing)
 {
     char buf[32] = "stale";

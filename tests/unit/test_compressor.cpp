@@ -561,7 +561,10 @@ TEST_F(CompressorTest, RoundTripOfGeneratedThesauri)
     prefixes = SourceDir() + "/data/english.prefix";
     suffixes = SourceDir() + "/data/english.suffix";
     const char *stems[] = {"form", "act", "connect", "state", "light", "hand", "press", "cover", "tract", "port"};
-    const char *heads[] = {"", "un", "re", "in", "dis", "over", "pre", "con", "sub", "inter", "trans", "Q"};
+    // Heads beyond ASCII: UTF-8 lead bytes and a Latin-1 letter begin words too.
+    const char *heads[] = {"", "un", "re", "in", "dis", "over", "pre", "con", "sub", "inter", "trans", "Q",
+                           "\xc3\x9c", "\xd0\xbf\xd0\xb5\xd1\x80\xd0\xb5", "\xe9"};
+    const int headCount = int(sizeof heads / sizeof heads[0]);
     const char *tails[] = {"", "s", "ed", "ing", "ation", "ness", "ment", "ly", "er", "ers", "able", "\xe9"};
     std::mt19937 random(2024);
     for (int round = 0; round < 3; ++round) {
@@ -575,10 +578,10 @@ TEST_F(CompressorTest, RoundTripOfGeneratedThesauri)
                 category.antonym = std::string(stems[random() % 10]) + ".adj";
             int count = int(random() % 12);
             for (int w = 0; w < count; ++w) {
-                std::string word = std::string(heads[random() % 12]) + stems[random() % 10] + tails[random() % 12];
-                if (word[0] == '\0' || !std::isalpha(static_cast<unsigned char>(word[0])))
-                    word = "x" + word;
-                category.words.insert(word.substr(0, 31));
+                std::string word =
+                    std::string(heads[random() % headCount]) + stems[random() % 10] + tails[random() % 12];
+                ASSERT_TRUE(IsValidWord(word.c_str())) << word;
+                category.words.insert(word);
             }
         }
         // Split over two text files, in ascending order.

@@ -14,8 +14,19 @@ TEST(Names, ValidityRule)
         bool valid;
     } cases[] = {
         {"apple", true},  {"A", true},   {"", false},         {"1st", false},
-        {" lead", false}, {"\xe9t\xe9", false}, {std::string(31, 'a'), true},
+        {" lead", false}, {std::string(31, 'a'), true},
         {std::string(32, 'a'), false}, {"glad.adj", true}, {"a b.c 2", true},
+        // A first byte of 0xC0 and above is a letter: UTF-8 lead bytes (\xc3 of
+        // "\xc3\xa9tre", \xd0 of Cyrillic) and the letters of the 8-bit code pages.
+        {"\xc3\xa9tre", true}, {"\xd0\xb4\xd0\xbe\xd0\xbc", true}, {"\xe9t\xe9", true},
+        {"\xc0", true}, {"\xff", true},
+        // Bytes below 0xC0 are not: UTF-8 continuation bytes, the signs and
+        // punctuation of the upper half of the code pages, ASCII signs.
+        {"\x80x", false}, {"\xbfx", false}, {"\xa1Hola", false}, {"-", false}, {"'cuppa", false},
+        // The limit counts bytes: 31 letters of which one takes two bytes is too long.
+        {"Durchf\xc3\xbchrungswahrscheinlichkeit", false},
+        {"Durchf\xc3\xbchrungswahrscheinlichkei", true},
+        {"\xc3\xa9" + std::string(29, 'a'), true}, {"\xc3\xa9" + std::string(30, 'a'), false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(IsValidWord(c.text.c_str()), c.valid) << c.text;

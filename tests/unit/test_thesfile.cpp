@@ -107,6 +107,9 @@ TEST(ThesFileRead, CategoriesWordsAndTheirTrimming)
         {"words may hold blanks and marks", ":a.n\nice cream, x-ray, St. Louis, a:b, c#d",
          {{"a.n", "", {"St. Louis", "a:b", "c#d", "ice cream", "x-ray"}}}},
         {"31-character word", ":a.n\n" + word31, {{"a.n", "", {word31}}}},
+        {"words and names beginning with letters beyond ASCII",
+         ":\xc3\x9c" "bung.\n\xe9t\xe9, \xd0\xb4\xd0\xbe\xd0\xbc, \xc3\x9c" "bung, Zug",
+         {{"\xc3\x9c" "bung.", "", {"Zug", "\xc3\x9c" "bung", "\xd0\xb4\xd0\xbe\xd0\xbc", "\xe9t\xe9"}}}},
         {"duplicates once, byte order", ":a.n\napple, Zebra\napple", {{"a.n", "", {"Zebra", "apple"}}}},
         {"comment inside a category", ":a.n\nfoo\n# bar, baz\nqux\n:b.n\nx",
          {{"a.n", "", {"foo", "qux"}}, {"b.n", "", {"x"}}}},
@@ -137,7 +140,7 @@ TEST(ThesFileRead, InvalidWordsEndTheReadingWithTheirLogLine)
         std::string line, logged;
     } cases[] = {
         {"glad,,joyful", ""},       {", glad", ""},      {"glad, , joyful", ""},
-        {word31 + "x", word31 + "x"}, {"1st, place", "1st"}, {"glad, \xe9t\xe9", "\xe9t\xe9"},
+        {word31 + "x", word31 + "x"}, {"1st, place", "1st"}, {"glad, \xa1hola", "\xa1hola"},
         {"glad, -", "-"},
     };
     for (const Case &c : cases) {
@@ -326,16 +329,17 @@ TEST(ThesFileWrite, AWriteFailureGivesMinusOne)
     std::fclose(full);
 }
 
-// Text a file can hold: a word starts with an ASCII letter and holds no comma and no
-// byte below 32; a name or antonym holds no "/" or byte below 32 and ends in no blank.
+// Text a file can hold: a word starts with a letter (ASCII, or a byte of 0xC0 and
+// above) and holds no comma and no byte below 32; a name or antonym holds no "/" or
+// byte below 32 and ends in no blank.
 std::string randomText(std::mt19937 &random, bool word, bool antonym)
 {
-    std::uniform_int_distribution<int> length(1, 31), byte(32, 255), letter(0, 51);
+    std::uniform_int_distribution<int> length(1, 31), byte(32, 255), letter(0, 52 + 63);
     int size = length(random);
     std::string text;
     if (!antonym) {
         int pick = letter(random);
-        text += char(pick < 26 ? 'A' + pick : 'a' + pick - 26);
+        text += char(pick < 26 ? 'A' + pick : pick < 52 ? 'a' + pick - 26 : 0xC0 + pick - 52);
     }
     while (int(text.size()) < size) {
         char c = char(byte(random));
