@@ -118,7 +118,12 @@ TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)
         {{"lookup"}, "lexova lookup: no word given (see lexova lookup --help)\n"},
         {{"lookup", "-t"}, "lexova lookup: -t needs a value\n"},
         {{"lookup", "1st", "-t", "x.tth"},
-         "lexova lookup: invalid word '1st': a word begins with a letter A-Z or a-z and has at most 31 characters\n"},
+         "lexova lookup: invalid word '1st': a word begins with a letter A-Z, a-z or a character beyond ASCII and "
+         "has at most 31 bytes\n"},
+        // 31 letters, 32 bytes: the limit counts bytes.
+        {{"lookup", "Durchf\xc3\xbchrungswahrscheinlichkeit", "-t", "x.tth"},
+         "lexova lookup: invalid word 'Durchf\xc3\xbchrungswahrscheinlichkeit': a word begins with a letter A-Z, a-z "
+         "or a character beyond ASCII and has at most 31 bytes\n"},
         {{"suggest", std::string(32, 'a'), "-t", "x.tth"}, "lexova suggest: invalid word"},
         {{"compress", "out.tth"}, "lexova compress: give the output file and at least one text thesaurus"},
         {{"compress", "out.tth", "in.txt", "--prefix", "p"}, "lexova compress: give both --prefix and --suffix"},
@@ -160,8 +165,9 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
               ":travel.v\ngo, travel, \n\n"
               ":unhappy.adj /happy.adj\nunhappy, \n\n");
     EXPECT_EQ(run.out, "lexova import wordnet: 10 categories, 16 words written to " + box.path("wn.txt") +
-                           "; skipped 3 words and 2 categories the text format cannot hold (not an ASCII letter "
-                           "first, over 31 bytes, a comma or a control byte)\n");
+                           "; skipped 3 words and 2 categories the text format cannot hold (1 not beginning "
+                           "with a letter, 2 over 31 bytes, 2 with a comma, a control byte or a full stop or "
+                           "\"/\" in a name)\n");
 }
 
 TEST(LexovaImport, MyThesFixtureKeepsBytesAndWrapsWordLines)
@@ -607,7 +613,8 @@ TEST(LexovaEdit, Errors)
         {{"del", box.path("none.txt"), "happy.adj", "glad"}, box.path("none.txt") + ": No such file or directory"},
         {{"antonym", file, "sad.adj", "happy.adj"}, file + " has no category sad.adj"},
         {{"add", file, "1st.n", "glad"},
-         "invalid category name '1st.n': it begins with a letter A-Z or a-z and has at most 31 characters"},
+         "invalid category name '1st.n': it begins with a letter A-Z, a-z or a character beyond ASCII and has at "
+         "most 31 bytes"},
         {{"add", file, "happy.adj", std::string(32, 'a')}, "invalid word '" + std::string(32, 'a') + "'"},
         {{"add", file, "happy.adj", "glad, joyful"},
          "word 'glad, joyful' holds a comma or a control character, which a text thesaurus cannot hold"},

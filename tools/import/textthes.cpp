@@ -15,8 +15,6 @@ namespace lexova_import {
 
 namespace {
 
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // The text format's white space: tab, LF, VT, FF, CR and blank.
 bool IsTextSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -30,23 +28,63 @@ bool HasControlByte(std::string_view text)
 
 } // namespace
 
-bool FitsWord(std::string_view word)
+void CountSkipped(ImportCounts &counts, Unfit why, bool category)
 {
-    return !word.empty() && word.size() <= MaxName && IsAsciiLetter(word[0]) &&
-           word.find(',') == std::string_view::npos && !HasControlByte(word);
+    ++(category ? counts.skippedCategories : counts.skippedWords);
+    ++counts.skippedFor[int(why)];
 }
 
-bool FitsCatName(std::string_view name)
+bool IsValidName(std::string_view text)
 {
-    return !name.empty() && name.size() <= MaxName && IsAsciiLetter(name[0]) &&
-           name.find('/') == std::string_view::npos && !HasControlByte(name) && !IsTextSpace(name.back());
+    if (text.empty() || text.size() > MaxName)
+        return false;
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0xC0;
 }
 
-bool FitsNameWord(std::string_view word)
+namespace {
+
+// Why text breaks the name rule, or Fits.
+Unfit WhyInvalid(std::string_view text)
 {
-    return FitsWord(word) && word.find('.') == std::string_view::npos && word.find('/') == std::string_view::npos &&
-           !IsTextSpace(word.back());
+    if (IsValidName(text))
+        return Unfit::Fits;
+    return text.size() > MaxName && IsValidName(text.substr(0, 1)) ? Unfit::OverLength : Unfit::NoLetterFirst;
 }
+
+} // namespace
+
+Unfit WhyWordUnfit(std::string_view word)
+{
+    Unfit why = WhyInvalid(word);
+    if (why == Unfit::Fits && (word.find(',') != std::string_view::npos || HasControlByte(word)))
+        why = Unfit::ForbiddenByte;
+    return why;
+}
+
+bool FitsWord(std::string_view word) { return WhyWordUnfit(word) == Unfit::Fits; }
+
+Unfit WhyCatNameUnfit(std::string_view name)
+{
+    Unfit why = WhyInvalid(name);
+    if (why == Unfit::Fits &&
+        (name.find('/') != std::string_view::npos || HasControlByte(name) || IsTextSpace(name.back())))
+        why = Unfit::ForbiddenByte;
+    return why;
+}
+
+bool FitsCatName(std::string_view name) { return WhyCatNameUnfit(name) == Unfit::Fits; }
+
+Unfit WhyNameWordUnfit(std::string_view word)
+{
+    Unfit why = WhyWordUnfit(word);
+    if (why == Unfit::Fits && (word.find('.') != std::string_view::npos || word.find('/') != std::string_view::npos ||
+                               IsTextSpace(word.back())))
+        why = Unfit::ForbiddenByte;
+    return why;
+}
+
+bool FitsNameWord(std::string_view word) { return WhyNameWordUnfit(word) == Unfit::Fits; }
 
 long TrimToRecordSize(const std::string &name, Category &category)
 {
@@ -175,12 +213,17 @@ bool WriteCategories(const std::string &path, const std::vector<std::string> &co
 
 std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts)
 {
+    auto skipped = [&](Unfit why) { return std::to_string(counts.skippedFor[int(why)]); };
     std::string line = what + ": " + std::to_string(counts.categories) + " categories, " +
                        std::to_string(counts.words) + " words written to " + path + "; skipped " +
                        std::to_string(counts.skippedWords) + " words and " +
-                       std::to_string(counts.skippedCategories) +
-                       " categories the text format cannot hold (not an ASCII letter first, over 31 bytes, a comma "
-                       "or a control byte)";
+                       std::to_string(counts.skippedCategories) + " categories the text format cannot hold (" +
+                       skipped(Unfit::NoLetterFirst) + " not beginning with a letter, " +
+                       skipped(Unfit::OverLength) + " over 31 bytes, " + skipped(Unfit::ForbiddenByte) +
+                       " with a comma, a control byte or a full stop or \"/\" in a name";
+    if (counts.skippedFor[int(Unfit::NotInEncoding)] > 0)
+        line += ", " + skipped(Unfit::NotInEncoding) + " not text of the file's encoding";
+    line += ")";
     if (counts.droppedForSize > 0)
         line += ", and " + std::to_string(counts.droppedForSize) + " words of categories too large for a record";
     return line;

@@ -34,6 +34,15 @@ struct Category {
 // Categories by name, in byte order.
 using Thesaurus = std::map<std::string, Category>;
 
+// Why a word or category name cannot go into a thesaurus, or Fits.
+enum class Unfit {
+    Fits,
+    NoLetterFirst,  // its first byte is no ASCII letter and below 0xC0 (or it is empty)
+    OverLength,     // over 31 bytes
+    ForbiddenByte,  // a byte the text format cannot hold there (see the checks below)
+    NotInEncoding,  // not text of the source's encoding (set by the importer)
+};
+
 // What an import did, for the one summary line.
 struct ImportCounts {
     long categories = 0;        // categories written
@@ -41,18 +50,29 @@ struct ImportCounts {
     long skippedWords = 0;      // items the format cannot hold
     long skippedCategories = 0; // meanings that got no usable name
     long droppedForSize = 0;    // words left out of categories too large for a record
+    long skippedFor[5] = {};    // skipped words and categories by Unfit reason
 };
 
-// A word a text thesaurus holds unchanged: an ASCII letter first, at most 31 bytes,
-// no comma, no byte below 32.
+// Counts one word or category skipped for why.
+void CountSkipped(ImportCounts &counts, Unfit why, bool category);
+
+// The library's rule for words and category names: the first byte an ASCII letter
+// or 0xC0 and above (a UTF-8 lead byte, or a letter of an 8-bit code page), at most
+// 31 bytes. The lexova command checks its arguments by it too.
+bool IsValidName(std::string_view text);
+
+// A word a text thesaurus holds unchanged: valid, no comma, no byte below 32.
+Unfit WhyWordUnfit(std::string_view word);
 bool FitsWord(std::string_view word);
 
-// A category name or antonym a text thesaurus holds unchanged: an ASCII letter
-// first, at most 31 bytes, no "/", no byte below 32, no white space at the end.
+// A category name or antonym a text thesaurus holds unchanged: valid, no "/", no
+// byte below 32, no white space at the end.
+Unfit WhyCatNameUnfit(std::string_view name);
 bool FitsCatName(std::string_view name);
 
 // The word part of a category name: fits as a word, and holds no "." or "/" (the
 // name is split at its first full stop when it is shown).
+Unfit WhyNameWordUnfit(std::string_view word);
 bool FitsNameWord(std::string_view word);
 
 // Leaves out the last words of a category that has more words than the library's
@@ -85,7 +105,7 @@ bool WriteCategories(const std::string &path, const std::vector<std::string> &co
 bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
                                std::string &error);
 
-// The summary line of an import: categories, words, and what was skipped.
+// The summary line of an import: categories, words, and what was skipped and why.
 std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts);
 
 } // namespace lexova_import

@@ -234,9 +234,15 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
     for (Synset &synset : synsets) {
         const char *label = PartsOfSpeech[synset.part].label;
         int chosen = -1;
+        Unfit why = Unfit::NoLetterFirst; // of the first lemma, when none can name it
         for (size_t i = 0; i < synset.lemmas.size(); ++i) {
             const std::string &lemma = synset.lemmas[i];
-            if (!FitsNameWord(lemma) || lemma.size() + 1 + std::strlen(label) > MaxName)
+            Unfit unfit = WhyNameWordUnfit(lemma);
+            if (unfit == Unfit::Fits && lemma.size() + 1 + std::strlen(label) > MaxName)
+                unfit = Unfit::OverLength;
+            if (i == 0)
+                why = unfit;
+            if (unfit != Unfit::Fits)
                 continue;
             if (chosen < 0)
                 chosen = int(i);
@@ -248,7 +254,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         if (chosen >= 0)
             synset.nameWord = synset.lemmas[size_t(chosen)];
         else
-            ++counts.skippedCategories;
+            CountSkipped(counts, why, true);
     }
     // Synsets named after the same lemma, in the order of that lemma's senses: the
     // first keeps the plain name, the others are numbered. Plain names are given
@@ -289,7 +295,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
                 name = synset->nameWord + " " + std::to_string(number++) + "." + PartsOfSpeech[synset->part].label;
             while (taken.count(name));
             if (name.size() > MaxName) {
-                ++counts.skippedCategories;
+                CountSkipped(counts, Unfit::OverLength, true);
                 continue;
             }
             synset->name = name;
@@ -303,10 +309,11 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
             continue;
         Category category;
         for (const std::string &lemma : synset.lemmas) {
-            if (FitsWord(lemma))
+            Unfit why = WhyWordUnfit(lemma);
+            if (why == Unfit::Fits)
                 category.words.insert(lemma);
             else
-                ++counts.skippedWords;
+                CountSkipped(counts, why, false);
         }
         for (const Pointer &pointer : synset.pointers) {
             Synset *target = lookUp(pointer.part, pointer.offset);

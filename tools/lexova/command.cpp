@@ -3,6 +3,7 @@
 #include "tools/lexova/command.h"
 
 #include "base/codes.h"
+#include "tools/import/textthes.h"
 #include "lexova.h"
 
 #include <cerrno>
@@ -107,13 +108,7 @@ std::string CodeText(int code)
     return "result " + std::to_string(code);
 }
 
-bool IsValidWordText(const std::string &word)
-{
-    if (word.empty() || word.size() > 31)
-        return false;
-    unsigned char first = static_cast<unsigned char>(word[0]);
-    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-}
+bool IsValidWordText(const std::string &word) { return lexova_import::IsValidName(word); }
 
 std::string DisplayCategory(const std::string &catName)
 {

@@ -29,7 +29,8 @@ int Fail(const Arguments &args, const std::string &message);
 // The text of a result code ("Invalid word") and the code itself: "Invalid word (-21)".
 std::string CodeText(int code);
 
-// The word rule of the library: an ASCII letter first, at most 31 bytes.
+// The word rule of the library: an ASCII letter or a byte of 0xC0 and above first
+// (a character beyond ASCII in UTF-8), at most 31 bytes.
 bool IsValidWordText(const std::string &word);
 
 // The display form of a category name: "glad (adj.)", "house (noun)"; the word alone

@@ -27,7 +27,8 @@ bool CheckName(const Arguments &args, const std::string &what, const std::string
 {
     if (!IsValidWordText(text)) {
         status = Fail(args, "invalid " + what + " '" + text +
-                                "': it begins with a letter A-Z or a-z and has at most 31 characters");
+                                "': it begins with a letter A-Z, a-z or a character beyond ASCII and has at most 31 "
+                                "bytes");
         return false;
     }
     if (!FitsText(text, forbidden)) {

@@ -81,7 +81,8 @@ bool CheckWord(const Arguments &args, std::string &word, int &status)
     word = args.positional[0];
     if (!IsValidWordText(word)) {
         status = Fail(args, "invalid word '" + word +
-                                "': a word begins with a letter A-Z or a-z and has at most 31 characters");
+                                "': a word begins with a letter A-Z, a-z or a character beyond ASCII and has at most "
+                                "31 bytes");
         return false;
     }
     return true;
