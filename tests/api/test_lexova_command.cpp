@@ -170,17 +170,17 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
                            "\"/\" in a name)\n");
 }
 
-TEST(LexovaImport, MyThesFixtureKeepsBytesAndWrapsWordLines)
+TEST(LexovaImport, MyThesFixtureIsConvertedToUtf8AndWrapsWordLines)
 {
     Sandbox box;
     Outcome run = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")});
     ASSERT_EQ(run.status, 0) << run.err;
     std::string text = Sandbox::read(box.path("my.txt"));
-    EXPECT_NE(text.find("# Encoding: ISO8859-1"), std::string::npos);
+    EXPECT_NE(text.find("# Converted to UTF-8 from ISO8859-1.\n"), std::string::npos);
     EXPECT_EQ(WithoutComments(text),
               "\n"
               ":Zebra.\nZebra, horse, \n\n"
-              ":caf\xe9.n\ncaf\xe9, coffee house, tea room, \n\n"
+              ":caf\xc3\xa9.n\ncaf\xc3\xa9, coffee house, tea room, \n\n"
               ":happy 2.adj\nfortunate, happy, \n\n"
               ":happy.adj /unhappy.adj\nfelicitous, glad, happy, \n\n"
               ":run.n\nrun, sprint, \n\n"
@@ -212,7 +212,7 @@ TEST(LexovaImport, MyThesCategoryBeyondTheListLimitIsCutAndCompresses)
     EXPECT_EQ(lookup.out.rfind("big (noun)\n", 0), 0u) << lookup.out;
 }
 
-TEST(LexovaImport, EightBitThesaurusLooksUpAndShowsAsJson)
+TEST(LexovaImport, EightBitThesaurusLooksUpInUtf8AndShowsAsJson)
 {
     Sandbox box;
     ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
@@ -220,13 +220,134 @@ TEST(LexovaImport, EightBitThesaurusLooksUpAndShowsAsJson)
                            "--suffix", Fixture("small.suffix")})
                   .status,
               0);
-    Outcome text = Lexova(box, {"lookup", "caf\xe9", "-t", box.path("my.tth")});
-    EXPECT_EQ(text.out, "caf\xe9 (noun)\n    caf\xe9, coffee house, tea room\n");
-    // Bytes that are not UTF-8 are shown as Latin-1 characters.
+    Outcome text = Lexova(box, {"lookup", "caf\xc3\xa9", "-t", box.path("my.tth")});
+    EXPECT_EQ(text.out, "caf\xc3\xa9 (noun)\n    caf\xc3\xa9, coffee house, tea room\n");
+    // The Latin-1 bytes of the source are gone: the thesaurus is UTF-8 throughout.
+    EXPECT_EQ(Lexova(box, {"lookup", "caf\xe9", "-t", box.path("my.tth")}).status, 1);
     Outcome json = Lexova(box, {"lookup", "tea room", "-t", box.path("my.tth"), "--json"});
     EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"categories\": [\n"
-                        "  {\"name\": \"caf\\u00e9.n\", \"display\": \"caf\\u00e9 (noun)\", \"words\": "
-                        "[\"caf\\u00e9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
+                        "  {\"name\": \"caf\xc3\xa9.n\", \"display\": \"caf\xc3\xa9 (noun)\", \"words\": "
+                        "[\"caf\xc3\xa9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
+}
+
+TEST(LexovaImport, MyThesFilesOfEachEncodingBecomeUtf8)
+{
+    // Small thesauri as Debian's mythes packages write them: German in UTF-8 with
+    // lower-case entry words and a repeated entry, Polish in ISO8859-2, Russian in
+    // KOI8-R and in UTF-8 after a byte-order mark, and Windows-1251 as Debian's
+    // files name it.
+    Sandbox box;
+    const std::string russian = ":\xd0\xb0\xd0\xb1\xd0\xb0\xd0\xb6\xd1\x83\xd1\x80.\n"
+                                "\xd0\xb0\xd0\xb1\xd0\xb0\xd0\xb6\xd1\x83\xd1\x80, \xd0\xba\xd0\xbe\xd0\xbb\xd0\xbf"
+                                "\xd0\xb0\xd0\xba, \n\n"
+                                ":\xd0\xb4\xd0\xbe\xd0\xbc 2.\n"
+                                "\xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, \xd1\x81\xd0\xb5"
+                                "\xd0\xbc\xd1\x8c\xd1\x8f, \n\n"
+                                ":\xd0\xb4\xd0\xbe\xd0\xbc.\n"
+                                "\xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, \xd0\xb7"
+                                "\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5"
+                                "\xd0\xbd\xd0\xb8\xd0\xb5, \n\n";
+    // дом|1 and (noun)|жилище|изба in Windows-1251.
+    box.write("cp1251.dat", "microsoft-cp1251\n\xe4\xee\xec|1\n(noun)|\xe6\xe8\xeb\xe8\xf9\xe5|\xe8\xe7\xe1\xe0\n");
+    struct Case {
+        std::string source, encoding, text, counts;
+    } cases[] = {
+        {Fixture("mythes-de.dat"), "UTF-8",
+         // "bude" is spelt Bude where a synonym spells it so, and not added beside it;
+         // "(nur eine) \xc3\x9c" "bung" begins with no letter, so the second meaning
+         // of übung keeps the entry word; notes are dropped, all of them; the 31
+         // letters of Durchführungswahrscheinlichkeit are 32 bytes.
+         "\n"
+         ":Bude 2.\nBude, H\xc3\xbctte, Klause, \n\n"
+         ":Bude.\nBude, B\xc3\xbc" "dchen, Kiosk, \n\n"
+         ":gl\xc3\xbc" "ckliche Wahl.\ngl\xc3\xbc" "ckliche Wahl, guter Griff, \n\n"
+         ":\xc3\x84rger.n\nTheater, \xc3\x84rger, \n\n"
+         ":\xc3\x9c" "bung.\nProbe, Training, \xc3\x9c" "bung, \n\n"
+         ":\xc3\xbc" "bung.\nSimulation, \xc3\xbc" "bung, \n\n",
+         "6 categories, 15 words written to " + box.path("out.txt") +
+             "; skipped 2 words and 0 categories the text format cannot hold (1 not beginning with a letter, 1 over "
+             "31 bytes, 0 with a comma, a control byte or a full stop or \"/\" in a name), and wrote 2 repeated "
+             "meanings once"},
+        {Fixture("mythes-pl.dat"), "ISO8859-2",
+         "\n"
+         ":cha\xc5\x82upa. /pa\xc5\x82" "ac.\nchata, cha\xc5\x82upa, dom, \n\n"
+         ":pa\xc5\x82" "ac. /cha\xc5\x82upa.\npa\xc5\x82" "ac, rezydencja, zamek, \n\n"
+         ":\xc5\xbc" "aba.\np\xc5\x82" "az, ropucha, \xc5\xbc" "aba, \n\n",
+         "3 categories, 9 words"},
+        {Fixture("mythes-ru.dat"), "KOI8-R", "\n" + russian, "3 categories, 9 words"},
+        {Fixture("mythes-ru-bom.dat"), "UTF-8", "\n" + russian, "3 categories, 9 words"},
+        {box.path("cp1251.dat"), "microsoft-cp1251",
+         "\n:\xd0\xb4\xd0\xbe\xd0\xbc.n\n\xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89"
+         "\xd0\xb5, \xd0\xb8\xd0\xb7\xd0\xb1\xd0\xb0, \n\n",
+         "1 categories, 3 words"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, {"import", "mythes", c.source, box.path("out.txt")});
+        ASSERT_EQ(run.status, 0) << c.source << ": " << run.err;
+        std::string text = Sandbox::read(box.path("out.txt"));
+        EXPECT_NE(text.find("# Converted to UTF-8 from " + c.encoding + ".\n"), std::string::npos) << text;
+        EXPECT_EQ(WithoutComments(text), c.text) << c.source;
+        EXPECT_NE(run.out.find(c.counts), std::string::npos) << run.out;
+    }
+}
+
+TEST(LexovaImport, MyThesTextNotOfItsEncodingIsSkippedAndCounted)
+{
+    // A UTF-8 file with a Latin-1 byte in a synonym and in an entry word, and an
+    // encoding iconv does not know.
+    Sandbox box;
+    box.write("bad.dat", "UTF-8\nhappy|1\n(adj)|glad|caf\xe9|joyful\ncaf\xe9|1\n(noun)|bistro\n");
+    box.write("unknown.dat", "X-NO-SUCH-ENCODING\nhappy|1\n(adj)|glad\n");
+    Outcome run = Lexova(box, {"import", "mythes", box.path("bad.dat"), box.path("bad.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(WithoutComments(Sandbox::read(box.path("bad.txt"))), "\n:happy.adj\nglad, happy, joyful, \n\n");
+    EXPECT_NE(run.out.find("skipped 1 words and 1 categories"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", 2 not text of the file's encoding)"), std::string::npos) << run.out;
+    Outcome unknown = Lexova(box, {"import", "mythes", box.path("unknown.dat"), box.path("o.txt")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "lexova import: " + box.path("unknown.dat") +
+                               ":1: encoding X-NO-SUCH-ENCODING is not known to iconv (iconv --list names those it "
+                               "knows)\n");
+    EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+}
+
+TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
+{
+    // Words beginning with letters beyond ASCII are found from the command line, and
+    // thesauri of several languages merge in one lookup.
+    Sandbox box;
+    std::vector<std::string> thesauri;
+    for (const char *language : {"de", "pl", "ru"}) {
+        std::string text = box.path(std::string(language) + ".txt"), tth = box.path(std::string(language) + ".tth");
+        ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture(std::string("mythes-") + language + ".dat"), text}).status,
+                  0);
+        ASSERT_EQ(Lexova(box, {"compress", tth, text, "--prefix", Fixture("small.prefix"), "--suffix",
+                               Fixture("small.suffix")})
+                      .status,
+                  0);
+        thesauri.insert(thesauri.end(), {"-t", tth});
+    }
+    struct Case {
+        std::string word, out;
+    } cases[] = {
+        {"\xc3\x9c" "bung", "\xc3\x9c" "bung\n    Probe, Training, \xc3\x9c" "bung\n"},
+        {"\xc5\xbc" "aba", "\xc5\xbc" "aba\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
+        {"\xd0\xb4\xd0\xbe\xd0\xbc",
+         "\xd0\xb4\xd0\xbe\xd0\xbc 2\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
+         "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"
+         "\xd0\xb4\xd0\xbe\xd0\xbc\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
+         "\xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
+         "\xd0\xb5\n"},
+        // "dom" is a Polish synonym of chałupa, and no Russian or German word.
+        {"dom", "cha\xc5\x82upa\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"lookup", c.word};
+        args.insert(args.end(), thesauri.begin(), thesauri.end());
+        Outcome run = Lexova(box, args);
+        EXPECT_EQ(run.status, 0) << c.word << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.word;
+    }
 }
 
 TEST(LexovaImport, ImportedTextReadsBackThroughTheLibrary)

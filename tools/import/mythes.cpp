@@ -1,11 +1,11 @@
 // MyThes to text thesaurus. A MyThes data file names its encoding on its first
-// line; then each entry is a line "word|count" followed by count meaning lines
-// "(class)|synonym|synonym ...", where a synonym may carry a note such as
-// "(similar term)" or "(antonym)". Each meaning line becomes one category named by
-// the entry word and the class ("happy.adj"; later meanings of the same word and
-// class add " 2", " 3"); its words are the entry word and the synonyms, and the
-// first "(antonym)" word whose own category exists becomes the antonym. Bytes are
-// carried through unchanged, so a file in an 8-bit encoding stays in it.
+// line (after a byte-order mark, if any); then each entry is a line "word|count"
+// followed by count meaning lines "(class)|synonym|synonym ...", where a synonym may
+// carry notes such as "(similar term)" or "(antonym)". Each meaning line becomes one
+// category named by the entry word and the class ("happy.adj"; later meanings of the
+// same word and class add " 2", " 3"); its words are the synonyms and the entry
+// word, and the first "(antonym)" word whose own category exists becomes the
+// antonym. Text is converted to UTF-8 from the file's encoding with iconv.
 #include "tools/import/mythes.h"
 
 #include "tools/import/textthes.h"
@@ -13,8 +13,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
 #include <fstream>
+#include <iconv.h>
+#include <locale.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lexova_import {
@@ -22,12 +26,101 @@ namespace lexova_import {
 namespace {
 
 struct Meaning {
-    std::string head;    // the entry word
+    std::string entry;   // the entry word, in UTF-8 ("" when it was not text of the encoding)
+    std::string head;    // the entry word as the meaning's synonyms spell it, else as the entry
     std::string label;   // class letters ("" when the class is not known)
     std::vector<std::string> synonyms;
     std::vector<std::string> antonyms;
     std::string name;
 };
+
+// A converter from a file's encoding to UTF-8 (the C library's iconv).
+class ToUtf8 {
+public:
+    // Opens the converter for the encoding a MyThes file names, in the spellings
+    // Debian's files use ("ISO8859-1", "KOI8-R", "microsoft-cp1251"); false when
+    // iconv knows none of them.
+    bool Open(const std::string &encoding)
+    {
+        std::string lower;
+        for (char c : encoding)
+            lower += char(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<std::string> names = {encoding};
+        if (lower.rfind("microsoft-", 0) == 0)
+            names.push_back(encoding.substr(10)); // microsoft-cp1251 is CP1251
+        if (lower == "tis620-2533")
+            names.push_back("TIS-620");
+        for (const std::string &name : names) {
+            converter = iconv_open("UTF-8", name.c_str());
+            if (converter != iconv_t(-1))
+                return true;
+        }
+        return false;
+    }
+    ~ToUtf8()
+    {
+        if (converter != iconv_t(-1))
+            iconv_close(converter);
+    }
+
+    // text in UTF-8 into out; false when text is not text of the encoding (an
+    // invalid or cut sequence).
+    bool Convert(std::string_view text, std::string &out)
+    {
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        out.resize(text.size() * 4 + 8);
+        char *in = const_cast<char *>(text.data());
+        size_t inLeft = text.size();
+        char *to = out.data();
+        size_t toLeft = out.size();
+        bool ok = iconv(converter, &in, &inLeft, &to, &toLeft) != size_t(-1) &&
+                  iconv(converter, nullptr, nullptr, &to, &toLeft) != size_t(-1);
+        out.resize(out.size() - toLeft);
+        return ok && inLeft == 0;
+    }
+
+private:
+    iconv_t converter = iconv_t(-1);
+};
+
+// Text of valid UTF-8 in lower case, letter by letter (the C library's case
+// mapping of the C.UTF-8 locale; ASCII only where that locale is missing), for
+// telling whether two words are spelt alike but for case.
+std::string LowerCase(std::string_view text)
+{
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[at]);
+        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (at + length > text.size())
+            length = text.size() - at;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+        at += length;
+        if (utf8)
+            code = char32_t(towlower_l(wint_t(code), utf8));
+        else if (code >= 'A' && code <= 'Z')
+            code += 'a' - 'A';
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
 
 std::string TrimAscii(std::string_view text)
 {
@@ -85,17 +178,107 @@ std::string ClassLetters(std::string_view field)
     return "";
 }
 
-// A synonym without its note; antonym is set when the note is "(antonym)".
-std::string DropNote(const std::string &item, bool &antonym)
+// A synonym without its notes ("Bude (ugs.) (Oberbegriff)" is Bude); antonym is
+// set when one of them is "(antonym)".
+std::string DropNotes(std::string item, bool &antonym)
 {
     antonym = false;
-    if (item.empty() || item.back() != ')')
-        return item;
-    size_t open = item.rfind(" (");
-    if (open == std::string::npos)
-        return item;
-    antonym = item.compare(open, std::string::npos, " (antonym)") == 0;
-    return TrimAscii(std::string_view(item).substr(0, open));
+    while (!item.empty() && item.back() == ')') {
+        size_t open = item.rfind(" (");
+        if (open == std::string::npos)
+            break;
+        antonym = antonym || item.compare(open, std::string::npos, " (antonym)") == 0;
+        item = TrimAscii(std::string_view(item).substr(0, open));
+    }
+    return item;
+}
+
+// Reads one line without its line end; false at the end of the file.
+bool ReadLine(std::istream &in, std::string &line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The entry word of a meaning as a synonym of the meaning spells it (German entry
+// words are in lower case: "bude" is Bude where a synonym is Bude), else as the
+// entry. Only the meaning's own synonyms count: English "polish" is Polish in the
+// meaning of the language alone.
+std::string HeadSpelling(const Meaning &meaning)
+{
+    std::string lower = LowerCase(meaning.entry);
+    for (const std::string &word : meaning.synonyms)
+        if (word.size() == meaning.entry.size() && LowerCase(word) == lower)
+            return word;
+    return meaning.entry;
+}
+
+// The meanings of a MyThes data file in UTF-8, each meaning once per entry word;
+// counts the words that are no text of the encoding and the repeated meanings.
+// Returns false with a one-line reason in message.
+bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, std::vector<Meaning> &meanings,
+                  ImportCounts &counts, std::string &message)
+{
+    std::unordered_set<std::string> seen; // entry word and meaning line, as in the file
+    std::string line, text;
+    long lineNumber = 1;
+    while (ReadLine(in, line)) {
+        ++lineNumber;
+        if (line.empty())
+            continue;
+        std::vector<std::string_view> entry = SplitBars(line);
+        char *end = nullptr;
+        std::string countText = entry.size() == 2 ? std::string(entry[1]) : "";
+        long count = std::strtol(countText.c_str(), &end, 10);
+        if (entry.size() != 2 || countText.empty() || *end != '\0' || count < 0) {
+            message = source + ":" + std::to_string(lineNumber) + ": not a MyThes entry line (word|count)";
+            return false;
+        }
+        std::string rawHead = TrimAscii(entry[0]);
+        std::string head;
+        if (!convert.Convert(rawHead, head))
+            head.clear();
+        for (long i = 0; i < count; ++i) {
+            if (!ReadLine(in, line)) {
+                message = source + ": entry '" + (head.empty() ? rawHead : head) + "' announces " +
+                          std::to_string(count) + " meanings, the file ends first";
+                return false;
+            }
+            ++lineNumber;
+            // The German thesaurus repeats entries whole: a repeated meaning is one.
+            if (!seen.insert(rawHead + "\n" + line).second) {
+                ++counts.repeatedMeanings;
+                continue;
+            }
+            std::vector<std::string_view> fields = SplitBars(line);
+            Meaning meaning;
+            meaning.entry = head;
+            if (convert.Convert(fields[0], text))
+                meaning.label = ClassLetters(text);
+            for (size_t f = 1; f < fields.size(); ++f) {
+                std::string_view field = fields[f];
+                if (TrimAscii(field).empty())
+                    continue;
+                if (!convert.Convert(field, text)) {
+                    CountSkipped(counts, Unfit::NotInEncoding, false);
+                    continue;
+                }
+                bool antonym = false;
+                std::string word = DropNotes(TrimAscii(text), antonym);
+                if (!word.empty())
+                    (antonym ? meaning.antonyms : meaning.synonyms).push_back(word);
+            }
+            meanings.push_back(std::move(meaning));
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -108,10 +291,12 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
         return 1;
     }
     std::string line;
-    if (!std::getline(in, line)) {
+    if (!ReadLine(in, line)) {
         message = source + ": empty file, not a MyThes thesaurus";
         return 1;
     }
+    if (line.rfind("\xef\xbb\xbf", 0) == 0)
+        line.erase(0, 3); // a UTF-8 byte-order mark
     std::string encoding = TrimAscii(line);
     if (encoding.empty() || encoding.find('|') != std::string::npos || line.find('\0') != std::string::npos ||
         encoding.size() > 40) {
@@ -125,57 +310,33 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
         message = source + ":1: encoding " + encoding + " is not a byte encoding; convert the file to UTF-8 first";
         return 1;
     }
-
-    std::vector<Meaning> meanings;
-    long lineNumber = 1;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        std::vector<std::string_view> entry = SplitBars(line);
-        char *end = nullptr;
-        std::string countText = entry.size() == 2 ? std::string(entry[1]) : "";
-        long count = std::strtol(countText.c_str(), &end, 10);
-        if (entry.size() != 2 || countText.empty() || *end != '\0' || count < 0) {
-            message = source + ":" + std::to_string(lineNumber) + ": not a MyThes entry line (word|count)";
-            return 1;
-        }
-        std::string head = TrimAscii(entry[0]);
-        for (long i = 0; i < count; ++i) {
-            if (!std::getline(in, line)) {
-                message = source + ": entry '" + head + "' announces " + std::to_string(count) +
-                          " meanings, the file ends first";
-                return 1;
-            }
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::vector<std::string_view> fields = SplitBars(line);
-            Meaning meaning;
-            meaning.head = head;
-            meaning.label = ClassLetters(fields[0]);
-            for (size_t f = 1; f < fields.size(); ++f) {
-                bool antonym = false;
-                std::string word = DropNote(TrimAscii(fields[f]), antonym);
-                if (word.empty())
-                    continue;
-                (antonym ? meaning.antonyms : meaning.synonyms).push_back(word);
-            }
-            meanings.push_back(std::move(meaning));
-        }
+    ToUtf8 convert;
+    if (!convert.Open(encoding)) {
+        message = source + ":1: encoding " + encoding + " is not known to iconv (iconv --list names those it knows)";
+        return 1;
     }
 
     ImportCounts counts;
+    std::vector<Meaning> meanings;
+    if (!ReadMeanings(in, source, convert, meanings, counts, message))
+        return 1;
+
     // Names: the first meaning of a word and class keeps the plain name; plain names
     // are given out before numbered ones, so a number never takes a plain name.
     std::set<std::string> taken;
     std::unordered_map<std::string, std::vector<Meaning *>> groups;
     std::vector<std::vector<Meaning *> *> order;
     for (Meaning &meaning : meanings) {
-        if (!FitsNameWord(meaning.head) || meaning.head.size() + 1 + meaning.label.size() > MaxName) {
-            ++counts.skippedCategories;
+        if (meaning.entry.empty()) {
+            CountSkipped(counts, Unfit::NotInEncoding, true);
+            continue;
+        }
+        meaning.head = HeadSpelling(meaning);
+        Unfit why = WhyNameWordUnfit(meaning.head);
+        if (why == Unfit::Fits && meaning.head.size() + 1 + meaning.label.size() > MaxName)
+            why = Unfit::OverLength;
+        if (why != Unfit::Fits) {
+            CountSkipped(counts, why, true);
             continue;
         }
         auto [group, isNew] = groups.try_emplace(meaning.head + "\n" + meaning.label);
@@ -183,11 +344,16 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
             order.push_back(&group->second);
         group->second.push_back(&meaning);
     }
+    // The plain name of each entry word and class, for antonyms: by the entry word
+    // as the file spells it, and as the synonyms spell it.
+    std::unordered_map<std::string, std::string> plainName;
     for (std::vector<Meaning *> *group : order) {
         // The word part holds no full stop, so plain names of two groups never meet.
         Meaning *first = group->front();
         first->name = first->head + "." + first->label;
         taken.insert(first->name);
+        for (const std::string &word : {first->head, first->entry})
+            plainName.try_emplace(word + "." + first->label, first->name);
     }
     for (std::vector<Meaning *> *group : order) {
         int number = 2;
@@ -198,7 +364,7 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
                 name = meaning->head + " " + std::to_string(number++) + "." + meaning->label;
             while (taken.count(name));
             if (name.size() > MaxName) {
-                ++counts.skippedCategories;
+                CountSkipped(counts, Unfit::OverLength, true);
                 continue;
             }
             meaning->name = name;
@@ -213,15 +379,16 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
         Category category;
         category.words.insert(meaning.head);
         for (const std::string &word : meaning.synonyms) {
-            if (FitsWord(word))
+            Unfit why = WhyWordUnfit(word);
+            if (why == Unfit::Fits)
                 category.words.insert(word);
             else
-                ++counts.skippedWords;
+                CountSkipped(counts, why, false);
         }
         for (const std::string &antonym : meaning.antonyms) {
-            std::string name = antonym + "." + meaning.label;
-            if (FitsCatName(name) && taken.count(name)) {
-                category.antonym = name;
+            auto found = plainName.find(antonym + "." + meaning.label);
+            if (found != plainName.end()) {
+                category.antonym = found->second;
                 break;
             }
         }
@@ -229,7 +396,7 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
         thesaurus.emplace(meaning.name, std::move(category));
     }
     std::vector<std::string> comments = {"Made from the MyThes thesaurus " + source + " by lexova import mythes.",
-                                         "Encoding: " + encoding + " (bytes kept as they are)."};
+                                         "Converted to UTF-8 from " + encoding + "."};
     if (!WriteThesaurus(outPath, comments, thesaurus, counts, message))
         return 1;
     message = SummaryLine("lexova import mythes", outPath, counts);

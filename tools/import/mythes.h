@@ -1,7 +1,7 @@
 // The MyThes importer: one category per meaning line of a MyThes data file (".dat"),
 // named by the entry's word and the meaning's word class, its synonyms as words and
-// the entry of a word marked "(antonym)" as its antonym. Bytes are kept as they are,
-// in the file's own 8-bit or UTF-8 encoding.
+// the entry of a word marked "(antonym)" as its antonym. The text is converted to
+// UTF-8 from the encoding the file names on its first line.
 #pragma once
 
 #include <string>

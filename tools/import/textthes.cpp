@@ -224,6 +224,8 @@ std::string SummaryLine(const std::string &what, const std::string &path, const 
     if (counts.skippedFor[int(Unfit::NotInEncoding)] > 0)
         line += ", " + skipped(Unfit::NotInEncoding) + " not text of the file's encoding";
     line += ")";
+    if (counts.repeatedMeanings > 0)
+        line += ", and wrote " + std::to_string(counts.repeatedMeanings) + " repeated meanings once";
     if (counts.droppedForSize > 0)
         line += ", and " + std::to_string(counts.droppedForSize) + " words of categories too large for a record";
     return line;

@@ -50,6 +50,7 @@ struct ImportCounts {
     long skippedWords = 0;      // items the format cannot hold
     long skippedCategories = 0; // meanings that got no usable name
     long droppedForSize = 0;    // words left out of categories too large for a record
+    long repeatedMeanings = 0;  // meanings a source repeats word for word, written once
     long skippedFor[5] = {};    // skipped words and categories by Unfit reason
 };
 
