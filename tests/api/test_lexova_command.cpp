@@ -230,6 +230,38 @@ TEST(LexovaImport, EightBitThesaurusLooksUpInUtf8AndShowsAsJson)
                         "[\"caf\xc3\xa9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
 }
 
+TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
+{
+    // Valid UTF-8 goes out as it is; a byte of no valid UTF-8 character goes out as
+    // the escape \udcXX of its value (Python's "surrogateescape").
+    struct Case {
+        std::string word, json;
+    } cases[] = {
+        {"caf\xe9", "\"caf\\udce9\""},                                   // Latin-1
+        {"mix", "\"mix\""},
+        {"say \"so\" \\ now", "\"say \\\"so\\\" \\\\ now\""},
+        {"\xc0\xafx", "\"\\udcc0\\udcafx\""},                            // overlong "/"
+        {"\xc3\x9c" "bung", "\"\xc3\x9c" "bung\""},                          // Übung
+        {"\xe2\x82x", "\"\\udce2\\udc82x\""},                            // cut short
+        {"\xed\xa0\x80x", "\"\\udced\\udca0\\udc80x\""},                 // a surrogate
+        {"\xf0\x9f\x98\x80x", "\"\xf0\x9f\x98\x80x\""},                     // U+1F600
+        {"\xf4\x90\x80\x80x", "\"\\udcf4\\udc90\\udc80\\udc80x\""},      // past U+10FFFF
+    };
+    std::string text = ":mix.n\n", words;
+    for (const Case &c : cases) {
+        text += c.word + ", ";
+        words += std::string(words.empty() ? "" : ", ") + c.json;
+    }
+    Sandbox box;
+    Outcome run = Lexova(box, {"lookup", "mix", "-t", box.write("mix.txt", text + "\n"), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"word\": \"mix\", \"categories\": [\n  {\"name\": \"mix.n\", \"display\": \"mix (noun)\", "
+                       "\"words\": [" + words + "], \"antonym\": null}\n]}\n");
+    Outcome latin = Lexova(box, {"lookup", "caf\xe9", "-t", box.path("mix.txt"), "--json"});
+    EXPECT_EQ(latin.out.rfind("{\"word\": \"caf\\udce9\", \"categories\": [\n  {\"name\": \"mix.n\"", 0), 0u)
+        << latin.out;
+}
+
 TEST(LexovaImport, MyThesFilesOfEachEncodingBecomeUtf8)
 {
     // Small thesauri as Debian's mythes packages write them: German in UTF-8 with

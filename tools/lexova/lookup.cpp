@@ -17,41 +17,61 @@ struct FoundCategory {
     std::string antonym; // "" when none
 };
 
-bool IsUtf8(const std::string &text)
+// The length of the valid UTF-8 character at text[at] (1 to 4 bytes), or 0 when
+// the bytes there are none: a stray continuation byte, a cut, overlong or surrogate
+// sequence, or a code point past U+10FFFF.
+size_t Utf8Length(const std::string &text, size_t at)
 {
-    size_t i = 0, n = text.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 4;
-        if (extra == 4 || i + extra >= n + (extra == 0 ? 1 : 0))
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
-                return false;
-        i += extra + 1;
-    }
-    return true;
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    // The second byte's range excludes overlong forms, surrogates and code points
+    // past U+10FFFF.
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
+            return 0;
+    return length;
 }
 
-// A JSON string. Text that is not UTF-8 (an 8-bit thesaurus) is taken as Latin-1.
+// A JSON string of the bytes of text. Valid UTF-8 goes out as it is; each byte that
+// is not part of a valid UTF-8 character (a word of an 8-bit thesaurus) goes out as
+// the lone surrogate escape \udc80 to \udcff of its value, as Python's
+// "surrogateescape" reads it, so every word comes back exactly.
 std::string JsonString(const std::string &text)
 {
-    bool utf8 = IsUtf8(text);
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (size_t at = 0; at < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        size_t length = Utf8Length(text, at);
         char escape[8];
-        if (c == '"' || c == '\\') {
+        if (length == 0) {
+            std::snprintf(escape, sizeof escape, "\\udc%02x", c);
+            out += escape;
+            length = 1;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
         } else if (c < 0x20) {
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
-        } else if (c >= 0x80 && !utf8) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
         } else {
-            out += char(c);
+            out.append(text, at, length);
         }
+        at += length;
     }
     return out + "\"";
 }
