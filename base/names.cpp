@@ -2,6 +2,8 @@
 // names. Neither export takes a session; both only touch the caller's buffers.
 #include "base/names.h"
 
+#include "base/namerule.h"
+
 #include "include/lexova.h"
 #include "platform/librarylock.h"
 
@@ -9,19 +11,7 @@
 
 namespace {
 
-// An ASCII letter, or a byte of 0xC0 and above: the lead byte of a UTF-8 character
-// beyond ASCII, or a letter of the ISO-8859 and Windows code pages (0xC0-0xFF are
-// letters in Latin-1, Latin-2, Windows-1251 and KOI8-R alike).
-bool startsWithLetter(const char *text)
-{
-    unsigned char first = static_cast<unsigned char>(text[0]);
-    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0xC0;
-}
-
-bool isValidName(const char *text)
-{
-    return text && startsWithLetter(text) && std::strlen(text) <= size_t(MaxNameLength);
-}
+bool isValidName(const char *text) { return text && NameRule_IsValid(text, std::strlen(text)); }
 
 bool holdsNone(const char *text, char forbidden)
 {

@@ -21,9 +21,10 @@ declare -A allowed=(
   [tools]=""
 )
 
-# Header only, data and inline rules, no library symbol: the table of result codes
-# and the text reader's line rules, shared by the library and the lexova command.
-shared_with_hosts="base/codes.h text/linerules.h"
+# Header only, data and inline rules, no library symbol: the table of result codes,
+# the word and category-name rule and the text reader's line rules, shared by the
+# library and the lexova command.
+shared_with_hosts="base/codes.h base/namerule.h text/linerules.h"
 # Every file is replaced one way: the importers and lexova dump link the helper's
 # own static library (lexova_replacefile), not the thesaurus library.
 linked_by_tools="platform/replacefile.h"

@@ -4,6 +4,7 @@
 // (platform/replacefile.h).
 #include "tools/import/textthes.h"
 
+#include "base/namerule.h"
 #include "platform/replacefile.h"
 
 #include <algorithm>
@@ -36,10 +37,7 @@ void CountSkipped(ImportCounts &counts, Unfit why, bool category)
 
 bool IsValidName(std::string_view text)
 {
-    if (text.empty() || text.size() > MaxName)
-        return false;
-    unsigned char first = static_cast<unsigned char>(text[0]);
-    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0xC0;
+    return NameRule_IsValid(text.data(), text.size());
 }
 
 namespace {
@@ -49,7 +47,8 @@ Unfit WhyInvalid(std::string_view text)
 {
     if (IsValidName(text))
         return Unfit::Fits;
-    return text.size() > MaxName && IsValidName(text.substr(0, 1)) ? Unfit::OverLength : Unfit::NoLetterFirst;
+    return !text.empty() && NameRule_IsLetter(static_cast<unsigned char>(text[0])) ? Unfit::OverLength
+                                                                                  : Unfit::NoLetterFirst;
 }
 
 } // namespace

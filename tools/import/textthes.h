@@ -57,9 +57,9 @@ struct ImportCounts {
 // Counts one word or category skipped for why.
 void CountSkipped(ImportCounts &counts, Unfit why, bool category);
 
-// The library's rule for words and category names: the first byte an ASCII letter
-// or 0xC0 and above (a UTF-8 lead byte, or a letter of an 8-bit code page), at most
-// 31 bytes. The lexova command checks its arguments by it too.
+// The library's rule for words and category names (base/namerule.h): the first
+// byte an ASCII letter or 0xC0 and above (a UTF-8 lead byte, or a letter of an
+// 8-bit code page), at most 31 bytes. The lexova command checks its arguments by it.
 bool IsValidName(std::string_view text);
 
 // A word a text thesaurus holds unchanged: valid, no comma, no byte below 32.

@@ -1,0 +1,23 @@
+// The rule for words and category names, in one place. Header only and without
+// library symbols: the library (base/names.cpp) and the lexova command and its
+// importers share it, so every place that checks a word checks it alike.
+#pragma once
+
+#include "base/names.h"
+
+#include <cstddef>
+
+// A letter as the first byte of a word: an ASCII letter, or a byte of 0xC0 and
+// above, which is the lead byte of a UTF-8 character beyond ASCII or a letter of
+// the ISO-8859 and Windows code pages (0xC0-0xFF are letters in Latin-1, Latin-2,
+// Windows-1251 and KOI8-R alike).
+inline bool NameRule_IsLetter(unsigned char first)
+{
+    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first >= 0xC0;
+}
+
+// Valid: the length bytes of text are 1 to MaxNameLength, the first a letter.
+inline bool NameRule_IsValid(const char *text, size_t length)
+{
+    return length >= 1 && length <= size_t(MaxNameLength) && NameRule_IsLetter(static_cast<unsigned char>(text[0]));
+}
