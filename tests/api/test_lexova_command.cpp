@@ -426,6 +426,11 @@ TEST(LexovaImport, Errors)
                                                                               ":1: encoding UTF-16 is not a byte"},
         {{"import", "mythes", Fixture("mythes.dat"), box.path("no/such/folder/o.txt")},
          "lexova import: cannot create a temporary file beside " + box.path("no/such/folder/o.txt")},
+        // Only regular files are read: /dev/zero would grow memory without end.
+        {{"import", "mythes", "/dev/zero", box.path("o.txt")}, "lexova import: cannot read /dev/zero: not a file\n"},
+        {{"import", "mythes", box.path("wn"), box.path("o.txt")},
+         "lexova import: cannot read " + box.path("wn") + ": not a file\n"},
+        {{"dump", "/dev/zero", box.path("o.txt")}, "lexova dump: /dev/zero: not a file\n"},
     };
     for (const Case &c : cases) {
         Outcome run = Lexova(box, c.args);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <functional>
 
 namespace lexova_import {
@@ -228,6 +229,19 @@ std::string SummaryLine(const std::string &what, const std::string &path, const 
     if (counts.droppedForSize > 0)
         line += ", and " + std::to_string(counts.droppedForSize) + " words of categories too large for a record";
     return line;
+}
+
+std::string SourceFileProblem(const std::string &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return "cannot open " + path + ": " + std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "cannot read " + path + ": not a file";
+    if (info.st_size > MaxSourceBytes)
+        return "cannot read " + path + ": " + std::to_string(info.st_size) +
+               " bytes, larger than any thesaurus source (at most 1 GiB is read)";
+    return "";
 }
 
 } // namespace lexova_import

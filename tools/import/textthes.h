@@ -106,6 +106,15 @@ bool WriteCategories(const std::string &path, const std::vector<std::string> &co
 bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
                                std::string &error);
 
+// No source an importer reads comes near this size (WordNet's largest file is 15 MB,
+// the German MyThes thesaurus 24 MB): a larger file is refused before it is read.
+constexpr long long MaxSourceBytes = 1LL << 30;
+
+// Why the file at path cannot be read as a source ("" when it can): it does not
+// exist or cannot be examined, it is no regular file (a folder, a device, a FIFO),
+// or it is larger than MaxSourceBytes.
+std::string SourceFileProblem(const std::string &path);
+
 // The summary line of an import: categories, words, and what was skipped and why.
 std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts);
 

@@ -154,6 +154,10 @@ using SenseIndex = std::unordered_map<std::string, std::vector<uint32_t>>;
 
 bool ReadIndex(const std::string &path, SenseIndex &index, std::string &error)
 {
+    if (std::string problem = SourceFileProblem(path); !problem.empty()) {
+        error = problem;
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot open " + path + ": " + std::strerror(errno);
@@ -201,6 +205,10 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
     SenseIndex indexes[4];
     for (int part = 0; part < 4; ++part) {
         std::string dataPath = source + "/data." + PartsOfSpeech[part].file;
+        if (std::string problem = SourceFileProblem(dataPath); !problem.empty()) {
+            message = problem + " (is this a WordNet folder?)";
+            return 1;
+        }
         std::ifstream in(dataPath);
         if (!in) {
             message = "cannot open " + dataPath + ": " + std::strerror(errno) + " (is this a WordNet folder?)";
