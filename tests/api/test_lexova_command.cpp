@@ -218,8 +218,9 @@ TEST(LexovaImport, EightBitThesaurusLooksUpAndShowsAsJson)
     EXPECT_EQ(text.out, "caf\xe9 (noun)\n    caf\xe9, coffee house, tea room\n");
     // Bytes that are not UTF-8 are shown as Latin-1 characters.
     Outcome json = Lexova(box, {"lookup", "tea room", "-t", box.path("my.tth"), "--json"});
-    EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"categories\": [\n"
-                        "  {\"name\": \"caf\\u00e9.n\", \"display\": \"caf\\u00e9 (noun)\", \"words\": "
+    EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"found_as\": \"tea room\", \"form\": \"as typed\", "
+                        "\"categories\": [\n"
+                        "  {\"name\": \"caf\\u00e9.n\", \"display\": \"caf\\u00e9 (noun)\", \"group\": \"contains\", \"words\": "
                         "[\"caf\\u00e9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
 }
 
@@ -283,25 +284,27 @@ TEST(LexovaCompress, LookupAndSuggestOnTheResult)
     std::string tth = CompressSmall(box);
     Outcome lookup = Lexova(box, {"lookup", "happy", "-t", tth});
     EXPECT_EQ(lookup.status, 0) << lookup.err;
-    EXPECT_EQ(lookup.out, "glad (adj.)\n"
-                          "    cheerful, glad, happy, joyful\n"
-                          "    antonym: sad (adj.)\n"
-                          "happy (adj.)\n"
+    // The word's own category first, then those that contain it.
+    EXPECT_EQ(lookup.out, "happy (adj.)\n"
                           "    blissful, glad, happy\n"
-                          "    antonym: unhappy (adj.)\n");
+                          "    antonym: unhappy (adj.)\n"
+                          "glad (adj.)\n"
+                          "    cheerful, glad, happy, joyful\n"
+                          "    antonym: sad (adj.)\n");
     Outcome json = Lexova(box, {"lookup", "sad", "-t", tth, "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, "{\"word\": \"sad\", \"categories\": [\n"
-                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"words\": [\"sad\", \"unhappy\"], "
-                        "\"antonym\": null},\n"
-                        "  {\"name\": \"unhappy.adj\", \"display\": \"unhappy (adj.)\", \"words\": [\"sad\", "
+    EXPECT_EQ(json.out, "{\"word\": \"sad\", \"found_as\": \"sad\", \"form\": \"as typed\", \"categories\": [\n"
+                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"sad\", "
+                        "\"unhappy\"], \"antonym\": null},\n"
+                        "  {\"name\": \"unhappy.adj\", \"display\": \"unhappy (adj.)\", \"group\": \"contains\", "
+                        "\"words\": [\"sad\", "
                         "\"unhappy\"], \"antonym\": \"happy.adj\"}\n"
                         "]}\n");
     Outcome unknown = Lexova(box, {"lookup", "zebra", "-t", tth});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.out, "(zebra is unknown)\n");
     Outcome unknownJson = Lexova(box, {"lookup", "zebra", "-t", tth, "--json"});
-    EXPECT_EQ(unknownJson.out, "{\"word\": \"zebra\", \"categories\": []}\n");
+    EXPECT_EQ(unknownJson.out, "{\"word\": \"zebra\", \"found_as\": null, \"form\": null, \"categories\": []}\n");
 
     Outcome suggest = Lexova(box, {"suggest", "hapy", "-t", tth});
     EXPECT_EQ(suggest.status, 0) << suggest.err;
@@ -734,7 +737,8 @@ TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
     EXPECT_TRUE(Sandbox::exists(BinFolder() + "/WORDNET-LICENSE"));
     Outcome lookup = Lexova(box, {"lookup", "happy", "--json"});
     ASSERT_EQ(lookup.status, 0) << lookup.err;
-    EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"words\": [\"blessed\", "
+    EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "
+                              "\"words\": [\"blessed\", "
                               "\"blissful\", \"bright\", \"cheerful\", \"content\", \"contented\", \"elated\", "
                               "\"euphoric\", \"felicitous\", \"glad\", \"golden\", \"halcyon\", \"happy\", "
                               "\"joyful\", \"joyous\", \"laughing\", \"prosperous\", \"riant\"], "
