@@ -100,8 +100,8 @@ bool SameLetters(const std::string &a, const std::string &b)
 
 std::string Trimmed(const std::string &text)
 {
-    size_t first = text.find_first_not_of(" \t\r");
-    size_t last = text.find_last_not_of(" \t\r");
+    size_t first = text.find_first_not_of(" \t\r\n");
+    size_t last = text.find_last_not_of(" \t\r\n");
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 

@@ -200,48 +200,51 @@ void OrderAndCut(const Arguments &args, Answer &answer)
     answer.leftOut = total - answer.categories.size();
 }
 
-// The forms of word to try, in order: as typed, then (without --exact) in lower
-// case, then the base forms of both.
-std::vector<std::pair<std::string, const char *>> FormsToTry(Lookups &lookups, const std::string &word)
+// Looks up the first of forms that is not in tried and has categories; the
+// library's last result.
+int16_t TryForms(Lookups &lookups, const std::vector<std::pair<std::string, const char *>> &forms,
+                 std::vector<std::string> &tried, Answer &answer)
 {
-    std::vector<std::pair<std::string, const char *>> tries = {{word, "as typed"}};
-    if (lookups.args.exact)
-        return tries;
-    std::string lower = LowerCase(word);
-    if (lower != word)
-        tries.push_back({lower, "lower case"});
-    size_t typedForms = tries.size();
-    for (size_t i = 0; i < typedForms; ++i)
-        for (const std::string &base : lookups.forms.BaseForms(tries[i].first))
-            if (IsValidWordText(base) && std::find_if(tries.begin(), tries.end(), [&](const auto &t) {
-                                             return t.first == base;
-                                         }) == tries.end())
-                tries.push_back({base, "base form"});
-    return tries;
+    for (const auto &[form, kind] : forms) {
+        if (!IsValidWordText(form) || std::find(tried.begin(), tried.end(), form) != tried.end())
+            continue;
+        tried.push_back(form);
+        int16_t r = CategoriesOf(lookups.sid, form, answer.categories);
+        if (r < 0)
+            return r;
+        if (!answer.categories.empty()) {
+            answer.foundAs = form;
+            answer.form = kind;
+            return 0;
+        }
+    }
+    return 0;
 }
 
-// Looks word up: the first of its forms that has categories answers. Returns the
-// library's last result (negative on a failure).
+// Looks word up: as typed, then (without --exact) in lower case and capitalized
+// (Hunspell's German nouns are), then in the base forms of those. The first form
+// that has categories answers. Returns the library's last result (negative on a
+// failure).
 int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
 {
     answer = Answer();
     answer.word = word;
-    int16_t r = CategoriesOf(lookups.sid, word, answer.categories);
-    if (r >= 0 && answer.categories.empty() && !lookups.args.exact) {
-        std::vector<std::pair<std::string, const char *>> tries = FormsToTry(lookups, word);
-        lookups.tellMissing(lookups.forms.Missing(), "words are looked up as typed and in lower case");
-        for (size_t i = 1; i < tries.size() && r >= 0 && answer.categories.empty(); ++i) {
-            r = CategoriesOf(lookups.sid, tries[i].first, answer.categories);
-            if (!answer.categories.empty()) {
-                answer.foundAs = tries[i].first;
-                answer.form = tries[i].second;
-            }
-        }
-    } else if (!answer.categories.empty()) {
-        answer.foundAs = word;
-        answer.form = "as typed";
+    std::vector<std::string> tried;
+    std::vector<std::pair<std::string, const char *>> letterCases = {{word, "as typed"}};
+    if (!lookups.args.exact) {
+        letterCases.push_back({LowerCase(word), "lower case"});
+        letterCases.push_back({Capitalized(word), "capitalized"});
     }
-    if (r < 0 || answer.categories.empty())
+    int16_t r = TryForms(lookups, letterCases, tried, answer);
+    if (r >= 0 && !answer.form && !lookups.args.exact) {
+        std::vector<std::pair<std::string, const char *>> baseForms;
+        for (const auto &letterCase : letterCases)
+            for (const std::string &base : lookups.forms.BaseForms(letterCase.first))
+                baseForms.push_back({base, "base form"});
+        lookups.tellMissing(lookups.forms.Missing(), "words are looked up as typed and in lower case");
+        r = TryForms(lookups, baseForms, tried, answer);
+    }
+    if (r < 0 || !answer.form)
         return r;
     OrderAndCut(lookups.args, answer);
     for (FoundCategory &category : answer.categories)

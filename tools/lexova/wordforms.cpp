@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <cwctype>
 #include <iconv.h>
 #include <locale.h>
@@ -94,28 +95,42 @@ void AddForm(std::vector<std::string> &forms, const std::string &word, const std
         forms.push_back(form);
 }
 
+// The word with each letter mapped by the case function: every letter of a UTF-8
+// word, the ASCII letters of a word in another encoding.
+template <typename CaseOf>
+std::string MapLetters(const std::string &word, CaseOf caseOf)
+{
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    std::vector<char32_t> points;
+    std::string mapped;
+    if (!DecodeUtf8(word, points)) {
+        for (size_t i = 0; i < word.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(word[i]);
+            mapped += c < 0x80 ? char(caseOf(i, wint_t(c), locale_t(0))) : char(c);
+        }
+        return mapped;
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+        EncodeUtf8(points[i] < 0x80 || utf8 ? char32_t(caseOf(i, wint_t(points[i]), utf8)) : points[i], mapped);
+    return mapped;
+}
+
+// A letter's case in locale (the C locale's ASCII rules when it is none).
+wint_t Lower(wint_t c, locale_t locale) { return locale ? towlower_l(c, locale) : wint_t(std::tolower(int(c))); }
+wint_t Upper(wint_t c, locale_t locale) { return locale ? towupper_l(c, locale) : wint_t(std::toupper(int(c))); }
+
 } // namespace
 
 std::string LowerCase(const std::string &word)
 {
-    std::vector<char32_t> points;
-    if (!DecodeUtf8(word, points)) {
-        std::string lower = word;
-        for (char &c : lower)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return lower;
-    }
-    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-    std::string lower;
-    for (char32_t point : points) {
-        if (point < 0x80)
-            point = point >= 'A' && point <= 'Z' ? point - 'A' + 'a' : point;
-        else if (utf8)
-            point = char32_t(towlower_l(wint_t(point), utf8));
-        EncodeUtf8(point, lower);
-    }
-    return lower;
+    return MapLetters(word, [](size_t, wint_t c, locale_t locale) { return Lower(c, locale); });
+}
+
+std::string Capitalized(const std::string &word)
+{
+    return MapLetters(word, [](size_t at, wint_t c, locale_t locale) {
+        return at == 0 ? Upper(c, locale) : Lower(c, locale);
+    });
 }
 
 // A Hunspell dictionary, its encoding, and why it could not be loaded.

@@ -13,6 +13,8 @@
 // The word in lower case (every letter of a UTF-8 word, the ASCII letters of a
 // word in another encoding).
 std::string LowerCase(const std::string &word);
+// The word with its first letter in upper case and the others in lower case.
+std::string Capitalized(const std::string &word);
 
 // The morphology of one language, loaded when first asked.
 class WordForms {
