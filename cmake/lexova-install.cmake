@@ -1,4 +1,5 @@
-# Installing: the library and its header, the programs, the bundled English
+# Installing: the library and its header, the programs with their manual pages
+# and lexova's bash completion, the bundled English
 # thesaurus with its tables and licence, a default profile beside the library that
 # names the thesaurus, a pkg-config file lexova16.pc and a CMake package Lexova16,
 # where Linux users look for them. Included at the end of the top CMakeLists.txt.
@@ -60,14 +61,24 @@ install(CODE "
     file(WRITE \"\${profile}\" \"[Lexova]\\nMainThesPath=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\\nMainThesFiles=english.tth\\nHelpFile=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}/lexova-help.txt\\nHelpBtnVisible=1\\n\")
   endif()")
 
+# Manual pages, made from tools/man/*.1.in with the version, and the bash
+# completion of lexova, where man and bash-completion look for them.
+foreach(page lexova showcs16)
+  configure_file(${CMAKE_SOURCE_DIR}/tools/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/lexova.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME lexova)
+
 # pkg-config: relocatable, the prefix taken from where the .pc file lies.
 file(RELATIVE_PATH lexova_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" lexova_pc_to_prefix "${lexova_pc_to_prefix}")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/lexova16.pc.in ${CMAKE_BINARY_DIR}/lexova16.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/lexova16.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# CMake package: find_package(Lexova16) gives the target Lexova::lexova16.
-install(EXPORT Lexova16Targets NAMESPACE Lexova:: DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
+# CMake package: find_package(Lexova16) gives the target Lexova16::lexova16 (and
+# Lexova::lexova16, its earlier name, for hosts written against it).
+install(EXPORT Lexova16Targets NAMESPACE Lexova16:: DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/Lexova16Config.cmake.in
   ${CMAKE_BINARY_DIR}/Lexova16Config.cmake INSTALL_DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/Lexova16ConfigVersion.cmake
@@ -75,11 +86,14 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/Lexova16ConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/Lexova16Config.cmake ${CMAKE_BINARY_DIR}/Lexova16ConfigVersion.cmake
         DESTINATION ${LEXOVA_INSTALL_CMAKEDIR})
 
-# The installed tree works: a C host built with pkg-config runs against it, and the
-# installed lexova finds the installed English thesaurus through its profile.
+# The installed tree works: a C host built with pkg-config and the README's example
+# built with the CMake package run against it, the installed lexova finds the
+# installed English thesaurus through its profile, and the soname, the manual
+# pages and the bash completion are in place.
 if(BUILD_TESTING)
   add_test(NAME installed_tree_c_host
            COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check_install.sh ${CMAKE_BINARY_DIR}
-                   ${CMAKE_BINARY_DIR}/install-check ${CMAKE_SOURCE_DIR}/tools/hello_host.c)
+                   ${CMAKE_BINARY_DIR}/install-check ${CMAKE_SOURCE_DIR}/tools/hello_host.c
+                   ${CMAKE_SOURCE_DIR}/README.md)
   set_tests_properties(installed_tree_c_host PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs a build tree into a fresh folder, builds a small C host against it with
-# pkg-config, and runs it and the installed lexova command.
-# Usage: check_install.sh BUILD_DIR INSTALL_DIR HOST.c
+# pkg-config and the README's C example with the CMake package, runs them and the
+# installed lexova command, and checks the soname, the manual pages and the bash
+# completion.
+# Usage: check_install.sh BUILD_DIR INSTALL_DIR HOST.c README.md
 set -euo pipefail
 build_dir=$1
 prefix=$2
 host_source=$3
+readme=$4
+fail() { echo "check_install: $*" >&2; exit 1; }
 rm -rf "$prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 pc_file=$(find "$prefix" -name lexova16.pc | head -n 1)
@@ -23,3 +27,74 @@ if [ -f "$prefix/share/lexova16/english.tth" ]; then
     { echo "check_install: the installed lexova does not find happy (adj.)" >&2; exit 1; }
   echo "installed lexova: lookup happy finds happy (adj.)"
 fi
+
+# The soname: the file liblexova16.so.MAJOR.MINOR, the links .so.MAJOR and .so, and
+# hosts that record .so.MAJOR.
+libdir=$(pkg-config --variable=libdir lexova16)
+real=$(find "$libdir" -maxdepth 1 -type f -name 'liblexova16.so.*.*')
+[ -n "$real" ] || fail "no liblexova16.so.MAJOR.MINOR installed"
+soname=$(readelf -d "$real" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+[[ $soname =~ ^liblexova16\.so\.[0-9]+$ ]] || fail "soname is '$soname', not liblexova16.so.MAJOR"
+[ "$(readlink "$libdir/$soname")" = "$(basename "$real")" ] || fail "$soname does not link to $(basename "$real")"
+[ "$(readlink "$libdir/liblexova16.so")" = "$soname" ] || fail "liblexova16.so does not link to $soname"
+readelf -d "$prefix/hello_host" | grep -qF "Shared library: [$soname]" || fail "the host does not record $soname"
+readelf -d "$prefix/bin/lexova" | grep -qF "Shared library: [$soname]" || fail "lexova does not record $soname"
+echo "soname: $soname, links liblexova16.so -> $soname -> $(basename "$real")"
+
+# The README's C example, built with the CMake package under the package's target
+# name and under the earlier one; it looks happy up in the thesaurus the settings
+# name.
+example=$prefix/readme-example
+mkdir -p "$example"
+awk '/^## The library in a few lines of C/ { section = 1 } section && /^```c$/ { code = 1; next }
+     code && /^```$/ { exit } code { print }' "$readme" >"$example/example.c"
+[ -s "$example/example.c" ] || fail "no C example in $readme"
+cat >"$example/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.25)
+project(readme_example C)
+find_package(Lexova16 REQUIRED)
+add_executable(example example.c)
+target_link_libraries(example PRIVATE Lexova16::lexova16)
+add_executable(example_old_name example.c)
+target_link_libraries(example_old_name PRIVATE Lexova::lexova16)
+END
+cmake -S "$example" -B "$example/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+  fail "the CMake package does not configure the README's example"
+cmake --build "$example/build" >/dev/null || fail "the README's example does not build with the CMake package"
+if [ -f "$prefix/share/lexova16/english.tth" ]; then
+  for program in example example_old_name; do
+    LD_LIBRARY_PATH=$libdir "$example/build/$program" happy | grep -q '^happy\.adj: .*joyful' ||
+      fail "the README's example ($program) does not list happy.adj with joyful"
+  done
+  echo "README example: built with Lexova16::lexova16 and Lexova::lexova16, finds happy.adj"
+fi
+
+# Manual pages with the version filled in, that man reads without a warning.
+for page in lexova showcs16; do
+  file=$prefix/share/man/man1/$page.1
+  [ -f "$file" ] || fail "no manual page $file"
+  grep -q '@PROJECT_VERSION@' "$file" && fail "$file has no version filled in"
+  if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null) || fail "man cannot show $file"
+    [ -z "$warnings" ] || fail "$file: $warnings"
+  fi
+done
+# Every subcommand of lexova --help is in the manual page's synopsis.
+synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p' "$prefix/share/man/man1/lexova.1")
+for command in $("$prefix/bin/lexova" --help | sed -n 's/^  lexova \([a-z]*\).*/\1/p'); do
+  grep -qw -- "$command" <<<"$synopsis" || fail "lexova.1 has no synopsis for $command"
+done
+echo "manual pages: lexova.1 and showcs16.1 installed and read by man"
+
+# The bash completion: every subcommand, and the options of lookup.
+completion=$prefix/share/bash-completion/completions/lexova
+[ -f "$completion" ] || fail "no bash completion installed"
+completed=$(bash -c 'source "$1"; COMP_WORDS=(lexova ""); COMP_CWORD=1; _lexova; echo "${COMPREPLY[*]}";
+                     COMP_WORDS=(lexova lookup --); COMP_CWORD=2; _lexova; echo "${COMPREPLY[*]}"' _ "$completion")
+for command in $("$prefix/bin/lexova" --help | sed -n 's/^  lexova \([a-z]*\).*/\1/p'); do
+  grep -qw -- "$command" <<<"$(head -n 1 <<<"$completed")" || fail "the completion does not offer $command"
+done
+for option in $("$prefix/bin/lexova" lookup --help | head -n 1 | grep -oE -- '--[a-z]+'); do
+  grep -qw -- "$option" <<<"$(tail -n 1 <<<"$completed")" || fail "the completion does not offer lookup $option"
+done
+echo "bash completion: every subcommand and lookup's options"

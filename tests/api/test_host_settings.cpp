@@ -76,15 +76,24 @@ const ChildScenario scenarios[] = {
 };
 const bool scenariosRegistered = RegisterChildScenarios(scenarios, std::size(scenarios));
 
+// The name a host loads the library by: its soname, liblexova16.so.MAJOR (the
+// built file is liblexova16.so.MAJOR.MINOR).
+std::string LibrarySoname()
+{
+    std::string file = fs::path(LEXOVA_LIBRARY_PATH).filename().string();
+    return file.substr(0, file.rfind('.'));
+}
+
 class HostSettings : public ::testing::Test {
   protected:
     Sandbox sandbox;
     std::string libraryFolder = sandbox.path("lib");
+    std::string libraryCopy = libraryFolder + "/" + LibrarySoname();
 
     void SetUp() override
     {
         fs::create_directories(libraryFolder);
-        fs::copy_file(LEXOVA_LIBRARY_PATH, libraryFolder + "/liblexova16.so");
+        fs::copy_file(LEXOVA_LIBRARY_PATH, libraryCopy);
         fs::create_directories(sandbox.path("config/lexova"));
     }
 
@@ -107,7 +116,7 @@ class HostSettings : public ::testing::Test {
             start = end == std::string::npos ? text.size() : end + 1;
         }
         // The copy of the library was the one loaded, or the case proves nothing.
-        EXPECT_EQ(report["Library"], libraryFolder + "/liblexova16.so");
+        EXPECT_EQ(report["Library"], libraryCopy);
         return report;
     }
 };
@@ -119,7 +128,7 @@ TEST_F(HostSettings, DefaultsWhenNoProfileExistsAnywhere)
         {"IniFile", "lexova.ini"}, {"MainThesPath", "."},    {"MainThesFiles", ""},
         {"UserThesPath", "."},     {"UserThesFiles", ""},    {"HelpFile", ""},
         {"Keyword", ""},           {"SelectedWord", ""},     {"HelpBtnVisible", "0"},
-        {"IncludeAntonyms", "0"},  {"Library", libraryFolder + "/liblexova16.so"},
+        {"IncludeAntonyms", "0"},  {"Library", libraryCopy},
     };
     EXPECT_EQ(report, expected);
     // Loading wrote nothing anywhere.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <pty.h>
 #include <sys/stat.h>
@@ -95,7 +96,7 @@ std::string CompressSmall(const Sandbox &box, const std::string &name = "small.t
 TEST(LexovaCommand, HelpForEachSubcommand)
 {
     Sandbox box;
-    for (const char *command : {"lookup", "suggest", "compress", "dump", "add", "del", "antonym", "import"}) {
+    for (const char *command : {"lookup", "suggest", "pick", "compress", "dump", "add", "del", "antonym", "import"}) {
         Outcome help = Lexova(box, {command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_EQ(help.out.rfind(std::string("usage: lexova ") + command, 0), 0u) << help.out;
@@ -131,6 +132,13 @@ TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)
         {{"add", "f.txt", "glad.adj"}, "lexova add: give the text thesaurus, the category and the word"},
         {{"import", "thesaurus", "a", "b"}, "lexova import: give wordnet or mythes"},
         {{"dump", "a", "b", "--json"}, "lexova dump: unknown option --json"},
+        {{"lookup", "happy", "--limit", "0"}, "lexova lookup: --limit needs a number of categories, 1 or more\n"},
+        {{"lookup", "happy", "--limit", "3x"}, "lexova lookup: --limit needs a number of categories, 1 or more\n"},
+        {{"lookup", "happy", "--dict"}, "lexova lookup: --dict needs a value\n"},
+        {{"suggest", "happy", "--own"}, "lexova suggest: unknown option --own"},
+        {{"lookup", "happy", "--spelling"}, "lexova lookup: unknown option --spelling"},
+        {{"pick", "a", "b"}, "lexova pick: one word only; quote a word with blanks\n"},
+        {{"pick", std::string(32, 'a')}, "lexova pick: the word '"},
     };
     for (const Case &c : cases) {
         Outcome run = Lexova(box, c.args);
@@ -225,9 +233,10 @@ TEST(LexovaImport, EightBitThesaurusLooksUpInUtf8AndShowsAsJson)
     // The Latin-1 bytes of the source are gone: the thesaurus is UTF-8 throughout.
     EXPECT_EQ(Lexova(box, {"lookup", "caf\xe9", "-t", box.path("my.tth")}).status, 1);
     Outcome json = Lexova(box, {"lookup", "tea room", "-t", box.path("my.tth"), "--json"});
-    EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"categories\": [\n"
-                        "  {\"name\": \"caf\xc3\xa9.n\", \"display\": \"caf\xc3\xa9 (noun)\", \"words\": "
-                        "[\"caf\xc3\xa9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
+    EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"found_as\": \"tea room\", \"form\": \"as typed\", "
+                        "\"categories\": [\n"
+                        "  {\"name\": \"caf\xc3\xa9.n\", \"display\": \"caf\xc3\xa9 (noun)\", \"group\": \"contains\", "
+                        "\"words\": [\"caf\xc3\xa9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
 }
 
 TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
@@ -255,10 +264,12 @@ TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
     Sandbox box;
     Outcome run = Lexova(box, {"lookup", "mix", "-t", box.write("mix.txt", text + "\n"), "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"word\": \"mix\", \"categories\": [\n  {\"name\": \"mix.n\", \"display\": \"mix (noun)\", "
+    EXPECT_EQ(run.out, "{\"word\": \"mix\", \"found_as\": \"mix\", \"form\": \"as typed\", \"categories\": [\n"
+                       "  {\"name\": \"mix.n\", \"display\": \"mix (noun)\", \"group\": \"own\", "
                        "\"words\": [" + words + "], \"antonym\": null}\n]}\n");
     Outcome latin = Lexova(box, {"lookup", "caf\xe9", "-t", box.path("mix.txt"), "--json"});
-    EXPECT_EQ(latin.out.rfind("{\"word\": \"caf\\udce9\", \"categories\": [\n  {\"name\": \"mix.n\"", 0), 0u)
+    EXPECT_EQ(latin.out.rfind("{\"word\": \"caf\\udce9\", \"found_as\": \"caf\\udce9\", \"form\": \"as typed\", "
+                              "\"categories\": [\n  {\"name\": \"mix.n\"", 0), 0u)
         << latin.out;
 }
 
@@ -364,12 +375,12 @@ TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
     } cases[] = {
         {"\xc3\x9c" "bung", "\xc3\x9c" "bung\n    Probe, Training, \xc3\x9c" "bung\n"},
         {"\xc5\xbc" "aba", "\xc5\xbc" "aba\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
-        {"\xd0\xb4\xd0\xbe\xd0\xbc",
-         "\xd0\xb4\xd0\xbe\xd0\xbc 2\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
-         "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"
+        {"\xd0\xb4\xd0\xbe\xd0\xbc", // its own meanings first, by sense number
          "\xd0\xb4\xd0\xbe\xd0\xbc\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
          "\xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
-         "\xd0\xb5\n"},
+         "\xd0\xb5\n"
+         "\xd0\xb4\xd0\xbe\xd0\xbc 2\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
+         "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"},
         // "dom" is a Polish synonym of chałupa, and no Russian or German word.
         {"dom", "cha\xc5\x82upa\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac\n"},
     };
@@ -447,25 +458,27 @@ TEST(LexovaCompress, LookupAndSuggestOnTheResult)
     std::string tth = CompressSmall(box);
     Outcome lookup = Lexova(box, {"lookup", "happy", "-t", tth});
     EXPECT_EQ(lookup.status, 0) << lookup.err;
-    EXPECT_EQ(lookup.out, "glad (adj.)\n"
-                          "    cheerful, glad, happy, joyful\n"
-                          "    antonym: sad (adj.)\n"
-                          "happy (adj.)\n"
+    // The word's own category first, then those that contain it.
+    EXPECT_EQ(lookup.out, "happy (adj.)\n"
                           "    blissful, glad, happy\n"
-                          "    antonym: unhappy (adj.)\n");
+                          "    antonym: unhappy (adj.)\n"
+                          "glad (adj.)\n"
+                          "    cheerful, glad, happy, joyful\n"
+                          "    antonym: sad (adj.)\n");
     Outcome json = Lexova(box, {"lookup", "sad", "-t", tth, "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, "{\"word\": \"sad\", \"categories\": [\n"
-                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"words\": [\"sad\", \"unhappy\"], "
-                        "\"antonym\": null},\n"
-                        "  {\"name\": \"unhappy.adj\", \"display\": \"unhappy (adj.)\", \"words\": [\"sad\", "
+    EXPECT_EQ(json.out, "{\"word\": \"sad\", \"found_as\": \"sad\", \"form\": \"as typed\", \"categories\": [\n"
+                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"sad\", "
+                        "\"unhappy\"], \"antonym\": null},\n"
+                        "  {\"name\": \"unhappy.adj\", \"display\": \"unhappy (adj.)\", \"group\": \"contains\", "
+                        "\"words\": [\"sad\", "
                         "\"unhappy\"], \"antonym\": \"happy.adj\"}\n"
                         "]}\n");
     Outcome unknown = Lexova(box, {"lookup", "zebra", "-t", tth});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.out, "(zebra is unknown)\n");
     Outcome unknownJson = Lexova(box, {"lookup", "zebra", "-t", tth, "--json"});
-    EXPECT_EQ(unknownJson.out, "{\"word\": \"zebra\", \"categories\": []}\n");
+    EXPECT_EQ(unknownJson.out, "{\"word\": \"zebra\", \"found_as\": null, \"form\": null, \"categories\": []}\n");
 
     Outcome suggest = Lexova(box, {"suggest", "hapy", "-t", tth});
     EXPECT_EQ(suggest.status, 0) << suggest.err;
@@ -899,7 +912,8 @@ TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
     EXPECT_TRUE(Sandbox::exists(BinFolder() + "/WORDNET-LICENSE"));
     Outcome lookup = Lexova(box, {"lookup", "happy", "--json"});
     ASSERT_EQ(lookup.status, 0) << lookup.err;
-    EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"words\": [\"blessed\", "
+    EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "
+                              "\"words\": [\"blessed\", "
                               "\"blissful\", \"bright\", \"cheerful\", \"content\", \"contented\", \"elated\", "
                               "\"euphoric\", \"felicitous\", \"glad\", \"golden\", \"halcyon\", \"happy\", "
                               "\"joyful\", \"joyous\", \"laughing\", \"prosperous\", \"riant\"], "
@@ -921,6 +935,241 @@ TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
                                  box.path("english.prefix"), "--suffix", box.path("english.suffix")});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(Sandbox::read(box.path("again.tth")) == Sandbox::read(BinFolder() + "/english.tth"));
+}
+
+
+// Runs lexova with args and input on standard input (no shell, no debugger
+// attached); the output streams go to files of the sandbox.
+Outcome LexovaFed(const Sandbox &box, const std::vector<std::string> &args, const std::string &input)
+{
+    std::string inputFile = box.write(".stdin", input);
+    std::string outputFile = box.path(".stdout"), errorFile = box.path(".stderr");
+    std::vector<std::string> arguments = {BinFolder() + "/lexova"};
+    arguments.insert(arguments.end(), args.begin(), args.end());
+    Outcome outcome;
+    outcome.status = RunInChild([&]() -> int {
+        int in = open(inputFile.c_str(), O_RDONLY);
+        int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        unsetenv("LEXOVA_DEBUGGER");
+        std::vector<char *> argv;
+        for (std::string &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        return 127;
+    });
+    outcome.out = Sandbox::read(outputFile);
+    outcome.err = Sandbox::read(errorFile);
+    return outcome;
+}
+
+// The lines of a lookup's text that start a category (or say something about the
+// list), without the word lists and antonyms.
+std::vector<std::string> Headings(const std::string &text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> headings;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != ' ')
+            headings.push_back(line);
+    return headings;
+}
+
+bool GermanDictionaryInstalled() { return Sandbox::exists("/usr/share/hunspell/de_DE.dic"); }
+
+TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    std::string german = Fixture("german.txt");
+    std::string germanProfile = box.write("german.ini", "[Lexova]\nMainThesPath=" + SourceDir() +
+                                                            "/tests/fixtures/tools\nMainThesFiles=german.txt\n"
+                                                            "Dictionary=de_DE\n");
+    bool de = GermanDictionaryInstalled();
+    const std::string noGerman =
+        "lexova lookup: no base forms for de_DE (no Hunspell dictionary /usr/share/hunspell/de_DE.dic); words are "
+        "looked up as typed and in lower case\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string start; // the output begins with it
+        std::string err;   // all of standard error
+    } cases[] = {
+        // The bundled English thesaurus through the default profile.
+        {{"happy"}, 0, "happy (adj.)\n", ""},
+        {{"Happy"}, 0, "Happy: not found; lower case happy:\nhappy (adj.)\n", ""},
+        {{"HAPPY"}, 0, "HAPPY: not found; lower case happy:\nhappy (adj.)\n", ""},
+        {{"happier"}, 0, "happier: not found; base form happy:\nhappy (adj.)\n", ""},
+        {{"Happier"}, 0, "Happier: not found; base form happy:\nhappy (adj.)\n", ""},
+        {{"ran"}, 0, "ran: not found; base form run:\nrun (noun)\n", ""},
+        {{"mice"}, 0, "mice: not found; base form mouse:\nmouse (noun)\n", ""},
+        {{"geese"}, 0, "geese: not found; base form goose:\ngoose (noun)\n", ""},
+        {{"Happy", "--exact"}, 1, "(Happy is unknown)\n", ""},
+        {{"happier", "--exact"}, 1, "(happier is unknown)\n", ""},
+        {{"xyzzyq"}, 1, "(xyzzyq is unknown)\n", ""},
+        // German through Hunspell's de_DE dictionary, named by --dict or the profile.
+        {{"H\xc3\xa4user", "--dict", "de_DE", "-t", german}, de ? 0 : 1,
+         de ? "H\xc3\xa4user: not found; base form Haus:\nHaus (noun)\n    Geb\xc3\xa4ude, Haus, Heim\n"
+            : "(H\xc3\xa4user is unknown)\n",
+         de ? "" : noGerman},
+        {{"H\xc3\x84USER", "--profile", germanProfile}, de ? 0 : 1,
+         de ? "H\xc3\x84USER: not found; base form Haus:\nHaus (noun)\n" : "(H\xc3\x84USER is unknown)\n",
+         de ? "" : noGerman},
+        {{"haus", "--dict", "de_DE", "-t", german}, 0, "haus: not found; capitalized Haus:\nHaus (noun)\n", ""},
+        {{"H\xc3\xa4usern", "--dict", "de_DE", "-t", german}, de ? 0 : 1,
+         de ? "H\xc3\xa4usern: not found; base form Haus:\n" : "(H\xc3\xa4usern is unknown)\n", de ? "" : noGerman},
+        // English morphology knows no German plural; a language without morphology
+        // is named once.
+        {{"H\xc3\xa4user", "-t", german}, 1, "(H\xc3\xa4user is unknown)\n", ""},
+        {{"Zzz", "--dict", "xx_XX", "-t", german}, 1, "(Zzz is unknown)\n",
+         "lexova lookup: no base forms for xx_XX (no Hunspell dictionary /usr/share/hunspell/xx_XX.dic); words are "
+         "looked up as typed and in lower case\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"lookup"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome run = Lexova(box, args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
+        EXPECT_EQ(run.out.substr(0, c.start.size()), c.start) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+    }
+}
+
+TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    std::vector<std::string> all = Headings(Lexova(box, {"lookup", "run"}).out);
+    std::vector<std::string> own = Headings(Lexova(box, {"lookup", "run", "--own"}).out);
+    ASSERT_GT(all.size(), own.size() + 1);
+    // Own categories by sense number, with run (noun) and run (verb) first; then
+    // the others, run for (verb) among them.
+    ASSERT_GE(own.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 4),
+              (std::vector<std::string>{"run (noun)", "run (verb)", "run 2 (noun)", "run 2 (verb)"}));
+    EXPECT_EQ(own.back(), "(" + std::to_string(all.size() - own.size() + 1) + " more categories not shown)");
+    for (size_t i = 0; i + 1 < own.size(); ++i) {
+        EXPECT_EQ(all[i], own[i]);
+        EXPECT_EQ(own[i].rfind("run ", 0), 0u) << own[i];
+        EXPECT_EQ(own[i].find("run for"), std::string::npos) << own[i];
+    }
+    EXPECT_NE(std::find(all.begin() + long(own.size()) - 1, all.end(), "run for (verb)"), all.end());
+
+    Outcome limited = Lexova(box, {"lookup", "run", "--limit", "3"});
+    EXPECT_EQ(Headings(limited.out), (std::vector<std::string>{"run (noun)", "run (verb)", "run 2 (noun)",
+                                                               "(" + std::to_string(all.size() - 3) +
+                                                                   " more categories not shown)"}));
+    EXPECT_EQ(Headings(Lexova(box, {"lookup", "happy", "--own"}).out),
+              (std::vector<std::string>{"happy (adj.)", "(12 more categories not shown)"}));
+
+    // In JSON, each category says which group it is in.
+    Outcome json = Lexova(box, {"lookup", "happy", "--json", "--limit", "2"});
+    EXPECT_NE(json.out.find("{\"word\": \"happy\", \"found_as\": \"happy\", \"form\": \"as typed\", \"categories\": "
+                            "[\n  {\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"name\": \"cheerful.adj\", \"display\": \"cheerful (adj.)\", \"group\": \"contains\", "),
+              std::string::npos)
+        << json.out;
+    Outcome based = Lexova(box, {"lookup", "happier", "--json", "--own"});
+    EXPECT_EQ(based.out.rfind("{\"word\": \"happier\", \"found_as\": \"happy\", \"form\": \"base form\", ", 0), 0u)
+        << based.out;
+}
+
+TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string input = "happy\n  GLAD \n\nzebra\r\n1st\nsad\n";
+    Outcome text = LexovaFed(box, {"lookup", "-", "-t", tth, "--own"}, input);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out, "happy:\n"
+                        "happy (adj.)\n"
+                        "    blissful, glad, happy\n"
+                        "    antonym: unhappy (adj.)\n"
+                        "(1 more categories not shown)\n"
+                        "\n"
+                        "GLAD: not found; lower case glad:\n"
+                        "glad (adj.)\n"
+                        "    cheerful, glad, happy, joyful\n"
+                        "    antonym: sad (adj.)\n"
+                        "(1 more categories not shown)\n"
+                        "\n"
+                        "(zebra is unknown)\n"
+                        "\n"
+                        "(1st is not a word: a word begins with a letter A-Z or a-z and has at most 31 characters)\n"
+                        "\n"
+                        "sad:\n"
+                        "sad (adj.)\n"
+                        "    sad, unhappy\n"
+                        "(1 more categories not shown)\n"
+                        "\n");
+    EXPECT_EQ(text.err, "");
+
+    Outcome json = LexovaFed(box, {"lookup", "-", "-t", tth, "--json", "--limit", "1"}, input);
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out,
+              "{\"word\": \"happy\", \"found_as\": \"happy\", \"form\": \"as typed\", \"categories\": [{\"name\": "
+              "\"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", \"words\": [\"blissful\", \"glad\", "
+              "\"happy\"], \"antonym\": \"unhappy.adj\"}]}\n"
+              "{\"word\": \"GLAD\", \"found_as\": \"glad\", \"form\": \"lower case\", \"categories\": [{\"name\": "
+              "\"glad.adj\", \"display\": \"glad (adj.)\", \"group\": \"own\", \"words\": [\"cheerful\", \"glad\", "
+              "\"happy\", \"joyful\"], \"antonym\": \"sad.adj\"}]}\n"
+              "{\"word\": \"zebra\", \"found_as\": null, \"form\": null, \"categories\": []}\n"
+              "{\"word\": \"1st\", \"error\": \"invalid word\"}\n"
+              "{\"word\": \"sad\", \"found_as\": \"sad\", \"form\": \"as typed\", \"categories\": [{\"name\": "
+              "\"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"sad\", \"unhappy\"], "
+              "\"antonym\": null}]}\n");
+
+    // Every word found: 0. The thesaurus is opened once for the whole batch.
+    Outcome found = LexovaFed(box, {"lookup", "-", "-t", tth, "--json", "--debug"}, "happy\nsad\nunhappy\n");
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(CountLines(found.out), 3) << found.out;
+    size_t opened = 0;
+    for (size_t at = found.err.find("Lexova_OpenThesaurus:"); at != std::string::npos;
+         at = found.err.find("Lexova_OpenThesaurus:", at + 1))
+        ++opened;
+    EXPECT_EQ(opened, 1u) << found.err;
+
+    // A thesaurus that cannot be opened is an error before any word is read.
+    Outcome missing = LexovaFed(box, {"lookup", "-", "-t", box.path("missing.tth")}, "happy\n");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+
+    Outcome suggest = LexovaFed(box, {"suggest", "-", "-t", tth, "--json"}, "hapy\nglad\n");
+    EXPECT_EQ(suggest.status, 0) << suggest.err;
+    EXPECT_EQ(CountLines(suggest.out), 2) << suggest.out;
+    EXPECT_EQ(suggest.out.rfind("{\"word\": \"hapy\", \"suggestions\": [\"happy\", ", 0), 0u) << suggest.out;
+    EXPECT_NE(suggest.out.find("\n{\"word\": \"glad\", \"suggestions\": [\"glad\", "), std::string::npos)
+        << suggest.out;
+}
+
+TEST(LexovaSuggest, SpellingSuggestionsFollowTheLibrarysAndAreMarked)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    Outcome plain = Lexova(box, {"suggest", "hapy"});
+    Outcome spelling = Lexova(box, {"suggest", "hapy", "--spelling"});
+    ASSERT_EQ(spelling.status, 0) << spelling.err;
+    // The library's list first and unchanged, then the dictionary's words that the
+    // thesaurus knows and the library did not give.
+    ASSERT_EQ(spelling.out.substr(0, plain.out.size()), plain.out);
+    std::vector<std::string> added = Headings(spelling.out.substr(plain.out.size()));
+    ASSERT_FALSE(added.empty()) << spelling.out;
+    for (const std::string &line : added) {
+        ASSERT_GT(line.size(), 11u);
+        EXPECT_EQ(line.substr(line.size() - 11), " (spelling)") << line;
+        std::string word = line.substr(0, line.size() - 11);
+        EXPECT_EQ(plain.out.find(word + "\n"), std::string::npos) << word;
+        EXPECT_EQ(Lexova(box, {"lookup", word, "--exact"}).status, 0) << word;
+    }
+    Outcome json = Lexova(box, {"suggest", "hapy", "--spelling", "--json"});
+    EXPECT_NE(json.out.find("], \"spelling\": [\"" + added[0].substr(0, added[0].size() - 11) + "\""),
+              std::string::npos)
+        << json.out;
 }
 
 } // namespace

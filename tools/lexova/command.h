@@ -19,6 +19,11 @@ struct Arguments {
     std::vector<std::string> thesauri;    // -t FILE, in order
     std::string prefixTable, suffixTable; // --prefix F, --suffix F
     std::string profile;                  // --profile F
+    std::string dictionary;               // --dict LANG: the language of base forms and spelling
+    int limit = 0;                        // --limit N: at most N categories (0: all)
+    bool exact = false;                   // --exact: the word as typed only
+    bool own = false;                     // --own: only the categories named after the word
+    bool spelling = false;                // --spelling: add the dictionary's suggestions
     bool json = false;
     bool help = false;
 };
@@ -42,6 +47,11 @@ std::string DisplayCategory(const std::string &catName);
 // the error (the session, if opened, is closed again).
 bool OpenThesauri(const Arguments &args, int &sid);
 
+// The language of base forms and spelling suggestions: --dict, else the profile's
+// Dictionary key (section Lexova), else en_US. Call after OpenThesauri, which makes
+// the --profile file the one in use.
+std::string DictionaryLanguage(const Arguments &args);
+
 // The folder holding the running program.
 std::string ProgramFolder();
 
@@ -51,3 +61,4 @@ int RunSuggest(const Arguments &args);
 int RunCompress(const Arguments &args);
 int RunDump(const Arguments &args);
 int RunEdit(const Arguments &args);
+int RunPick(const Arguments &args);

@@ -19,19 +19,41 @@ struct Subcommand {
     const char *name;
     const char *usage;
     const char *help;
-    const char *options; // the options it takes: t j p (prefix/suffix) r (profile)
+    // The options it takes: t j p (prefix/suffix) r (profile) x (exact) d (dict)
+    // o (own, limit) s (spelling).
+    const char *options;
 };
 
 const Subcommand Subcommands[] = {
-    {"lookup", "lexova lookup WORD [-t FILE]... [--json] [--profile FILE] [--debug]",
+    {"lookup", "lexova lookup WORD|- [-t FILE]... [--exact] [--own] [--limit N] [--dict LANG] [--json] [--profile FILE] [--debug]",
      "Lists the categories (meanings) under which WORD is filed, each with its words\n"
-     "and its antonym, merged over the thesauri, as the thesaurus dialog shows them.\n"
-     "Exit status: 0 found, 1 unknown word, 2 an error.",
-     "tjr"},
-    {"suggest", "lexova suggest WORD [-t FILE]... [--json] [--profile FILE] [--debug]",
-     "Lists the sixteen known words most like WORD, best first.\n"
-     "Exit status: 0 suggestions found, 1 none, 2 an error.",
-     "tjr"},
+     "and its antonym, merged over the thesauri: first the word's own categories\n"
+     "(named after it: happy (adj.), happy 2 (adj.)), then those that contain it.\n"
+     "A word not found as typed is looked up in lower case, then in its base forms\n"
+     "(happier -> happy, mice -> mouse, Häuser -> Haus), and the form that answered\n"
+     "is named. With - for WORD, each line of standard input is a word to answer\n"
+     "(JSON Lines with --json).\n"
+     "  --exact      the word as typed only\n"
+     "  --own        only the word's own categories\n"
+     "  --limit N    at most N categories\n"
+     "  --dict LANG  the language of the base forms (en_US: WordNet's morphology;\n"
+     "               others: Hunspell's dictionary /usr/share/hunspell/LANG.dic);\n"
+     "               default the profile's Dictionary key, else en_US\n"
+     "Exit status: 0 found (every word, with -), 1 some word unknown, 2 an error.",
+     "tjrxdo"},
+    {"suggest", "lexova suggest WORD|- [-t FILE]... [--spelling] [--dict LANG] [--json] [--profile FILE] [--debug]",
+     "Lists the sixteen known words most like WORD, best first. With --spelling, the\n"
+     "spelling suggestions of the language's Hunspell dictionary that the thesauri\n"
+     "know follow, marked \"(spelling)\" (in JSON: \"spelling\"). With - for WORD,\n"
+     "each line of standard input is a word to answer.\n"
+     "Exit status: 0 suggestions found (for every word, with -), 1 none, 2 an error.",
+     "tjrds"},
+    {"pick", "lexova pick [WORD|-] [--profile FILE] [--debug]",
+     "Opens the thesaurus dialog on the terminal (/dev/tty), with WORD (or the first\n"
+     "line of standard input, with -) looked up, and prints the synonym chosen in it\n"
+     "on standard output: for editors and $(...).\n"
+     "Exit status: 0 a word chosen, 1 closed without choosing, 2 an error.",
+     "r"},
     {"compress", "lexova compress OUT.tth IN.txt... [--prefix FILE --suffix FILE] [--debug]",
      "Compresses text thesauri, in the order given (their categories must ascend),\n"
      "into the compressed thesaurus OUT.tth, with the bundled English prefix and\n"
@@ -77,6 +99,7 @@ void PrintOverview(FILE *out)
                  "\nOptions: -t FILE  a thesaurus to use (again for more); without -t the thesauri\n"
                  "                  named in the profile (lexova.ini) are used\n"
                  "         --json   machine-readable output (lookup, suggest)\n"
+                 "         -        for WORD: one word per line from standard input (lookup, suggest)\n"
                  "         --profile FILE  the profile file to read the thesaurus settings from\n"
                  "         --debug  the library's diagnostic log on standard error\n");
 }
@@ -123,6 +146,26 @@ bool ParseArguments(const Subcommand &command, int argc, char **argv, Arguments 
         } else if (arg == "--profile" && takes('r')) {
             if (!value(args.profile))
                 return false;
+        } else if (arg == "--exact" && takes('x')) {
+            args.exact = true;
+        } else if (arg == "--own" && takes('o')) {
+            args.own = true;
+        } else if (arg == "--spelling" && takes('s')) {
+            args.spelling = true;
+        } else if (arg == "--dict" && takes('d')) {
+            if (!value(args.dictionary))
+                return false;
+        } else if (arg == "--limit" && takes('o')) {
+            std::string number;
+            if (!value(number))
+                return false;
+            char *end = nullptr;
+            long limit = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || *end != '\0' || limit < 1 || limit > 100000) {
+                Fail(args, "--limit needs a number of categories, 1 or more");
+                return false;
+            }
+            args.limit = int(limit);
         } else if (arg == "--") {
             for (++i; i < argc; ++i)
                 args.positional.push_back(argv[i]);
@@ -206,5 +249,7 @@ int main(int argc, char **argv)
         return RunDump(args);
     if (args.command == "import")
         return RunImport(args);
+    if (args.command == "pick")
+        return RunPick(args);
     return RunEdit(args);
 }

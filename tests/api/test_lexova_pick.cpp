@@ -1,0 +1,99 @@
+// lexova pick in a real terminal: the command runs inside $(...) in a tmux
+// session, so its standard output is a pipe and the dialog must be drawn on
+// /dev/tty; keys go in with send-keys, and the shell records what the command
+// printed and its exit status.
+#include "tests/sandbox.h"
+#include "tests/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string binFolder() { return fs::path(LEXOVA_LIBRARY_PATH).parent_path().string(); }
+
+class LexovaPick : public ::testing::Test {
+  protected:
+    Sandbox box;
+    TmuxSession terminal{"lexova-pick"};
+    std::string result;
+
+    void SetUp() override
+    {
+        if (!TmuxSession::TmuxInstalled())
+            GTEST_SKIP() << "tmux is not installed";
+        result = box.path("result.txt");
+    }
+
+    // Starts lexova pick with the arguments (the test's own words and paths) on a
+    // copy of the small thesaurus; the script records "status=N word=[...]".
+    void startPick(const std::string &arguments)
+    {
+        box.write("small.txt", Sandbox::read(SourceDir() + "/tests/fixtures/tools/small.txt"));
+        std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() +
+                                                          "\nMainThesFiles=small.txt\n");
+        std::string script = box.write("pick.sh", "word=$(" + binFolder() + "/lexova pick " + arguments +
+                                                      " --profile " + profile + ")\n"
+                                                      "echo \"status=$? word=[$word]\" > " + result + "\n"
+                                                      "sleep 30\n");
+        terminal.start("XDG_CONFIG_HOME=" + box.folder() + " bash " + script, 100, 30);
+    }
+
+    // What the script recorded once the command ended.
+    std::string picked()
+    {
+        for (int tries = 0; tries < 100 && !fs::exists(result); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        TmuxSession::settle();
+        return Sandbox::read(result);
+    }
+};
+
+TEST_F(LexovaPick, LooksTheWordUpAndPrintsTheSynonymChosen)
+{
+    startPick("happy");
+    // The word is looked up at once: its categories and the first one's synonyms.
+    std::string shown = terminal.waitFor("joyful");
+    EXPECT_NE(shown.find("happy (adj.)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("cheerful"), std::string::npos) << shown;
+    // Tab from the word box through Look up, Suggest, Antonyms and the categories
+    // to the synonyms; down to the second, glad; then Close.
+    terminal.keys("Tab Tab Tab Tab Tab");
+    TmuxSession::settle();
+    terminal.keys("Down");
+    TmuxSession::settle();
+    terminal.keys("Down");
+    TmuxSession::settle();
+    terminal.keys("M-c");
+    EXPECT_EQ(picked(), "status=0 word=[glad]\n");
+}
+
+TEST_F(LexovaPick, ClosingWithoutChoosingPrintsNothing)
+{
+    startPick("sad");
+    terminal.waitFor("unhappy (adj.)");
+    terminal.keys("M-c");
+    EXPECT_EQ(picked(), "status=1 word=[]\n");
+}
+
+TEST_F(LexovaPick, WordFromStandardInput)
+{
+    startPick("- <<< unhappy");
+    std::string shown = terminal.waitFor("Synonyms:");
+    shown = terminal.waitFor("sad (adj.)");
+    EXPECT_NE(shown.find("[unhappy"), std::string::npos) << shown;
+    terminal.keys("Tab Tab Tab Tab Tab");
+    TmuxSession::settle();
+    terminal.keys("Down");
+    TmuxSession::settle();
+    terminal.keys("M-c");
+    EXPECT_EQ(picked(), "status=0 word=[sad]\n");
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+// Lower case and base forms of words for the lexova command. WordNet's library
+// keeps its state in globals (wninit opens the database once per process);
+// Hunspell's dictionary is loaded once per WordForms, when first needed, so that a
+// batch of words pays for it once and a word found as typed not at all.
+#include "tools/lexova/wordforms.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cctype>
+#include <cwctype>
+#include <iconv.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#ifdef LEXOVA_WITH_WORDNET
+extern "C" {
+#include <wn.h>
+}
+#endif
+#ifdef LEXOVA_WITH_HUNSPELL
+#include <hunspell/hunspell.h>
+#endif
+
+namespace {
+
+// Decodes UTF-8 into code points; false when text is not UTF-8.
+bool DecodeUtf8(const std::string &text, std::vector<char32_t> &points)
+{
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= text.size() + (extra == 0 ? 1 : 0))
+            return false;
+        char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
+            if ((next >> 6) != 2)
+                return false;
+            point = point << 6 | (next & 0x3F);
+        }
+        points.push_back(point);
+        i += size_t(extra) + 1;
+    }
+    return true;
+}
+
+void EncodeUtf8(char32_t point, std::string &out)
+{
+    if (point < 0x80) {
+        out += char(point);
+    } else if (point < 0x800) {
+        out += char(0xC0 | point >> 6);
+        out += char(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += char(0xE0 | point >> 12);
+        out += char(0x80 | (point >> 6 & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    } else {
+        out += char(0xF0 | point >> 18);
+        out += char(0x80 | (point >> 12 & 0x3F));
+        out += char(0x80 | (point >> 6 & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    }
+}
+
+// Converts text between two encodings; "" when it cannot be converted.
+std::string Convert(const std::string &text, const char *to, const char *from)
+{
+    iconv_t converter = iconv_open(to, from);
+    if (converter == iconv_t(-1))
+        return "";
+    std::string in = text, out(text.size() * 4 + 4, '\0');
+    char *inAt = in.data(), *outAt = out.data();
+    size_t inLeft = in.size(), outLeft = out.size();
+    size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+    iconv_close(converter);
+    if (done == size_t(-1))
+        return "";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+bool IsRegularFile(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Adds form to forms unless it is word itself or already there.
+void AddForm(std::vector<std::string> &forms, const std::string &word, const std::string &form)
+{
+    if (!form.empty() && form != word && std::find(forms.begin(), forms.end(), form) == forms.end())
+        forms.push_back(form);
+}
+
+// The word with each letter mapped by the case function: every letter of a UTF-8
+// word, the ASCII letters of a word in another encoding.
+template <typename CaseOf>
+std::string MapLetters(const std::string &word, CaseOf caseOf)
+{
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    std::vector<char32_t> points;
+    std::string mapped;
+    if (!DecodeUtf8(word, points)) {
+        for (size_t i = 0; i < word.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(word[i]);
+            mapped += c < 0x80 ? char(caseOf(i, wint_t(c), locale_t(0))) : char(c);
+        }
+        return mapped;
+    }
+    for (size_t i = 0; i < points.size(); ++i)
+        EncodeUtf8(points[i] < 0x80 || utf8 ? char32_t(caseOf(i, wint_t(points[i]), utf8)) : points[i], mapped);
+    return mapped;
+}
+
+// A letter's case in locale (the C locale's ASCII rules when it is none).
+wint_t Lower(wint_t c, locale_t locale) { return locale ? towlower_l(c, locale) : wint_t(std::tolower(int(c))); }
+wint_t Upper(wint_t c, locale_t locale) { return locale ? towupper_l(c, locale) : wint_t(std::toupper(int(c))); }
+
+} // namespace
+
+std::string LowerCase(const std::string &word)
+{
+    return MapLetters(word, [](size_t, wint_t c, locale_t locale) { return Lower(c, locale); });
+}
+
+std::string Capitalized(const std::string &word)
+{
+    return MapLetters(word, [](size_t at, wint_t c, locale_t locale) {
+        return at == 0 ? Upper(c, locale) : Lower(c, locale);
+    });
+}
+
+// A Hunspell dictionary, its encoding, and why it could not be loaded.
+struct WordForms::Hunspell {
+    bool loaded = false;
+    std::string problem;
+    std::string encoding; // the dictionary's, for instance "UTF-8" or "ISO8859-1"
+#ifdef LEXOVA_WITH_HUNSPELL
+    Hunhandle *handle = nullptr;
+    ~Hunspell()
+    {
+        if (handle)
+            Hunspell_destroy(handle);
+    }
+    // The dictionary's text for a UTF-8 word and back; "" when it has no such text.
+    std::string toDictionary(const std::string &word) const
+    {
+        return encoding == "UTF-8" ? word : Convert(word, encoding.c_str(), "UTF-8");
+    }
+    std::string fromDictionary(const std::string &word) const
+    {
+        return encoding == "UTF-8" ? word : Convert(word, "UTF-8", encoding.c_str());
+    }
+    // The words a Hunspell list function (stem, suggest) gives for word.
+    std::vector<std::string> list(int (*get)(Hunhandle *, char ***, const char *), const std::string &word) const
+    {
+        std::vector<std::string> words;
+        std::string text = toDictionary(word);
+        if (!handle || text.empty())
+            return words;
+        char **items = nullptr;
+        int count = get(handle, &items, text.c_str());
+        for (int i = 0; i < count; ++i)
+            AddForm(words, word, fromDictionary(items[i]));
+        Hunspell_free_list(handle, &items, count);
+        return words;
+    }
+#endif
+};
+
+WordForms::WordForms(const std::string &language) : language(language) {}
+
+WordForms::~WordForms() = default;
+
+bool WordForms::IsEnglish() const { return language.rfind("en", 0) == 0 && language.find('/') == std::string::npos; }
+
+// Opens WordNet's database once: the folder of WNSEARCHDIR when it is set, else
+// the one the build was configured with.
+bool WordForms::LoadEnglish()
+{
+    if (englishLoaded)
+        return englishReady;
+    englishLoaded = true;
+#ifdef LEXOVA_WITH_WORDNET
+    if (!std::getenv("WNSEARCHDIR"))
+        setenv("WNSEARCHDIR", LEXOVA_WORDNET_DIR, 1);
+    std::string folder = std::getenv("WNSEARCHDIR");
+    if (!IsRegularFile(folder + "/index.noun"))
+        englishProblem = "no WordNet database in " + folder;
+    else if (wninit() != 0)
+        englishProblem = "WordNet's database in " + folder + " cannot be read";
+    else
+        englishReady = true;
+#else
+    englishProblem = "this lexova was built without WordNet's morphology (wordnet-dev)";
+#endif
+    return englishReady;
+}
+
+WordForms::Hunspell &WordForms::Dictionary()
+{
+    if (!hunspell)
+        hunspell = std::make_unique<Hunspell>();
+    Hunspell &dictionary = *hunspell;
+    if (dictionary.loaded)
+        return dictionary;
+    dictionary.loaded = true;
+    std::string name = IsEnglish() && language.size() == 2 ? "en_US" : language;
+    std::string base = name.find('/') == std::string::npos ? "/usr/share/hunspell/" + name : name;
+#ifdef LEXOVA_WITH_HUNSPELL
+    if (!IsRegularFile(base + ".aff") || !IsRegularFile(base + ".dic")) {
+        dictionary.problem = "no Hunspell dictionary " + base + ".dic";
+        return dictionary;
+    }
+    dictionary.handle = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
+    const char *encoding = dictionary.handle ? Hunspell_get_dic_encoding(dictionary.handle) : nullptr;
+    if (!encoding) {
+        dictionary.problem = "the Hunspell dictionary " + base + ".dic cannot be read";
+        return dictionary;
+    }
+    dictionary.encoding = encoding;
+#else
+    dictionary.problem = "this lexova was built without Hunspell (libhunspell-dev)";
+#endif
+    return dictionary;
+}
+
+std::vector<std::string> WordForms::BaseForms(const std::string &word)
+{
+    std::vector<std::string> forms;
+    if (IsEnglish()) {
+#ifdef LEXOVA_WITH_WORDNET
+        if (!LoadEnglish())
+            return forms;
+        // morphstr takes a writable string; each part of speech gives its forms in
+        // turn, then NULL.
+        for (int partOfSpeech : {NOUN, VERB, ADJ, ADV}) {
+            std::string text = word;
+            for (char *form = morphstr(text.data(), partOfSpeech); form; form = morphstr(nullptr, partOfSpeech)) {
+                std::string base = form;
+                std::replace(base.begin(), base.end(), '_', ' ');
+                AddForm(forms, word, base);
+            }
+        }
+#else
+        LoadEnglish();
+#endif
+        return forms;
+    }
+#ifdef LEXOVA_WITH_HUNSPELL
+    forms = Dictionary().list(Hunspell_stem, word);
+#else
+    Dictionary();
+#endif
+    return forms;
+}
+
+std::vector<std::string> WordForms::SpellingSuggestions(const std::string &word)
+{
+#ifdef LEXOVA_WITH_HUNSPELL
+    return Dictionary().list(Hunspell_suggest, word);
+#else
+    Dictionary();
+    (void)word;
+    return {};
+#endif
+}
+
+std::string WordForms::Missing()
+{
+    if (IsEnglish())
+        return LoadEnglish() ? "" : englishProblem;
+    return Dictionary().problem;
+}
+
+std::string WordForms::SpellingMissing() { return Dictionary().problem; }
