@@ -731,6 +731,20 @@ TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)
     EXPECT_EQ(missing.err, "lexova lookup: " + box.path("none.ini") + ": No such file or directory\n");
 }
 
+// An answer that cannot be written is a failure, whatever was found.
+TEST(LexovaLookup, OutputThatCannotBeWrittenFails)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    ChildProgram program;
+    program.arguments = {BinFolder() + "/lexova", "lookup", "glad", "-t", tth};
+    program.environment = {"LEXOVA_DEBUGGER"};
+    program.outputFile = "/dev/full";
+    program.errorFile = box.path(".stderr");
+    EXPECT_EQ(RunProgram(program), 2);
+    EXPECT_EQ(Sandbox::read(box.path(".stderr")), "lexova lookup: cannot write the output: No space left on device\n");
+}
+
 TEST(LexovaLookup, DebugPutsTheLibraryLogOnStandardError)
 {
     Sandbox box;

@@ -210,6 +210,36 @@ void RestartForDebugging(int argc, char **argv)
 
 } // namespace
 
+namespace {
+
+int RunSubcommand(const Arguments &args)
+{
+    if (args.command == "lookup")
+        return RunLookup(args);
+    if (args.command == "suggest")
+        return RunSuggest(args);
+    if (args.command == "compress")
+        return RunCompress(args);
+    if (args.command == "dump")
+        return RunDump(args);
+    if (args.command == "import")
+        return RunImport(args);
+    if (args.command == "pick")
+        return RunPick(args);
+    return RunEdit(args);
+}
+
+// A run whose output could not be written (a full disk, a closed pipe) failed,
+// whatever it found.
+int FinishOutput(const Arguments &args, int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Fail(args, std::string("cannot write the output: ") + std::strerror(errno));
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -239,17 +269,5 @@ int main(int argc, char **argv)
         std::printf("usage: %s\n\n%s\n", command->usage, command->help);
         return ExitOk;
     }
-    if (args.command == "lookup")
-        return RunLookup(args);
-    if (args.command == "suggest")
-        return RunSuggest(args);
-    if (args.command == "compress")
-        return RunCompress(args);
-    if (args.command == "dump")
-        return RunDump(args);
-    if (args.command == "import")
-        return RunImport(args);
-    if (args.command == "pick")
-        return RunPick(args);
-    return RunEdit(args);
+    return FinishOutput(args, RunSubcommand(args));
 }
