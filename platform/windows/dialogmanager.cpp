@@ -3,7 +3,9 @@
 // while waiting for input), and the dialog keyboard and mouse: Tab order,
 // mnemonics, arrows in radio groups, Space, Enter for the default button, Esc and
 // the close mark for IDCANCEL. Keys become commands here, so dialog procedures
-// only ever see WM_COMMAND.
+// only ever see WM_COMMAND. What it needs to know of a control it asks the
+// control's kind (its DLG_ code, where a click lands, its popup); it never asks
+// which kind a control is.
 #include "platform/windows/internal.h"
 
 #include <algorithm>
@@ -13,6 +15,34 @@ namespace win {
 
 namespace {
 
+// A dialog window's own state.
+struct DialogState : ControlState {
+    DLGPROC procedure = nullptr;
+    LPARAM initParam = 0;
+    bool ended = false;
+    int16_t result = 0;
+    int16_t defaultId = 0;
+};
+
+DialogState *dialogOf(const Window *w)
+{
+    return w && IsDialog(*w) ? static_cast<DialogState *>(w->state.get()) : nullptr;
+}
+DialogState *dialogOf(HWND hwnd) { return dialogOf(Find(hwnd)); }
+
+bool ended(HWND dialog)
+{
+    DialogState *d = dialogOf(dialog);
+    return d && d->ended;
+}
+
+class DialogWindowKind final : public WindowKind {
+  public:
+    const char *className() const override { return "#32770"; }
+    WNDPROC procedure() const override { return DialogWindowProc; }
+    std::unique_ptr<ControlState> newState() const override { return std::make_unique<DialogState>(); }
+};
+
 std::vector<HWND> &modalStack()
 {
     static std::vector<HWND> stack;
@@ -21,30 +51,21 @@ std::vector<HWND> &modalStack()
 
 bool abortAll = false;
 
-bool canFocus(const Window &w)
-{
-    if (!w.visible || !w.enabled)
-        return false;
-    if (w.kind == Kind::Static)
-        return false;
-    if (w.kind == Kind::Button && ButtonType(w) == BS_GROUPBOX)
-        return false;
-    return true;
-}
+bool canFocus(const Window &w) { return w.visible && w.enabled && !(w.dialogCode() & DLG_NOFOCUS); }
 
-bool isPushButton(const Window &w)
-{
-    return w.kind == Kind::Button && (ButtonType(w) == BS_PUSHBUTTON || ButtonType(w) == BS_DEFPUSHBUTTON);
-}
+bool isButton(const Window &w) { return (w.dialogCode() & DLG_BUTTON) != 0; }
+bool isPushButton(const Window &w) { return (w.dialogCode() & DLG_PUSHBUTTON) != 0; }
+bool takesText(const Window &w) { return (w.dialogCode() & DLG_TEXT) != 0; }
 
-bool takesText(const Window &w) { return w.kind == Kind::Edit || ComboHasEdit(w); }
+// Presses a button as a click or Space would.
+void pressButton(HWND button) { SendMessage(button, BM_CLICK, 0, 0); }
 
 void focusControl(HWND control, bool selectAll)
 {
     SetFocus(control);
     Window *w = Find(control);
     if (w && selectAll && takesText(*w))
-        SelectAllText(control);
+        w->kind->selectAllText(*w);
 }
 
 HWND firstTabStop(HWND dialog)
@@ -80,7 +101,7 @@ void pressEnter(HWND dialog)
 {
     Window *focus = Find(GetFocus());
     if (focus && focus->parent == dialog && isPushButton(*focus) && focus->enabled) {
-        ClickButton(focus->handle);
+        pressButton(focus->handle);
         return;
     }
     int16_t id = defaultId(dialog);
@@ -143,7 +164,7 @@ void moveTab(HWND dialog, bool backwards)
 
 char mnemonicOf(const Window &w)
 {
-    if (w.kind == Kind::Static && (w.style & SS_NOPREFIX))
+    if (w.dialogCode() & DLG_NOMNEMONIC)
         return 0;
     const std::string &t = w.text;
     for (size_t i = 0; i + 1 < t.size(); ++i) {
@@ -210,16 +231,16 @@ bool mnemonic(HWND dialog, char typed)
         Window *w = Find(child);
         if (!w || !w->visible || !w->enabled || mnemonicOf(*w) != wanted)
             continue;
-        if (w->kind == Kind::Static || (w->kind == Kind::Button && ButtonType(*w) == BS_GROUPBOX)) {
+        if (w->dialogCode() & DLG_LABEL) {
             HWND target = labelTarget(dialog, child);
             if (target)
                 focusControl(target, true);
             return true;
         }
-        if (w->kind == Kind::Button) {
+        if (isButton(*w)) {
             if (!isPushButton(*w))
                 SetFocus(child);
-            ClickButton(child);
+            pressButton(child);
             return true;
         }
         focusControl(child, true);
@@ -244,16 +265,17 @@ void arrowInGroup(HWND dialog, HWND focus, bool forward)
     HWND next = usable[forward ? (i + 1) % usable.size() : (i + usable.size() - 1) % usable.size()];
     focusControl(next, true);
     Window *w = Find(next);
-    if (w && w->kind == Kind::Button && ButtonType(*w) == BS_AUTORADIOBUTTON)
-        ClickButton(next);
+    if (w && (w->dialogCode() & DLG_AUTORADIO))
+        pressButton(next);
     (void)dialog;
 }
 
-HWND droppedCombo(HWND dialog)
+// The control whose popup (a combo box's dropped list) is open, or 0.
+HWND openPopup(HWND dialog)
 {
     for (HWND child : Children(dialog)) {
         Window *w = Find(child);
-        if (w && w->kind == Kind::ComboBox && w->dropped)
+        if (w && w->kind->popupOpen(*w))
             return child;
     }
     return 0;
@@ -271,10 +293,9 @@ void handleKey(HWND dialog, WORD key, WORD modifiers)
         systemClose(dialog);
         return;
     }
-    if (HWND dropped = droppedCombo(dialog)) {
+    if (HWND dropped = openPopup(dialog)) {
         if (key == VK_TAB) {
-            SendMessage(dropped, CB_SHOWDROPDOWN, FALSE, 0);
-            Notify(dropped, CBN_SELENDCANCEL);
+            Find(dropped)->kind->closePopup(dropped);
         } else if (dropped == focus) {
             SendMessage(focus, WM_KEYDOWN, key, modifiers);
             return;
@@ -298,7 +319,7 @@ void handleKey(HWND dialog, WORD key, WORD modifiers)
     case VK_SPACE:
         if (f && takesText(*f))
             SendMessage(focus, WM_CHAR, ' ', 0);
-        else if (f && f->kind == Kind::Button)
+        else if (f && isButton(*f))
             SendMessage(focus, WM_KEYDOWN, VK_SPACE, 0);
         return;
     case VK_UP:
@@ -307,7 +328,7 @@ void handleKey(HWND dialog, WORD key, WORD modifiers)
     case VK_RIGHT:
         if (!f)
             return;
-        if (f->kind == Kind::Button) {
+        if (isButton(*f)) {
             arrowInGroup(dialog, focus, key == VK_DOWN || key == VK_RIGHT);
             return;
         }
@@ -347,8 +368,7 @@ void handleChar(HWND dialog, char c, WORD modifiers)
     }
     HWND focus = GetFocus();
     Window *f = Find(focus);
-    if (f && f->parent == dialog &&
-        (takesText(*f) || f->kind == Kind::ListBox || (f->kind == Kind::ComboBox && !ComboHasEdit(*f)))) {
+    if (f && f->parent == dialog && (f->dialogCode() & DLG_CHARS)) {
         SendMessage(focus, WM_CHAR, static_cast<unsigned char>(c), 0);
         return;
     }
@@ -362,27 +382,10 @@ void handleClick(HWND dialog, int column, int row, bool doubleClick)
     Window *d = Find(dialog);
     if (!d)
         return;
-    if (HWND dropped = droppedCombo(dialog)) {
-        Window *c = Find(dropped);
-        CellRect lines = DroppedListRect(*c, columns, rows);
-        if (lines.contains(column, row)) {
-            SendMessage(dropped, WMI_CLICKLINE, static_cast<WPARAM>(c->list.top + row - lines.top), doubleClick ? 1 : 0);
+    if (HWND popup = openPopup(dialog)) {
+        Window *p = Find(popup);
+        if (p->kind->clickPopup(popup, *p, column, row, doubleClick, columns, rows))
             return;
-        }
-        CellRect box{lines.left - 1, lines.top - 1, lines.right + 1, lines.bottom + 1};
-        if (box.contains(column, row)) {
-            if (row == box.top)
-                SendMessage(dropped, WMI_SCROLL, static_cast<WPARAM>(-1), 0);
-            else if (row == box.bottom - 1)
-                SendMessage(dropped, WMI_SCROLL, 1, 0);
-            return;
-        }
-        CellRect field = ControlRect(*c, columns, rows);
-        if (!field.contains(column, row)) {
-            SendMessage(dropped, CB_SHOWDROPDOWN, FALSE, 0);
-            Notify(dropped, CBN_SELENDCANCEL);
-            return;
-        }
     }
     if ((d->style & WS_SYSMENU) && CloseMarkRect(*d, columns, rows).contains(column, row)) {
         systemClose(dialog);
@@ -400,14 +403,10 @@ void handleClick(HWND dialog, int column, int row, bool doubleClick)
         }
     }
     if (!hit) {
-        // A check box's or radio button's text may run on past its rectangle.
+        // Text that runs on past its control's rectangle (check boxes, radio buttons).
         for (HWND child : Children(dialog)) {
             Window *w = Find(child);
-            if (!w || !canFocus(*w) || w->kind != Kind::Button || isPushButton(*w))
-                continue;
-            CellRect r = ControlRect(*w, columns, rows);
-            int textEnd = r.left + 4 + static_cast<int>(w->text.size());
-            if (row == r.top && column >= r.left && column < textEnd) {
+            if (w && canFocus(*w) && w->kind->runOnRect(*w, ControlRect(*w, columns, rows)).contains(column, row)) {
                 hit = child;
                 break;
             }
@@ -418,43 +417,7 @@ void handleClick(HWND dialog, int column, int row, bool doubleClick)
     Window *w = Find(hit);
     CellRect r = ControlRect(*w, columns, rows);
     SetFocus(hit);
-    switch (w->kind) {
-    case Kind::Button:
-        SendMessage(hit, WM_LBUTTONDOWN, 0, MAKELPARAM(static_cast<WORD>(column - r.left), static_cast<WORD>(row - r.top)));
-        return;
-    case Kind::Edit: {
-        int offset = (w->style & WS_BORDER) ? 1 : 0;
-        SendMessage(hit, WMI_CLICKFIELD, static_cast<WPARAM>(std::max(column - r.left - offset, 0)), 0);
-        return;
-    }
-    case Kind::ListBox: {
-        CellRect lines = ListLinesRect(*w, columns, rows);
-        if (lines.contains(column, row))
-            SendMessage(hit, WMI_CLICKLINE, static_cast<WPARAM>(w->list.top + row - lines.top), doubleClick ? 1 : 0);
-        else if (row == r.top)
-            SendMessage(hit, WMI_SCROLL, static_cast<WPARAM>(-1), 0);
-        else if (row == r.bottom - 1)
-            SendMessage(hit, WMI_SCROLL, 1, 0);
-        return;
-    }
-    case Kind::ComboBox: {
-        if (row == r.top) {
-            bool arrow = ComboType(*w) != CBS_SIMPLE && column == r.right - 1;
-            SendMessage(hit, WMI_CLICKFIELD, static_cast<WPARAM>(std::max(column - r.left - 1, 0)), arrow ? 1 : 0);
-            return;
-        }
-        CellRect lines = ListLinesRect(*w, columns, rows);
-        if (lines.contains(column, row))
-            SendMessage(hit, WMI_CLICKLINE, static_cast<WPARAM>(w->list.top + row - lines.top), doubleClick ? 1 : 0);
-        else if (row == lines.top - 1)
-            SendMessage(hit, WMI_SCROLL, static_cast<WPARAM>(-1), 0);
-        else if (row == lines.bottom)
-            SendMessage(hit, WMI_SCROLL, 1, 0);
-        return;
-    }
-    default:
-        return;
-    }
+    w->kind->click(hit, *w, r, column, row, doubleClick, columns, rows);
 }
 
 // The cell a headless click on a control (or one of its lines) lands on.
@@ -466,38 +429,57 @@ bool controlCell(HWND dialog, int16_t id, int line, int &column, int &row)
         return false;
     int columns = 0, rows = 0;
     ScreenSize(columns, rows);
-    CellRect r = ControlRect(*w, columns, rows);
     if (line < 0) {
-        column = r.left + (r.right - r.left) / 2;
-        if (w->kind == Kind::Button && !isPushButton(*w))
-            column = r.left + 1;
+        CellRect r = ControlRect(*w, columns, rows);
+        column = w->kind->clickColumn(*w, r);
         row = r.top;
         return true;
     }
-    CellRect lines;
-    if (w->kind == Kind::ComboBox && ComboType(*w) != CBS_SIMPLE) {
-        if (!w->dropped) {
-            SendMessage(control, CB_SHOWDROPDOWN, TRUE, 0);
-            SetFocus(control);
-        }
-        lines = DroppedListRect(*w, columns, rows);
-    } else {
-        lines = ListLinesRect(*w, columns, rows);
-    }
-    int height = lines.bottom - lines.top;
-    // Bring the line into view first, as a user would scroll to it.
-    if (line >= static_cast<int>(w->list.items.size()))
-        line = w->list.top + height;  // below the lines: an empty place
-    else if (line < w->list.top)
-        w->list.top = line;
-    else if (line >= w->list.top + height)
-        w->list.top = line - height + 1;
-    column = lines.left;
-    row = lines.top + (line - w->list.top);
-    return true;
+    return w->kind->lineCell(control, *w, line, columns, rows, column, row);
 }
 
 }  // namespace
+
+const WindowKind &DialogKind()
+{
+    static const DialogWindowKind kind;
+    return kind;
+}
+
+bool IsDialog(const Window &w) { return w.kind == &DialogKind(); }
+
+int16_t DialogDefaultId(const Window &dialog)
+{
+    DialogState *d = dialogOf(&dialog);
+    return d ? d->defaultId : 0;
+}
+
+LPARAM DialogInitParam(HWND dialog)
+{
+    DialogState *d = dialogOf(dialog);
+    return d ? d->initParam : 0;
+}
+
+std::vector<HWND> GroupOf(HWND control)
+{
+    Window *w = Find(control);
+    std::vector<HWND> out;
+    if (!w || !w->parent)
+        return out;
+    std::vector<HWND> all = Children(w->parent);
+    auto it = std::find(all.begin(), all.end(), control);
+    if (it == all.end())
+        return out;
+    size_t at = static_cast<size_t>(it - all.begin());
+    size_t start = at;
+    while (start > 0 && !(Find(all[start])->style & WS_GROUP))
+        --start;
+    size_t end = start + 1;
+    while (end < all.size() && !(Find(all[end])->style & WS_GROUP))
+        ++end;
+    out.assign(all.begin() + static_cast<ptrdiff_t>(start), all.begin() + static_cast<ptrdiff_t>(end));
+    return out;
+}
 
 int ModalDepth() { return static_cast<int>(modalStack().size()); }
 
@@ -553,9 +535,10 @@ void HandleInput(HWND dialog, const InputEvent &event)
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window *d = Find(dialog);
-    if (!d)
+    Window *w = Find(dialog);
+    if (!w)
         return 0;
+    DialogState *d = dialogOf(w);
     switch (message) {
     case WM_CLOSE:
         sendCommand(dialog, IDCANCEL, BN_CLICKED);
@@ -565,14 +548,18 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             SendMessage(dialog, WM_CLOSE, 0, 0);
         return 0;
     case DM_GETDEFID:
-        if (d->defaultId != 0)
+        if (d && d->defaultId != 0)
             return MAKELPARAM(static_cast<WORD>(d->defaultId), DC_HASDEFID);
         return 0;
     case DM_SETDEFID: {
-        if (HWND old = GetDlgItem(dialog, d->defaultId); old && ButtonType(*Find(old)) == BS_DEFPUSHBUTTON)
+        if (!d)
+            return FALSE;
+        // The old default push button becomes a plain one, the new one (a push button) the default.
+        if (HWND old = GetDlgItem(dialog, d->defaultId); old && (Find(old)->dialogCode() & DLG_DEFPUSHBUTTON))
             SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 0);
         d->defaultId = static_cast<int16_t>(wParam);
-        if (HWND now = GetDlgItem(dialog, d->defaultId); now && ButtonType(*Find(now)) == BS_PUSHBUTTON)
+        if (HWND now = GetDlgItem(dialog, d->defaultId);
+            now && (Find(now)->dialogCode() & (DLG_PUSHBUTTON | DLG_DEFPUSHBUTTON)) == DLG_PUSHBUTTON)
             SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, 0);
         return TRUE;
     }
@@ -590,9 +577,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window *w = Find(hwnd);
-    if (w && w->dialogProc) {
-        DLGPROC procedure = w->dialogProc;
+    DialogState *d = dialogOf(hwnd);
+    if (d && d->procedure) {
+        DLGPROC procedure = d->procedure;
         LRESULT r = procedure(hwnd, message, wParam, lParam);
         if (message == WM_CTLCOLOR || message == WM_INITDIALOG)
             return r;
@@ -618,12 +605,12 @@ HWND CreateDialogFromTemplate(const DialogTemplate &t, HINSTANCE instance, HWND 
             return 0;
         }
         Window *c = Find(control);
-        Window *d = Find(dialog);
-        if (c->kind == Kind::Button && ButtonType(*c) == BS_DEFPUSHBUTTON && d->defaultId == 0)
+        DialogState *d = dialogOf(dialog);
+        if ((c->dialogCode() & DLG_DEFPUSHBUTTON) && d->defaultId == 0)
             d->defaultId = c->id;
     }
-    Window *d = Find(dialog);
-    d->dialogProc = procedure;
+    DialogState *d = dialogOf(dialog);
+    d->procedure = procedure;
     d->initParam = initParam;
     return dialog;
 }
@@ -640,8 +627,7 @@ int16_t RunModal(HWND dialog, HWND owner, const std::function<bool(HWND)> &autoA
     }
     ShowWindow(dialog, SW_SHOW);
     for (;;) {
-        Window *d = Find(dialog);
-        if (!d || d->ended || AbortAllModal())
+        if (!Find(dialog) || ended(dialog) || AbortAllModal())
             break;
         MSG m{};
         bool dispatched = false;
@@ -649,7 +635,7 @@ int16_t RunModal(HWND dialog, HWND owner, const std::function<bool(HWND)> &autoA
             PeekMessage(&m, 0, 0, 0, PM_REMOVE);
             DispatchMessage(&m);
             dispatched = true;
-            if (!Find(dialog) || Find(dialog)->ended)
+            if (!Find(dialog) || ended(dialog))
                 break;
         }
         if (dispatched)
@@ -669,7 +655,7 @@ int16_t RunModal(HWND dialog, HWND owner, const std::function<bool(HWND)> &autoA
         HandleInput(dialog, event);
     }
     Window *d = Find(dialog);
-    int16_t result = (d && d->ended) ? d->result : -1;
+    int16_t result = ended(dialog) ? dialogOf(dialog)->result : -1;
     if (disabledOwner && Find(owner))
         EnableWindow(owner, TRUE);
     if (d) {
@@ -698,12 +684,11 @@ int16_t RunDialogTemplate(const DialogTemplate &t, HINSTANCE instance, HWND owne
         return -1;
     HWND first = firstTabStop(dialog);
     LRESULT r = SendMessage(dialog, WM_INITDIALOG, first, initParam);
-    Window *d = Find(dialog);
-    if (!d)
+    if (!Find(dialog))
         return -1;
-    if (d->ended) {
+    if (ended(dialog)) {
         // Ended during initialisation: never shown.
-        int16_t result = d->result;
+        int16_t result = dialogOf(dialog)->result;
         DestroyWindow(dialog);
         return result;
     }
@@ -766,8 +751,8 @@ int16_t DialogBoxParam(HINSTANCE instance, const char *templateName, HWND owner,
 
 BOOL EndDialog(HWND dialog, int16_t result)
 {
-    Window *d = Find(dialog);
-    if (!d || d->kind != Kind::Dialog)
+    DialogState *d = dialogOf(dialog);
+    if (!d)
         return FALSE;
     d->ended = true;
     d->result = result;

@@ -212,8 +212,7 @@ Outcome validate(HWND dialog, FileDialog &fd, const std::string &typed)
 
 FileDialog *stateOf(HWND dialog)
 {
-    Window *w = Find(dialog);
-    return w ? reinterpret_cast<FileDialog *>(w->initParam) : nullptr;
+    return reinterpret_cast<FileDialog *>(DialogInitParam(dialog));
 }
 
 int16_t FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

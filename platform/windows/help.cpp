@@ -159,8 +159,7 @@ void showLine(HWND dialog, int line)
 
 int16_t HelpViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-    Window *w = Find(dialog);
-    Viewer *viewer = w ? reinterpret_cast<Viewer *>(w->initParam) : nullptr;
+    Viewer *viewer = reinterpret_cast<Viewer *>(DialogInitParam(dialog));
     if (!viewer)
         return FALSE;
     switch (message) {

@@ -1,11 +1,37 @@
-// Inner interfaces of the windowing layer: the window record and its table, the
-// per-class state of the controls, layout in cells, and what the dialog manager,
-// the renderer and the front ends share. Nothing outside platform/windows uses it.
+// Inner interfaces of the windowing layer. Nothing outside platform/windows uses it.
+//
+// The layer offers the 16-bit desktop's window services under their own names
+// (windows.h): windows and their procedures, dialogs from templates with the
+// dialog keyboard and mouse, the built-in controls, message boxes, the file
+// dialog, the help viewer, cursors, colours and brushes, resources, and two front
+// ends that show one grid of character cells. It knows nothing of the thesaurus:
+// the dialogs of dialogs/ and the demonstration program are its clients.
+//
+// Generic parts, which never ask which kind of control a window is:
+//   windowtable.cpp    the window table, classes, messages and their queue, texts,
+//                      enabled/visible state, the focus
+//   dialogmanager.cpp  dialogs from templates, the modal loop, the dialog keyboard
+//                      and mouse (the dialog window kind lives here too)
+//   render.cpp         layout in cells and painting of the window tree
+//   frontend.cpp, headless.cpp, terminal.cpp   where input comes from, where the
+//                      screen goes
+// One file per family of controls, each holding a WindowKind (below) with what
+// the kind does, its window procedure and its own state:
+//   static.cpp    static text
+//   button.cpp    push, default push, check box, auto check box, three-state,
+//                 radio, auto radio buttons and group boxes
+//   edit.cpp      edit fields, and the editing the combo boxes' fields share
+//   listbox.cpp   list boxes, and the list (LB_* messages, navigation, painting)
+//                 the combo boxes' lists share
+//   combobox.cpp  simple, drop-down and drop-down list combo boxes
+// controls.h is what those files share among themselves. Services built on
+// dialogs: msgbox.cpp, filedialog.cpp, help.cpp; and gdi.cpp, resources.cpp.
 #pragma once
 
 #include "platform/windows/windows.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,37 +42,123 @@ constexpr UINT WMI_CLICKLINE = 0x7FF0;   // wParam: line index; lParam: 1 for a 
 constexpr UINT WMI_CLICKFIELD = 0x7FF1;  // wParam: column in the field; lParam: 1 on the drop-down arrow
 constexpr UINT WMI_SCROLL = 0x7FF2;      // wParam: lines to move the first shown line by (signed)
 
-enum class Kind { Generic, Dialog, Static, Button, Edit, ListBox, ComboBox };
+struct Window;
+struct ListState;
+struct Painter;
 
-struct ListItem {
-    std::string text;
-    uint32_t data = 0;
+// Layout in cells (render.cpp). A rectangle is [left, right) x [top, bottom).
+struct CellRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool contains(int column, int row) const { return column >= left && column < right && row >= top && row < bottom; }
 };
 
-// A list of lines with a selection and a first shown line (list boxes and the
-// list part of combo boxes).
-struct ListState {
-    std::vector<ListItem> items;
-    int selection = -1;
-    int top = 0;
+// What the dialog manager needs to know of a control (WindowKind::dialogCode).
+enum DialogCode : unsigned {
+    DLG_NOFOCUS = 0x001,        // never takes the focus (static texts, group boxes)
+    DLG_LABEL = 0x002,          // its mnemonic moves the focus to the control it labels
+    DLG_NOMNEMONIC = 0x004,     // & in its text is shown as is
+    DLG_BUTTON = 0x008,         // a button: Space presses it, arrows move within its group, its mnemonic presses it
+    DLG_PUSHBUTTON = 0x010,     // Enter presses it when it has the focus; its mnemonic presses it without the focus
+    DLG_DEFPUSHBUTTON = 0x020,  // a push button styled as the default one
+    DLG_AUTORADIO = 0x040,      // reached by an arrow, it is checked
+    DLG_TEXT = 0x080,           // a text field: reached by Tab its text is selected, Space is typed, it has the caret
+    DLG_CHARS = 0x100,          // typed characters go to it (text fields; lists select the line of a letter)
 };
 
-// An edit field's caret, selection and horizontal scroll (the text is the window text).
-struct EditState {
-    int caret = 0;
-    int anchor = 0;  // selection runs between anchor and caret
-    int scroll = 0;
-    int limit = 0;   // 0: no limit
+// The three passes controls are painted in: group boxes first, then what may run
+// on past its rectangle (static text, the text of check boxes and radio buttons),
+// then the rest on top.
+enum class PaintLayer { Background, RunningText, Front };
+
+// What painting a control is given (render.cpp calls WindowKind::paint).
+struct PaintArgs {
+    const Window &dialog;  // the top-level window the control is in
+    CellRect rect;         // the control's cells (ControlRect)
+    bool focused;          // it has the focus and its dialog is the active one
+    int columns, rows;     // the screen
 };
+
+// The state a kind of window keeps of its own (a list box's lines, a button's
+// check ...), owned by the window.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+// What a kind of window does: its window procedure and class name, how it is laid
+// out and painted into the cell grid, how the mouse hits it, and what the dialog
+// manager's keyboard handling needs to know of it. One object per kind; each
+// control family's file defines its own. The defaults are those of a window of a
+// registered class (it paints nothing and takes no clicks).
+class WindowKind {
+  public:
+    // The built-in class name (upper case) and window procedure; nullptr for the
+    // kind of registered classes.
+    virtual const char *className() const { return nullptr; }
+    virtual WNDPROC procedure() const { return nullptr; }
+    // A new window's own state (nullptr: none).
+    virtual std::unique_ptr<ControlState> newState() const { return nullptr; }
+
+    // DLG_ bits.
+    virtual unsigned dialogCode(const Window &) const { return 0; }
+
+    // Layout: one row of cells, and the cells relative to the dialog's client area.
+    virtual bool singleRow(const Window &) const { return false; }
+    virtual CellRect place(const Window &w) const;
+    // How far (relative columns, one past) its one line of text reaches when that
+    // may run past its rectangle: the dialog is widened for it. 0: no such text.
+    virtual int textRight(const Window &) const { return 0; }
+
+    // Painting.
+    virtual PaintLayer paintLayer(const Window &) const { return PaintLayer::Front; }
+    virtual void paint(Painter &, const PaintArgs &, Window &) const {}
+    // Where the caret shows when it has the focus (the column in rect); false: none.
+    virtual bool caretColumn(const Window &, const CellRect &, int &) const { return false; }
+
+    // The mouse. A click at a cell of rect (the focus was moved to it first).
+    virtual void click(HWND, Window &, const CellRect &, int, int, bool, int, int) const {}
+    // Cells its text takes past rect, which a click hits too.
+    virtual CellRect runOnRect(const Window &, const CellRect &) const { return CellRect{}; }
+    // The column of rect's top row a scripted click on the control lands on.
+    virtual int clickColumn(const Window &, const CellRect &r) const { return r.left + (r.right - r.left) / 2; }
+    // The cell of line (shown first) for a scripted click on a line; false when it has none.
+    virtual bool lineCell(HWND, Window &w, int line, int columns, int rows, int &column, int &row) const;
+
+    // A part shown over everything else (a combo box's dropped list).
+    virtual bool popupOpen(const Window &) const { return false; }
+    // Closes it as cancelled.
+    virtual void closePopup(HWND) const {}
+    // A click anywhere while it is open; true when the popup took it.
+    virtual bool clickPopup(HWND, Window &, int, int, bool, int, int) const { return false; }
+    virtual void paintPopup(Painter &, Window &, int, int) const {}
+
+    // A text field's whole text selected (Tab brings the focus).
+    virtual void selectAllText(Window &) const {}
+
+    // The lines of a list box or of a combo box's list (nullptr: none), and where
+    // they show (a drop-down combo box: when dropped).
+    virtual ListState *list(Window &) const { return nullptr; }
+    virtual CellRect listLines(const Window &w, int columns, int rows) const;
+
+  protected:
+    ~WindowKind() = default;  // the kinds are static objects, never deleted
+};
+
+// The kinds of the built-in classes, and of registered classes.
+const WindowKind &StaticKind();
+const WindowKind &ButtonKind();
+const WindowKind &EditKind();
+const WindowKind &ListBoxKind();
+const WindowKind &ComboBoxKind();
+const WindowKind &DialogKind();
+const WindowKind &GenericKind();
 
 struct Window {
     bool used = false;
     HWND handle = 0;
     uint64_t serial = 0;  // creation order
-    Kind kind = Kind::Generic;
+    const WindowKind *kind = &GenericKind();
     std::string className;
     WNDPROC proc = nullptr;
-    DLGPROC dialogProc = nullptr;
     DWORD style = 0;
     int16_t id = 0;
     std::string text;
@@ -57,22 +169,10 @@ struct Window {
     bool enabled = true;
     bool visible = false;
     bool destroying = false;
+    HWND focus = 0;  // top-level windows: the control that has (or last had) the focus in it
+    std::unique_ptr<ControlState> state;  // the kind's own (made by kind->newState())
 
-    // buttons
-    WORD check = 0;
-    bool pushed = false;
-    // edit fields and the edit part of combo boxes
-    EditState edit;
-    // list boxes and the list part of combo boxes
-    ListState list;
-    bool dropped = false;
-    // dialogs
-    bool modal = false;
-    bool ended = false;
-    int16_t result = 0;
-    HWND focus = 0;       // the control that has (or last had) the focus in this dialog
-    int16_t defaultId = 0;
-    LPARAM initParam = 0;
+    unsigned dialogCode() const { return kind->dialogCode(*this); }
 };
 
 // The window of a handle, or nullptr.
@@ -86,42 +186,33 @@ void BringToTop(HWND hwnd);
 void Notify(HWND control, WORD code);
 // Sets the window text without notifications (the controls' own use).
 void SetTextQuiet(HWND hwnd, const std::string &text);
-
-// Control procedures (controls.cpp).
-LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT DialogWindowProc(HWND, UINT, WPARAM, LPARAM);
-DWORD ButtonType(const Window &w);
-bool ComboHasEdit(const Window &w);
-DWORD ComboType(const Window &w);
-// Lines a list shows at once (cells), for scrolling.
-int VisibleLines(const Window &w);
-// Keeps the selection within the shown lines.
-void ScrollToSelection(Window &w);
-void SelectAllText(HWND hwnd);
-void ClickButton(HWND hwnd);
-std::vector<HWND> GroupOf(HWND control);
 // Compare ignoring ASCII letter case.
 int CompareNoCase(const std::string &a, const std::string &b);
 bool StartsWithNoCase(const std::string &line, const std::string &prefix);
 
-// Layout in cells (render.cpp). A rectangle is [left, right) x [top, bottom).
-struct CellRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool contains(int column, int row) const { return column >= left && column < right && row >= top && row < bottom; }
-};
+// Dialogs (dialogmanager.cpp).
+LRESULT DialogWindowProc(HWND, UINT, WPARAM, LPARAM);
+bool IsDialog(const Window &w);
+// The dialog's default push button id (DM_SETDEFID, or the template's first
+// default push button); 0 for none or a window that is no dialog.
+int16_t DialogDefaultId(const Window &dialog);
+// What DialogBoxParam (or a run-time dialog) was given for WM_INITDIALOG.
+LPARAM DialogInitParam(HWND dialog);
+// The controls of the group of a control: from the nearest WS_GROUP control at or
+// before it up to the next WS_GROUP control.
+std::vector<HWND> GroupOf(HWND control);
+
+// Layout in cells (render.cpp).
 // Where a top-level window and its client area lie on a screen of the given size.
 CellRect DialogFrameRect(const Window &dialog, int columns, int rows);
 CellRect DialogClientRect(const Window &dialog, int columns, int rows);
 // A control's cells on the screen (closed combo boxes: their field row).
 CellRect ControlRect(const Window &control, int columns, int rows);
-// The dropped list of a combo box on the screen (lines area, without frame).
-CellRect DroppedListRect(const Window &combo, int columns, int rows);
-// The list lines area of a list box or a simple combo box.
-CellRect ListLinesRect(const Window &control, int columns, int rows);
+// A control's cells relative to its dialog's client area (its kind's place()).
+CellRect RelativeRect(const Window &control);
+// The usual placing of a control of one row or of several: dialog units to cells.
+CellRect PlaceInCells(const Window &control, bool singleRow);
+int UnitsToColumn(int x);
 // The close mark's cells of a dialog.
 CellRect CloseMarkRect(const Window &dialog, int columns, int rows);
 // Current screen size (the front end's).
@@ -201,6 +292,27 @@ struct BuiltTemplate {
     void add(const char *className, DWORD style, int16_t id, const std::string &text, int x, int y, int cx, int cy);
     const DialogTemplate &finish(const std::string &caption, DWORD style, int cx, int cy);
 };
+
+// Painting into the grid (render.cpp): cells outside clip are left alone.
+struct Painter {
+    ScreenGrid &grid;
+    CellRect clip;
+
+    void put(int column, int row, char c, uint8_t fg, uint8_t bg, uint8_t flags = 0);
+    void fill(const CellRect &r, uint8_t fg, uint8_t bg);
+    void text(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, uint8_t flags = 0);
+    // Text with & marking the mnemonic letter ("&&" is a plain &); gives the width drawn.
+    int label(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, bool prefix = true);
+    void frame(const CellRect &r, uint8_t fg, uint8_t bg);
+};
+// The colour of the text of a disabled control.
+constexpr uint8_t DimText = 8;
+// A text without its & marks.
+std::string WithoutPrefix(const std::string &s);
+// Asks the dialog procedure for a control's colours (WM_CTLCOLOR of type); gives
+// the background of the brush it returns (or of fallback), and in textBg the
+// background it set for text.
+uint8_t ControlColours(const Window &dialog, HWND control, int16_t type, COLORREF fallback, uint8_t &textBg);
 
 // The device context handed out with WM_CTLCOLOR for painting a control.
 HDC PaintContext();

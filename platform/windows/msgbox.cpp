@@ -9,12 +9,13 @@ namespace win {
 
 namespace {
 
-struct ButtonSpec {
+// A button of a message box: the id it answers with, and its text.
+struct BoxButton {
     int16_t id;
     const char *text;
 };
 
-std::vector<ButtonSpec> buttonsOf(UINT type)
+std::vector<BoxButton> buttonsOf(UINT type)
 {
     switch (type & 0x0F) {
     case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
@@ -74,8 +75,7 @@ struct BoxState {
 
 int16_t MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window *w = Find(dialog);
-    BoxState *box = w ? reinterpret_cast<BoxState *>(w->initParam) : nullptr;
+    BoxState *box = reinterpret_cast<BoxState *>(DialogInitParam(dialog));
     (void)lParam;
     if (!box)
         return FALSE;
@@ -106,7 +106,7 @@ int16_t MessageBox(HWND owner, const char *text, const char *caption, UINT type)
     std::string title = caption ? caption : "Error";
     int columns = 0, rows = 0;
     ScreenSize(columns, rows);
-    std::vector<ButtonSpec> buttons = buttonsOf(type);
+    std::vector<BoxButton> buttons = buttonsOf(type);
     const char *icon = iconMark(type);
     int iconWidth = icon ? 5 : 0;
     int textWidth = std::clamp(columns - 8 - iconWidth, 10, 64);

@@ -1,7 +1,9 @@
 // The windowing layer: a small message-based window system with the names of the
 // 16-bit desktop services the dialogs and the demonstration program are written
 // against (windows and their procedures, dialogs and controls, message boxes, the
-// file dialog, the help viewer, cursors, colours and brushes, resources).
+// file dialog, the help viewer, cursors, colours and brushes, resources). It
+// knows nothing of the thesaurus. internal.h describes its layering: which file
+// holds what, and the one place per kind of control.
 //
 // Conventions:
 //  1. Everything lives in namespace win. Handles (HWND, HINSTANCE, HBRUSH, ...) are

@@ -2,6 +2,8 @@
 // destruction, sending and posting messages, the message queue and its loop,
 // window texts, enabled/visible state and the keyboard focus. Handles are small
 // numbers into one table; a freed handle is not reused until the numbers wrap.
+// The built-in classes are the kinds of the control files (StaticKind() ...);
+// a window made of a class gets the class's kind and the state that kind keeps.
 #include "platform/windows/internal.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ constexpr size_t MaxWindows = 4096;
 struct WindowClass {
     std::string name;  // upper case
     WNDPROC proc = nullptr;
-    Kind kind = Kind::Generic;
+    const WindowKind *kind = &GenericKind();
     WNDCLASS registered{};
 };
 
@@ -48,12 +50,12 @@ std::string upper(const char *text)
     return out;
 }
 
-void addBuiltIn(const char *name, WNDPROC proc, Kind kind)
+void addBuiltIn(const WindowKind &kind)
 {
     WindowClass c;
-    c.name = name;
-    c.proc = proc;
-    c.kind = kind;
+    c.name = kind.className();
+    c.proc = kind.procedure();
+    c.kind = &kind;
     state().classes.push_back(c);
 }
 
@@ -61,12 +63,9 @@ const WindowClass *findClass(const char *name)
 {
     State &s = state();
     if (s.classes.empty()) {
-        addBuiltIn("BUTTON", ButtonProc, Kind::Button);
-        addBuiltIn("STATIC", StaticProc, Kind::Static);
-        addBuiltIn("EDIT", EditProc, Kind::Edit);
-        addBuiltIn("LISTBOX", ListBoxProc, Kind::ListBox);
-        addBuiltIn("COMBOBOX", ComboBoxProc, Kind::ComboBox);
-        addBuiltIn("#32770", DialogWindowProc, Kind::Dialog);
+        for (const WindowKind *kind : {&ButtonKind(), &StaticKind(), &EditKind(), &ListBoxKind(), &ComboBoxKind(),
+                                       &DialogKind()})
+            addBuiltIn(*kind);
     }
     std::string wanted = upper(name);
     for (const WindowClass &c : s.classes)
@@ -101,7 +100,34 @@ HWND topLevelOf(HWND hwnd)
     return w ? w->handle : 0;
 }
 
+// The kind of windows of registered classes: every default.
+class GenericWindowKind final : public WindowKind {};
+
 }  // namespace
+
+const WindowKind &GenericKind()
+{
+    static const GenericWindowKind kind;
+    return kind;
+}
+
+CellRect WindowKind::place(const Window &w) const { return PlaceInCells(w, singleRow(w)); }
+
+CellRect WindowKind::listLines(const Window &w, int columns, int rows) const
+{
+    return ControlRect(w, columns, rows);
+}
+
+// No lines: the cell below where they would be (inside a border when there is room for one).
+bool WindowKind::lineCell(HWND, Window &w, int, int columns, int rows, int &column, int &row) const
+{
+    CellRect r = ControlRect(w, columns, rows);
+    if ((w.style & WS_BORDER) && r.bottom - r.top >= 3 && r.right - r.left >= 3)
+        r = CellRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    column = r.left;
+    row = r.bottom;
+    return true;
+}
 
 Window *Find(HWND hwnd)
 {
@@ -188,7 +214,6 @@ ATOM RegisterClass(const WNDCLASS *windowClass)
     WindowClass c;
     c.name = upper(windowClass->lpszClassName);
     c.proc = windowClass->lpfnWndProc;
-    c.kind = Kind::Generic;
     c.registered = *windowClass;
     state().classes.push_back(c);
     return static_cast<ATOM>(0xC000 + state().classes.size());
@@ -204,6 +229,7 @@ HWND CreateWindow(const char *className, const char *windowName, DWORD style, in
     if (!w)
         return 0;
     w->kind = c->kind;
+    w->state = c->kind->newState();
     w->className = c->name;
     w->proc = c->proc;
     w->style = style;
@@ -582,23 +608,6 @@ BOOL CheckDlgButton(HWND dialog, int16_t id, UINT check)
 UINT IsDlgButtonChecked(HWND dialog, int16_t id)
 {
     return static_cast<UINT>(SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
-}
-
-LRESULT GetItemText(HWND control, int16_t index, char *buffer, int16_t size)
-{
-    Window *w = Find(control);
-    if (!buffer || size <= 0)
-        return LB_ERR;
-    buffer[0] = 0;
-    if (!w || (w->kind != Kind::ListBox && w->kind != Kind::ComboBox))
-        return LB_ERR;
-    if (index < 0 || static_cast<size_t>(index) >= w->list.items.size())
-        return LB_ERR;
-    const std::string &text = w->list.items[index].text;
-    size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    return static_cast<LRESULT>(n);
 }
 
 }  // namespace win

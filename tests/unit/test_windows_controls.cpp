@@ -286,4 +286,90 @@ TEST_F(Controls, EnableShowAndFocus)
     EXPECT_EQ(GetDlgCtrlID(edit), 40);
 }
 
+TEST_F(Controls, ComboBoxAnswersItsListMessagesAsAListBoxDoes)
+{
+    HWND list = Make("LISTBOX", LBS_SORT, 13);
+    HWND combo = Make("COMBOBOX", CBS_DROPDOWN | CBS_SORT, 14, 60);
+    auto both = [&](UINT lb, UINT cb, WPARAM wParam, const char *text) {
+        LRESULT a = SendMessage(list, lb, wParam, reinterpret_cast<LPARAM>(text));
+        LRESULT b = SendMessage(combo, cb, wParam, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(a, b) << "message " << lb << " / " << cb;
+        return a;
+    };
+    for (const char *line : {"pear", "Apple", "fig", "apricot"})
+        both(LB_ADDSTRING, CB_ADDSTRING, 0, line);
+    EXPECT_EQ(both(LB_INSERTSTRING, CB_INSERTSTRING, 1, "kiwi"), 1) << "inserted where asked, sorted or not";
+    EXPECT_EQ(both(LB_INSERTSTRING, CB_INSERTSTRING, 9, "none"), LB_ERR);
+    EXPECT_EQ(both(LB_GETCOUNT, CB_GETCOUNT, 0, nullptr), 5);
+    EXPECT_EQ(both(LB_FINDSTRING, CB_FINDSTRING, static_cast<WPARAM>(-1), "AP"), 0);
+    EXPECT_EQ(both(LB_FINDSTRING, CB_FINDSTRING, 0, "ap"), 2) << "searches after the start line";
+    EXPECT_EQ(both(LB_FINDSTRINGEXACT, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), "FIG"), 3);
+    EXPECT_EQ(both(LB_GETTEXTLEN, CB_GETLBTEXTLEN, 2, nullptr), 7);
+    EXPECT_EQ(both(LB_GETTEXTLEN, CB_GETLBTEXTLEN, 5, nullptr), LB_ERR);
+    EXPECT_EQ(Text(list, LB_GETTEXT, 4), Text(combo, CB_GETLBTEXT, 4));
+    EXPECT_EQ(both(LB_SETITEMDATA, CB_SETITEMDATA, 3, nullptr), LB_OKAY);
+    EXPECT_EQ(both(LB_GETITEMDATA, CB_GETITEMDATA, 3, nullptr), 0);
+    EXPECT_EQ(both(LB_SETCURSEL, CB_SETCURSEL, 2, nullptr), 2);
+    EXPECT_EQ(both(LB_DELETESTRING, CB_DELETESTRING, 0, nullptr), 4);
+    EXPECT_EQ(both(LB_GETCURSEL, CB_GETCURSEL, 0, nullptr), 1) << "the selection follows its line";
+    char buffer[16];
+    EXPECT_EQ(GetItemText(list, 1, buffer, sizeof buffer), 7);
+    EXPECT_EQ(GetItemText(combo, 1, buffer, sizeof buffer), 7);
+    EXPECT_STREQ(buffer, "apricot");
+
+    // Where they differ: the combo box's field follows its selection.
+    EXPECT_EQ(both(LB_SELECTSTRING, CB_SELECTSTRING, static_cast<WPARAM>(-1), "PE"), 3);
+    char text[16];
+    GetWindowText(combo, text, sizeof text);
+    EXPECT_STREQ(text, "pear");
+    EXPECT_EQ(both(LB_SETCURSEL, CB_SETCURSEL, 7, nullptr), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3) << "a list box keeps its selection for a line it has not";
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "a combo box loses it";
+    EXPECT_EQ(GetWindowTextLength(combo), 0);
+    EXPECT_EQ(SendMessage(combo, LB_GETCOUNT, 0, 0), 0) << "LB_ messages are not a combo box's";
+    EXPECT_EQ(SendMessage(list, CB_GETCOUNT, 0, 0), 0) << "nor CB_ messages a list box's";
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(Controls, ComboBoxFieldMessagesNeedAField)
+{
+    HWND dropDown = Make("COMBOBOX", CBS_DROPDOWN, 15, 60);
+    HWND dropDownList = Make("COMBOBOX", CBS_DROPDOWNLIST, 16, 60);
+    HWND edit = Make("EDIT", ES_AUTOHSCROLL, 17, 12);
+    EXPECT_EQ(SendMessage(dropDown, CB_LIMITTEXT, 4, 0), 0);
+    EXPECT_EQ(SendMessage(dropDownList, CB_LIMITTEXT, 4, 0), CB_ERR);
+    SetFocus(dropDown);
+    for (char c : std::string("abcdef"))
+        SendMessage(dropDown, WM_CHAR, static_cast<WPARAM>(c), 0);
+    char text[16];
+    GetWindowText(dropDown, text, sizeof text);
+    EXPECT_STREQ(text, "abcd") << "CB_LIMITTEXT limits the field";
+    EXPECT_EQ(SendMessage(dropDown, CB_SETEDITSEL, 0, MAKELPARAM(1, 3)), TRUE);
+    EXPECT_EQ(SendMessage(dropDown, CB_GETEDITSEL, 0, 0), MAKELPARAM(1, 3));
+    EXPECT_EQ(SendMessage(dropDownList, CB_GETEDITSEL, 0, 0), 0);
+    char buffer[8];
+    EXPECT_EQ(GetItemText(edit, 0, buffer, sizeof buffer), LB_ERR) << "an edit field has no lines";
+}
+
+TEST_F(Controls, PageUpNearTheTopSelectsTheFirstLine)
+{
+    HWND list = Make("LISTBOX", LBS_NOTIFY, 18);
+    HWND combo = Make("COMBOBOX", CBS_DROPDOWN, 19, 60);
+    for (const char *line : {"one", "two", "three"}) {
+        Add(list, LB_ADDSTRING, line);
+        Add(combo, CB_ADDSTRING, line);
+    }
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    SendMessage(list, WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0) << "a page up from line 1 stops at the first line";
+    EXPECT_TRUE(Received(18, LBN_SELCHANGE));
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    SetWindowText(combo, "typed");
+    SendMessage(combo, WM_KEYDOWN, VK_PRIOR, 0);
+    char text[16];
+    GetWindowText(combo, text, sizeof text);
+    EXPECT_STREQ(text, "one") << "the first line is chosen again, into the field";
+    EXPECT_FALSE(Received(19, CBN_SELCHANGE)) << "the selection did not change";
+}
+
 }  // namespace
