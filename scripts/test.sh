@@ -19,8 +19,8 @@ export ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 UBSAN_OPTIONS=print_
 ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log | grep -E "tests passed|tests failed" || true
 grep -q "100% tests passed" build-asan/ctest.log || { echo "sanitizer run: FAILED" >&2; exit 1; }
 # The figures of the fault and load tests, from the sanitizer build.
-build-asan/bin/unit_tests --gtest_filter='AllocationFaults.*:WriteFaults.*:Stress.*' --gtest_brief=1 |
-  grep -E "^(fault points: [0-9]|stress:)"
+build-asan/bin/unit_tests --gtest_filter='AllocationFaults.*:WriteFaults.*:KillFaults.*:Stress.*' --gtest_brief=1 |
+  grep -E "^(fault points: [0-9]|kill points:|stress:)"
 echo "sanitizer run: $(grep -oE 'out of [0-9]+' build-asan/ctest.log | grep -oE '[0-9]+') tests clean under ASan+UBSan+LSan, build and run in $(seconds_since "$started")s"
 
 # The fuzz targets (clang, libFuzzer), a fixed number of runs each.

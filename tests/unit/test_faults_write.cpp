@@ -18,7 +18,11 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -188,3 +192,68 @@ struct WriteTotal : ::testing::Environment {
 const auto *const writeTotal = ::testing::AddGlobalTestEnvironment(new WriteTotal);
 
 } // namespace
+
+namespace {
+
+// The words of the category kill.n in the text thesaurus at path, by reading it
+// through the library; false when it does not open as a whole, editable thesaurus.
+bool wordsOfKillCategory(const std::string &path, std::vector<std::string> &words)
+{
+    int16_t sid = LEXOVA_OPENSESSION();
+    int16_t thesId = LEXOVA_OPENTHESAURUS(sid, path.c_str());
+    if (sid < 0 || thesId < 0) {
+        LEXOVA_CLOSESESSION(sid);
+        return false;
+    }
+    char word[32];
+    for (int16_t more = LEXOVA_GETFIRSTSYNONYM(sid, "kill.n", word, 32); more == 1;
+         more = LEXOVA_GETNEXTSYNONYM(sid, word, 32))
+        words.push_back(word);
+    // An editable thesaurus takes an edit (not saved: the slot is closed unmodified
+    // only if the edit failed, so use a word that is there already).
+    bool editable = LEXOVA_ADDWORD(sid, thesId, "kill.n", "w000") == 0;
+    LEXOVA_CLOSESESSION(sid);
+    return editable;
+}
+
+} // namespace
+
+// A process killed (SIGKILL) at any moment of its saves leaves the old file or the
+// complete new one, never a part: a child saves one more word at a time for ever,
+// and is killed after a different short while each round.
+TEST(KillFaults, ASaveKilledAtAnyMomentLeavesAWholeFile)
+{
+    Sandbox sandbox;
+    std::string path = sandbox.write("user.txt", ":kill.n\nw000\n");
+    long longest = 0;
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 1;; ++n) {
+                int16_t sid = LEXOVA_OPENSESSION();
+                int16_t thesId = LEXOVA_OPENTHESAURUS(sid, path.c_str());
+                char word[8];
+                std::snprintf(word, sizeof word, "w%03d", n % 1000);
+                LEXOVA_ADDWORD(sid, thesId, "kill.n", word);
+                LEXOVA_CLOSESESSION(sid);
+            }
+        }
+        usleep(useconds_t(500 + (round * 7919) % 20000)); // a different moment each round
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::vector<std::string> words;
+        ASSERT_TRUE(wordsOfKillCategory(path, words)) << "round " << round << ": " << Sandbox::read(path);
+        // Each save added the next word: a whole file holds w000 up to some wNNN.
+        for (size_t index = 0; index < words.size(); ++index) {
+            char expected[24];
+            std::snprintf(expected, sizeof expected, "w%03zu", index);
+            ASSERT_EQ(words[index], expected) << "round " << round;
+        }
+        ASSERT_FALSE(words.empty());
+        longest = std::max(longest, long(words.size()));
+    }
+    std::printf("kill points: 25 saves killed at different moments, every file whole (up to %ld words)\n",
+                longest);
+}
