@@ -200,28 +200,27 @@ class Thesaurus:
     def add_word(self, category, word):
         """Files word under category ("glad.adj"), creating the category. Raises Error
         (-8 compressed or read-only, -20 bad category name, -21 bad word)."""
-        self._edit(library().LEXOVA_ADDWORD, category, word)
+        self._edit(library().LEXOVA_ADDWORD, category, self.session._words.to_library(word))
 
     def delete_word(self, category, word):
         """Removes word from category; an emptied category goes too. Raises Error
         (-8, -17 unknown category, -18 unknown word)."""
-        self._edit(library().LEXOVA_DELWORD, category, word)
+        self._edit(library().LEXOVA_DELWORD, category, self.session._words.to_library(word))
 
     def set_antonym(self, category, antonym):
         """Sets the antonym category of category; None or an empty name removes it.
         Raises Error (-8, -17, -20)."""
-        words = self.session._words
-        self._edit(library().LEXOVA_SETCATEGORYANTONYM, category,
-                   antonym if antonym is not None else words.from_library(b""))
+        raw = b"" if antonym is None else self.session._words.to_library(antonym)
+        self._edit(library().LEXOVA_SETCATEGORYANTONYM, category, raw)
 
     def _edit(self, editor, category, argument):
+        # argument is already the library's bytes (a word or an antonym).
         session = self.session
         with session._lock:
             sid = session._session_id()
             if not self._open:
                 raise Error(Code.BAD_THES_ID_ERR, "the thesaurus is closed")
-            words = session._words
-            check(editor(sid, self.id, words.to_library(category), words.to_library(argument)),
+            check(editor(sid, self.id, session._words.to_library(category), argument),
                   f"{category!r}, {argument!r}")
 
 
