@@ -70,6 +70,20 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/lexova.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME lexova)
 
+# The Python package lexova as the build assembled it (its modules and the table of
+# codes), with a _config.py written at install time that names the library and the
+# data of the prefix actually used.
+set(LEXOVA_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
+    "Where the Python package lexova goes, under the prefix (Debian's python3 looks in lib/python3/dist-packages)")
+install(DIRECTORY ${CMAKE_BINARY_DIR}/python/lexova DESTINATION ${LEXOVA_INSTALL_PYTHONDIR}
+        FILES_MATCHING PATTERN "*.py" PATTERN "_config.py" EXCLUDE PATTERN "__pycache__" EXCLUDE)
+install(CODE "
+  set(python_config \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_PYTHONDIR}/lexova/_config.py\")
+  set(LEXOVA_PYTHON_LIBRARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:lexova16>\")
+  set(LEXOVA_PYTHON_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\")
+  message(STATUS \"Installing: \${python_config}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/python/config.py.in\" \"\${python_config}\" @ONLY)")
+
 # pkg-config: relocatable, the prefix taken from where the .pc file lies.
 file(RELATIVE_PATH lexova_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" lexova_pc_to_prefix "${lexova_pc_to_prefix}")
@@ -96,4 +110,13 @@ if(BUILD_TESTING)
                    ${CMAKE_BINARY_DIR}/install-check ${CMAKE_SOURCE_DIR}/tools/hello_host.c
                    ${CMAKE_SOURCE_DIR}/README.md)
   set_tests_properties(installed_tree_c_host PROPERTIES RUN_SERIAL TRUE)
+  # The installed Python package finds the installed library by its own setting.
+  # Not in a sanitizer build: Python there needs the runtimes preloaded (tests/).
+  if(NOT LEXOVA_SANITIZE AND LEXOVA_PYTHON)
+    add_test(NAME installed_tree_python
+             COMMAND bash ${CMAKE_SOURCE_DIR}/python/tests/check_installed.sh ${CMAKE_BINARY_DIR}
+                     ${CMAKE_BINARY_DIR}/install-check-python ${LEXOVA_INSTALL_PYTHONDIR} ${LEXOVA_PYTHON})
+    set_tests_properties(installed_tree_python PROPERTIES RUN_SERIAL TRUE
+                         ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+  endif()
 endif()

@@ -1,0 +1,236 @@
+"""Sessions and thesauri: the library's sessions, slots, lookups, edits and
+compression, in Python's terms.
+
+Thread safety is the library's: it serializes every call with one library-wide
+lock, so sessions and thesauri may be used from any thread, and calls in several
+threads take turns rather than run side by side. A lookup is a First/Next walk
+over a list the library keeps per session; each method here holds its session's
+lock for the whole walk, so two threads sharing a session never mix their lists.
+"""
+
+import ctypes
+import dataclasses
+import os
+import threading
+import weakref
+
+from . import _config
+from ._errors import Code, Error, check
+from ._library import library
+from ._words import BUFFER_SIZE, Words, path_to_library
+
+
+@dataclasses.dataclass
+class Category:
+    """One category a word is filed under: its name ("glad.adj"), its words in
+    ascending order, and its antonym category's name, or None."""
+    name: str | bytes
+    words: list
+    antonym: str | bytes | None
+
+
+def _close_session(sid):
+    # When a session is collected or the interpreter ends: the edits are saved if
+    # they can be, and nobody is left to hear that a save failed.
+    library().LEXOVA_CLOSESESSION(sid)
+
+
+class Session:
+    """A session of the library: up to sixteen thesauri open at once, looked up as
+    one. Use it as a context manager, or call close(); it is also closed when
+    collected. Words go in and come out as str in the given encoding, or as bytes
+    with encoding=None.
+
+    Thread safety is the library's (see the module's text): a session may be
+    shared between threads; its calls take turns."""
+
+    def __init__(self, encoding="utf-8"):
+        self._words = Words(encoding)
+        self._lock = threading.RLock()
+        self._sid = check(library().LEXOVA_OPENSESSION())
+        self._finalizer = weakref.finalize(self, _close_session, self._sid)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    @property
+    def closed(self):
+        return not self._finalizer.alive
+
+    def close(self):
+        """Closes every thesaurus (saving edited text thesauri), then the session.
+        Raises Error with the first failed save's code; everything is closed all the
+        same. Closing a closed session does nothing."""
+        with self._lock:
+            if self._finalizer.detach() is None:
+                return
+            check(library().LEXOVA_CLOSESESSION(self._sid), "saving at close")
+
+    def open(self, path):
+        """Opens a compressed or text thesaurus into the session: a Thesaurus.
+        Raises Error (-4 all slots used, -10, -13, -14, ...)."""
+        return self._open_slot(library().LEXOVA_OPENTHESAURUS, path)
+
+    def create(self, path):
+        """Creates an empty text thesaurus file and opens it: a Thesaurus.
+        Raises Error (-5 the file exists, -6, ...)."""
+        return self._open_slot(library().LEXOVA_CREATETHESAURUS, path)
+
+    def lookup(self, word):
+        """The categories word is filed under, each with its words and antonym: a
+        list of Category, in ascending order of name; [] when none."""
+        with self._lock:
+            return [Category(name, self.synonyms(name), self.antonym(name))
+                    for name in self.categories(word)]
+
+    def categories(self, word):
+        """The names of the categories word is filed under, ascending; [] when none."""
+        lib = library()
+        return self._walk(lib.LEXOVA_GETFIRSTCATEGORY, lib.LEXOVA_GETNEXTCATEGORY, word)
+
+    def synonyms(self, category):
+        """The words filed under the category of that name, ascending; [] when none."""
+        lib = library()
+        return self._walk(lib.LEXOVA_GETFIRSTSYNONYM, lib.LEXOVA_GETNEXTSYNONYM, category)
+
+    def antonym(self, category):
+        """The antonym category's name of category, from the first thesaurus that
+        has one, or None."""
+        with self._lock:
+            found = ctypes.create_string_buffer(BUFFER_SIZE)
+            result = library().LEXOVA_GETCATEGORYANTONYM(
+                self._session_id(), self._words.to_library(category), found, BUFFER_SIZE)
+            check(result, repr(category))
+            return self._words.from_library(found.value) if result == 1 else None
+
+    def suggest(self, word):
+        """The (up to sixteen) known words most like word, best first."""
+        lib = library()
+        return self._walk(lib.LEXOVA_GETFIRSTSUGGESTION, lib.LEXOVA_GETNEXTSUGGESTION, word)
+
+    def compress(self, out, texts, prefix=None, suffix=None):
+        """Writes the compressed thesaurus out from the text thesauri texts (their
+        categories in ascending order across the files), encoding words with the
+        prefix and suffix table files (by default the bundled English tables).
+
+        out is replaced only when the whole compression succeeded. The compression
+        runs in a session of its own, so a failure abandons it without touching this
+        session. Raises Error; for a text thesaurus it could not take, the detail
+        names the file and the category and word it stopped at."""
+        prefix, suffix = _tables(prefix, suffix)
+        compression = Session(self._words.encoding)
+        try:
+            compression._compress(out, texts, prefix, suffix)
+        finally:
+            compression.close()
+
+    def _compress(self, out, texts, prefix, suffix):
+        lib, sid = library(), self._session_id()
+        check(lib.LEXOVA_COMPRESSINIT(sid, path_to_library(out), path_to_library(prefix),
+                                      path_to_library(suffix)), os.fspath(out))
+        category = ctypes.create_string_buffer(BUFFER_SIZE)
+        word = ctypes.create_string_buffer(BUFFER_SIZE)
+        for text in texts:
+            result = lib.LEXOVA_COMPRESSFILE(sid, path_to_library(text), category, BUFFER_SIZE,
+                                             word, BUFFER_SIZE)
+            check(result, f"{os.fspath(text)} at category {self._words.from_library(category.value)!r}, "
+                          f"word {self._words.from_library(word.value)!r}")
+        check(lib.LEXOVA_COMPRESSEND(sid, None, 0), os.fspath(out))
+
+    def _open_slot(self, opener, path):
+        with self._lock:
+            thes_id = check(opener(self._session_id(), path_to_library(path)), os.fspath(path))
+            return Thesaurus(self, thes_id, path)
+
+    def _walk(self, first, following, key):
+        # One First/Next pair: the library hands the list out one name at a time.
+        with self._lock:
+            sid = self._session_id()
+            found = ctypes.create_string_buffer(BUFFER_SIZE)
+            names = []
+            result = first(sid, self._words.to_library(key), found, BUFFER_SIZE)
+            while result == 1:
+                names.append(self._words.from_library(found.value))
+                result = following(sid, found, BUFFER_SIZE)
+            check(result, repr(key))
+            return names
+
+    def _session_id(self):
+        # A closed session's id may be another session's by now: it is never passed on.
+        if self.closed:
+            raise Error(Code.BAD_SESSION_ID_ERR, "the session is closed")
+        return self._sid
+
+
+class Thesaurus:
+    """A thesaurus open in a session (one of its slots). Text thesauri can be edited;
+    the edits are written to the file when the thesaurus or its session is closed.
+    A context manager too. Thread safety is the library's, as for Session."""
+
+    def __init__(self, session, thes_id, path):
+        self.session = session
+        self.id = thes_id
+        self.path = path
+        self._open = True
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    @property
+    def closed(self):
+        return not self._open or self.session.closed
+
+    def close(self):
+        """Closes the slot, writing back an edited text thesaurus. Raises Error (-10,
+        -11) when the edits could not be saved: the slot is closed and the old file
+        kept. Closing a closed thesaurus does nothing."""
+        with self.session._lock:
+            if self.closed:
+                return
+            self._open = False
+            check(library().LEXOVA_CLOSETHESAURUS(self.session._sid, self.id),
+                  f"saving {os.fspath(self.path)}")
+
+    def add_word(self, category, word):
+        """Files word under category ("glad.adj"), creating the category. Raises Error
+        (-8 compressed or read-only, -20 bad category name, -21 bad word)."""
+        self._edit(library().LEXOVA_ADDWORD, category, self.session._words.to_library(word))
+
+    def delete_word(self, category, word):
+        """Removes word from category; an emptied category goes too. Raises Error
+        (-8, -17 unknown category, -18 unknown word)."""
+        self._edit(library().LEXOVA_DELWORD, category, self.session._words.to_library(word))
+
+    def set_antonym(self, category, antonym):
+        """Sets the antonym category of category; None or an empty name removes it.
+        Raises Error (-8, -17, -20)."""
+        raw = b"" if antonym is None else self.session._words.to_library(antonym)
+        self._edit(library().LEXOVA_SETCATEGORYANTONYM, category, raw)
+
+    def _edit(self, editor, category, argument):
+        # argument is already the library's bytes (a word or an antonym).
+        session = self.session
+        with session._lock:
+            sid = session._session_id()
+            if not self._open:
+                raise Error(Code.BAD_THES_ID_ERR, "the thesaurus is closed")
+            check(editor(sid, self.id, session._words.to_library(category), argument),
+                  f"{category!r}, {argument!r}")
+
+
+def _tables(prefix, suffix):
+    # Both tables or neither: half of the bundled pair would not fit another table.
+    if (prefix is None) != (suffix is None):
+        raise ValueError("give both prefix and suffix, or neither for the bundled English tables")
+    if prefix is None:
+        if not _config.DATA_DIR:
+            raise ValueError("no bundled English tables are known to this package: give prefix and suffix")
+        prefix = os.path.join(_config.DATA_DIR, "english.prefix")
+        suffix = os.path.join(_config.DATA_DIR, "english.suffix")
+    return prefix, suffix

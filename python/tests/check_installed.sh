@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs a build tree into a fresh folder and imports the installed package with
+# nothing but PYTHONPATH set: it must load the installed library through its own
+# setting and, when the English thesaurus is installed, find glad under happy.
+# Usage: check_installed.sh BUILD_DIR INSTALL_DIR PYTHON_DIR PYTHON
+set -euo pipefail
+build_dir=$1
+prefix=$2
+python_dir=$3
+python=$4
+rm -rf "$prefix"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+unset LEXOVA_LIBRARY LD_LIBRARY_PATH
+PYTHONPATH="$prefix/$python_dir" PYTHONDONTWRITEBYTECODE=1 "$python" - "$prefix" <<'PYTHON'
+import os
+import sys
+
+import lexova
+from lexova import _config
+
+prefix = os.path.realpath(sys.argv[1])
+for setting in (_config.LIBRARY, _config.DATA_DIR, lexova.__file__):
+    if not os.path.realpath(setting).startswith(prefix + os.sep):
+        sys.exit(f"check_installed: {setting} is not in the installed tree {prefix}")
+print("installed lexova package: library", lexova.version())
+english = os.path.join(_config.DATA_DIR, "english.tth")
+if os.path.isfile(english):
+    with lexova.Session() as session:
+        session.open(english)
+        if not any("glad" in category.words for category in session.lookup("happy")):
+            sys.exit("check_installed: the installed package does not find glad under happy")
+    print("installed lexova package: lookup happy finds glad")
+PYTHON

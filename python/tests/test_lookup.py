@@ -1,0 +1,92 @@
+"""Lookups and suggestions through Session, on the bundled English thesaurus and
+the small sample text thesaurus."""
+
+import threading
+
+import pytest
+
+import lexova
+
+
+def test_english_lookup_files_glad_under_a_category_of_happy(session, english):
+    session.open(english)
+    categories = session.lookup("happy")
+    assert "happy.adj" in [category.name for category in categories]
+    assert any("glad" in category.words for category in categories)
+    happy = next(category for category in categories if category.name == "happy.adj")
+    assert happy.antonym == "unhappy.adj"
+
+
+def test_english_suggestions_for_hapy_hold_happy(session, english):
+    session.open(english)
+    suggestions = session.suggest("hapy")
+    assert "happy" in suggestions
+    assert len(suggestions) <= 16
+    assert all(isinstance(word, str) for word in suggestions)
+
+
+def test_lookup_is_categories_with_their_synonyms_and_antonyms(session, sample):
+    session.open(sample)
+    assert session.lookup("glad") == [
+        lexova.Category("happy.adj", ["cheerful", "glad", "joyful"], "sad.adj")]
+    assert session.categories("home") == ["house.n"]
+    assert session.synonyms("house.n") == ["building", "home"]
+    assert session.antonym("house.n") is None
+    assert session.antonym("happy.adj") == "sad.adj"
+
+
+@pytest.mark.parametrize("ask", [
+    lambda session: session.lookup("nowhere"),
+    lambda session: session.categories("nowhere"),
+    lambda session: session.synonyms("nowhere.n"),
+], ids=["lookup", "categories", "synonyms"])
+def test_nothing_found_is_an_empty_list(session, sample, ask):
+    session.open(sample)
+    assert ask(session) == []
+
+
+def test_suggestions_come_only_from_open_thesauri(session, tmp_path):
+    assert session.suggest("hapy") == []
+    session.create(tmp_path / "empty.txt")
+    assert session.suggest("hapy") == []
+
+
+def test_lookups_merge_every_open_thesaurus(session, sample, tmp_path):
+    other = tmp_path / "other.txt"
+    other.write_text(":glad.adj\nglad, pleased, \n\n:happy.adj\nblissful, \n\n")
+    session.open(sample)
+    session.open(other)
+    assert session.categories("glad") == ["glad.adj", "happy.adj"]
+    assert session.synonyms("happy.adj") == ["blissful", "cheerful", "glad", "joyful"]
+
+
+def test_a_bytes_session_takes_and_gives_bytes(sample):
+    with lexova.Session(encoding=None) as session:
+        session.open(sample)
+        assert session.categories(b"glad") == [b"happy.adj"]
+        assert session.lookup(b"home") == [lexova.Category(b"house.n", [b"building", b"home"], None)]
+        assert session.antonym(b"happy.adj") == b"sad.adj"
+
+
+def test_threads_sharing_a_session_each_get_their_own_answers(session, sample):
+    # Each lookup is a First/Next walk over the session's one list: walks of
+    # several threads must not mix.
+    session.open(sample)
+    expected = {word: session.lookup(word) for word in ("glad", "home", "joyful", "building")}
+    mismatches = []
+
+    def look_up_repeatedly(word):
+        for _ in range(200):
+            if session.lookup(word) != expected[word]:
+                mismatches.append(word)
+
+    threads = [threading.Thread(target=look_up_repeatedly, args=(word,)) for word in expected]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert mismatches == []
+
+
+def test_version_is_the_library_version():
+    assert lexova.version() == "3.11"
