@@ -6,6 +6,7 @@
 
 #include "base/alloc.h"
 #include "base/codes.h"
+#include "base/log.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/tasks.h"
@@ -42,7 +43,7 @@ void openFileList(ClientInfo *client, const char *list, const char *folder, Clie
         int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
         if (thesId < 0) {
             ErrorBox(0, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
-            LogEvent("%s error opening %s", ErrorCodeName(thesId), path);
+            DebugLog("%s error opening %s", ErrorCodeName(thesId), path);
             continue;
         }
         if (entry < 0) {
@@ -184,13 +185,13 @@ int16_t OpenLexova(ClientInfo *client)
     }
     client->sid = LEXOVA_OPENSESSION();
     if (client->sid < 0) {
-        LogEvent("%s error opening session", ErrorCodeName(client->sid));
+        DebugLog("%s error opening session", ErrorCodeName(client->sid));
         return client->sid;
     }
     auto names = static_cast<char (*)[MaxListName + 1]>(Lexova_Alloc(MaxListNames * (MaxListName + 1)));
     if (!names) {
         ErrorBox(0, IDS_OUT_OF_MEMORY, IDS_CAPTION, "", "");
-        LogEvent("OpenLexova: out of memory");
+        DebugLog("OpenLexova: out of memory");
         // The session would otherwise stay recorded without its thesauri, and the
         // next dialog of the task would find it open and use it empty.
         LEXOVA_CLOSESESSION(client->sid);

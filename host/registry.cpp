@@ -9,7 +9,6 @@
 #include "include/lexova.h"
 #include "platform/librarylock.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -51,7 +50,7 @@ ClientInfo *GetClientInfo(uint32_t task)
         return nullptr;
     ClientInfo *client = static_cast<ClientInfo *>(Lexova_AllocZero(sizeof(ClientInfo)));
     if (!client) {
-        LogEvent("GetClientInfo: too many clients");
+        DebugLog("GetClientInfo: too many clients");
         return nullptr;
     }
     client->task = task;
@@ -62,7 +61,7 @@ ClientInfo *GetClientInfo(uint32_t task)
     }
     clientTable[entry] = client;
     NotifyRegister(task, CLIENTTERMCBPROC, 0);
-    LogEvent("new client %ld", long(task));
+    DebugLog("new client %ld", long(task));
     return client;
 }
 
@@ -79,16 +78,6 @@ void CloseClientThesauri(ClientInfo *client)
     }
 }
 
-void LogEvent(const char *format, ...)
-{
-    char message[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    DebugLog("%s", message);
-}
-
 extern "C" int16_t CLIENTTERMCBPROC(uint16_t wID, uint32_t)
 {
     LibraryLock lock;
@@ -101,6 +90,6 @@ extern "C" int16_t CLIENTTERMCBPROC(uint16_t wID, uint32_t)
     CloseClientThesauri(clientTable[entry]);
     Lexova_Release(clientTable[entry]);
     clientTable[entry] = nullptr;
-    LogEvent("client %ld terminated", long(task));
+    DebugLog("client %ld terminated", long(task));
     return 0;
 }

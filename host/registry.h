@@ -1,7 +1,7 @@
 // The client registry: one record per client task of the dialogs, made on the
 // task's first use, holding the session and thesauri the dialogs opened for it;
 // when the task ends they are closed (saving changed text thesauri) and the record
-// is released. And LogEvent, the log shorthand of the host and dialog code.
+// is released.
 #pragma once
 
 #include "platform/tasks.h"
@@ -33,6 +33,3 @@ ClientInfo *GetClientInfo(uint32_t task);
 // marks them closed; paths stay. The record stays in the table.
 void CloseClientThesauri(ClientInfo *client);
 
-// Writes one line to the diagnostic log: format (a literal) with at most two
-// arguments, each a number or a text.
-void LogEvent(const char *format, ...) __attribute__((format(printf, 1, 2)));

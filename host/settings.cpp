@@ -68,7 +68,7 @@ void LoadProperties()
 {
     if (settings.profileFile[0] == '\0')
         findProfileFile();
-    LogEvent("LoadProperties: Using %s", settings.profileFile);
+    DebugLog("LoadProperties: Using %s", settings.profileFile);
 
     GetSettingString("MainThesPath", ".", settings.MainThesPath, sizeof settings.MainThesPath);
     GetSettingString("MainThesFiles", "", settings.MainThesFiles, sizeof settings.MainThesFiles);
@@ -100,13 +100,13 @@ void PutSettingInt(const char *key, int16_t value)
     char text[8];
     std::snprintf(text, sizeof text, "%d", int(value));
     if (!WritePrivateProfileString(sectionName, key, text, settings.profileFile))
-        LogEvent("PutSettingInt: can't write %s; errno=%ld", settings.profileFile, long(errno));
+        DebugLog("PutSettingInt: can't write %s; errno=%ld", settings.profileFile, long(errno));
 }
 
 void PutSettingString(const char *key, const char *text)
 {
     if (!WritePrivateProfileString(sectionName, key, text ? text : "", settings.profileFile))
-        LogEvent("PutSettingString: can't write %s; errno=%ld", settings.profileFile,
+        DebugLog("PutSettingString: can't write %s; errno=%ld", settings.profileFile,
                  long(errno));
 }
 
