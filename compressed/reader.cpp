@@ -3,6 +3,8 @@
 // (128 KiB, so the longest record always fits) and decoding its words in place;
 // the sorted order of names and words lets the category and antonym lookups stop
 // early. Lengths read from the file are checked against the window before use.
+// These scans are the reference answers; the handle's lookups go to the file's
+// index instead whenever CThes_CurrentIndex gives one.
 #include "compressed/reader.h"
 
 #include "base/alloc.h"
@@ -104,6 +106,7 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
 
 CThesHandle::~CThesHandle()
 {
+    CThesIndex_Release(index);
     if (stream)
         std::fclose(stream);
 }
@@ -116,16 +119,22 @@ int16_t CThes_Close(CThesHandle *handle)
 
 int32_t CThesHandle::FindCategories(const char *word, SortedList *result)
 {
+    if (const CThesIndex *current = CThes_CurrentIndex(this))
+        return CThesIndex_FindKeyWord(current, word, result);
     return CThes_FindKeyWord(word, result, this);
 }
 
 int32_t CThesHandle::FindSynonyms(const char *catName, SortedList *result)
 {
+    if (const CThesIndex *current = CThes_CurrentIndex(this))
+        return CThesIndex_GetSynonyms(current, catName, result);
     return CThes_GetSynonyms(catName, result, this);
 }
 
 int16_t CThesHandle::FindAntonym(const char *catName, char *buf, int16_t size)
 {
+    if (const CThesIndex *current = CThes_CurrentIndex(this))
+        return CThesIndex_GetAntonym(current, catName, buf, size);
     return CThes_GetAntonym(catName, buf, size, this);
 }
 

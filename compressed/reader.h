@@ -1,23 +1,30 @@
 // The compressed thesaurus reader: opens a compressed thesaurus and answers the
 // three lookups by sequential scans over its category records, one whole record
-// at a time from a window of the file. There is no index and nothing is cached.
+// at a time from a window of the file. The scans are the reference: an open
+// handle answers from the shared in-memory index of its file (compressed/index.h)
+// when the file is well-formed and unchanged since the index was built, and from
+// the scans otherwise, with the same results either way.
 #pragma once
 
 #include "base/sortedlist.h"
 #include "base/store.h"
 #include "include/lexova.h"
 #include "compressed/format.h"
+#include "compressed/index.h"
 
 #include <cstdint>
 #include <cstdio>
 
 // An open compressed thesaurus, owned by its thesaurus slot. Made by CThes_Open,
-// released by CThes_Close; as a ThesStore it answers the lookups through the
-// CThes_ functions and refuses editing (-8) and reading back (-19).
+// released by CThes_Close; as a ThesStore it answers the lookups from its file's
+// index when it has a valid one, else through the CThes_ scan functions, and
+// refuses editing (-8) and reading back (-19).
 struct CThesHandle final : ThesStore {
     FILE *stream = nullptr;
     CThesTables tables = {};
-    uint32_t firstRecord = 0; // file offset of the first category record (4147)
+    uint32_t firstRecord = 0;       // file offset of the first category record (4147)
+    CThesIndex *index = nullptr;    // the shared index it holds a reference to, if any
+    CThesFileStamp unindexable;     // the file as it was when its build found it not well-formed
 
     ~CThesHandle() override;
 

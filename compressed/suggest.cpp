@@ -1,5 +1,6 @@
 // The suggestion scan of a compressed thesaurus: decodes and offers every word of
-// every record to the suggestion table; nothing is indexed.
+// every record to the suggestion table. It is the reference for the index's
+// suggestions (compressed/index.cpp), which the handle uses when it can.
 #include "compressed/suggest.h"
 
 #include "base/alloc.h"
@@ -55,5 +56,8 @@ int16_t CThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capac
 
 int16_t CThesHandle::OfferSuggestions(const char *word, SuggestionTable *table)
 {
+    if (const CThesIndex *current = CThes_CurrentIndex(this))
+        return CThesIndex_GetSuggestions(current, word, table->entries, table->capacity, &table->count,
+                                         &table->lowest);
     return CThes_GetSuggestions(word, table->entries, table->capacity, &table->count, &table->lowest, this);
 }

@@ -1,0 +1,58 @@
+// The in-memory index of a compressed thesaurus: the three lookups and the
+// suggestion offers answered without reading the file, with exactly the scan's
+// lists, return values, buffer contents and log lines. An index is made only for
+// a file its build found well-formed (every record whole, names strictly
+// ascending, the words of every record strictly ascending, names and antonyms
+// of at most 31 bytes); the scan answers every other file. One index is shared
+// by every handle open on the same bytes (device, inode, size, modification time,
+// the tables read at open); it goes with the last of them.
+#pragma once
+
+#include "base/sortedlist.h"
+#include "base/suggestion.h"
+
+#include <cstdint>
+
+struct CThesHandle;
+struct CThesIndex;
+
+// What an index was built from: the file's identity, size and modification time.
+struct CThesFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const CThesFileStamp &other) const = default;
+};
+
+// The index that answers for handle's file as it is now, or nullptr when the scan
+// must answer: the file cannot be examined, is not well-formed, or the index
+// cannot be built (out of memory: nothing is logged, the next call tries again).
+// A file changed since the handle's index was built gets a new one. The handle
+// holds a reference to what this returns until its next call or its close.
+CThesIndex *CThes_CurrentIndex(CThesHandle *handle);
+
+// Drops a reference taken by CThes_CurrentIndex; the last one frees the index.
+// nullptr is ignored.
+void CThesIndex_Release(CThesIndex *index);
+
+// The index's answers, each exactly what the scan function of the same name
+// gives on the indexed file (CThes_FindKeyWord, CThes_GetSynonyms,
+// CThes_GetAntonym, CThes_GetSuggestions), including its log lines when a result
+// list cannot grow. The suggestion table must hold only offers scored for the same
+// word (as the engine's table, filled slot after slot, does): the index offers
+// each distinct word once, which is the same only then.
+int32_t CThesIndex_FindKeyWord(const CThesIndex *index, const char *keyword, SortedList *result);
+int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result);
+int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size);
+int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,
+                                  uint16_t capacity, uint16_t *count, uint16_t *lowest);
+
+// Whether handles may answer from indexes (they may unless turned off): tests turn
+// it off to have the scan answer through the engine, for comparison.
+void CThesIndex_Allow(bool allowed);
+
+// Bytes held by the index (its tables and arrays), and how many indexes exist.
+uint64_t CThesIndex_Bytes(const CThesIndex *index);
+int CThesIndex_Count();

@@ -1,0 +1,495 @@
+// The index of a compressed thesaurus against the scan: generated files, sound and
+// damaged in every way a file can be (records swapped, words out of order, names
+// and words repeated, long names, cut files, length fields with upper bits set,
+// flipped bytes), asked through the handle and through the scan functions; a file
+// rewritten in place while open; one index shared by handles and sessions;
+// allocation failures while the index is built; the engine with several slots,
+// with and without indexes.
+#include "base/alloc.h"
+#include "compressed/index.h"
+#include "compressed/reader.h"
+#include "include/lexova.h"
+#include "platform/debugger.h"
+#include "tests/sandbox.h"
+#include "tests/unit/compressed_fixture.h"
+#include "tests/unit/index_differential.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Category {
+    std::string name;
+    std::string antonym;
+    std::vector<std::string> words;
+};
+
+// Tables with primary and extended prefixes and suffixes, so that words are
+// stored in every form the format has.
+fixture::Tables generatedTables()
+{
+    fixture::Tables tables;
+    tables.primaryPrefix[0] = "un";
+    tables.primaryPrefix[30] = "re";
+    tables.extendedPrefix[7] = "anti";
+    tables.primarySuffix[1] = "ing";
+    tables.primarySuffix[29] = "s";
+    tables.extendedSuffix[3] = "ness";
+    return tables;
+}
+
+// Encodes word (not empty, letters only) with a prefix and a suffix of tables
+// where it has them and random chooses to.
+std::string encode(const fixture::Tables &tables, const std::string &word, std::mt19937 &random)
+{
+    std::string encoded, rest = word;
+    auto prefixes = [&](const std::vector<std::string> &table, const std::string &lead) {
+        for (size_t entry = 0; entry < table.size(); ++entry)
+            if (!table[entry].empty() && rest.compare(0, table[entry].size(), table[entry]) == 0 && random() % 3) {
+                encoded = lead + char(entry);
+                rest = rest.substr(table[entry].size());
+                return true;
+            }
+        return false;
+    };
+    if (!prefixes(tables.primaryPrefix, ""))
+        prefixes(tables.extendedPrefix, "\x1f");
+    auto suffix = [&](const std::vector<std::string> &table, const std::string &lead) {
+        for (size_t entry = 1; entry < table.size(); ++entry) {
+            const std::string &text = table[entry];
+            // Without a prefix the first byte must be a literal one.
+            bool room = encoded.empty() ? rest.size() > text.size() : rest.size() >= text.size();
+            if (!text.empty() && room && rest.compare(rest.size() - text.size(), text.size(), text) == 0 &&
+                random() % 3) {
+                encoded += rest.substr(0, rest.size() - text.size()) + lead + char(entry);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (suffix(tables.primarySuffix, "") || suffix(tables.extendedSuffix, "\x1f"))
+        return encoded;
+    return encoded + rest + std::string(1, '\0');
+}
+
+std::string randomWord(std::mt19937 &random)
+{
+    static const char *const pieces[] = {"a", "b", "ab", "un", "re", "anti", "ing", "s", "ness", "\xC3\xA9", "z"};
+    std::string word;
+    for (int count = 1 + int(random() % 4); count > 0; --count)
+        word += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    if (random() % 40 == 0)
+        word = std::string(31, 'w');
+    return word.substr(0, 31);
+}
+
+// A sound thesaurus: ascending names, each with ascending distinct words drawn
+// from a small vocabulary, so words recur across categories.
+std::vector<Category> generateCategories(std::mt19937 &random, int count)
+{
+    std::vector<std::string> vocabulary;
+    for (int at = 0; at < 40; ++at)
+        vocabulary.push_back(randomWord(random));
+    std::set<std::string> names;
+    while (int(names.size()) < count)
+        names.insert(randomWord(random).substr(0, 26) + ".n");
+    std::vector<Category> categories;
+    for (const std::string &name : names) {
+        Category category{name, "", {}};
+        if (random() % 3 == 0)
+            category.antonym = random() % 8 ? randomWord(random) + ".n" : std::string(31, 'y');
+        category.antonym = category.antonym.substr(0, 31);
+        std::set<std::string> words;
+        for (int more = int(random() % 8); more > 0; --more)
+            words.insert(vocabulary[random() % vocabulary.size()]);
+        category.words.assign(words.begin(), words.end());
+        categories.push_back(category);
+    }
+    return categories;
+}
+
+enum class Damage {
+    None,
+    NoRecords,
+    TrailingBytes,
+    RecordsSwapped,
+    WordsShuffled,
+    NameRepeated,
+    WordRepeated,
+    LongName,
+    LongAntonym,
+    CutShort,
+    LengthUpperBits,
+    FlippedByte,
+    FlippedTableByte,
+};
+
+const char *damageName(Damage damage)
+{
+    static const char *const names[] = {"none",         "no records",     "trailing bytes", "records swapped",
+                                        "words shuffled", "name repeated", "word repeated",  "long name",
+                                        "long antonym", "cut short",      "length upper bits", "flipped byte",
+                                        "flipped table byte"};
+    return names[int(damage)];
+}
+
+// The records of categories, each encoded, after damage at the category level.
+std::vector<std::string> recordsOf(std::vector<Category> categories, Damage damage, const fixture::Tables &tables,
+                                   std::mt19937 &random)
+{
+    size_t some = random() % categories.size();
+    size_t later = some + 1 < categories.size() ? some + 1 : some - 1;
+    Category *withWords = nullptr;
+    for (Category &category : categories)
+        if (category.words.size() >= 2 && (!withWords || random() % 2))
+            withWords = &category;
+    switch (damage) {
+    case Damage::NoRecords:
+        categories.clear();
+        break;
+    case Damage::RecordsSwapped:
+        std::swap(categories[some].name, categories[later].name);
+        break;
+    case Damage::WordsShuffled:
+        if (withWords)
+            std::swap(withWords->words.front(), withWords->words.back());
+        break;
+    case Damage::NameRepeated:
+        categories[later].name = categories[some].name;
+        break;
+    case Damage::WordRepeated:
+        if (withWords)
+            withWords->words.insert(withWords->words.begin() + 1, withWords->words[0]);
+        break;
+    case Damage::LongName:
+        categories.push_back({std::string(40, '\xFE'), "", {"long"}});
+        break;
+    case Damage::LongAntonym:
+        categories[some].antonym = std::string(40, 'l');
+        break;
+    default:
+        break;
+    }
+    std::vector<std::string> records;
+    for (const Category &category : categories) {
+        std::vector<std::string> encoded;
+        for (const std::string &word : category.words)
+            encoded.push_back(encode(tables, word, random));
+        records.push_back(fixture::record(category.name, category.antonym, encoded));
+    }
+    return records;
+}
+
+// The whole file, after damage at the byte level.
+std::string fileOf(const std::vector<Category> &categories, Damage damage, std::mt19937 &random)
+{
+    fixture::Tables tables = generatedTables();
+    std::vector<std::string> records = recordsOf(categories, damage, tables, random);
+    std::string plain;
+    std::vector<size_t> starts;
+    for (const std::string &record : records) {
+        starts.push_back(plain.size());
+        plain += record;
+    }
+    switch (damage) {
+    case Damage::TrailingBytes:
+        plain += std::string(1 + random() % 3, '\x07');
+        break;
+    case Damage::CutShort:
+        plain.resize(random() % plain.size());
+        break;
+    case Damage::LengthUpperBits:
+        plain[starts[random() % starts.size()] + 2 + random() % 2] |= char(1 << (random() % 8));
+        break;
+    case Damage::FlippedByte:
+        plain[random() % plain.size()] ^= char(1 << (random() % 8));
+        break;
+    default:
+        break;
+    }
+    std::string file = fixture::file(tables, plain);
+    if (damage == Damage::FlippedTableByte)
+        file[136 + random() % 4011] ^= char(1 << (random() % 8));
+    return file;
+}
+
+struct IndexTest : ::testing::Test {
+    Sandbox box;
+
+    ~IndexTest() override { Lexova_FailAllocationAfter(0); }
+
+    CThesHandle *open(const std::string &path)
+    {
+        CThesHandle *handle = nullptr;
+        EXPECT_EQ(CThes_Open(path.c_str(), &handle), 0) << path;
+        return handle;
+    }
+};
+
+TEST_F(IndexTest, AnswersAsTheScanOnSoundAndDamagedFiles)
+{
+    const Damage damages[] = {Damage::None,          Damage::NoRecords,      Damage::TrailingBytes,
+                              Damage::RecordsSwapped, Damage::WordsShuffled, Damage::NameRepeated,
+                              Damage::WordRepeated,  Damage::LongName,       Damage::LongAntonym,
+                              Damage::CutShort,      Damage::LengthUpperBits, Damage::FlippedByte,
+                              Damage::FlippedTableByte};
+    int indexed = 0;
+    for (Damage damage : damages) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            std::mt19937 random(seed * 7919 + unsigned(damage));
+            std::string path =
+                box.write("generated.tth", fileOf(generateCategories(random, 12 + int(seed % 3) * 9), damage, random));
+            CThesHandle *handle = open(path);
+            ASSERT_NE(handle, nullptr);
+            std::string difference = differential::Compare(handle, differential::Probes(handle, 120));
+            EXPECT_EQ(difference, "") << damageName(damage) << ", seed " << seed;
+            bool sound = damage == Damage::None || damage == Damage::NoRecords || damage == Damage::TrailingBytes;
+            if (sound) {
+                EXPECT_NE(handle->index, nullptr) << damageName(damage) << ", seed " << seed << ": no index";
+            }
+            indexed += handle->index != nullptr;
+            CThes_Close(handle);
+        }
+    }
+    EXPECT_EQ(CThesIndex_Count(), 0);
+    EXPECT_GE(indexed, 18);
+}
+
+TEST_F(IndexTest, LeavesToTheScanARecordWithMoreWordsThanAListHolds)
+{
+    std::vector<std::string> words;
+    for (int at = 0; at < 2100; ++at)
+        words.push_back(fixture::literal("w" + std::to_string(10000 + at)));
+    std::string path = box.write("many.tth", fixture::file(generatedTables(), fixture::record("many.n", "", words) +
+                                                                               fixture::record("one.n", "", {words[5]})));
+    CThesHandle *handle = open(path);
+    differential::Effort effort;
+    effort.suggestionProbes = 2;
+    effort.fullListProbes = 2;
+    EXPECT_EQ(differential::Compare(handle, {"w10005", "many.n", "w12099", "one.n"}, effort), "");
+    EXPECT_EQ(handle->index, nullptr);
+    CThes_Close(handle);
+}
+
+// A file rewritten in place (same inode) while a handle has it open: the next call
+// answers from the new bytes, whether they are sound or not.
+TEST_F(IndexTest, FollowsAFileRewrittenInPlace)
+{
+    std::mt19937 random(5);
+    std::string path = box.write("rewritten.tth", fileOf(generateCategories(random, 20), Damage::None, random));
+    CThesHandle *handle = open(path);
+    CThesHandle *other = open(path);
+    std::vector<std::string> firstProbes = differential::Probes(handle, 60);
+    ASSERT_EQ(differential::Compare(handle, firstProbes), "");
+    ASSERT_NE(handle->index, nullptr);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    struct Rewrite {
+        Damage damage;
+        bool indexed;
+    } rewrites[] = {{Damage::None, true}, {Damage::RecordsSwapped, false}, {Damage::TrailingBytes, true},
+                    {Damage::CutShort, false}, {Damage::None, true}};
+    long second = 1;
+    for (const Rewrite &rewrite : rewrites) {
+        FILE *file = std::fopen(path.c_str(), "r+b"); // the same inode, new bytes
+        ASSERT_NE(file, nullptr);
+        std::string content = fileOf(generateCategories(random, 20), rewrite.damage, random);
+        ASSERT_EQ(ftruncate(fileno(file), 0), 0);
+        ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), file), content.size());
+        std::fclose(file);
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        times[1].tv_sec += second++; // a modification time of its own, however fast the rewrite
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        std::vector<std::string> probes = differential::Probes(handle, 60);
+        probes.insert(probes.end(), firstProbes.begin(), firstProbes.end());
+        EXPECT_EQ(differential::Compare(handle, probes), "") << damageName(rewrite.damage);
+        EXPECT_EQ(handle->index != nullptr, rewrite.indexed) << damageName(rewrite.damage);
+        EXPECT_EQ(differential::Compare(other, probes), "") << damageName(rewrite.damage);
+        EXPECT_LE(CThesIndex_Count(), 1);
+    }
+    CThes_Close(handle);
+    CThes_Close(other);
+    EXPECT_EQ(CThesIndex_Count(), 0);
+}
+
+TEST_F(IndexTest, HandlesOnTheSameFileShareOneIndexUntilTheLastCloses)
+{
+    std::mt19937 random(11);
+    std::string path = box.write("shared.tth", fileOf(generateCategories(random, 30), Damage::None, random));
+    std::string copy = box.write("copy.tth", Sandbox::read(path));
+    std::vector<CThesHandle *> handles;
+    SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
+    for (int at = 0; at < 4; ++at) {
+        handles.push_back(open(path));
+        handles.back()->FindCategories("ab", list);
+    }
+    EXPECT_EQ(CThesIndex_Count(), 1);
+    for (CThesHandle *handle : handles)
+        EXPECT_EQ(handle->index, handles[0]->index);
+    CThesHandle *ofCopy = open(copy); // another file: an index of its own
+    ofCopy->FindSynonyms("ab.n", list);
+    EXPECT_EQ(CThesIndex_Count(), 2);
+    EXPECT_NE(ofCopy->index, handles[0]->index);
+    CThes_Close(ofCopy);
+    for (CThesHandle *handle : handles) {
+        EXPECT_EQ(CThesIndex_Count(), 1);
+        CThes_Close(handle);
+    }
+    EXPECT_EQ(CThesIndex_Count(), 0);
+    SortedList_Free(list);
+}
+
+// A build that runs out of memory is no failure: that call scans, with the scan's
+// results and its own failures, and a later call builds.
+TEST_F(IndexTest, BuildOutOfMemoryFallsBackToTheScan)
+{
+    std::mt19937 random(3);
+    std::string path = box.write("faults.tth", fileOf(generateCategories(random, 30), Damage::None, random));
+    CThesHandle *reference = open(path);
+    CThesIndex_Allow(false);
+    differential::Outcome expected =
+        differential::listCall(0, [&](SortedList *list) { return reference->FindCategories("ab", list); });
+    CThesIndex_Allow(true);
+    long points = 0;
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, 1000);
+        CThesHandle *handle = open(path);
+        bool fired = false;
+        differential::Outcome outcome = differential::listCall(0, [&](SortedList *list) {
+            Lexova_FailAllocationAfter(n);
+            int32_t code = handle->FindCategories("ab", list);
+            fired = Lexova_InjectedFailureFired();
+            Lexova_FailAllocationAfter(0);
+            return code;
+        });
+        if (!fired) {
+            EXPECT_EQ(outcome, expected);
+            EXPECT_NE(handle->index, nullptr);
+            CThes_Close(handle);
+            break;
+        }
+        ++points;
+        // The failed allocation is the build's (the answer is the scan's, whole) or,
+        // past the build, the result list's (-2 and the scan's line).
+        if (outcome.code == LEXOVA_OUT_OF_MEMORY_ERR)
+            EXPECT_EQ(outcome.log, "CThes_FindKeyWord: out of memory\n") << "allocation " << n;
+        else
+            EXPECT_EQ(outcome, expected) << "allocation " << n;
+        differential::Outcome again =
+            differential::listCall(0, [&](SortedList *list) { return handle->FindCategories("ab", list); });
+        EXPECT_EQ(again, expected) << "after allocation " << n;
+        EXPECT_NE(handle->index, nullptr) << "after allocation " << n;
+        CThes_Close(handle);
+    }
+    EXPECT_GE(points, 8);
+    CThes_Close(reference);
+}
+
+// A result list that cannot grow fails a lookup from the index exactly as it
+// fails the scan: the same code, line and list. The scan makes its window first;
+// the index allocates nothing, so the list's growth is the first allocation.
+TEST_F(IndexTest, AResultListThatCannotGrowFailsAsInTheScan)
+{
+    std::vector<std::string> words = {fixture::literal("apple"), fixture::literal("pear")};
+    std::string path = box.write("grow.tth", fixture::file(generatedTables(), fixture::record("a.n", "", words) +
+                                                                               fixture::record("b.n", "", words)));
+    CThesHandle *handle = open(path);
+    SortedList *warm = SortedList_Create(NameRecordSize, CompareByName);
+    handle->FindCategories("apple", warm); // builds the index
+    SortedList_Free(warm);
+    ASSERT_NE(handle->index, nullptr);
+    auto failingGrowth = [](long failAfter, auto lookup) {
+        return differential::listCall(2, [&](SortedList *list) { // full: the next record grows it
+            Lexova_FailAllocationAfter(failAfter);
+            long code = lookup(list);
+            Lexova_FailAllocationAfter(0);
+            return code;
+        });
+    };
+    differential::Outcome indexed =
+        failingGrowth(1, [&](SortedList *list) { return handle->FindCategories("apple", list); });
+    differential::Outcome scanned =
+        failingGrowth(2, [&](SortedList *list) { return CThes_FindKeyWord("apple", list, handle); });
+    EXPECT_EQ(indexed, scanned);
+    EXPECT_EQ(indexed.code, LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(indexed.log, "CThes_FindKeyWord: out of memory\n");
+    indexed = failingGrowth(1, [&](SortedList *list) { return handle->FindSynonyms("b.n", list); });
+    scanned = failingGrowth(2, [&](SortedList *list) { return CThes_GetSynonyms("b.n", list, handle); });
+    EXPECT_EQ(indexed, scanned);
+    EXPECT_EQ(indexed.log, "CThes_GetSynonyms: out of memory\n");
+    CThes_Close(handle);
+}
+
+// Through the engine: sessions with several slots (the same file twice, a damaged
+// file, another sound file) give the same walks, codes and log lines with indexes
+// as without, and sixteen sessions on one file hold one index.
+TEST_F(IndexTest, EngineAnswersAsWithoutIndexesAcrossSlotsAndSessions)
+{
+    std::mt19937 random(17);
+    std::vector<Category> categories = generateCategories(random, 30);
+    std::string sound = box.write("sound.tth", fileOf(categories, Damage::None, random));
+    std::string damaged = box.write("damaged.tth", fileOf(categories, Damage::WordsShuffled, random));
+    std::string other = box.write("other.tth", fileOf(generateCategories(random, 25), Damage::TrailingBytes, random));
+    CThesHandle *prober = open(sound);
+    std::vector<std::string> probes = differential::Probes(prober, 60);
+    CThes_Close(prober);
+
+    auto everything = [&](int16_t sid) {
+        std::string all;
+        char buf[32];
+        auto walk = [&](int16_t first, auto next) {
+            for (int16_t more = first;; more = next()) {
+                all += std::to_string(more) + ":" + (more == 1 ? std::string(buf) : "") + " ";
+                if (more != 1)
+                    break;
+            }
+        };
+        DebuggerCapture capture;
+        for (const std::string &probe : probes) {
+            const char *text = probe.c_str();
+            walk(LEXOVA_GETFIRSTCATEGORY(sid, text, buf, 32), [&] { return LEXOVA_GETNEXTCATEGORY(sid, buf, 32); });
+            walk(LEXOVA_GETFIRSTSYNONYM(sid, text, buf, 32), [&] { return LEXOVA_GETNEXTSYNONYM(sid, buf, 32); });
+            std::memset(buf, '#', sizeof buf);
+            all += std::to_string(LEXOVA_GETCATEGORYANTONYM(sid, text, buf, 7)) + std::string(buf, 32) + "\n";
+        }
+        for (const char *word : {"ab", "unrs", "anti"})
+            walk(LEXOVA_GETFIRSTSUGGESTION(sid, word, buf, 32), [&] { return LEXOVA_GETNEXTSUGGESTION(sid, buf, 32); });
+        return all + differential::messages(capture.text());
+    };
+    auto session = [&](const std::vector<std::string> &paths) {
+        int16_t sid = LEXOVA_OPENSESSION();
+        for (const std::string &path : paths)
+            EXPECT_GE(LEXOVA_OPENTHESAURUS(sid, path.c_str()), 0) << path;
+        return sid;
+    };
+    std::vector<std::string> slots = {sound, damaged, other, sound};
+    CThesIndex_Allow(false);
+    int16_t scanning = session(slots);
+    std::string scanned = everything(scanning);
+    LEXOVA_CLOSESESSION(scanning);
+    CThesIndex_Allow(true);
+
+    std::vector<int16_t> sessions;
+    for (int at = 0; at < 16; ++at)
+        sessions.push_back(session(at % 2 ? slots : std::vector<std::string>{sound}));
+    EXPECT_EQ(everything(sessions[1]), scanned);
+    EXPECT_EQ(CThesIndex_Count(), 2); // sound.tth and other.tth; damaged.tth has none
+    char buf[32];
+    for (int16_t sid : sessions)
+        LEXOVA_GETFIRSTCATEGORY(sid, "ab", buf, sizeof buf);
+    EXPECT_EQ(CThesIndex_Count(), 2);
+    for (int16_t sid : sessions)
+        LEXOVA_CLOSESESSION(sid);
+    EXPECT_EQ(CThesIndex_Count(), 0);
+}
+
+} // namespace
