@@ -72,6 +72,14 @@ int main(int argc, char **argv)
     spill(seeds / "compressed_reader" / "words", compressed.substr(CThesHeaderSize));
     spill(seeds / "compressed_reader" / "tables_only", compressed.substr(CThesHeaderSize, CThesFirstRecordOffset - CThesHeaderSize));
 
+    // The index against the scan: the same file as given, and categories as lines.
+    spill(seeds / "compressed_index" / "words", compressed.substr(CThesHeaderSize));
+    spill(seeds / "compressed_index" / "lines",
+          std::string("S\x00", 2) + "happy.adj|sad.adj|glad|happy|unhappy|joyful\nsad.adj|happy.adj|blue|sad|unhappy\n"
+          "house.n||building|home|housing\nzero.n||\n\xC3\xA9t\xC3\xA9.n||summer|\xC3\xA9t\xC3\xA9\n");
+    spill(seeds / "compressed_index" / "unordered",
+          std::string("S\x03", 2) + "sad.adj||unhappy|blue|sad\nhappy.adj|sad.adj|glad|happy|unhappy\nhappy.adj||again\n");
+
     // Inputs that once found a fault, named for their target.
     if (fs::exists(reliability / "fuzzed"))
         for (const auto &entry : fs::directory_iterator(reliability / "fuzzed")) {

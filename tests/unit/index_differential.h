@@ -62,6 +62,15 @@ inline std::vector<std::string> items(SortedList *list)
     return all;
 }
 
+// The records of a list joined in one text (lists can hold 2,032 records).
+inline std::string joined(SortedList *list)
+{
+    std::string all;
+    for (uint16_t at = 0; at < SortedList_Count(list); ++at)
+        all.append(SortedList_At(list, at)).push_back('|');
+    return all;
+}
+
 // The lists a lookup may be handed: empty; holding a few names; full to its
 // block, so the next name must grow it; full to the 65,535-byte limit, so no new
 // name fits.
@@ -90,7 +99,7 @@ template <typename Call> Outcome listCall(int state, Call call)
         outcome.code = call(list);
         outcome.log = messages(capture.text());
     }
-    outcome.items = items(list);
+    outcome.items.push_back(joined(list));
     SortedList_Free(list);
     return outcome;
 }
@@ -132,6 +141,8 @@ template <typename Call> Outcome suggestionCall(const TableStart &start, Call ca
 struct Effort {
     int suggestionProbes = 8;
     int fullListProbes = 4;
+    int listStatesUsed = listStates - 1; // besides the full one
+    int antonymSizes = 4;                // of 32, 6, 1 and 0 bytes
 };
 
 // Compares handle's answers with the scan's for every probe: "" when all agree,
@@ -145,8 +156,9 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
     int probed = 0;
     for (const std::string &probe : probes) {
         const char *text = probe.c_str();
-        int states = probed < effort.fullListProbes ? listStates : listStates - 1;
-        for (int state = 0; state < states; ++state) {
+        for (int state = 0; state < listStates; ++state) {
+            if (state == listStates - 1 ? probed >= effort.fullListProbes : state >= effort.listStatesUsed)
+                continue;
             Outcome indexed = listCall(state, [&](SortedList *list) { return handle->FindCategories(text, list); });
             Outcome scanned = listCall(state, [&](SortedList *list) { return CThes_FindKeyWord(text, list, handle); });
             if (!(indexed == scanned))
@@ -156,7 +168,8 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
             if (!(indexed == scanned))
                 return differs("words of", probe, indexed, scanned);
         }
-        for (int16_t size : {int16_t(32), int16_t(6), int16_t(1), int16_t(0)}) {
+        const int16_t sizes[] = {32, 6, 1, 0};
+        for (int16_t size : std::vector<int16_t>(sizes, sizes + effort.antonymSizes)) {
             Outcome indexed = antonymCall(size, [&](char *buf, int16_t n) { return handle->FindAntonym(text, buf, n); });
             Outcome scanned =
                 antonymCall(size, [&](char *buf, int16_t n) { return CThes_GetAntonym(text, buf, n, handle); });
@@ -192,7 +205,7 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
 }
 
 // What to ask a file for: every name, antonym and word the scan reads (up to
-// limit records), each also cut by one byte and with a byte added, and a few
+// limit texts), each also cut by one byte and with a byte added, then a few
 // words of no record (empty, too long, high bytes).
 inline std::vector<std::string> Probes(CThesHandle *handle, size_t limit = 1000)
 {
@@ -217,13 +230,17 @@ inline std::vector<std::string> Probes(CThesHandle *handle, size_t limit = 1000)
             return into->texts.size() < into->limit ? 1 : 0;
         },
         &gathered, &failure);
-    std::vector<std::string> probes = {"", "a", "zzzz", std::string(31, 'q'), std::string(32, 'q'), "\xC3\xA9t\xC3\xA9"};
+    std::vector<std::string> probes;
     for (const std::string &text : gathered.texts) {
         probes.push_back(text);
         if (!text.empty())
             probes.push_back(text.substr(0, text.size() - 1));
         probes.push_back(text + "a");
     }
+    for (const char *other : {"", "a", "zzzz", "\xC3\xA9t\xC3\xA9"})
+        probes.emplace_back(other);
+    probes.push_back(std::string(31, 'q'));
+    probes.push_back(std::string(32, 'q'));
     return probes;
 }
 
