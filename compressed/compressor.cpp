@@ -41,13 +41,6 @@ bool beginsWith(const char *text, const char *entry)
     return std::strncmp(text, entry, length) == 0;
 }
 
-// True when text, of textLength bytes, is exactly the entry's text.
-bool equalsEntry(const char *text, size_t textLength, const char *entry)
-{
-    return text[0] == entry[0] && textLength <= CThesEntryMaxText && entryLength(entry) == textLength &&
-           std::memcmp(text, entry, textLength) == 0;
-}
-
 // True when some byte of word is below 32: the format cannot hold it, since such
 // a byte inside an encoded word would be read as its tail.
 bool holdsControlByte(const char *word)
@@ -94,6 +87,92 @@ void storeEntry(char *entry, const char *line)
     std::memcpy(entry, line, length < CThesEntryMaxText ? length : CThesEntryMaxText);
 }
 
+const int extendedCode = 256; // matcher codes at or above it name extended entries
+const uint32_t suffixSlots = sizeof(ThesSqMatcher::suffixKeys) / sizeof(uint64_t);
+
+// A text of 1..6 bytes packed with its length: never 0.
+uint64_t suffixKey(const char *text, size_t length)
+{
+    uint64_t key = uint64_t(length) << 56;
+    std::memcpy(&key, text, length); // the low bytes, on this little-endian machine
+    return key | uint64_t(length) << 56;
+}
+
+uint32_t suffixSlot(uint64_t key)
+{
+    return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 54) % suffixSlots;
+}
+
+// Arranges the loaded tables for ThesSq_EncodeWord.
+void arrangeTables(ThesSqState *state)
+{
+    const CThesTables &tables = state->tables;
+    ThesSqMatcher &matcher = state->matcher;
+    std::memset(&matcher, 0, sizeof matcher);
+    // The prefixes as the encoder tries them: primary entries, then extended ones,
+    // each table up to its first empty entry.
+    int codes[CThesPrimaryPrefixes + CThesExtendedEntries];
+    int count = 0;
+    for (int entry = 0; entry < CThesPrimaryPrefixes && tables.primaryPrefix[entry][0]; ++entry)
+        codes[count++] = entry;
+    for (int entry = 0; entry < CThesExtendedEntries && tables.extendedPrefix[entry][0]; ++entry)
+        codes[count++] = extendedCode + entry;
+    auto prefixText = [&](int code) {
+        return code < extendedCode ? tables.primaryPrefix[code] : tables.extendedPrefix[code - extendedCode];
+    };
+    uint16_t placed = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+        matcher.prefixStart[lead] = placed;
+        for (int at = 0; at < count; ++at)
+            if (uint8_t(prefixText(codes[at])[0]) == lead)
+                matcher.prefixCodes[placed++] = uint16_t(codes[at]);
+    }
+    matcher.prefixStart[256] = placed;
+    // The suffixes by text: the first entry of each text, primary ones first.
+    auto addSuffix = [&](const char *entry, int code) {
+        uint64_t key = suffixKey(entry, entryLength(entry));
+        uint32_t slot = suffixSlot(key);
+        while (matcher.suffixKeys[slot] != 0 && matcher.suffixKeys[slot] != key)
+            slot = (slot + 1) % suffixSlots;
+        if (matcher.suffixKeys[slot] == 0) {
+            matcher.suffixKeys[slot] = key;
+            matcher.suffixCodes[slot] = uint16_t(code);
+        }
+    };
+    for (int entry = 1; entry < CThesPrimarySuffixes && tables.primarySuffix[entry][0]; ++entry)
+        addSuffix(tables.primarySuffix[entry], entry);
+    for (int entry = 0; entry < CThesExtendedEntries && tables.extendedSuffix[entry][0]; ++entry)
+        addSuffix(tables.extendedSuffix[entry], extendedCode + entry);
+}
+
+// The code of the first prefix entry that text begins with, or -1.
+int matchPrefix(const ThesSqState *state, const char *text)
+{
+    const ThesSqMatcher &matcher = state->matcher;
+    uint8_t lead = uint8_t(text[0]);
+    for (int at = matcher.prefixStart[lead]; at < matcher.prefixStart[lead + 1]; ++at) {
+        int code = matcher.prefixCodes[at];
+        const char *entry = code < extendedCode ? state->tables.primaryPrefix[code]
+                                                : state->tables.extendedPrefix[code - extendedCode];
+        if (beginsWith(text, entry))
+            return code;
+    }
+    return -1;
+}
+
+// The code of the first suffix entry whose text is text (length bytes), or -1.
+int matchSuffix(const ThesSqState *state, const char *text, size_t length)
+{
+    if (length == 0 || length > CThesEntryMaxText)
+        return -1;
+    const ThesSqMatcher &matcher = state->matcher;
+    uint64_t key = suffixKey(text, length);
+    for (uint32_t slot = suffixSlot(key); matcher.suffixKeys[slot] != 0; slot = (slot + 1) % suffixSlots)
+        if (matcher.suffixKeys[slot] == key)
+            return matcher.suffixCodes[slot];
+    return -1;
+}
+
 bool writeLength(FILE *output, uint32_t length)
 {
     uint8_t bytes[4];
@@ -121,6 +200,7 @@ int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *s
     FILE *prefixes = OpenRegularFile(prefixPath);
     if (!prefixes) {
         DebugLog("loadPreSufTbls: can't open %s; errno=%ld", prefixPath, long(errno));
+        arrangeTables(state);
         return LEXOVA_FILE_OPEN_ERR;
     }
     for (int stored = 0; readTableLine(prefixes, line);) {
@@ -137,6 +217,7 @@ int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *s
     FILE *suffixes = OpenRegularFile(suffixPath);
     if (!suffixes) {
         DebugLog("loadPreSufTbls: can't open %s; errno=%ld", suffixPath, long(errno));
+        arrangeTables(state);
         return LEXOVA_FILE_OPEN_ERR;
     }
     const int primaryLines = CThesPrimarySuffixes - 1; // entry 0 stays empty
@@ -149,6 +230,7 @@ int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *s
         ++stored;
     }
     std::fclose(suffixes);
+    arrangeTables(state);
     return int16_t(stored + 1);
 }
 
@@ -160,29 +242,21 @@ int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, 
     const char *rest = word;
     int n = 0;
     bool prefixWritten = false;
-    bool prefixMatched = false;
-    for (int entry = 0; entry < CThesPrimaryPrefixes && tables.primaryPrefix[entry][0]; ++entry) {
-        if (beginsWith(rest, tables.primaryPrefix[entry])) {
-            prefixMatched = true;
-            if (n < capacity) {
-                out[n++] = uint8_t(entry);
-                rest += entryLength(tables.primaryPrefix[entry]);
-                prefixWritten = true;
-            }
-            break;
+    // The first entry the word begins with, primary ones first; a match without
+    // room for its code leaves the word without a prefix.
+    int prefix = matchPrefix(state, rest);
+    if (prefix >= 0 && prefix < extendedCode) {
+        if (n < capacity) {
+            out[n++] = uint8_t(prefix);
+            rest += entryLength(tables.primaryPrefix[prefix]);
+            prefixWritten = true;
         }
-    }
-    if (!prefixMatched) {
-        for (int entry = 0; entry < CThesExtendedEntries && tables.extendedPrefix[entry][0]; ++entry) {
-            if (beginsWith(rest, tables.extendedPrefix[entry])) {
-                if (n + 1 < capacity) {
-                    out[n++] = CThesEscape;
-                    out[n++] = uint8_t(entry);
-                    rest += entryLength(tables.extendedPrefix[entry]);
-                    prefixWritten = true;
-                }
-                break;
-            }
+    } else if (prefix >= extendedCode) {
+        if (n + 1 < capacity) {
+            out[n++] = CThesEscape;
+            out[n++] = uint8_t(prefix - extendedCode);
+            rest += entryLength(tables.extendedPrefix[prefix - extendedCode]);
+            prefixWritten = true;
         }
     }
     // Without a prefix the first byte is always a literal, so an encoded word never
@@ -192,32 +266,19 @@ int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, 
     bool suffixMatched = false;
     size_t restLength = std::strlen(rest);
     while (*rest && !suffixMatched && n < capacity) {
-        // Entries hold at most 6 bytes: a longer rest cannot equal one.
-        bool mayMatch = restLength <= CThesEntryMaxText;
-        for (int entry = 1; mayMatch && entry < CThesPrimarySuffixes && tables.primarySuffix[entry][0]; ++entry) {
-            if (equalsEntry(rest, restLength, tables.primarySuffix[entry])) {
-                suffixMatched = true;
-                if (n < capacity) {
-                    out[n++] = uint8_t(entry);
-                    rest += std::strlen(rest);
-                }
-                break;
+        // The first entry whose text is the rest of the word, primary ones first.
+        int suffix = matchSuffix(state, rest, restLength);
+        if (suffix >= 0) {
+            suffixMatched = true;
+            if (suffix < extendedCode) {
+                out[n++] = uint8_t(suffix);
+                rest += restLength;
+            } else if (n + 1 < capacity) {
+                out[n++] = CThesEscape;
+                out[n++] = uint8_t(suffix - extendedCode);
+                rest += restLength;
             }
-        }
-        if (!suffixMatched && mayMatch) {
-            for (int entry = 0; entry < CThesExtendedEntries && tables.extendedSuffix[entry][0]; ++entry) {
-                if (equalsEntry(rest, restLength, tables.extendedSuffix[entry])) {
-                    suffixMatched = true;
-                    if (n + 1 < capacity) {
-                        out[n++] = CThesEscape;
-                        out[n++] = uint8_t(entry);
-                        rest += std::strlen(rest);
-                    }
-                    break;
-                }
-            }
-        }
-        if (!suffixMatched && n < capacity) {
+        } else {
             out[n++] = uint8_t(*rest++);
             --restLength;
         }
@@ -346,26 +407,24 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
             break;
         }
 
-        long recordStart = std::ftell(output);
-        bool written = recordStart >= 0 && writeLength(output, 0);
+        // The record's length goes first: the words are encoded once to measure it,
+        // so the stream is only ever written forward.
         uint16_t nameBytes = uint16_t(std::strlen(category.name) + 1);
         uint16_t antonymBytes = uint16_t(std::strlen(category.antonym) + 1);
-        written = written && ThesSq_WriteBytes(category.name, nameBytes, output) == nameBytes &&
-                  ThesSq_WriteBytes(category.antonym, antonymBytes, output) == antonymBytes;
+        uint32_t bodyLength = uint32_t(nameBytes) + antonymBytes;
+        for (int more = SortedList_First(category.words, word); more; more = SortedList_Next(category.words, word)) {
+            uint8_t encoded[NameRecordSize];
+            bodyLength += uint32_t(ThesSq_EncodeWord(state, word, encoded, sizeof encoded));
+        }
+        bool written = writeLength(output, bodyLength) &&
+                       ThesSq_WriteBytes(category.name, nameBytes, output) == nameBytes &&
+                       ThesSq_WriteBytes(category.antonym, antonymBytes, output) == antonymBytes;
         for (int more = SortedList_First(category.words, word); more && written;
              more = SortedList_Next(category.words, word)) {
             uint8_t encoded[NameRecordSize];
             int length = ThesSq_EncodeWord(state, word, encoded, sizeof encoded);
             CopyToBuffer(wordBuf, wordSize, word);
             written = ThesSq_WriteBytes(encoded, uint16_t(length), output) == length;
-        }
-        long recordEnd = written ? std::ftell(output) : -1;
-        if (recordEnd >= 0) {
-            std::fseek(output, recordStart, SEEK_SET);
-            written = writeLength(output, uint32_t(recordEnd - recordStart - 4));
-            std::fseek(output, recordEnd, SEEK_SET);
-        } else {
-            written = false;
         }
         if (!written) {
             DebugLog("ThesSq_File: write error; errno=%ld", long(errno));

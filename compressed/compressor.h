@@ -8,8 +8,19 @@
 #include <cstdint>
 #include <cstdio>
 
+// The tables arranged for encoding, made by loadPreSufTbls: the prefixes in table
+// order grouped by their first byte, and the suffixes by their text. Only the
+// entries before a table's first empty one take part, as in the tables' scan.
+struct ThesSqMatcher {
+    uint16_t prefixStart[257];                         // per first byte, into prefixCodes
+    uint16_t prefixCodes[CThesPrimaryPrefixes + CThesExtendedEntries]; // entry, or 256 + extended entry
+    uint64_t suffixKeys[1024];                         // text and length packed; 0 where none
+    uint16_t suffixCodes[1024];                        // the first entry of that text, as above
+};
+
 struct ThesSqState {
     CThesTables tables;
+    ThesSqMatcher matcher;
     char outputName[PATH_MAX];
     FileReplacement replacement; // the temporary file beside the output, while output is set
     FILE *output;                // the open temporary file; a compression is under way while set
@@ -37,8 +48,8 @@ int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size);
 // file. Does nothing when none is under way.
 void ThesSq_Abort(ThesSqState *state);
 
-// Reads the prefix and suffix table files into the state's tables: the number of
-// suffix lines stored plus 1, or -10 (logged).
+// Reads the prefix and suffix table files into the state's tables (and arranges
+// them for encoding): the number of suffix lines stored plus 1, or -10 (logged).
 int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *suffixPath);
 
 // Encodes word (1..31 bytes) into out, writing at most capacity bytes: the count

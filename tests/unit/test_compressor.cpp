@@ -126,6 +126,96 @@ TEST_F(CompressorTest, EncoderTableRules)
     EXPECT_EQ(encode("tab\there"), Bytes());             // a byte below 32 is refused
 }
 
+// The encoder as a plain walk through the tables, entry by entry in table order:
+// the reference the arranged tables of ThesSq_EncodeWord must agree with.
+Bytes referenceEncode(const CThesTables &tables, const std::string &word, int capacity)
+{
+    auto text = [](const char *entry) { return std::string(entry, strnlen(entry, 6)); };
+    for (unsigned char byte : word)
+        if (byte < 32)
+            return Bytes();
+    Bytes out;
+    std::string rest = word;
+    bool prefixWritten = false, prefixMatched = false;
+    for (int entry = 0; entry < 31 && tables.primaryPrefix[entry][0] && !prefixMatched; ++entry)
+        if (rest.compare(0, text(tables.primaryPrefix[entry]).size(), text(tables.primaryPrefix[entry])) == 0) {
+            prefixMatched = true;
+            if (int(out.size()) < capacity) {
+                out += char(entry);
+                rest = rest.substr(text(tables.primaryPrefix[entry]).size());
+                prefixWritten = true;
+            }
+        }
+    for (int entry = 0; !prefixMatched && entry < 256 && tables.extendedPrefix[entry][0]; ++entry)
+        if (rest.compare(0, text(tables.extendedPrefix[entry]).size(), text(tables.extendedPrefix[entry])) == 0) {
+            prefixMatched = true;
+            if (int(out.size()) + 1 < capacity) {
+                out += "\x1f" + std::string(1, char(entry));
+                rest = rest.substr(text(tables.extendedPrefix[entry]).size());
+                prefixWritten = true;
+            }
+        }
+    if (!prefixWritten && !rest.empty() && int(out.size()) < capacity) {
+        out += rest[0];
+        rest = rest.substr(1);
+    }
+    bool suffixMatched = false;
+    while (!rest.empty() && !suffixMatched && int(out.size()) < capacity) {
+        for (int entry = 1; entry < 30 && tables.primarySuffix[entry][0] && !suffixMatched; ++entry)
+            if (rest == text(tables.primarySuffix[entry])) {
+                suffixMatched = true;
+                out += char(entry);
+                rest.clear();
+            }
+        for (int entry = 0; !suffixMatched && entry < 256 && tables.extendedSuffix[entry][0]; ++entry)
+            if (rest == text(tables.extendedSuffix[entry])) {
+                suffixMatched = true;
+                if (int(out.size()) + 1 < capacity) {
+                    out += "\x1f" + std::string(1, char(entry));
+                    rest.clear();
+                }
+            }
+        if (!suffixMatched) {
+            out += rest[0];
+            rest = rest.substr(1);
+        }
+    }
+    if (!suffixMatched && int(out.size()) < capacity)
+        out += '\0';
+    return out;
+}
+
+TEST_F(CompressorTest, EncoderAgreesWithAWalkThroughTheTables)
+{
+    // Tables with repeated entries, entries sharing first bytes, a text in both the
+    // primary and the extended table, and an empty entry that ends a table early.
+    std::mt19937 random(23);
+    auto piece = [&](int longest) {
+        std::string text;
+        for (int length = 1 + int(random() % longest); length > 0; --length)
+            text += "abcde"[random() % 5];
+        return text;
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> prefixLines, suffixLines;
+        for (int line = 0; line < 31 + int(random() % 60); ++line)
+            prefixLines.push_back(random() % 40 == 0 ? "" : piece(4));
+        for (int line = 0; line < 29 + int(random() % 60); ++line)
+            suffixLines.push_back(random() % 40 == 0 ? "" : piece(3));
+        prefixes = box.write("random.prefix", lines(prefixLines));
+        suffixes = box.write("random.suffix", lines(suffixLines));
+        ASSERT_GT(loadPreSufTbls(&state, prefixes.c_str(), suffixes.c_str()), 0);
+        for (int trial = 0; trial < 400; ++trial) {
+            std::string word = piece(12);
+            int capacity = trial % 5 == 0 ? int(random() % 5) : 32;
+            uint8_t out[32];
+            int length = ThesSq_EncodeWord(&state, word.c_str(), out, capacity);
+            ASSERT_EQ(Bytes(reinterpret_cast<char *>(out), size_t(length)), referenceEncode(state.tables, word, capacity))
+                << "round " << round << ", word " << word << ", capacity " << capacity;
+        }
+    }
+}
+
 TEST_F(CompressorTest, LoadingTables)
 {
     // An empty third line ends the primary prefixes for the encoder; later lines
