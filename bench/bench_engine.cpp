@@ -1,6 +1,7 @@
-// Lookup and suggestion speed on a large compressed thesaurus. Every lookup scans
-// the file from its first record, so the floor is one plain sequential pass over
-// the file's bytes; the figures that matter are the ratios to that floor.
+// Lookup and suggestion speed on a large compressed thesaurus, answered from its
+// in-memory index, beside one plain sequential pass over the file's bytes (what
+// every lookup cost when each one scanned the file), and the start: open, first
+// lookup and index build, with the resident growth it brings.
 //
 // The thesaurus is the one named by LEXOVA_BENCH_THESAURUS, or else a generated
 // one of 100,000 categories, compressed with the library's own compressor.
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -147,6 +149,55 @@ void DialogLookup(benchmark::State &state)
     }
 }
 BENCHMARK(DialogLookup)->Unit(benchmark::kMillisecond);
+
+// A copy of the thesaurus that no session has open, so that opening it builds an
+// index of its own.
+const std::string &freshCopy()
+{
+    static const std::string copy = [] {
+        std::string path = thesaurus().path + ".copy";
+        FILE *in = std::fopen(thesaurus().path.c_str(), "rb");
+        FILE *out = std::fopen(path.c_str(), "wb");
+        std::vector<char> buffer(1 << 16);
+        for (size_t got; in && out && (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+            std::fwrite(buffer.data(), 1, got, out);
+        if (in)
+            std::fclose(in);
+        if (out)
+            std::fclose(out);
+        return path;
+    }();
+    return copy;
+}
+
+long long residentBytes()
+{
+    long long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A session opens the thesaurus and looks up one word, which builds the index;
+// the counter gives the growth of the resident set while the session is open.
+void OpenAndFirstLookup(benchmark::State &state)
+{
+    char buf[32];
+    double growth = 0;
+    for (auto _ : state) {
+        long long before = residentBytes();
+        int16_t sid = LEXOVA_OPENSESSION();
+        LEXOVA_OPENTHESAURUS(sid, freshCopy().c_str());
+        benchmark::DoNotOptimize(LEXOVA_GETFIRSTCATEGORY(sid, thesaurus().dialogWord.c_str(), buf, 32));
+        growth = std::max(growth, double(residentBytes() - before) / 1048576.0);
+        LEXOVA_CLOSESESSION(sid);
+    }
+    state.counters["resident_MiB"] = growth;
+}
+BENCHMARK(OpenAndFirstLookup)->Unit(benchmark::kMillisecond);
 
 void Suggestions(benchmark::State &state)
 {

@@ -1,5 +1,6 @@
 // Lexova beside the tools people use today, on the same words in one run: lookups
-// (categories and their synonyms) on the bundled english.tth against MyThes on its
+// (categories, their synonyms, the dialog's lookup with antonyms; the start with
+// its index build and its resident growth) on the bundled english.tth against MyThes on its
 // English thesaurus, suggestions for one-edit misspellings against Hunspell's (how
 // often the intended word comes first and within the first 16, and the time per
 // word), the sizes on disk, and the time to compress the English thesaurus.
@@ -61,6 +62,32 @@ std::vector<std::vector<std::string>> ReadTable(const std::string &path)
         rows.push_back(row);
     }
     return rows;
+}
+
+// The resident set of this process, in bytes.
+long long ResidentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A copy of the English thesaurus under a name of its own: a file no other session
+// has open, so opening it builds its own index.
+std::string FreshCopy()
+{
+    static std::string path = [] {
+        char folder[] = "/tmp/lexova-bench-XXXXXX";
+        if (!mkdtemp(folder))
+            std::exit(2);
+        std::string copy = std::string(folder) + "/english-copy.tth";
+        std::ifstream in(EnglishThesaurus(), std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+        return copy;
+    }();
+    return path;
 }
 
 struct Peers {
@@ -154,6 +181,68 @@ void BM_CategoriesLexova(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// What the thesaurus dialog does for a word: its categories, then the words and
+// the antonym of each.
+int DialogLookUpOurs(int16_t sid, const std::string &word)
+{
+    char category[32], synonym[32], antonym[32];
+    std::vector<std::string> categories;
+    for (int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word.c_str(), category, 32); r > 0;
+         r = LEXOVA_GETNEXTCATEGORY(sid, category, 32))
+        categories.push_back(category);
+    int found = 0;
+    for (const std::string &name : categories) {
+        for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, name.c_str(), synonym, 32); r > 0;
+             r = LEXOVA_GETNEXTSYNONYM(sid, synonym, 32))
+            ++found;
+        found += LEXOVA_GETCATEGORYANTONYM(sid, name.c_str(), antonym, 32) == 1;
+    }
+    return found;
+}
+
+void BM_DialogLexova(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DialogLookUpOurs(peers.sid, peers.words[i++ % peers.words.size()]));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// A host's start: a session opens the thesaurus (a file no other session has open)
+// and looks up one word, which builds the index; then everything is closed.
+void BM_OpenAndFirstLookupLexova(benchmark::State &state)
+{
+    std::string copy = FreshCopy();
+    char category[32];
+    for (auto _ : state) {
+        int16_t sid = LEXOVA_OPENSESSION();
+        LEXOVA_OPENTHESAURUS(sid, copy.c_str());
+        benchmark::DoNotOptimize(LEXOVA_GETFIRSTCATEGORY(sid, "happy", category, 32));
+        LEXOVA_CLOSESESSION(sid);
+    }
+}
+
+// The open alone, without a lookup (the index is built at the first lookup).
+void BM_OpenOnlyLexova(benchmark::State &state)
+{
+    std::string copy = FreshCopy();
+    for (auto _ : state) {
+        int16_t sid = LEXOVA_OPENSESSION();
+        benchmark::DoNotOptimize(LEXOVA_OPENTHESAURUS(sid, copy.c_str()));
+        LEXOVA_CLOSESESSION(sid);
+    }
+}
+
+// MyThes's start: loading its index file.
+void BM_LoadMyThes(benchmark::State &state)
+{
+    for (auto _ : state) {
+        MyThes thes(MyThesIndex.c_str(), MyThesData.c_str());
+        benchmark::DoNotOptimize(&thes);
+    }
+}
+
 void BM_LookupMyThes(benchmark::State &state)
 {
     Peers &peers = Shared();
@@ -211,6 +300,10 @@ void BM_CompressEnglish(benchmark::State &state)
 BENCHMARK(BM_LookupLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CategoriesLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMyThes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DialogLexova)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndFirstLookupLexova)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOnlyLexova)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMyThes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuggestLexova)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuggestHunspell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressEnglish)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -263,6 +356,13 @@ std::string Megabytes(long long bytes)
     return text;
 }
 
+std::string Mebibytes(long long bytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / 1048576.0);
+    return text;
+}
+
 std::string Ratio(int count, size_t total)
 {
     char text[64];
@@ -284,6 +384,22 @@ int main(int argc, char **argv)
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+
+    // Resident growth of each side's start, measured first in a fresh process: our
+    // session with the thesaurus open and one word looked up (the index built),
+    // then MyThes loaded, each kept while the other is measured.
+    long long before = ResidentBytes();
+    int16_t measured = LEXOVA_OPENSESSION();
+    char probe[32];
+    LEXOVA_OPENTHESAURUS(measured, FreshCopy().c_str());
+    LEXOVA_GETFIRSTCATEGORY(measured, "happy", probe, 32);
+    long long oursResident = ResidentBytes() - before;
+    before = ResidentBytes();
+    auto loaded = std::make_unique<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
+    long long theirsResident = ResidentBytes() - before;
+    loaded.reset();
+    LEXOVA_CLOSESESSION(measured);
+
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -320,8 +436,16 @@ int main(int argc, char **argv)
           << "| lookup time per word: categories and all their synonyms (" << words << " common words) | "
           << reporter.time("BM_LookupLexova") << " | MyThes th_en_US_v2: " << reporter.time("BM_LookupMyThes")
           << " |\n"
-          << "| lookup time per word: the categories only (one pass over the file) | "
-          << reporter.time("BM_CategoriesLexova") << " | |\n"
+          << "| lookup time per word: the categories only | " << reporter.time("BM_CategoriesLexova")
+          << " | MyThes (all meanings): " << reporter.time("BM_LookupMyThes") << " |\n"
+          << "| dialog lookup per word: categories, then the words and the antonym of each | "
+          << reporter.time("BM_DialogLexova") << " | MyThes (all meanings): " << reporter.time("BM_LookupMyThes")
+          << " |\n"
+          << "| start: open and first lookup (the index built) | " << reporter.time("BM_OpenAndFirstLookupLexova")
+          << " (the open alone: " << reporter.time("BM_OpenOnlyLexova") << ") | MyThes load: "
+          << reporter.time("BM_LoadMyThes") << " |\n"
+          << "| resident growth of the start | " << Mebibytes(oursResident) << " | MyThes load: "
+          << Mebibytes(theirsResident) << " |\n"
           << "| words found | " << Ratio(oursFound, words) << " | " << Ratio(theirsFound, words) << " |\n"
           << "| synonyms listed per word, mean (counted over all categories or meanings) | " << oursMean << " | "
           << theirsMean << " |\n"
@@ -345,9 +469,10 @@ int main(int argc, char **argv)
             << " build, one thread, warm file cache). Lookups take the same "
             << words << " common words (bench/words.txt) on both sides; suggestions take the same " << misspellings
             << " misspellings, each one edit away from one of those words and unknown to both word lists "
-               "(bench/misspellings.txt). Each of our lookup calls is a full sequential scan of the compressed "
-               "file (the format has no index), so a word's categories take one pass and each category's synonyms "
-               "another; MyThes seeks through its index file. Our suggestions scan every word of the file.\n\n"
+               "(bench/misspellings.txt). Our lookups and suggestions are answered from the in-memory index of "
+               "the compressed file, built at the first lookup and shared by every session that has the file "
+               "open; MyThes seeks through its index file and reads its data file. Our suggestions score each "
+               "distinct word of the file once, skipping those that cannot enter the table.\n\n"
             << table.str() << "\nMachine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
             << " processors. Rerun with `bash bench/run_peers.sh [BUILD_DIR]` (it builds bench_peers and english.tth "
                "first; the peers come from the Debian packages libmythes-dev, mythes-en-us, libhunspell-dev and "
