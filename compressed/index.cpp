@@ -136,7 +136,14 @@ bool readRecordBytes(int descriptor, uint8_t *bytes, uint32_t count, uint32_t of
             return false;
         done += uint32_t(got);
     }
-    for (uint32_t at = 0; at < count; ++at)
+    uint32_t at = 0;
+    for (; at + 8 <= count; at += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes + at, 8);
+        eight = ~eight;
+        std::memcpy(bytes + at, &eight, 8);
+    }
+    for (; at < count; ++at)
         bytes[at] = uint8_t(~bytes[at]);
     return true;
 }
@@ -190,185 +197,264 @@ template <typename Visit> bool walkRecords(const uint8_t *bytes, uint32_t total,
     return true;
 }
 
-// What the first pass learns: the counts the build allocates by.
-struct Survey {
-    uint32_t records = 0;
-    uint32_t occurrences = 0; // words over all records
-    uint32_t recordBytes = 0; // the records stream
-    uint32_t textBytes = 0;   // length + text + terminator over all occurrences
-};
+// A block of the allocation layer that grows by doubling as bytes are added.
+struct GrowingBytes {
+    OwnedBlock<uint8_t> block;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
 
-// Checks that the records are well-formed (names strictly ascending, every
-// record's decoded words strictly ascending and few enough) and counts them.
-bool surveyRecords(const CThesTables *tables, const uint8_t *bytes, uint32_t total, Survey *survey)
-{
-    const char *previousName = nullptr;
-    return walkRecords(bytes, total, [&](const RecordHead &head, const uint8_t *end) {
-        if (previousName && CompareByName(head.name, previousName) <= 0)
+    // Room for extra more bytes: false when memory runs out.
+    bool reserve(uint32_t extra)
+    {
+        if (uint64_t(size) + extra <= capacity)
+            return true;
+        uint64_t wanted = std::max<uint64_t>({uint64_t(capacity) * 2, uint64_t(size) + extra, 4096});
+        if (wanted > maxIndexedBytes * 4)
             return false;
-        previousName = head.name;
-        char word[NameRecordSize], previous[NameRecordSize];
-        uint32_t count = 0;
-        for (const uint8_t *position = head.words; position < end; ++count) {
-            position = CThes_DecodeWord(tables, position, end, word, sizeof word);
-            if (count > 0 && CompareByName(word, previous) <= 0)
-                return false;
-            std::memcpy(previous, word, sizeof word);
-            survey->textBytes += uint32_t(std::strlen(word)) + 2;
-        }
-        if (count > maxRecordWords)
+        OwnedBlock<uint8_t> grown(static_cast<uint8_t *>(Lexova_Alloc(size_t(wanted))));
+        if (!grown)
             return false;
-        ++survey->records;
-        survey->occurrences += count;
-        survey->recordBytes += head.nameLength + head.antonymLength + 2 + varintSize(count) + 4 * count;
+        if (size)
+            std::memcpy(grown.get(), block.get(), size);
+        block = std::move(grown);
+        capacity = uint32_t(wanted);
         return true;
-    });
-}
-
-// The build's working state for one distinct word, by word number (the order of
-// first offer).
-struct WordWork {
-    uint32_t textOffset;   // into the build's text pool: [length][text\0]
-    uint32_t postingsSize; // bytes of its postings
-    uint32_t lastRecord;   // the last record offset counted or written
-    uint32_t wordOffset;   // its offset in words
-    uint32_t cursor;       // where its next posting goes in words
+    }
+    uint8_t *at(uint32_t offset) { return block.get() + offset; }
+    // The bytes in a block of their own size.
+    OwnedBlock<uint8_t> exact() const
+    {
+        OwnedBlock<uint8_t> copy(static_cast<uint8_t *>(Lexova_Alloc(std::max<uint32_t>(size, 1))));
+        if (copy && size)
+            std::memcpy(copy.get(), block.get(), size);
+        return copy;
+    }
 };
 
+// What the build keeps of a distinct word, ahead of its length and text in the
+// build's word pool.
+struct PoolHeader {
+    uint32_t postingsSize; // bytes of its postings; then where the next one goes
+    uint32_t lastRecord;   // the last record offset counted or written
+    uint32_t wordOffset;   // its offset in the words stream
+};
+
+enum class BuildOutcome { Built, NotWellFormed, OutOfMemory, Unreadable };
+
+// The build: one pass over the file's records checks them, writes the records
+// stream with pool offsets where word offsets go, and gathers the distinct words
+// in the pool; then the words stream is laid out and the two are linked.
 struct Builder {
     const CThesTables *tables = nullptr;
     CThesIndex *index = nullptr;
-    OwnedBlock<uint8_t> text; // [length][text\0] per distinct word
-    uint32_t textBytes = 0;
-    OwnedBlock<WordWork> work;
-    OwnedBlock<uint32_t> numbers; // the build's hash: word number + 1, 0 where none
-    uint32_t numberSlots = 0;
+    GrowingBytes records;
+    GrowingBytes blockStarts;
+    GrowingBytes pool;               // [PoolHeader][length][text\0] per distinct word
+    OwnedBlock<uint32_t> poolSlots;  // pool offset + 1; 0 where none
+    uint32_t poolSlotBits = 0;
+    uint32_t poolWords = 0;
 
-    // The number of word (length bytes), added when new.
-    uint32_t numberOf(const char *word, uint32_t length)
+    PoolHeader header(uint32_t offset)
     {
-        uint32_t slot = firstSlot(hashWord(word, length), numberSlots);
-        for (;; slot = slot + 1 == numberSlots ? 0 : slot + 1) {
-            uint32_t number = numbers.get()[slot];
-            if (number == 0)
-                break;
-            const uint8_t *entry = text.get() + work.get()[number - 1].textOffset;
-            if (entry[0] == length && std::memcmp(entry + 1, word, length) == 0)
-                return number - 1;
-        }
-        uint32_t number = index->wordCount++;
-        numbers.get()[slot] = number + 1;
-        uint8_t *entry = text.get() + textBytes;
-        entry[0] = uint8_t(length);
-        std::memcpy(entry + 1, word, length + 1);
-        work.get()[number] = {textBytes, 0, 0, 0, 0};
-        textBytes += length + 2;
-        return number;
+        PoolHeader read;
+        std::memcpy(&read, pool.at(offset), sizeof read);
+        return read;
     }
+    void setHeader(uint32_t offset, const PoolHeader &written) { std::memcpy(pool.at(offset), &written, sizeof written); }
 
-    // Lays out the records stream, with word numbers where the word offsets go, and
-    // sizes every word's postings.
-    void layOutRecords(const uint8_t *bytes, uint32_t total)
+    // Makes the build's hash larger (first: room for a word per 32 bytes of the
+    // file, which a sound file rarely outgrows; a small table is a fast one).
+    bool growPoolSlots(uint32_t total = 0)
     {
-        uint8_t *out = index->records.get();
-        uint32_t record = 0;
-        uint32_t recordWords[maxRecordWords];
-        walkRecords(bytes, total, [&](const RecordHead &head, const uint8_t *end) {
-            uint32_t offset = uint32_t(out - index->records.get());
-            if (record % recordsPerBlock == 0)
-                index->blockStarts.get()[record / recordsPerBlock] = offset;
-            index->lastRecord = offset;
-            ++record;
-            uint32_t count = 0;
-            char word[NameRecordSize];
-            for (const uint8_t *position = head.words; position < end; ++count) {
-                position = CThes_DecodeWord(tables, position, end, word, sizeof word);
-                uint32_t number = numberOf(word, uint32_t(std::strlen(word)));
-                WordWork &entry = work.get()[number];
-                entry.postingsSize += varintSize(offset - entry.lastRecord);
-                entry.lastRecord = offset;
-                recordWords[count] = number;
+        uint32_t bits = poolSlotBits + 1;
+        if (!poolSlotBits)
+            for (bits = 12; bits < 28 && (1u << bits) < total / 32 * 2; ++bits) {
             }
-            std::memcpy(out, head.name, head.nameLength + 1);
-            out += head.nameLength + 1;
-            std::memcpy(out, head.antonym, head.antonymLength + 1);
-            out += head.antonymLength + 1;
-            out = putVarint(out, count);
-            std::memcpy(out, recordWords, 4 * count);
-            out += 4 * count;
-            return true;
-        });
+        OwnedBlock<uint32_t> grown(static_cast<uint32_t *>(Lexova_AllocZero(sizeof(uint32_t) << bits)));
+        if (!grown)
+            return false;
+        for (uint32_t slot = 0; poolSlotBits && slot < (1u << poolSlotBits); ++slot) {
+            uint32_t entry = poolSlots.get()[slot];
+            if (!entry)
+                continue;
+            const uint8_t *text = pool.at(entry - 1) + sizeof(PoolHeader);
+            uint32_t mask = (1u << bits) - 1;
+            uint32_t place = hashWord(reinterpret_cast<const char *>(text + 1), text[0]) >> (32 - bits);
+            while (grown.get()[place])
+                place = (place + 1) & mask;
+            grown.get()[place] = entry;
+        }
+        poolSlots = std::move(grown);
+        poolSlotBits = bits;
+        return true;
     }
 
-    // The size of the words stream.
-    uint64_t wordsStreamBytes() const
+    // The pool offset of word (length bytes), added when new; false when memory
+    // runs out.
+    bool poolOffsetOf(const char *word, uint32_t length, uint32_t *offset)
+    {
+        if (4 * (poolWords + 1) > 3 * (1u << poolSlotBits) && !growPoolSlots())
+            return false;
+        uint32_t mask = (1u << poolSlotBits) - 1;
+        uint32_t slot = hashWord(word, length) >> (32 - poolSlotBits);
+        for (;; slot = (slot + 1) & mask) {
+            uint32_t entry = poolSlots.get()[slot];
+            if (entry == 0)
+                break;
+            const uint8_t *text = pool.at(entry - 1) + sizeof(PoolHeader);
+            if (text[0] == length && std::memcmp(text + 1, word, length) == 0) {
+                *offset = entry - 1;
+                return true;
+            }
+        }
+        if (!pool.reserve(sizeof(PoolHeader) + length + 2))
+            return false;
+        *offset = pool.size;
+        setHeader(pool.size, {0, 0, 0});
+        uint8_t *text = pool.at(pool.size + sizeof(PoolHeader));
+        text[0] = uint8_t(length);
+        std::memcpy(text + 1, word, length + 1);
+        pool.size += sizeof(PoolHeader) + length + 2;
+        poolSlots.get()[slot] = *offset + 1;
+        ++poolWords;
+        return true;
+    }
+
+    // Checks one record and adds it: Built to go on, or why not.
+    BuildOutcome addRecord(const RecordHead &head, const uint8_t *end, const char *previousName)
+    {
+        if (previousName && CompareByName(head.name, previousName) <= 0)
+            return BuildOutcome::NotWellFormed;
+        uint32_t offset = records.size;
+        if (index->recordCount % recordsPerBlock == 0) {
+            if (!blockStarts.reserve(4))
+                return BuildOutcome::OutOfMemory;
+            std::memcpy(blockStarts.at(blockStarts.size), &offset, 4);
+            blockStarts.size += 4;
+        }
+        uint32_t recordWords[maxRecordWords];
+        uint32_t count = 0;
+        char words[2][NameRecordSize];
+        for (const uint8_t *position = head.words; position < end; ++count) {
+            char *word = words[count % 2];
+            position = CThes_DecodeWord(tables, position, end, word, NameRecordSize);
+            if (count == maxRecordWords || (count > 0 && CompareByName(word, words[(count + 1) % 2]) <= 0))
+                return BuildOutcome::NotWellFormed;
+            uint32_t poolOffset;
+            if (!poolOffsetOf(word, uint32_t(std::strlen(word)), &poolOffset))
+                return BuildOutcome::OutOfMemory;
+            PoolHeader counted = header(poolOffset);
+            counted.postingsSize += varintSize(offset - counted.lastRecord);
+            counted.lastRecord = offset;
+            setHeader(poolOffset, counted);
+            recordWords[count] = poolOffset;
+        }
+        if (!records.reserve(head.nameLength + head.antonymLength + 2 + varintSize(count) + 4 * count))
+            return BuildOutcome::OutOfMemory;
+        uint8_t *out = records.at(records.size);
+        std::memcpy(out, head.name, head.nameLength + 1);
+        out += head.nameLength + 1;
+        std::memcpy(out, head.antonym, head.antonymLength + 1);
+        out += head.antonymLength + 1;
+        out = putVarint(out, count);
+        std::memcpy(out, recordWords, 4 * count);
+        out += 4 * count;
+        records.size = uint32_t(out - records.at(0));
+        index->lastRecord = offset;
+        ++index->recordCount;
+        return BuildOutcome::Built;
+    }
+
+    BuildOutcome addRecords(const uint8_t *bytes, uint32_t total)
+    {
+        if (!growPoolSlots(total))
+            return BuildOutcome::OutOfMemory;
+        BuildOutcome outcome = BuildOutcome::Built;
+        const char *previousName = nullptr;
+        bool whole = walkRecords(bytes, total, [&](const RecordHead &head, const uint8_t *end) {
+            outcome = addRecord(head, end, previousName);
+            previousName = head.name;
+            return outcome == BuildOutcome::Built;
+        });
+        return outcome != BuildOutcome::Built ? outcome : whole ? BuildOutcome::Built : BuildOutcome::NotWellFormed;
+    }
+
+    // Lays out the words stream from the pool: each word's length, text and
+    // postings size, with room for its postings.
+    bool layOutWords()
     {
         uint64_t bytes = 0;
-        for (uint32_t number = 0; number < index->wordCount; ++number) {
-            const WordWork &entry = work.get()[number];
-            bytes += text.get()[entry.textOffset] + 2u + varintSize(entry.postingsSize) + entry.postingsSize;
+        for (uint32_t at = 0; at < pool.size;) {
+            PoolHeader word = header(at);
+            uint32_t length = pool.at(at + sizeof(PoolHeader))[0];
+            bytes += length + 2 + varintSize(word.postingsSize) + word.postingsSize;
+            at += sizeof(PoolHeader) + length + 2;
         }
-        return bytes;
-    }
-
-    // Writes every word's length, text and postings size, leaving room for its
-    // postings.
-    void layOutWords()
-    {
+        if (bytes > UINT32_MAX)
+            return false;
+        index->words = OwnedBlock<uint8_t>(static_cast<uint8_t *>(Lexova_Alloc(size_t(std::max<uint64_t>(bytes, 1)))));
+        if (!index->words)
+            return false;
+        index->wordBytes = uint32_t(bytes);
+        index->wordCount = poolWords;
         uint8_t *out = index->words.get();
-        for (uint32_t number = 0; number < index->wordCount; ++number) {
-            WordWork &entry = work.get()[number];
-            const uint8_t *source = text.get() + entry.textOffset;
-            entry.wordOffset = uint32_t(out - index->words.get());
-            std::memcpy(out, source, source[0] + 2u);
-            out = putVarint(out + source[0] + 2, entry.postingsSize);
-            entry.cursor = uint32_t(out - index->words.get());
-            entry.lastRecord = 0;
-            out += entry.postingsSize;
+        for (uint32_t at = 0; at < pool.size;) {
+            PoolHeader word = header(at);
+            const uint8_t *text = pool.at(at + sizeof(PoolHeader));
+            word.wordOffset = uint32_t(out - index->words.get());
+            std::memcpy(out, text, text[0] + 2u);
+            out = putVarint(out + text[0] + 2, word.postingsSize);
+            uint32_t postings = word.postingsSize;
+            word.postingsSize = uint32_t(out - index->words.get()); // where its postings go
+            word.lastRecord = 0;
+            setHeader(at, word);
+            out += postings;
+            at += sizeof(PoolHeader) + text[0] + 2;
         }
+        return true;
     }
 
-    // Fills the postings and turns the records' word numbers into word offsets.
+    // Writes the postings and turns the records' pool offsets into word offsets.
     void linkRecordsAndWords()
     {
-        const uint8_t *end = index->records.get() + index->recordBytes;
-        for (uint8_t *at = index->records.get(); at < end;) {
-            uint32_t offset = uint32_t(at - index->records.get());
+        uint8_t *base = index->records.get();
+        const uint8_t *end = base + index->recordBytes;
+        for (uint8_t *at = base; at < end;) {
+            uint32_t offset = uint32_t(at - base);
             at += std::strlen(reinterpret_cast<char *>(at)) + 1;
             at += std::strlen(reinterpret_cast<char *>(at)) + 1;
             uint32_t count;
             at = const_cast<uint8_t *>(getVarint(at, &count));
             for (uint32_t word = 0; word < count; ++word, at += 4) {
-                WordWork &entry = work.get()[getU32(at)];
-                putVarint(index->words.get() + entry.cursor, offset - entry.lastRecord);
-                entry.cursor += varintSize(offset - entry.lastRecord);
-                entry.lastRecord = offset;
-                std::memcpy(at, &entry.wordOffset, 4);
+                uint32_t poolOffset = getU32(at);
+                PoolHeader posted = header(poolOffset);
+                uint8_t *next = putVarint(index->words.get() + posted.postingsSize, offset - posted.lastRecord);
+                posted.postingsSize = uint32_t(next - index->words.get());
+                posted.lastRecord = offset;
+                setHeader(poolOffset, posted);
+                std::memcpy(at, &posted.wordOffset, 4);
             }
         }
     }
 
-    void fillSlots()
+    bool fillSlots()
     {
+        index->slotCount = index->wordCount + index->wordCount / 3 + 1;
+        index->slots = OwnedBlock<uint32_t>(static_cast<uint32_t *>(Lexova_Alloc(sizeof(uint32_t) * index->slotCount)));
+        if (!index->slots)
+            return false;
         std::fill_n(index->slots.get(), index->slotCount, emptySlot);
-        for (uint32_t number = 0; number < index->wordCount; ++number) {
-            const uint8_t *entry = index->words.get() + work.get()[number].wordOffset;
-            uint32_t slot = firstSlot(hashWord(reinterpret_cast<const char *>(entry + 1), entry[0]), index->slotCount);
+        for (uint32_t at = 0; at < pool.size;) {
+            const uint8_t *text = pool.at(at + sizeof(PoolHeader));
+            uint32_t slot = firstSlot(hashWord(reinterpret_cast<const char *>(text + 1), text[0]), index->slotCount);
             while (index->slots.get()[slot] != emptySlot)
                 slot = slot + 1 == index->slotCount ? 0 : slot + 1;
-            index->slots.get()[slot] = work.get()[number].wordOffset;
+            index->slots.get()[slot] = header(at).wordOffset;
+            at += sizeof(PoolHeader) + text[0] + 2;
         }
+        return true;
     }
 };
-
-enum class BuildOutcome { Built, NotWellFormed, OutOfMemory, Unreadable };
-
-template <typename T> OwnedBlock<T> allocate(uint64_t count)
-{
-    if (count * sizeof(T) > uint64_t(UINT32_MAX))
-        return OwnedBlock<T>();
-    return OwnedBlock<T>(static_cast<T *>(Lexova_Alloc(size_t(std::max<uint64_t>(count, 1) * sizeof(T)))));
-}
 
 // Builds the index of the records the handle's file holds now (stamp): the index,
 // or nullptr with *outcome saying why not.
@@ -380,7 +466,7 @@ CThesIndex *buildIndex(CThesHandle *handle, const CThesFileStamp &stamp, BuildOu
         return nullptr;
     uint32_t total = stamp.size > int64_t(handle->firstRecord) ? uint32_t(stamp.size - handle->firstRecord) : 0;
     *outcome = BuildOutcome::OutOfMemory;
-    OwnedBlock<uint8_t> bytes = allocate<uint8_t>(total);
+    OwnedBlock<uint8_t> bytes(static_cast<uint8_t *>(Lexova_Alloc(std::max<uint32_t>(total, 1))));
     if (!bytes)
         return nullptr;
     CThesFileStamp after;
@@ -389,47 +475,34 @@ CThesIndex *buildIndex(CThesHandle *handle, const CThesFileStamp &stamp, BuildOu
         *outcome = BuildOutcome::Unreadable; // changing under the build: the next call tries again
         return nullptr;
     }
-    Survey survey;
-    if (!surveyRecords(&handle->tables, bytes.get(), total, &survey)) {
-        *outcome = BuildOutcome::NotWellFormed;
-        return nullptr;
-    }
-
     Owned<CThesIndex> index(Lexova_New<CThesIndex>());
     if (!index)
         return nullptr;
     index->stamp = stamp;
     index->firstRecord = handle->firstRecord;
     index->tables = handle->tables;
-    index->recordCount = survey.records;
-    index->recordBytes = survey.recordBytes;
-    index->blockCount = (survey.records + recordsPerBlock - 1) / recordsPerBlock;
-    index->records = allocate<uint8_t>(survey.recordBytes);
-    index->blockStarts = allocate<uint32_t>(index->blockCount);
     Builder builder;
     builder.tables = &handle->tables;
     builder.index = index.get();
-    builder.text = allocate<uint8_t>(survey.textBytes);
-    builder.work = allocate<WordWork>(survey.occurrences);
-    builder.numberSlots = std::max<uint32_t>(16, 2 * survey.occurrences);
-    builder.numbers = allocate<uint32_t>(builder.numberSlots);
-    if (!index->records || !index->blockStarts || !builder.text || !builder.work || !builder.numbers)
+    *outcome = builder.addRecords(bytes.get(), total);
+    if (*outcome != BuildOutcome::Built)
         return nullptr;
-    std::memset(builder.numbers.get(), 0, sizeof(uint32_t) * builder.numberSlots);
-    builder.layOutRecords(bytes.get(), total);
+    *outcome = BuildOutcome::OutOfMemory;
     bytes.reset();
-    builder.numbers.reset();
-
-    uint64_t wordBytes = builder.wordsStreamBytes();
-    index->wordBytes = uint32_t(wordBytes);
-    index->words = allocate<uint8_t>(wordBytes);
-    index->slotCount = index->wordCount + index->wordCount / 3 + 1;
-    index->slots = allocate<uint32_t>(index->slotCount);
-    if (!index->words || !index->slots)
+    builder.poolSlots.reset();
+    index->records = builder.records.exact();
+    index->recordBytes = builder.records.size;
+    index->blockStarts = OwnedBlock<uint32_t>(reinterpret_cast<uint32_t *>(builder.blockStarts.exact().release()));
+    index->blockCount = builder.blockStarts.size / 4;
+    if (!index->records || !index->blockStarts)
         return nullptr;
-    builder.layOutWords();
+    builder.records = GrowingBytes();
+    builder.blockStarts = GrowingBytes();
+    if (!builder.layOutWords())
+        return nullptr;
     builder.linkRecordsAndWords();
-    builder.fillSlots();
+    if (!builder.fillSlots())
+        return nullptr;
     *outcome = BuildOutcome::Built;
     return index.release();
 }
