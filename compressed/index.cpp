@@ -2,7 +2,7 @@
 // (through the handle's descriptor, so it sees what the scan would see), checks
 // that the file is well-formed, and lays out two byte streams and a hash:
 //   records: each category in file order as [name\0][antonym\0][count][count x word]
-//            where count is a varint and each word a 4-byte offset into words;
+//            where count is a varint and each word a 3-byte offset into words;
 //   words:   each distinct word once, in the order the suggestion scan first offers
 //            it, as [length][text\0][postings size][postings], the postings being
 //            the varint deltas of the offsets of the records that hold the word;
@@ -88,11 +88,20 @@ const uint8_t *getVarint(const uint8_t *at, uint32_t *value)
     return at;
 }
 
-uint32_t getU32(const uint8_t *at)
+// A word's place in the words stream, as the records stream holds it: 3 bytes.
+const uint32_t wordRefSize = 3;
+const uint32_t maxWordRef = (1u << 24) - 1;
+
+uint32_t getWordRef(const uint8_t *at)
 {
-    uint32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16;
+}
+
+void putWordRef(uint8_t *at, uint32_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+    at[2] = uint8_t(value >> 16);
 }
 
 uint32_t hashWord(const char *text, uint32_t length)
@@ -239,7 +248,9 @@ struct PoolHeader {
     uint32_t wordOffset;   // its offset in the words stream
 };
 
-enum class BuildOutcome { Built, NotWellFormed, OutOfMemory, Unreadable };
+// TooLarge: more distinct words than the 3-byte word places reach (about 16 MiB
+// of them); the scan answers such a file.
+enum class BuildOutcome { Built, NotWellFormed, TooLarge, OutOfMemory, Unreadable };
 
 // The build: one pass over the file's records checks them, writes the records
 // stream with pool offsets where word offsets go, and gathers the distinct words
@@ -343,13 +354,15 @@ struct Builder {
             uint32_t poolOffset;
             if (!poolOffsetOf(word, uint32_t(std::strlen(word)), &poolOffset))
                 return BuildOutcome::OutOfMemory;
+            if (poolOffset > maxWordRef)
+                return BuildOutcome::TooLarge;
             PoolHeader counted = header(poolOffset);
             counted.postingsSize += varintSize(offset - counted.lastRecord);
             counted.lastRecord = offset;
             setHeader(poolOffset, counted);
             recordWords[count] = poolOffset;
         }
-        if (!records.reserve(head.nameLength + head.antonymLength + 2 + varintSize(count) + 4 * count))
+        if (!records.reserve(head.nameLength + head.antonymLength + 2 + varintSize(count) + wordRefSize * count))
             return BuildOutcome::OutOfMemory;
         uint8_t *out = records.at(records.size);
         std::memcpy(out, head.name, head.nameLength + 1);
@@ -357,8 +370,8 @@ struct Builder {
         std::memcpy(out, head.antonym, head.antonymLength + 1);
         out += head.antonymLength + 1;
         out = putVarint(out, count);
-        std::memcpy(out, recordWords, 4 * count);
-        out += 4 * count;
+        for (uint32_t at = 0; at < count; ++at, out += wordRefSize)
+            putWordRef(out, recordWords[at]);
         records.size = uint32_t(out - records.at(0));
         index->lastRecord = offset;
         ++index->recordCount;
@@ -381,7 +394,7 @@ struct Builder {
 
     // Lays out the words stream from the pool: each word's length, text and
     // postings size, with room for its postings.
-    bool layOutWords()
+    BuildOutcome layOutWords()
     {
         uint64_t bytes = 0;
         for (uint32_t at = 0; at < pool.size;) {
@@ -390,11 +403,11 @@ struct Builder {
             bytes += length + 2 + varintSize(word.postingsSize) + word.postingsSize;
             at += sizeof(PoolHeader) + length + 2;
         }
-        if (bytes > UINT32_MAX)
-            return false;
+        if (bytes > maxWordRef)
+            return BuildOutcome::TooLarge;
         index->words = OwnedBlock<uint8_t>(static_cast<uint8_t *>(Lexova_Alloc(size_t(std::max<uint64_t>(bytes, 1)))));
         if (!index->words)
-            return false;
+            return BuildOutcome::OutOfMemory;
         index->wordBytes = uint32_t(bytes);
         index->wordCount = poolWords;
         uint8_t *out = index->words.get();
@@ -411,7 +424,7 @@ struct Builder {
             out += postings;
             at += sizeof(PoolHeader) + text[0] + 2;
         }
-        return true;
+        return BuildOutcome::Built;
     }
 
     // Writes the postings and turns the records' pool offsets into word offsets.
@@ -425,14 +438,14 @@ struct Builder {
             at += std::strlen(reinterpret_cast<char *>(at)) + 1;
             uint32_t count;
             at = const_cast<uint8_t *>(getVarint(at, &count));
-            for (uint32_t word = 0; word < count; ++word, at += 4) {
-                uint32_t poolOffset = getU32(at);
+            for (uint32_t word = 0; word < count; ++word, at += wordRefSize) {
+                uint32_t poolOffset = getWordRef(at);
                 PoolHeader posted = header(poolOffset);
                 uint8_t *next = putVarint(index->words.get() + posted.postingsSize, offset - posted.lastRecord);
                 posted.postingsSize = uint32_t(next - index->words.get());
                 posted.lastRecord = offset;
                 setHeader(poolOffset, posted);
-                std::memcpy(at, &posted.wordOffset, 4);
+                putWordRef(at, posted.wordOffset);
             }
         }
     }
@@ -498,8 +511,10 @@ CThesIndex *buildIndex(CThesHandle *handle, const CThesFileStamp &stamp, BuildOu
         return nullptr;
     builder.records = GrowingBytes();
     builder.blockStarts = GrowingBytes();
-    if (!builder.layOutWords())
+    *outcome = builder.layOutWords();
+    if (*outcome != BuildOutcome::Built)
         return nullptr;
+    *outcome = BuildOutcome::OutOfMemory;
     builder.linkRecordsAndWords();
     if (!builder.fillSlots())
         return nullptr;
@@ -541,7 +556,7 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
         BuildOutcome outcome;
         index = buildIndex(handle, stamp, &outcome);
         if (!index) {
-            if (outcome == BuildOutcome::NotWellFormed)
+            if (outcome == BuildOutcome::NotWellFormed || outcome == BuildOutcome::TooLarge)
                 handle->unindexable = stamp;
             return nullptr;
         }
@@ -592,7 +607,7 @@ struct IndexedRecord {
     const char *name;
     const char *antonym;
     uint32_t wordCount;
-    const uint8_t *words; // wordCount 4-byte offsets into the words stream
+    const uint8_t *words; // wordCount 3-byte offsets into the words stream
     uint32_t next;        // offset of the record behind it
 };
 
@@ -605,7 +620,7 @@ IndexedRecord recordAt(const CThesIndex *index, uint32_t offset)
     const uint8_t *at = getVarint(reinterpret_cast<const uint8_t *>(record.antonym) + std::strlen(record.antonym) + 1,
                                   &record.wordCount);
     record.words = at;
-    record.next = uint32_t(at - base) + 4 * record.wordCount;
+    record.next = uint32_t(at - base) + wordRefSize * record.wordCount;
     return record;
 }
 
@@ -695,7 +710,7 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
         return SortedList_Count(result);
     char word[NameRecordSize];
     for (uint32_t at = 0; at < record.wordCount; ++at) {
-        copyWord(index, getU32(record.words + 4 * at), word);
+        copyWord(index, getWordRef(record.words + wordRefSize * at), word);
         if (!SortedList_Insert(result, word)) {
             DebugLog("CThes_GetSynonyms: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;

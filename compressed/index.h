@@ -3,7 +3,8 @@
 // lists, return values, buffer contents and log lines. An index is made only for
 // a file its build found well-formed (every record whole, names strictly
 // ascending, the words of every record strictly ascending, names and antonyms
-// of at most 31 bytes); the scan answers every other file. One index is shared
+// of at most 31 bytes) and not too large for it (its distinct words within about
+// 16 MiB); the scan answers every other file. One index is shared
 // by every handle open on the same bytes (device, inode, size, modification time,
 // the tables read at open); it goes with the last of them.
 #pragma once
