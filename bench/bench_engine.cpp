@@ -1,7 +1,7 @@
 // Lookup and suggestion speed on a large compressed thesaurus, answered from its
 // in-memory index, beside one plain sequential pass over the file's bytes (what
 // every lookup cost when each one scanned the file), and the start: open, first
-// lookup and index build, with the resident growth it brings.
+// lookup and index build.
 //
 // The thesaurus is the one named by LEXOVA_BENCH_THESAURUS, or else a generated
 // one of 100,000 categories, compressed with the library's own compressor.
@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -170,32 +169,17 @@ const std::string &freshCopy()
     return copy;
 }
 
-long long residentBytes()
-{
-    long long pages = 0, resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-// A session opens the thesaurus and looks up one word, which builds the index;
-// the counter gives the growth of the resident set while the session is open.
+// A session opens the thesaurus and looks up one word, which builds the index.
+// (bench_index gives the index's own size; bench_peers the resident growth.)
 void OpenAndFirstLookup(benchmark::State &state)
 {
     char buf[32];
-    double growth = 0;
     for (auto _ : state) {
-        long long before = residentBytes();
         int16_t sid = LEXOVA_OPENSESSION();
         LEXOVA_OPENTHESAURUS(sid, freshCopy().c_str());
         benchmark::DoNotOptimize(LEXOVA_GETFIRSTCATEGORY(sid, thesaurus().dialogWord.c_str(), buf, 32));
-        growth = std::max(growth, double(residentBytes() - before) / 1048576.0);
         LEXOVA_CLOSESESSION(sid);
     }
-    state.counters["resident_MiB"] = growth;
 }
 BENCHMARK(OpenAndFirstLookup)->Unit(benchmark::kMillisecond);
 

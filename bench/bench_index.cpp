@@ -1,0 +1,44 @@
+// The in-memory index of compressed thesauri: for each file given (default: the
+// bundled english.tth), the time to build its index (the median of five builds,
+// each from a fresh handle) and the bytes the index holds.
+// Usage: bench_index [FILE.tth]...
+#include "compressed/index.h"
+#include "compressed/reader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> files(argv + 1, argv + argc);
+    if (files.empty())
+        files.push_back(LEXOVA_BIN_DIR "/english.tth");
+    std::printf("| thesaurus | index build (median of 5) | index size |\n|---|---|---|\n");
+    for (const std::string &file : files) {
+        std::vector<double> times;
+        unsigned long long bytes = 0;
+        for (int build = 0; build < 5; ++build) {
+            CThesHandle *handle = nullptr;
+            if (CThes_Open(file.c_str(), &handle) != 0) {
+                std::fprintf(stderr, "bench_index: cannot open %s\n", file.c_str());
+                return 1;
+            }
+            auto started = std::chrono::steady_clock::now();
+            CThesIndex *index = CThes_CurrentIndex(handle);
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            if (!index) {
+                std::fprintf(stderr, "bench_index: %s gets no index (not well-formed, or too large)\n", file.c_str());
+                return 1;
+            }
+            bytes = CThesIndex_Bytes(index);
+            CThes_Close(handle);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("| %s | %.1f ms | %.2f MiB (%llu bytes) |\n", file.c_str(), times[2], double(bytes) / 1048576.0,
+                    bytes);
+    }
+    return 0;
+}
