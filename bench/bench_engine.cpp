@@ -104,6 +104,7 @@ Thesaurus &thesaurus()
 
 void SequentialPassFloor(benchmark::State &state)
 {
+    thesaurus(); // made (and a generated one compressed) before the timing
     std::vector<unsigned char> buffer(1 << 16);
     for (auto _ : state) {
         FILE *file = std::fopen(thesaurus().path.c_str(), "rb");
