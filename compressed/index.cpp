@@ -6,7 +6,8 @@
 //   words:   each distinct word once, in the order the suggestion scan first offers
 //            it, as [length][text\0][postings size][postings], the postings being
 //            the varint deltas of the offsets of the records that hold the word;
-//   slots:   open addressing from a word's text to its offset in words.
+//   slots:   open addressing from a word's text to its offset in words, each slot
+//            with 8 more bits of the hash.
 // Every 16th record's offset is kept for the binary search over names. The
 // answers follow the scan's rules, which on a well-formed file reduce to plain
 // membership, a binary search and one pass over the distinct words.
@@ -44,13 +45,12 @@ struct CThesIndex {
     OwnedBlock<uint8_t> words;
     uint32_t wordBytes = 0;
     uint32_t wordCount = 0;
-    OwnedBlock<uint32_t> slots; // word offsets, emptySlot where none
+    OwnedBlock<uint32_t> slots; // tag | word offset + 1 (see slotEntry), 0 where none
     uint32_t slotCount = 0;
 };
 
 namespace {
 
-const uint32_t emptySlot = UINT32_MAX;
 const uint32_t recordsPerBlock = 16;
 // The suggestion scan gathers a record's words in a sorted list of 32-byte
 // records, which holds at most this many (its storage grows by 16 and stays
@@ -120,6 +120,23 @@ uint32_t firstSlot(uint32_t hash, uint32_t slotCount)
     return uint32_t((uint64_t(hash) * slotCount) >> 32);
 }
 
+// A hash slot holds an offset (below 2^24 - 1) plus one, and in its top byte 8
+// other bits of the word's hash, so that most slots of other words are passed
+// over without reading their text.
+const uint32_t slotTagMask = 0xFF000000u;
+uint32_t slotEntry(uint32_t hash, uint32_t offset)
+{
+    return hash << 24 | (offset + 1);
+}
+bool slotTagMatches(uint32_t entry, uint32_t hash)
+{
+    return (entry & slotTagMask) == hash << 24;
+}
+uint32_t slotOffset(uint32_t entry)
+{
+    return (entry & ~slotTagMask) - 1;
+}
+
 bool readStamp(int descriptor, CThesFileStamp *stamp)
 {
     struct stat info;
@@ -135,7 +152,7 @@ bool readStamp(int descriptor, CThesFileStamp *stamp)
 
 // Reads count bytes at offset with the inversion undone: false when they are not
 // all there.
-bool readRecordBytes(int descriptor, uint8_t *bytes, uint32_t count, uint32_t offset)
+bool readRecordBytes(int descriptor, uint8_t *bytes, uint32_t count, uint64_t offset)
 {
     for (uint32_t done = 0; done < count;) {
         ssize_t got = ::pread(descriptor, bytes + done, count - done, off_t(offset) + off_t(done));
@@ -187,23 +204,30 @@ bool splitHead(const uint8_t *body, uint32_t length, RecordHead *head)
     return true;
 }
 
-// Walks the records of bytes[0, total) as the scan does (fewer than 4 bytes left
-// end the records); calls visit(head, end) for each, whose false ends the walk.
-// False when a record is not whole or its head not well-formed, or visit said so.
-template <typename Visit> bool walkRecords(const uint8_t *bytes, uint32_t total, Visit visit)
+// Walks the whole records at the start of bytes[0, count) as the scan reads them,
+// calling visit(head, end) for each: the bytes walked. *broken when a length is
+// past the limit, a head is not well-formed or visit returned false; a record
+// that count cuts short is left for the caller, who reads on or has a cut file.
+template <typename Visit> uint32_t walkRecords(const uint8_t *bytes, uint32_t count, bool *broken, Visit visit)
 {
+    *broken = false;
     uint32_t at = 0;
-    while (total - at >= 4) {
+    while (count - at >= 4) {
         uint32_t length = CThes_GetU32(bytes + at);
-        at += 4;
-        if (length > CThesMaxBodyLength || length > total - at)
-            return false;
+        if (length > CThesMaxBodyLength) {
+            *broken = true;
+            return at;
+        }
+        if (length > count - at - 4)
+            return at;
         RecordHead head;
-        if (!splitHead(bytes + at, length, &head) || !visit(head, bytes + at + length))
-            return false;
-        at += length;
+        if (!splitHead(bytes + at + 4, length, &head) || !visit(head, bytes + at + 4 + length)) {
+            *broken = true;
+            return at;
+        }
+        at += 4 + length;
     }
-    return true;
+    return at;
 }
 
 // A block of the allocation layer that grows by doubling as bytes are added.
@@ -246,6 +270,7 @@ struct PoolHeader {
     uint32_t postingsSize; // bytes of its postings; then where the next one goes
     uint32_t lastRecord;   // the last record offset counted or written
     uint32_t wordOffset;   // its offset in the words stream
+    uint32_t hash;         // of its text
 };
 
 // TooLarge: more distinct words than the 3-byte word places reach (about 16 MiB
@@ -261,9 +286,10 @@ struct Builder {
     GrowingBytes records;
     GrowingBytes blockStarts;
     GrowingBytes pool;               // [PoolHeader][length][text\0] per distinct word
-    OwnedBlock<uint32_t> poolSlots;  // pool offset + 1; 0 where none
+    OwnedBlock<uint32_t> poolSlots;  // slotEntry of pool offsets; 0 where none
     uint32_t poolSlotBits = 0;
     uint32_t poolWords = 0;
+    char previousName[NameRecordSize] = "";
 
     PoolHeader header(uint32_t offset)
     {
@@ -288,9 +314,8 @@ struct Builder {
             uint32_t entry = poolSlots.get()[slot];
             if (!entry)
                 continue;
-            const uint8_t *text = pool.at(entry - 1) + sizeof(PoolHeader);
             uint32_t mask = (1u << bits) - 1;
-            uint32_t place = hashWord(reinterpret_cast<const char *>(text + 1), text[0]) >> (32 - bits);
+            uint32_t place = header(slotOffset(entry)).hash >> (32 - bits);
             while (grown.get()[place])
                 place = (place + 1) & mask;
             grown.get()[place] = entry;
@@ -300,42 +325,49 @@ struct Builder {
         return true;
     }
 
-    // The pool offset of word (length bytes), added when new; false when memory
-    // runs out.
-    bool poolOffsetOf(const char *word, uint32_t length, uint32_t *offset)
+    // The pool offset of word (length bytes), added when new: Built, or TooLarge
+    // or OutOfMemory.
+    BuildOutcome poolOffsetOf(const char *word, uint32_t length, uint32_t *offset)
     {
         if (4 * (poolWords + 1) > 3 * (1u << poolSlotBits) && !growPoolSlots())
-            return false;
+            return BuildOutcome::OutOfMemory;
+        uint32_t hash = hashWord(word, length);
         uint32_t mask = (1u << poolSlotBits) - 1;
-        uint32_t slot = hashWord(word, length) >> (32 - poolSlotBits);
+        uint32_t slot = hash >> (32 - poolSlotBits);
         for (;; slot = (slot + 1) & mask) {
             uint32_t entry = poolSlots.get()[slot];
             if (entry == 0)
                 break;
-            const uint8_t *text = pool.at(entry - 1) + sizeof(PoolHeader);
+            if (!slotTagMatches(entry, hash))
+                continue;
+            const uint8_t *text = pool.at(slotOffset(entry)) + sizeof(PoolHeader);
             if (text[0] == length && std::memcmp(text + 1, word, length) == 0) {
-                *offset = entry - 1;
-                return true;
+                *offset = slotOffset(entry);
+                return BuildOutcome::Built;
             }
         }
-        if (!pool.reserve(sizeof(PoolHeader) + length + 2))
-            return false;
+        uint32_t size = sizeof(PoolHeader) + length + 2;
+        if (pool.size + size >= maxWordRef)
+            return BuildOutcome::TooLarge;
+        if (!pool.reserve(size))
+            return BuildOutcome::OutOfMemory;
         *offset = pool.size;
-        setHeader(pool.size, {0, 0, 0});
+        setHeader(pool.size, {0, 0, 0, hash});
         uint8_t *text = pool.at(pool.size + sizeof(PoolHeader));
         text[0] = uint8_t(length);
         std::memcpy(text + 1, word, length + 1);
-        pool.size += sizeof(PoolHeader) + length + 2;
-        poolSlots.get()[slot] = *offset + 1;
+        pool.size += size;
+        poolSlots.get()[slot] = slotEntry(hash, *offset);
         ++poolWords;
-        return true;
+        return BuildOutcome::Built;
     }
 
     // Checks one record and adds it: Built to go on, or why not.
-    BuildOutcome addRecord(const RecordHead &head, const uint8_t *end, const char *previousName)
+    BuildOutcome addRecord(const RecordHead &head, const uint8_t *end)
     {
-        if (previousName && CompareByName(head.name, previousName) <= 0)
+        if (index->recordCount > 0 && CompareByName(head.name, previousName) <= 0)
             return BuildOutcome::NotWellFormed;
+        std::memcpy(previousName, head.name, head.nameLength + 1);
         uint32_t offset = records.size;
         if (index->recordCount % recordsPerBlock == 0) {
             if (!blockStarts.reserve(4))
@@ -352,10 +384,9 @@ struct Builder {
             if (count == maxRecordWords || (count > 0 && CompareByName(word, words[(count + 1) % 2]) <= 0))
                 return BuildOutcome::NotWellFormed;
             uint32_t poolOffset;
-            if (!poolOffsetOf(word, uint32_t(std::strlen(word)), &poolOffset))
-                return BuildOutcome::OutOfMemory;
-            if (poolOffset > maxWordRef)
-                return BuildOutcome::TooLarge;
+            BuildOutcome added = poolOffsetOf(word, uint32_t(std::strlen(word)), &poolOffset);
+            if (added != BuildOutcome::Built)
+                return added;
             PoolHeader counted = header(poolOffset);
             counted.postingsSize += varintSize(offset - counted.lastRecord);
             counted.lastRecord = offset;
@@ -378,18 +409,40 @@ struct Builder {
         return BuildOutcome::Built;
     }
 
-    BuildOutcome addRecords(const uint8_t *bytes, uint32_t total)
+    // Reads the records from the file a window at a time (the window holds the
+    // longest record many times over) and adds them.
+    BuildOutcome addRecords(int descriptor, uint64_t offset, uint64_t end)
     {
-        if (!growPoolSlots(total))
+        const uint32_t windowSize = 1 << 20;
+        uint32_t total = uint32_t(end - offset);
+        // Room for what a file of this size usually needs, so that the blocks
+        // seldom grow: pages never touched cost nothing.
+        OwnedBlock<uint8_t> window(static_cast<uint8_t *>(Lexova_Alloc(windowSize)));
+        if (!window || !growPoolSlots(total) || !records.reserve(std::max<uint32_t>(total, 1)) ||
+            !pool.reserve(std::max<uint32_t>(total, 1)))
             return BuildOutcome::OutOfMemory;
         BuildOutcome outcome = BuildOutcome::Built;
-        const char *previousName = nullptr;
-        bool whole = walkRecords(bytes, total, [&](const RecordHead &head, const uint8_t *end) {
-            outcome = addRecord(head, end, previousName);
-            previousName = head.name;
-            return outcome == BuildOutcome::Built;
-        });
-        return outcome != BuildOutcome::Built ? outcome : whole ? BuildOutcome::Built : BuildOutcome::NotWellFormed;
+        for (uint32_t filled = 0;;) {
+            uint32_t want = uint32_t(std::min<uint64_t>(windowSize - filled, end - offset));
+            if (!readRecordBytes(descriptor, window.get() + filled, want, offset))
+                return BuildOutcome::Unreadable;
+            filled += want;
+            offset += want;
+            bool broken;
+            uint32_t walked = walkRecords(window.get(), filled, &broken, [&](const RecordHead &head, const uint8_t *body) {
+                outcome = addRecord(head, body);
+                return outcome == BuildOutcome::Built;
+            });
+            if (outcome != BuildOutcome::Built)
+                return outcome;
+            if (broken)
+                return BuildOutcome::NotWellFormed;
+            uint32_t left = filled - walked;
+            if (offset == end) // fewer than 4 bytes left end the records, as in the scan
+                return left >= 4 ? BuildOutcome::NotWellFormed : BuildOutcome::Built;
+            std::memmove(window.get(), window.get() + walked, left);
+            filled = left;
+        }
     }
 
     // Lays out the words stream from the pool: each word's length, text and
@@ -456,14 +509,14 @@ struct Builder {
         index->slots = OwnedBlock<uint32_t>(static_cast<uint32_t *>(Lexova_Alloc(sizeof(uint32_t) * index->slotCount)));
         if (!index->slots)
             return false;
-        std::fill_n(index->slots.get(), index->slotCount, emptySlot);
+        std::fill_n(index->slots.get(), index->slotCount, 0);
         for (uint32_t at = 0; at < pool.size;) {
-            const uint8_t *text = pool.at(at + sizeof(PoolHeader));
-            uint32_t slot = firstSlot(hashWord(reinterpret_cast<const char *>(text + 1), text[0]), index->slotCount);
-            while (index->slots.get()[slot] != emptySlot)
+            PoolHeader word = header(at);
+            uint32_t slot = firstSlot(word.hash, index->slotCount);
+            while (index->slots.get()[slot] != 0)
                 slot = slot + 1 == index->slotCount ? 0 : slot + 1;
-            index->slots.get()[slot] = header(at).wordOffset;
-            at += sizeof(PoolHeader) + text[0] + 2;
+            index->slots.get()[slot] = slotEntry(word.hash, word.wordOffset);
+            at += sizeof(PoolHeader) + pool.at(at + sizeof(PoolHeader))[0] + 2;
         }
         return true;
     }
@@ -477,17 +530,7 @@ CThesIndex *buildIndex(CThesHandle *handle, const CThesFileStamp &stamp, BuildOu
     int descriptor = fileno(handle->stream);
     if (stamp.size > maxIndexedBytes)
         return nullptr;
-    uint32_t total = stamp.size > int64_t(handle->firstRecord) ? uint32_t(stamp.size - handle->firstRecord) : 0;
     *outcome = BuildOutcome::OutOfMemory;
-    OwnedBlock<uint8_t> bytes(static_cast<uint8_t *>(Lexova_Alloc(std::max<uint32_t>(total, 1))));
-    if (!bytes)
-        return nullptr;
-    CThesFileStamp after;
-    if (!readRecordBytes(descriptor, bytes.get(), total, handle->firstRecord) || !readStamp(descriptor, &after) ||
-        !(after == stamp)) {
-        *outcome = BuildOutcome::Unreadable; // changing under the build: the next call tries again
-        return nullptr;
-    }
     Owned<CThesIndex> index(Lexova_New<CThesIndex>());
     if (!index)
         return nullptr;
@@ -497,19 +540,21 @@ CThesIndex *buildIndex(CThesHandle *handle, const CThesFileStamp &stamp, BuildOu
     Builder builder;
     builder.tables = &handle->tables;
     builder.index = index.get();
-    *outcome = builder.addRecords(bytes.get(), total);
+    uint64_t end = std::max<uint64_t>(uint64_t(stamp.size), handle->firstRecord);
+    *outcome = builder.addRecords(descriptor, handle->firstRecord, end);
+    CThesFileStamp after;
+    if (*outcome == BuildOutcome::Built && (!readStamp(descriptor, &after) || !(after == stamp)))
+        *outcome = BuildOutcome::Unreadable; // changed under the build: the next call tries again
     if (*outcome != BuildOutcome::Built)
         return nullptr;
     *outcome = BuildOutcome::OutOfMemory;
-    bytes.reset();
     builder.poolSlots.reset();
-    index->records = builder.records.exact();
     index->recordBytes = builder.records.size;
+    index->records = std::move(builder.records.block); // the untouched rest is never resident
     index->blockStarts = OwnedBlock<uint32_t>(reinterpret_cast<uint32_t *>(builder.blockStarts.exact().release()));
     index->blockCount = builder.blockStarts.size / 4;
     if (!index->records || !index->blockStarts)
         return nullptr;
-    builder.records = GrowingBytes();
     builder.blockStarts = GrowingBytes();
     *outcome = builder.layOutWords();
     if (*outcome != BuildOutcome::Built)
@@ -660,14 +705,17 @@ void copyWord(const CThesIndex *index, uint32_t offset, char *word)
 const uint8_t *findWord(const CThesIndex *index, const char *keyword)
 {
     uint32_t length = uint32_t(std::strlen(keyword));
-    uint32_t slot = firstSlot(hashWord(keyword, length), index->slotCount);
+    uint32_t hash = hashWord(keyword, length);
+    uint32_t slot = firstSlot(hash, index->slotCount);
     for (;; slot = slot + 1 == index->slotCount ? 0 : slot + 1) {
-        uint32_t offset = index->slots.get()[slot];
-        if (offset == emptySlot)
+        uint32_t entry = index->slots.get()[slot];
+        if (entry == 0)
             return nullptr;
-        const uint8_t *entry = index->words.get() + offset;
-        if (entry[0] == length && std::memcmp(entry + 1, keyword, length) == 0)
-            return entry;
+        if (!slotTagMatches(entry, hash))
+            continue;
+        const uint8_t *word = index->words.get() + slotOffset(entry);
+        if (word[0] == length && std::memcmp(word + 1, keyword, length) == 0)
+            return word;
     }
 }
 
