@@ -28,7 +28,8 @@ int main(int argc, char **argv)
             }
             auto started = std::chrono::steady_clock::now();
             CThesIndex *index = CThes_CurrentIndex(handle);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+            times.push_back(took.count());
             if (!index) {
                 std::fprintf(stderr, "bench_index: %s gets no index (not well-formed, or too large)\n", file.c_str());
                 return 1;

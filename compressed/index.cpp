@@ -297,7 +297,10 @@ struct Builder {
         std::memcpy(&read, pool.at(offset), sizeof read);
         return read;
     }
-    void setHeader(uint32_t offset, const PoolHeader &written) { std::memcpy(pool.at(offset), &written, sizeof written); }
+    void setHeader(uint32_t offset, const PoolHeader &written)
+    {
+        std::memcpy(pool.at(offset), &written, sizeof written);
+    }
 
     // Makes the build's hash larger (first: room for a word per 32 bytes of the
     // file, which a sound file rarely outgrows; a small table is a fast one).
@@ -429,10 +432,11 @@ struct Builder {
             filled += want;
             offset += want;
             bool broken;
-            uint32_t walked = walkRecords(window.get(), filled, &broken, [&](const RecordHead &head, const uint8_t *body) {
+            auto add = [&](const RecordHead &head, const uint8_t *body) {
                 outcome = addRecord(head, body);
                 return outcome == BuildOutcome::Built;
-            });
+            };
+            uint32_t walked = walkRecords(window.get(), filled, &broken, add);
             if (outcome != BuildOutcome::Built)
                 return outcome;
             if (broken)

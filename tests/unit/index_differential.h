@@ -80,7 +80,8 @@ inline SortedList *startList(int state)
     static SortedList *made[listStates] = {};
     if (!made[state]) {
         made[state] = SortedList_Create(NameRecordSize, CompareByName);
-        int fill = state == 0 ? 0 : state == 1 ? 3 : state == 2 ? 16 : int(SortedListMaxBytes / NameRecordSize / 16 * 16);
+        const int fills[listStates] = {0, 3, 16, int(SortedListMaxBytes / NameRecordSize / 16 * 16)};
+        int fill = fills[state];
         char name[NameRecordSize] = {};
         for (int at = 0; at < fill; ++at) { // ascending, so each lands at the end
             std::snprintf(name, sizeof name, "%c%05d", at < fill / 2 ? 'a' : '~', at);
@@ -170,7 +171,8 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
         }
         const int16_t sizes[] = {32, 6, 1, 0};
         for (int16_t size : std::vector<int16_t>(sizes, sizes + effort.antonymSizes)) {
-            Outcome indexed = antonymCall(size, [&](char *buf, int16_t n) { return handle->FindAntonym(text, buf, n); });
+            Outcome indexed =
+                antonymCall(size, [&](char *buf, int16_t n) { return handle->FindAntonym(text, buf, n); });
             Outcome scanned =
                 antonymCall(size, [&](char *buf, int16_t n) { return CThes_GetAntonym(text, buf, n, handle); });
             if (!(indexed == scanned))

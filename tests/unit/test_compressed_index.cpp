@@ -269,8 +269,8 @@ TEST_F(IndexTest, LeavesToTheScanARecordWithMoreWordsThanAListHolds)
     std::vector<std::string> words;
     for (int at = 0; at < 2100; ++at)
         words.push_back(fixture::literal("w" + std::to_string(10000 + at)));
-    std::string path = box.write("many.tth", fixture::file(generatedTables(), fixture::record("many.n", "", words) +
-                                                                               fixture::record("one.n", "", {words[5]})));
+    std::string records = fixture::record("many.n", "", words) + fixture::record("one.n", "", {words[5]});
+    std::string path = box.write("many.tth", fixture::file(generatedTables(), records));
     CThesHandle *handle = open(path);
     differential::Effort effort;
     effort.suggestionProbes = 2;
