@@ -151,11 +151,18 @@ void DialogLookup(benchmark::State &state)
 BENCHMARK(DialogLookup)->Unit(benchmark::kMillisecond);
 
 // A copy of the thesaurus that no session has open, so that opening it builds an
-// index of its own.
+// index of its own; removed when the program ends.
 const std::string &freshCopy()
 {
     static const std::string copy = [] {
-        std::string path = thesaurus().path + ".copy";
+        static char folder[] = "/tmp/lexova-bench-XXXXXX";
+        if (!mkdtemp(folder))
+            std::exit(1);
+        std::string path = std::string(folder) + "/copy.tth";
+        std::atexit([] {
+            std::remove((std::string(folder) + "/copy.tth").c_str());
+            rmdir(folder);
+        });
         FILE *in = std::fopen(thesaurus().path.c_str(), "rb");
         FILE *out = std::fopen(path.c_str(), "wb");
         std::vector<char> buffer(1 << 16);

@@ -74,14 +74,18 @@ long long ResidentBytes()
 }
 
 // A copy of the English thesaurus under a name of its own: a file no other session
-// has open, so opening it builds its own index.
+// has open, so opening it builds its own index. Removed when the program ends.
 std::string FreshCopy()
 {
     static std::string path = [] {
-        char folder[] = "/tmp/lexova-bench-XXXXXX";
+        static char folder[] = "/tmp/lexova-bench-XXXXXX";
         if (!mkdtemp(folder))
             std::exit(2);
         std::string copy = std::string(folder) + "/english-copy.tth";
+        std::atexit([] {
+            std::remove((std::string(folder) + "/english-copy.tth").c_str());
+            rmdir(folder);
+        });
         std::ifstream in(EnglishThesaurus(), std::ios::binary);
         std::ofstream out(copy, std::ios::binary);
         out << in.rdbuf();
