@@ -1,8 +1,9 @@
 // The primitives of the compressed thesaurus format: reading with the bit
 // inversion undone, splitting a record's head, decoding one encoded word, and
 // the header test that tells a compressed thesaurus from a text one. Decoding is
-// the hot path of every lookup; it is bounded by the record's end and the output
-// buffer, so a damaged record can only decode to a cut word.
+// the hot path of every scan and of the index's build; it is bounded by the
+// record's end and the output buffer, so a damaged record can only decode to a
+// cut word.
 #include "compressed/format.h"
 #include "platform/files.h"
 

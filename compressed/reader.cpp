@@ -1,10 +1,10 @@
-// The compressed thesaurus reader. Every lookup is a sequential scan from the
-// first category record, taking each record whole from one window of the file
+// The compressed thesaurus reader. Each scan function is a sequential scan from
+// the first category record, taking each record whole from one window of the file
 // (128 KiB, so the longest record always fits) and decoding its words in place;
 // the sorted order of names and words lets the category and antonym lookups stop
 // early. Lengths read from the file are checked against the window before use.
 // These scans are the reference answers; the handle's lookups go to the file's
-// index instead whenever CThes_CurrentIndex gives one.
+// index instead whenever CThes_CurrentIndex gives one, and to the scans otherwise.
 #include "compressed/reader.h"
 
 #include "base/alloc.h"
