@@ -413,7 +413,7 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
         uint16_t antonymBytes = uint16_t(std::strlen(category.antonym) + 1);
         uint32_t bodyLength = uint32_t(nameBytes) + antonymBytes;
         for (int more = SortedList_First(category.words, word); more; more = SortedList_Next(category.words, word)) {
-            uint8_t encoded[NameRecordSize];
+            uint8_t encoded[ThesSqMaxEncodedWord];
             bodyLength += uint32_t(ThesSq_EncodeWord(state, word, encoded, sizeof encoded));
         }
         bool written = writeLength(output, bodyLength) &&
@@ -421,7 +421,7 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
                        ThesSq_WriteBytes(category.antonym, antonymBytes, output) == antonymBytes;
         for (int more = SortedList_First(category.words, word); more && written;
              more = SortedList_Next(category.words, word)) {
-            uint8_t encoded[NameRecordSize];
+            uint8_t encoded[ThesSqMaxEncodedWord];
             int length = ThesSq_EncodeWord(state, word, encoded, sizeof encoded);
             CopyToBuffer(wordBuf, wordSize, word);
             written = ThesSq_WriteBytes(encoded, uint16_t(length), output) == length;

@@ -52,8 +52,14 @@ void ThesSq_Abort(ThesSqState *state);
 // them for encoding): the number of suffix lines stored plus 1, or -10 (logged).
 int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *suffixPath);
 
+// The longest encoding of a word of 31 bytes: a two-byte prefix code standing for
+// one byte, 29 literal bytes, and a two-byte suffix code standing for one byte
+// (33), or the prefix, 30 literals and the terminator (also 33).
+const int ThesSqMaxEncodedWord = 33;
+
 // Encodes word (1..31 bytes) into out, writing at most capacity bytes: the count
-// written.
+// written. With capacity ThesSqMaxEncodedWord every word is encoded whole; a
+// smaller capacity may cut the encoding short, which no reader can read back.
 int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, int capacity);
 
 // Writes count bytes inverted, one at a time, stopping at the first that fails:

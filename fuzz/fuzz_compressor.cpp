@@ -1,11 +1,13 @@
 // Fuzz target of the compressor's input: one input holds a prefix table, a suffix
 // table and a text thesaurus (separated by "\n====\n"); the compressor writes a
-// compressed thesaurus from them, which must then open and be scanned cleanly.
+// compressed thesaurus from them, which must then open and be scanned cleanly, and
+// give back every category with exactly the words the text reader took.
 #include "compressed/compressor.h"
 #include "compressed/reader.h"
 #include "compressed/suggest.h"
 #include "base/names.h"
 #include "base/sortedlist.h"
+#include "text/textstore.h"
 #include "fuzz/fuzz_common.h"
 
 #include <cstdlib>
@@ -43,6 +45,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint16_t count = 0, lowest = 0;
     CThes_GetSuggestions("happy", table, 16, &count, &lowest, handle);
     SortedList_Free(list);
+
+    // Every word the compressor took decodes to itself: each category reads back
+    // with the words the text reader gives for it (whatever the tables hold).
+    TThes *source = nullptr;
+    if (TThes_Open(text.c_str(), &source) == 0) {
+        SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
+        TThes_ReadCatNames(names, source);
+        char name[NameRecordSize];
+        for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
+            SortedList *written = SortedList_Create(NameRecordSize, CompareByName);
+            SortedList *read = SortedList_Create(NameRecordSize, CompareByName);
+            TThes_GetSynonyms(name, written, source);
+            CThes_GetSynonyms(name, read, handle);
+            if (SortedList_Count(written) != SortedList_Count(read))
+                std::abort();
+            for (uint16_t at = 0; at < SortedList_Count(read); ++at)
+                if (CompareByName(SortedList_At(written, at), SortedList_At(read, at)) != 0)
+                    std::abort();
+            SortedList_Free(written);
+            SortedList_Free(read);
+        }
+        SortedList_Free(names);
+        TThes_Close(source);
+    }
     CThes_Close(handle);
     return 0;
 }

@@ -693,6 +693,33 @@ TEST_F(CompressorTest, RoundTripOfGeneratedThesauri)
     }
 }
 
+// The longest encodings: a one-byte extended prefix (a two-byte code for one byte)
+// before 30 more bytes needs 33 bytes with its terminator, and with a one-byte
+// extended suffix too. Such a word used to lose its end, and the reader then ran
+// it into the next word.
+TEST_F(CompressorTest, TheLongestEncodingsAreWrittenWhole)
+{
+    std::vector<std::string> prefixLines(31, "qq"); // primary entries no word begins with
+    prefixLines.push_back("a");                      // extended entry 0
+    std::vector<std::string> suffixLines(29, "qq");
+    suffixLines.push_back("z"); // extended entry 0
+    prefixes = box.write("long.prefix", lines(prefixLines));
+    suffixes = box.write("long.suffix", lines(suffixLines));
+    const std::string prefixed = "a" + std::string(30, 'x');                  // 2 + 30 + terminator
+    const std::string both = "a" + std::string(29, 'x') + "z";                // 2 + 29 + 2
+    const std::string plain = "b" + std::string(30, 'x');                     // 31 + terminator
+    std::map<std::string, Category> expected = {{"long.n", {"", {prefixed, both, plain, "cword"}}}};
+    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
+    std::string text = ":long.n\n" + prefixed + ", " + both + ", " + plain + ", cword\n";
+    ASSERT_EQ(ThesSq_File(&state, box.write("long.ths", text).c_str(), nullptr, 0, nullptr, 0), 0);
+    ASSERT_EQ(ThesSq_End(&state, nullptr, 0), 0);
+    expectSameThesaurus(output, expected);
+    for (const std::string &word : {prefixed, both}) {
+        uint8_t encoded[ThesSqMaxEncodedWord];
+        EXPECT_EQ(ThesSq_EncodeWord(&state, word.c_str(), encoded, sizeof encoded), ThesSqMaxEncodedWord) << word;
+    }
+}
+
 TEST_F(CompressorTest, RoundTripOfTheFixture)
 {
     prefixes = SourceDir() + "/data/english.prefix";
@@ -744,10 +771,10 @@ TEST_F(CompressorTest, EveryEncodedWordDecodesBackWithTheEnglishTables)
             word = pieces[random() % pieces.size()] + word; // may begin with a prefix
         if (word.empty() || word.size() > 31)
             continue;
-        uint8_t encoded[32];
+        uint8_t encoded[ThesSqMaxEncodedWord];
         int length = ThesSq_EncodeWord(&state, word.c_str(), encoded, sizeof encoded);
         ASSERT_GE(length, 2) << word;
-        ASSERT_LE(length, 32) << word;
+        ASSERT_LE(length, ThesSqMaxEncodedWord) << word;
         char decoded[32];
         const uint8_t *end = CThes_DecodeWord(&state.tables, encoded, encoded + length, decoded, sizeof decoded);
         ASSERT_EQ(end, encoded + length) << word;
