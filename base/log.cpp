@@ -5,12 +5,16 @@
 #include "platform/debugger.h"
 
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
-const int maxFileName = 255;
+// A log file name is never cut (a cut one could name another file): one longer
+// than the system's paths is refused.
+const int maxFileName = PATH_MAX - 1;
 // Formatted messages are at most 255 characters by design; longer ones (a long
 // path inside a format) are kept whole up to this size, then cut.
 const int maxMessage = 1024;
@@ -21,7 +25,9 @@ char logFileName[maxFileName + 1] = "";
 
 void SetDebugFile(const char *name)
 {
-    std::snprintf(logFileName, sizeof logFileName, "%s", name ? name : "");
+    if (!name || std::strlen(name) > size_t(maxFileName))
+        name = "";
+    std::snprintf(logFileName, sizeof logFileName, "%s", name);
 }
 
 void DebugLog(const char *format, ...)

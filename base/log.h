@@ -7,6 +7,6 @@
 // literal of the program; a message longer than the line buffer is cut.
 void DebugLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Makes name (at most 255 characters) the log file, used from the next line on;
-// nullptr or "" ends logging to a file.
+// Makes name the log file, used from the next line on; nullptr, "" or a name
+// longer than a path can be ends logging to a file.
 void SetDebugFile(const char *name);

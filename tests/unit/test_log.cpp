@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,25 @@ TEST(DebugLog, WritesStampedLinesToTheDebuggerAndTheFile)
     const std::vector<std::string> messages = {"Lexova_CloseSession: invalid sid: -3", "second line"};
     EXPECT_TRUE(stampedLines(capture.text(), messages, "\r\n")) << capture.text();
     EXPECT_TRUE(stampedLines(Sandbox::read(file), messages, "\n")) << Sandbox::read(file);
+}
+
+// A long log file name is used whole, never cut to another file's name.
+TEST(DebugLog, ALongFileNameIsNeverCut)
+{
+    Sandbox sandbox;
+    std::string folder = sandbox.folder();
+    while (folder.size() < 300) {
+        folder += "/" + std::string(40, 'd');
+        std::filesystem::create_directory(folder);
+    }
+    std::string file = folder + "/trace.log";
+    SetDebugFile(file.c_str());
+    DebugLog("long %s", "name");
+    SetDebugFile(std::string(5000, 'x').c_str()); // longer than any path: no file at all
+    DebugLog("nowhere");
+    SetDebugFile(nullptr);
+    EXPECT_TRUE(stampedLines(Sandbox::read(file), {"long name"}, "\n")) << Sandbox::read(file);
+    EXPECT_FALSE(Sandbox::exists(file.substr(0, 255)));
 }
 
 TEST(DebugLog, NoFileNameMeansNoFile)
