@@ -146,6 +146,16 @@ std::string CodeText(int code)
     return "result " + std::to_string(code);
 }
 
+std::string LookupFailureText(int code)
+{
+    if (code == LEXOVA_OUT_OF_MEMORY_ERR)
+        return CodeText(code) + ", or a compressed thesaurus with a damaged record (a record length past 65,535 "
+                                "bytes)";
+    if (code == LEXOVA_FILE_READ_ERR)
+        return CodeText(code) + ": a thesaurus file is cut short or cannot be read";
+    return CodeText(code);
+}
+
 bool IsValidWordText(const std::string &word) { return lexova_import::IsValidName(word); }
 
 std::string DisplayCategory(const std::string &catName)

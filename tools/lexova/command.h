@@ -34,6 +34,10 @@ int Fail(const Arguments &args, const std::string &message);
 // The text of a result code ("Invalid word") and the code itself: "Invalid word (-21)".
 std::string CodeText(int code);
 
+// What a failed lookup or suggestion search means, for a person: CodeText, with what
+// the code stands for in a lookup (a damaged compressed thesaurus gives -2 and -13).
+std::string LookupFailureText(int code);
+
 // The word rule of the library: an ASCII letter or a byte of 0xC0 and above first
 // (a character beyond ASCII in UTF-8), at most 31 bytes.
 bool IsValidWordText(const std::string &word);

@@ -323,7 +323,7 @@ int LookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
     Answer answer;
     int16_t r = FindAnswer(lookups, word, answer);
     if (r < 0)
-        return Fail(lookups.args, "lookup of '" + word + "' failed: " + CodeText(r));
+        return Fail(lookups.args, "lookup of '" + word + "' failed: " + LookupFailureText(r));
     if (lookups.args.json)
         PrintAnswerJson(answer, batch);
     else
@@ -365,7 +365,7 @@ int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
     std::vector<std::string> suggestions, spelling;
     int16_t r = FindSuggestions(lookups, word, suggestions, spelling);
     if (r < 0)
-        return Fail(lookups.args, "suggestions for '" + word + "' failed: " + CodeText(r));
+        return Fail(lookups.args, "suggestions for '" + word + "' failed: " + LookupFailureText(r));
     if (lookups.args.json) {
         std::printf("{\"word\": %s, \"suggestions\": [", JsonString(word).c_str());
         for (size_t i = 0; i < suggestions.size(); ++i)
