@@ -216,37 +216,51 @@ HWND labelTarget(HWND dialog, HWND label)
     return best;
 }
 
-bool mnemonic(HWND dialog, char typed)
+// The controls (visible, enabled) whose mnemonic is the letter, in template
+// order from the one after the focus on, round.
+std::vector<HWND> mnemonicOwners(HWND dialog, char wanted)
 {
-    char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(typed)));
-    if (!std::isalnum(static_cast<unsigned char>(wanted)))
-        return false;
     std::vector<HWND> all = Children(dialog);
-    if (all.empty())
-        return false;
+    std::vector<HWND> owners;
     auto at = std::find(all.begin(), all.end(), GetFocus());
     size_t start = at == all.end() ? 0 : static_cast<size_t>(at - all.begin()) + 1;
     for (size_t k = 0; k < all.size(); ++k) {
         HWND child = all[(start + k) % all.size()];
         Window *w = Find(child);
-        if (!w || !w->visible || !w->enabled || mnemonicOf(*w) != wanted)
-            continue;
-        if (w->dialogCode() & DLG_LABEL) {
-            HWND target = labelTarget(dialog, child);
-            if (target)
-                focusControl(target, true);
-            return true;
-        }
-        if (isButton(*w)) {
-            if (!isPushButton(*w))
-                SetFocus(child);
-            pressButton(child);
-            return true;
-        }
-        focusControl(child, true);
+        if (w && w->visible && w->enabled && mnemonicOf(*w) == wanted)
+            owners.push_back(child);
+    }
+    return owners;
+}
+
+// A mnemonic typed: a label's moves the focus to the control it labels, a
+// button's presses it, any other control's takes the focus. A letter that marks
+// several controls only moves the focus to the next of them and presses nothing,
+// so that a shared letter never sets off a button the user did not mean.
+bool mnemonic(HWND dialog, char typed)
+{
+    char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(typed)));
+    if (!std::isalnum(static_cast<unsigned char>(wanted)))
+        return false;
+    std::vector<HWND> owners = mnemonicOwners(dialog, wanted);
+    if (owners.empty())
+        return false;
+    HWND child = owners.front();
+    Window *w = Find(child);
+    if (w->dialogCode() & DLG_LABEL) {
+        if (HWND target = labelTarget(dialog, child))
+            focusControl(target, true);
         return true;
     }
-    return false;
+    bool shared = owners.size() > 1;
+    if (isButton(*w) && !shared) {
+        if (!isPushButton(*w))
+            SetFocus(child);
+        pressButton(child);
+        return true;
+    }
+    focusControl(child, true);
+    return true;
 }
 
 void arrowInGroup(HWND dialog, HWND focus, bool forward)
@@ -319,8 +333,8 @@ void handleKey(HWND dialog, WORD key, WORD modifiers)
     case VK_SPACE:
         if (f && takesText(*f))
             SendMessage(focus, WM_CHAR, ' ', 0);
-        else if (f && isButton(*f))
-            SendMessage(focus, WM_KEYDOWN, VK_SPACE, 0);
+        else if (f && (isButton(*f) || f->kind->list(*f)))
+            SendMessage(focus, WM_KEYDOWN, VK_SPACE, 0);  // presses a button, takes a list's line
         return;
     case VK_UP:
     case VK_DOWN:
@@ -418,6 +432,28 @@ void handleClick(HWND dialog, int column, int row, bool doubleClick)
     CellRect r = ControlRect(*w, columns, rows);
     SetFocus(hit);
     w->kind->click(hit, *w, r, column, row, doubleClick, columns, rows);
+}
+
+// The mouse wheel over a list (a dropped combo box list first) scrolls its lines.
+void handleWheel(HWND dialog, int column, int row, int lines)
+{
+    int columns = 0, rows = 0;
+    ScreenSize(columns, rows);
+    std::vector<HWND> candidates;
+    if (HWND popup = openPopup(dialog))
+        candidates.push_back(popup);
+    for (HWND child : Children(dialog))
+        candidates.push_back(child);
+    for (HWND child : candidates) {
+        Window *w = Find(child);
+        if (!w || !w->visible || !w->kind->list(*w))
+            continue;
+        if (w->kind->listLines(*w, columns, rows).contains(column, row) ||
+            ControlRect(*w, columns, rows).contains(column, row)) {
+            SendMessage(child, WMI_SCROLL, static_cast<WPARAM>(lines), 0);
+            return;
+        }
+    }
 }
 
 // The cell a headless click on a control (or one of its lines) lands on.
@@ -520,6 +556,9 @@ void HandleInput(HWND dialog, const InputEvent &event)
             handleClick(dialog, column, row, twice);
         return;
     }
+    case EventKind::Wheel:
+        handleWheel(dialog, event.column, event.row, event.line);
+        return;
     case EventKind::CloseBox:
         systemClose(dialog);
         return;

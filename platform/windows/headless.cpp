@@ -176,6 +176,15 @@ void PostClickAt(int16_t column, int16_t row)
     post(std::move(e));
 }
 
+void PostWheelAt(int16_t column, int16_t row, int16_t lines)
+{
+    InputEvent e = keyEvent(EventKind::Wheel);
+    e.column = column;
+    e.row = row;
+    e.line = lines;
+    post(std::move(e));
+}
+
 void PostDoubleClickAt(int16_t column, int16_t row)
 {
     InputEvent e = keyEvent(EventKind::DoubleClick);

@@ -220,14 +220,14 @@ void ScreenSize(int &columns, int &rows);
 
 // Input events from a front end.
 enum class EventKind { Key, Char, Click, DoubleClick, ClickControl, DoubleClickControl, ClickLine,
-                       DoubleClickLine, CloseBox, Resize, Call, WhileWaiting };
+                       DoubleClickLine, Wheel, CloseBox, Resize, Call, WhileWaiting };
 struct InputEvent {
     EventKind kind = EventKind::Key;
     WORD key = 0;        // VK_ code, or the character for Char
     WORD modifiers = 0;  // KEYMOD_ bits
     int16_t column = 0, row = 0;
     int16_t controlId = 0;
-    int16_t line = 0;
+    int16_t line = 0;    // ClickLine: the line; Wheel: lines to scroll by (negative: up)
     std::function<void(HWND)> call;
     std::function<void()> whileWaiting;
 };

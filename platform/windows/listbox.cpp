@@ -330,6 +330,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     switch (message) {
     case WM_KEYDOWN: {
+        // Space takes the selected line as a double click on it would.
+        if (wParam == VK_SPACE) {
+            if (list.selection >= 0 && notifies(*w))
+                Notify(hwnd, LBN_DBLCLK);
+            return 0;
+        }
         int target = 0;
         if (NavigationTarget(*w, list, wParam, target))
             selectLineAndNotify(hwnd, target, false);

@@ -767,6 +767,7 @@ void PostClickLine(int16_t controlId, int16_t line);   // on a line of a list bo
 void PostDoubleClickLine(int16_t controlId, int16_t line);
 void PostClickAt(int16_t column, int16_t row);         // at a screen cell
 void PostDoubleClickAt(int16_t column, int16_t row);
+void PostWheelAt(int16_t column, int16_t row, int16_t lines);  // the mouse wheel turned by lines (negative: up)
 void PostCloseBox();                                   // the system menu's Close (the close mark)
 void PostResize(int16_t columns, int16_t rows);
 // Runs check with the active dialog (0 for none) when the loop reaches this event.
