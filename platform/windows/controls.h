@@ -67,7 +67,8 @@ struct EditState {
     int caret = 0;
     int anchor = 0;  // selection runs between anchor and caret
     int scroll = 0;
-    int limit = 0;   // 0: no limit
+    int limit = 0;   // 0: no limit (bytes)
+    int refusedBytes = 0;  // the rest of a UTF-8 character the limit refused, still to come
 };
 
 // What an edit field's style asks of its editing (a combo box's field: nothing).

@@ -71,6 +71,28 @@ LRESULT EditMessage(Window &w, EditState &e, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+namespace {
+
+// The limit counts bytes and never splits a UTF-8 character: the first byte of
+// one needs room for all of it, and the bytes after a refused first byte are
+// refused with it.
+bool refusedByLimit(EditState &e, char c, int remaining)
+{
+    unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) == 0x80 && e.refusedBytes > 0) {
+        --e.refusedBytes;
+        return true;
+    }
+    e.refusedBytes = 0;
+    int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (e.limit <= 0 || remaining + length <= e.limit)
+        return false;
+    e.refusedBytes = length - 1;
+    return true;
+}
+
+}  // namespace
+
 bool EditChar(Window &w, EditState &e, char c, const EditRules &rules)
 {
     if (static_cast<unsigned char>(c) < 32 || c == 127)
@@ -83,7 +105,7 @@ bool EditChar(Window &w, EditState &e, char c, const EditRules &rules)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     clampEdit(w, e);
     int remaining = static_cast<int>(w.text.size()) - (selectionEnd(e) - selectionStart(e));
-    if (e.limit > 0 && remaining >= e.limit)
+    if (refusedByLimit(e, c, remaining))
         return false;
     int capacity = rules.fitWidth ? fieldCapacity(w) : 0;
     if (capacity > 0 && remaining >= capacity)
