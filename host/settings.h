@@ -9,9 +9,9 @@
 const int MaxPathSetting = 254;
 const int MaxFileListSetting = 208;
 const int MaxWordSetting = 31;
-// Names of a file list: at most 16, each a DOS 8.3 name of at most 12 characters.
+// Names of a file list: at most 16, each as long as the setting may be.
 const int MaxListNames = 16;
-const int MaxListName = 12;
+const int MaxListName = MaxFileListSetting;
 
 struct Settings {
     char MainThesPath[MaxPathSetting + 1];       // folder of the main thesauri
@@ -70,9 +70,9 @@ void Settings_SetSelectedWord(const char *word);
 // writes it to the profile.
 void Settings_SaveUserThesFiles(const char *const *names, int count);
 
-// Splits a file-list setting at its commas into names (buffers of 13 bytes): at
-// most max names of at most 12 characters each; a longer name is cut after 12 and
-// its rest becomes the next name; an empty item counts, a final comma adds
-// nothing. Returns the count, also stored in *count.
+// Splits a file-list setting at its commas into names (buffers of MaxListName + 1
+// bytes): at most max names, each kept whole (a name longer than MaxListName, which
+// no setting holds, is cut and its rest becomes the next name); an empty item
+// counts, a final comma adds nothing. Returns the count, also stored in *count.
 int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t max,
                       int16_t *count);
