@@ -1,6 +1,7 @@
 // The new category dialog (NEW_CAT): the user types a category's word and picks
 // its word class; OK hands back the category name made from the two.
 #include "dialogs/common.h"
+#include "dialogs/strings.h"
 #include "dialogs/templates.h"
 
 #include "base/names.h"
@@ -49,6 +50,23 @@ void makeCategoryName(HWND dialog)
     LEXOVA_MAKECATEGORYNAME(word, code, newCategoryName, sizeof newCategoryName);
 }
 
+// The longest word class mark a category name ends in (".adj").
+const int LongestClassMark = 4;
+
+// OK: the name made, or, for an empty word, a box that asks for one and the
+// dialog left open.
+void acceptCategory(HWND dialog)
+{
+    HWND word = GetDlgItem(dialog, IDC_CATEGORY_WORD);
+    if (GetWindowTextLength(word) == 0) {
+        ErrorBox(dialog, IDS_EMPTY_CATEGORY, IDS_CAPTION, "", "");
+        SetFocus(word);
+        return;
+    }
+    makeCategoryName(dialog);
+    endNewCat(dialog, 1);
+}
+
 } // namespace
 
 int16_t NewCategoryDialog(HWND owner, char *out, int16_t size)
@@ -67,6 +85,8 @@ extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wPara
     case WM_CTLCOLOR:
         return DialogColour(newCatBrush, wParam, lParam);
     case WM_INITDIALOG:
+        // The word and its class mark fit a category name whole.
+        SendMessage(GetDlgItem(dialog, IDC_CATEGORY_WORD), EM_LIMITTEXT, MaxWordSetting - LongestClassMark, 0);
         SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "new");
         SendMessage(GetDlgItem(dialog, IDC_ADJECTIVE), BM_SETCHECK, 1, 0);
         SetFocus(GetDlgItem(dialog, IDC_CATEGORY_WORD));
@@ -76,8 +96,7 @@ extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wPara
     case WM_COMMAND:
         switch (int16_t(wParam)) {
         case IDOK:
-            makeCategoryName(dialog);
-            endNewCat(dialog, 1);
+            acceptCategory(dialog);
             break;
         case IDCANCEL:
             endNewCat(dialog, 2);

@@ -56,24 +56,32 @@ void UpdateOptionButtons(HWND dialog)
     bool category = SendMessage(DialogItem(dialog, IDC_CATEGORY), CB_GETCURSEL, 0, 0) >= 0;
     HWND words = DialogItem(dialog, IDC_WORDS);
     bool word = GetWindowTextLength(words) > 0 || SendMessage(words, CB_GETCURSEL, 0, 0) >= 0;
-    bool file = SendMessage(DialogItem(dialog, IDC_FILES), LB_GETCURSEL, 0, 0) >= 0;
+    bool file = SelectedFileEntry(dialog) >= 0;
+    HWND focus = GetFocus();
+    EnableWindow(DialogItem(dialog, IDC_CATEGORY), file);
+    EnableWindow(words, file && category);
     EnableWindow(DialogItem(dialog, IDC_ADD_WORD), category && word);
     EnableWindow(DialogItem(dialog, IDC_DELETE_WORD), category && word);
     EnableWindow(DialogItem(dialog, IDC_NEW_CATEGORY), file);
     EnableWindow(DialogItem(dialog, IDC_ADD_FILE), FirstFreeEntry(client->userThes) != -1);
     EnableWindow(DialogItem(dialog, IDC_REMOVE_FILE), file);
+    // A keyboard user whose control was just disabled goes on from Add... (or Close).
+    if (focus && GetParent(focus) == dialog && !IsWindowEnabled(focus)) {
+        HWND add = DialogItem(dialog, IDC_ADD_FILE);
+        SetFocus(IsWindowEnabled(add) ? add : DialogItem(dialog, IDCANCEL));
+    }
 }
 
 void FillWords(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
-    int entry = SelectedFileEntry(dialog);
-    if (!client || entry < 0)
+    if (!client)
         return;
     HWND words = DialogItem(dialog, IDC_WORDS);
     SendMessage(words, CB_RESETCONTENT, 0, 0);
+    int entry = SelectedFileEntry(dialog);
     char category[32];
-    if (SelectedCategory(dialog, category, sizeof category)) {
+    if (entry >= 0 && SelectedCategory(dialog, category, sizeof category)) {
         char word[32];
         int16_t r = Lexova_ReadFirstCategoryWord(client->sid, client->userThes[entry].thesId, category,
                                                  word, sizeof word);
@@ -95,13 +103,14 @@ void FillCategories(HWND dialog)
     if (!client)
         return;
     int entry = SelectedFileEntry(dialog);
+    HWND categories = DialogItem(dialog, IDC_CATEGORY);
+    SendMessage(categories, CB_RESETCONTENT, 0, 0);
     if (entry >= 0) {
-        HWND categories = DialogItem(dialog, IDC_CATEGORY);
-        SendMessage(categories, CB_RESETCONTENT, 0, 0);
         char category[32];
         int16_t r = Lexova_ReadFirstCategoryName(client->sid, client->userThes[entry].thesId, category,
                                                  sizeof category);
-        if (r < 0)
+        // A compressed thesaurus named in the setting lists no categories: nothing to show.
+        if (r < 0 && r != LEXOVA_UNSUPPORTED_ACTION_ERR)
             InternalError(dialog, "Lexova_ReadFirstCategoryName failed");
         if (r > 0) {
             while (r > 0) {
@@ -129,6 +138,14 @@ void dropFileLine(HWND dialog, int entry)
     }
     SendMessage(files, LB_SETCURSEL, 0, 0);
     FillCategories(dialog);
+}
+
+// Whether the thesaurus of thesId lists its categories, as the text thesauri that
+// the options dialog edits do (a compressed one does not).
+bool isTextThesaurus(int16_t sid, int16_t thesId)
+{
+    char category[32];
+    return Lexova_ReadFirstCategoryName(sid, thesId, category, sizeof category) != LEXOVA_UNSUPPORTED_ACTION_ERR;
 }
 
 void AddFile(HWND dialog)
@@ -162,6 +179,10 @@ void AddFile(HWND dialog)
     if (!GetOpenFileName(&ofn))
         return;
     const char *name = FileNamePart(chosen);
+    if (strchr(name, ',')) {
+        ErrorBox(dialog, IDS_NAME_HAS_COMMA, IDS_CAPTION, name, "");
+        return;
+    }
     char path[256];
     JoinPath(Settings_UserThesPath(), name, path, sizeof path);
     // The file is always opened from UserThesPath, so a file of that name already
@@ -181,6 +202,12 @@ void AddFile(HWND dialog)
                 ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
                 return;
             }
+        }
+        if (!isTextThesaurus(client->sid, thesId)) {
+            LEXOVA_CLOSETHESAURUS(client->sid, thesId);
+            thes.thesId = -1;
+            ErrorBox(dialog, IDS_COMPRESSED_USER_FILE, IDS_CAPTION, name, "");
+            return;
         }
         CopyToBuffer(thes.path, 255, path);
         HWND files = DialogItem(dialog, IDC_FILES);
@@ -298,6 +325,7 @@ void initOptions(HWND dialog)
         SendMessage(files, LB_SETITEMDATA, WPARAM(line), LPARAM(entry));
     }
     SendMessage(files, LB_SETCURSEL, 0, 0);
+    SendMessage(DialogItem(dialog, IDC_WORDS), CB_LIMITTEXT, MaxWordSetting, 0);
     FillCategories(dialog);
     optionBrush = CreateDialogBrush();
     ShowWindow(DialogItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);

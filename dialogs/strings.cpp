@@ -29,6 +29,9 @@ const win::StringResource LexovaStrings[] = {
     {IDS_LABEL_ADV, "adv."},
     {IDS_LABEL_NOUN, "noun"},
     {IDS_LABEL_VERB, "verb"},
+    {IDS_NAME_HAS_COMMA, "Can't add \"%s\": commas separate the names in the file list."},
+    {IDS_COMPRESSED_USER_FILE, "\"%s\" is a compressed thesaurus, which can't be edited; use a text file."},
+    {IDS_EMPTY_CATEGORY, "Type the word the new category is named after."},
 };
 
 const size_t LexovaStringCount = sizeof LexovaStrings / sizeof LexovaStrings[0];

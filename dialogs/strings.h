@@ -26,6 +26,9 @@ enum : uint16_t {
     IDS_LABEL_ADV = 42,
     IDS_LABEL_NOUN = 43,
     IDS_LABEL_VERB = 44,
+    IDS_NAME_HAS_COMMA = 45,   // Add... refuses a file name the file-list setting cannot hold
+    IDS_COMPRESSED_USER_FILE = 46,
+    IDS_EMPTY_CATEGORY = 47,   // New Category refuses an empty word
 };
 
 // The string id of the text of result code (-1 and below).

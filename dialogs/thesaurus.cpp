@@ -97,6 +97,8 @@ void LookUpWord(HWND dialog, const char *word)
     HWND categories = DialogItem(dialog, IDC_CATEGORIES);
     BusyCursor(1);
     SendMessage(categories, LB_RESETCONTENT, 0, 0);
+    // The synonyms shown belong to the last word; a word without categories shows none.
+    SendMessage(DialogItem(dialog, IDC_SYNONYMS), LB_RESETCONTENT, 0, 0);
     antonymCount = 0;
     char category[32];
     int16_t r = LEXOVA_GETFIRSTCATEGORY(client->sid, word, category, sizeof category);
@@ -154,6 +156,7 @@ void initThesaurus(HWND dialog)
         EndDialog(dialog, r);
         return;
     }
+    SendMessage(DialogItem(dialog, IDC_WORD), CB_LIMITTEXT, MaxWordSetting, 0);
     SetWindowText(DialogItem(dialog, IDC_WORD), Settings_Keyword());
     if (Settings_Keyword()[0])
         SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);

@@ -81,14 +81,30 @@ TEST_F(NewCategoryDialogTest, ALongWordIsCutTo31Characters)
     EXPECT_STREQ(out, "abcdefghijklmnopqrstuvwxyzABCDE");
 }
 
-TEST_F(NewCategoryDialogTest, AnEmptyWordStillGivesOk)
+TEST_F(NewCategoryDialogTest, AnEmptyWordIsRefusedAndTheDialogStaysOpen)
 {
     at("New Category", [](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), ""); });
     headless::PostClick(IDC_VERB);
+    headless::AnswerMessageBox(IDOK);
+    headless::PostClick(IDOK);
+    at("New Category", [](HWND dialog) { EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_CATEGORY_WORD)); });
+    headless::PostText("run");
     headless::PostClick(IDOK);
     char out[32] = "";
     EXPECT_EQ(NewCategoryDialog(0, out, sizeof out), 1);
-    EXPECT_STREQ(out, ".v");
+    EXPECT_STREQ(out, "run.v");
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, "Type the word the new category is named after.");
+}
+
+TEST_F(NewCategoryDialogTest, TheWordTakesNoMoreThanACategoryNameHolds)
+{
+    at("New Category", [](HWND dialog) { SendMessage(GetDlgItem(dialog, IDC_CATEGORY_WORD), EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF)); });
+    headless::PostText(std::string(40, 'w').c_str());
+    headless::PostClick(IDOK);
+    char out[32] = "";
+    EXPECT_EQ(NewCategoryDialog(0, out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), std::string(27, 'w') + ".adj") << "the word and its mark fit whole";
 }
 
 TEST_F(NewCategoryDialogTest, CancelEscAndCloseLeaveTheBufferAlone)

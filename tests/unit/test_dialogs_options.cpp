@@ -233,16 +233,39 @@ TEST_F(OptionsDialogTest, NewComposesTheNameAndTheFirstWordCreatesTheCategory)
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
-TEST_F(OptionsDialogTest, AnEmptyCategoryWordIsRefusedWhenAWordIsAdded)
+TEST_F(OptionsDialogTest, AnEmptyCategoryWordIsRefusedInTheNewCategoryDialog)
 {
     open("mood.txt");
     headless::PostClick(IDC_NEW_CATEGORY);
     at("New Category", [](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), ""); });
+    headless::AnswerMessageBox(IDOK);
     headless::PostClick(IDOK);
-    typeWord("word");
-    headless::PostClick(IDC_ADD_WORD);
+    headless::PostClick(IDCANCEL);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true),
+                  (std::vector<std::string>{"glad (adj.)", "happy (adj.)", "sad (adj.)"}));
+    });
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error adding word to thesaurus (Invalid category name)"});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Type the word the new category is named after."});
+}
+
+TEST_F(OptionsDialogTest, ASharedMnemonicMovesTheFocusAndPressesNothing)
+{
+    open("mood.txt");
+    std::string before = file("mood.txt");
+    // "N&ew..." and "D&elete" share E, "&Category" and "&Close" share C.
+    options([](HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_WORDS)); });
+    const std::pair<char, int16_t> steps[] = {
+        {'e', IDC_DELETE_WORD}, {'e', IDC_NEW_CATEGORY}, {'c', IDCANCEL}, {'c', IDC_CATEGORY}, {'c', IDCANCEL}};
+    for (const auto &[letter, focused] : steps) {
+        headless::PostChar(letter, KEYMOD_ALT);
+        options([focused = focused](HWND) { EXPECT_EQ(GetDlgCtrlID(GetFocus()), focused); });
+    }
+    headless::PostChar('r', KEYMOD_ALT); // "&Remove" alone has R: it is pressed
+    options([](HWND dialog) { EXPECT_TRUE(Lines(dialog, IDC_FILES).empty()); });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ(before, file("mood.txt")) << "nothing was deleted";
 }
 
 TEST_F(OptionsDialogTest, AddCreatesANewThesaurusInTheUserFolder)
@@ -352,33 +375,27 @@ TEST_F(OptionsDialogTest, RemoveClosesTheFileAndCloseWritesTheList)
     EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(client->sid, "glad", category, sizeof category), 0);
 }
 
-TEST_F(OptionsDialogTest, WithoutUserThesauriTheListsStayEmpty)
+// Only Add... can act without a file: the rest is disabled from the start.
+void expectOnlyAddEnabled(HWND dialog)
+{
+    EXPECT_TRUE(Lines(dialog, IDC_FILES).empty());
+    EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
+    EXPECT_TRUE(Lines(dialog, IDC_WORDS, true).empty());
+    EXPECT_EQ(Text(dialog, IDC_CATEGORY), "");
+    EXPECT_EQ(Text(dialog, IDC_WORDS), "");
+    for (int16_t id : {IDC_CATEGORY, IDC_WORDS, IDC_ADD_WORD, IDC_DELETE_WORD, IDC_NEW_CATEGORY, IDC_REMOVE_FILE})
+        EXPECT_FALSE(Enabled(dialog, id)) << id;
+    EXPECT_TRUE(Enabled(dialog, IDC_ADD_FILE));
+}
+
+TEST_F(OptionsDialogTest, WithoutUserThesauriOnlyAddCanAct)
 {
     open("", "mood.txt");
-    options([](HWND dialog) {
-        EXPECT_TRUE(Lines(dialog, IDC_FILES).empty());
-        EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
-        EXPECT_TRUE(Lines(dialog, IDC_WORDS, true).empty());
-        for (int16_t id : {IDC_ADD_WORD, IDC_DELETE_WORD, IDC_NEW_CATEGORY, IDC_ADD_FILE, IDC_REMOVE_FILE})
-            EXPECT_TRUE(Enabled(dialog, id)) << id;
-    });
+    options(expectOnlyAddEnabled);
     headless::PostClick(IDC_NEW_CATEGORY);
-    at("New Category", [](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "lonely"); });
-    headless::PostClick(IDOK);
-    options([](HWND dialog) {
-        EXPECT_EQ(Lines(dialog, IDC_CATEGORY, true), std::vector<std::string>{"lonely (adj.)"});
-        EXPECT_TRUE(Lines(dialog, IDC_WORDS, true).empty());
-    });
-    headless::PostClick(IDC_REMOVE_FILE);
-    typeWord("word");
-    options([](HWND dialog) {
-        // Typing updates the buttons: New... and Remove need a file.
-        EXPECT_TRUE(Enabled(dialog, IDC_ADD_WORD));
-        EXPECT_FALSE(Enabled(dialog, IDC_NEW_CATEGORY));
-        EXPECT_FALSE(Enabled(dialog, IDC_REMOVE_FILE));
-    });
     headless::PostClick(IDC_ADD_WORD);
     headless::PostClick(IDC_DELETE_WORD);
+    options(expectOnlyAddEnabled);
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(headless::MessageBoxes().empty());
     char files[256] = "x";
@@ -414,14 +431,56 @@ TEST_F(OptionsDialogTest, ACompressedUserThesaurusCannotBeListed)
 {
     ASSERT_EQ(CompressText(box.path("mood.txt"), box.path("mood.tth")), 0);
     open("mood.tth");
+    // Listed by the setting it shows no categories, and it is no internal error.
     options([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"mood.tth"});
         EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
     });
     EXPECT_EQ(run(), 1);
-    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Lexova_ReadFirstCategoryName failed"});
-    EXPECT_EQ(headless::MessageBoxes()[0].caption, "Internal error");
-    EXPECT_EQ(headless::MessageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(OptionsDialogTest, AddRefusesACompressedThesaurusOrANameWithAComma)
+{
+    ASSERT_EQ(CompressText(box.path("mood.txt"), box.path("mood.tth")), 0);
+    box.write("a,b.txt", HouseThesaurus);
+    open("house.txt");
+    for (const char *name : {"mood.tth", "a,b.txt"}) {
+        headless::AnswerFileDialog(name);
+        headless::AnswerMessageBox(IDOK);
+        headless::PostClick(IDC_ADD_FILE);
+        options([](HWND dialog) {
+            EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"house.txt"});
+            EXPECT_EQ(Text(dialog, IDC_CATEGORY), "home (noun)");
+        });
+    }
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"\"mood.tth\" is a compressed thesaurus, which can't be edited; use a text file.",
+                                        "Can't add \"a,b.txt\": commas separate the names in the file list."}));
+    EXPECT_EQ(client->userThes[1].thesId, -1);
+    EXPECT_NE(file("lexova.ini").find("UserThesFiles=house.txt\n"), std::string::npos) << file("lexova.ini");
+}
+
+TEST_F(OptionsDialogTest, RemovingTheOnlyFileEmptiesTheBoxesAndFocusesAdd)
+{
+    open("mood.txt");
+    options([](HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_REMOVE_FILE)); });
+    headless::PostKey(VK_SPACE);
+    options([](HWND dialog) {
+        expectOnlyAddEnabled(dialog);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_ADD_FILE));
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(OptionsDialogTest, ALongWordIsNotTakenPastThirtyOneCharacters)
+{
+    open("mood.txt");
+    typeWord(std::string(40, 'x'));
+    options([](HWND dialog) { EXPECT_EQ(Text(dialog, IDC_WORDS), std::string(31, 'x')); });
+    EXPECT_EQ(run(), 1);
 }
 
 TEST_F(OptionsDialogTest, EnterIsIgnoredEscClosesAndHelpOpensContext200)

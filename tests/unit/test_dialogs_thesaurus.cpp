@@ -132,8 +132,8 @@ TEST_F(ThesaurusDialogTest, AnUnknownWordGivesItsLineAndTheAntonymHeader)
     thes([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_CATEGORIES), std::vector<std::string>{"(xyzzy is unknown)"});
         EXPECT_EQ(ItemData(dialog, IDC_CATEGORIES, 0), -1);
-        // Its line is selected, and the synonyms list keeps what it showed.
-        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"glad", "joyful", "pleased"}));
+        // Its line is no category: the synonyms of the word before are gone.
+        EXPECT_TRUE(Lines(dialog, IDC_SYNONYMS).empty());
     });
     headless::PostClick(IDC_ANTONYMS);
     lookUp("xyzzy");
@@ -145,9 +145,7 @@ TEST_F(ThesaurusDialogTest, AnUnknownWordGivesItsLineAndTheAntonymHeader)
     });
     for (int line : {1, 2, 0})
         headless::PostClickLine(IDC_CATEGORIES, int16_t(line));
-    thes([](HWND dialog) {
-        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"glad", "joyful", "pleased"}));
-    });
+    thes([](HWND dialog) { EXPECT_TRUE(Lines(dialog, IDC_SYNONYMS).empty()); });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(Keyword(), "xyzzy");
 }
