@@ -18,7 +18,7 @@ const DialogItemTemplate welcomeItems[] = {
      "Lexova is a software library developers can use to add a general-purpose", 7, 40, 232, 8},
     {"STATIC", child | SS_LEFT | WS_GROUP, -1,
      "thesaurus to their applications. This program is a sample application which", 7, 48, 232, 8},
-    {"STATIC", child | SS_LEFT | WS_GROUP, -1, "demonstratesLexova's capabilities. ", 7, 56, 232, 8},
+    {"STATIC", child | SS_LEFT | WS_GROUP, -1, "demonstrates Lexova's capabilities. ", 7, 56, 232, 8},
     {"STATIC", child | SS_LEFT | WS_GROUP, -1,
      "To find out more about Lexova, click on the Help button.", 7, 72, 232, 8},
     {"BUTTON", child | BS_PUSHBUTTON | WS_TABSTOP, 1000, "About Lexova", 98, 96, 60, 14},
