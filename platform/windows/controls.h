@@ -23,6 +23,7 @@ struct ListState {
     std::vector<ListItem> items;
     int selection = -1;
     int top = 0;
+    int left = 0;  // the first column shown of each line (lines wider than the list)
 };
 
 const char *MessageText(LPARAM lParam);  // lParam as a text ("" for none)
@@ -49,6 +50,9 @@ bool SelectLine(const Window &w, ListState &list, int line);
 // outside the list: SelectLine keeps it within); false for any other key and in
 // an empty list.
 bool NavigationTarget(const Window &w, const ListState &list, WORD key, int &target);
+// Right and Left scroll the lines sideways by a column, as far as the widest
+// line needs; false for any other key.
+bool ScrollSideways(const Window &w, ListState &list, WORD key);
 // The next line after the selection that begins with c, or -1.
 int LetterTarget(const ListState &list, char c);
 // The cell of line for a scripted click, the list scrolled to show it first

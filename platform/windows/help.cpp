@@ -145,16 +145,74 @@ HelpText load(const std::string &path)
     return help;
 }
 
+// A help line as rows of at most width columns, broken at spaces; the rows after
+// the first keep the line's indentation. A word wider than a row stays whole on a
+// row of its own (the viewer scrolls sideways to show it).
+std::vector<std::string> wrapLine(const std::string &line, int width)
+{
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || static_cast<int>(line.size()) <= width)
+        return {line};
+    if (static_cast<int>(indent) >= width / 2)
+        indent = 0;
+    std::vector<std::string> rows;
+    std::string row = line.substr(0, indent);
+    size_t at = indent;
+    bool rowHasWord = false;
+    while (at < line.size()) {
+        size_t wordEnd = line.find(' ', at);
+        if (wordEnd == std::string::npos)
+            wordEnd = line.size();
+        size_t nextWord = line.find_first_not_of(' ', wordEnd);
+        if (nextWord == std::string::npos)
+            nextWord = line.size();
+        std::string word = line.substr(at, wordEnd - at);
+        if (rowHasWord && static_cast<int>(row.size() + word.size()) > width) {
+            while (!row.empty() && row.back() == ' ')
+                row.pop_back();
+            rows.push_back(row);
+            row = std::string(indent, ' ');
+        }
+        row += line.substr(at, nextWord - at);  // the word and the spaces after it
+        rowHasWord = true;
+        at = nextWord;
+    }
+    while (!row.empty() && row.back() == ' ')
+        row.pop_back();
+    rows.push_back(row);
+    return rows;
+}
+
 struct Viewer {
     HelpText *help;
     int start;
+    std::vector<int> shownAt;  // the first row of each line of help, once wrapped
 };
 
-void showLine(HWND dialog, int line)
+void showLine(HWND dialog, int row)
 {
     HWND text = GetDlgItem(dialog, IdText);
-    SendMessage(text, LB_SETTOPINDEX, static_cast<WPARAM>(line), 0);
-    SendMessage(text, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    SendMessage(text, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+    SendMessage(text, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+// Fills the viewer's list with the help's lines wrapped to its width.
+void fillText(HWND dialog, Viewer &viewer)
+{
+    HWND text = GetDlgItem(dialog, IdText);
+    int columns = 0, rows = 0;
+    ScreenSize(columns, rows);
+    Window *list = Find(text);
+    CellRect lines = list->kind->listLines(*list, columns, rows);
+    int width = std::max(lines.right - lines.left, 10);
+    int row = 0;
+    for (const std::string &line : viewer.help->lines) {
+        viewer.shownAt.push_back(row);
+        for (const std::string &piece : wrapLine(line, width)) {
+            SendMessage(text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(piece.c_str()));
+            ++row;
+        }
+    }
 }
 
 int16_t HelpViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -165,10 +223,9 @@ int16_t HelpViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG: {
         HWND text = GetDlgItem(dialog, IdText);
-        for (const std::string &line : viewer->help->lines)
-            SendMessage(text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        fillText(dialog, *viewer);
         if (!viewer->help->lines.empty())
-            showLine(dialog, viewer->start);
+            showLine(dialog, viewer->shownAt[static_cast<size_t>(viewer->start)]);
         SetFocus(text);
         return FALSE;
     }
@@ -176,7 +233,7 @@ int16_t HelpViewerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         if (wParam == IDCANCEL || wParam == IDOK)
             EndDialog(dialog, IDOK);
         else if (wParam == IdIndex && !viewer->help->lines.empty())
-            showLine(dialog, viewer->help->indexLine);
+            showLine(dialog, viewer->shownAt[static_cast<size_t>(viewer->help->indexLine)]);
         return TRUE;
     default:
         return FALSE;
@@ -224,7 +281,7 @@ BOOL WinHelp(HWND hwnd, const char *helpFile, UINT command, DWORD data)
             }
     }
     record.section = help.lines[static_cast<size_t>(start)];
-    Viewer viewer{&help, start};
+    Viewer viewer{&help, start, {}};
 
     int columns = 0, rows = 0;
     ScreenSize(columns, rows);

@@ -160,6 +160,21 @@ bool NavigationTarget(const Window &w, const ListState &list, WORD key, int &tar
     return n > 0;
 }
 
+bool ScrollSideways(const Window &w, ListState &list, WORD key)
+{
+    if (key != VK_RIGHT && key != VK_LEFT)
+        return false;
+    int columns = 0, rows = 0;
+    ScreenSize(columns, rows);
+    CellRect lines = w.kind->listLines(w, columns, rows);
+    size_t widest = 0;
+    for (const ListItem &item : list.items)
+        widest = std::max(widest, item.text.size());
+    int most = std::max(static_cast<int>(widest) - (lines.right - lines.left), 0);
+    list.left = std::clamp(list.left + (key == VK_RIGHT ? 1 : -1), 0, most);
+    return true;
+}
+
 int LetterTarget(const ListState &list, char c)
 {
     LRESULT found = FindLine(list, static_cast<int16_t>(list.selection), std::string(1, c).c_str(), false);
@@ -274,7 +289,9 @@ void PaintList(Painter &p, const ListState &list, const CellRect &lines, bool fo
         }
         CellRect row{lines.left, lines.top + i, lines.right, lines.top + i + 1};
         p.fill(row, lf, lb);
-        p.text(lines.left, lines.top + i, list.items[static_cast<size_t>(index)].text, width, lf, lb);
+        const std::string &text = list.items[static_cast<size_t>(index)].text;
+        if (static_cast<size_t>(list.left) < text.size())
+            p.text(lines.left, lines.top + i, text.substr(static_cast<size_t>(list.left)), width, lf, lb);
     }
 }
 
@@ -339,6 +356,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         int target = 0;
         if (NavigationTarget(*w, list, wParam, target))
             selectLineAndNotify(hwnd, target, false);
+        else
+            ScrollSideways(*w, list, wParam);
         return 0;
     }
     case WM_CHAR:

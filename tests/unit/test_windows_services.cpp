@@ -269,6 +269,26 @@ TEST_F(Help, ContextNumbersOpenTheirSectionAndTheIndexItsOwn)
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
+TEST_F(Help, LongLinesWrapAtSpacesAndKeepTheirIndentation)
+{
+    std::string wide = sandbox.path("wide.hlp");
+    std::ofstream(wide) << "Each application that loads the library gets every dialog of it, drawn in the terminal "
+                           "it runs in.\n"
+                           "  Suggest   lists words spelled like the one typed, or '(no suggestions)' when none come "
+                           "close.\n"
+                        << std::string(90, 'x') << "\n";
+    EXPECT_TRUE(WinHelp(0, wide.c_str(), HELP_INDEX, 0));
+    ASSERT_EQ(headless::HelpRequests().size(), 1u);
+    const std::string &screen = headless::HelpRequests()[0].screen;
+    for (const char *row : {"|Each application that loads the library gets every dialog of it, drawn  ",
+                            "|in the terminal it runs in.  ",
+                            "|  Suggest   lists words spelled like the one typed, or '(no  ",
+                            "|  suggestions)' when none come close.  "})
+        EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
+    EXPECT_NE(screen.find("|" + std::string(72, 'x') + "|"), std::string::npos) << "a word wider stays whole\n"
+                                                                                 << screen;
+}
+
 TEST_F(Help, AFileWithoutAnIndexOpensAtItsBeginning)
 {
     std::string plain = sandbox.path("plain.hlp");
