@@ -340,6 +340,73 @@ TEST_F(Dialogs, MnemonicsWithAltAndPlainLetters)
     EXPECT_EQ(recorder.count(IdApply, BN_CLICKED), 1);
 }
 
+// Keys and the wheel on a list box of twelve lines, four shown at once.
+TEST_F(Dialogs, ListKeysEndSpaceRightAndTheWheel)
+{
+    recorder.onInit = [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IdList);
+        for (int line = 0; line < 11; ++line)
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("line " + std::to_string(line)).c_str()));
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a-line-wider-than-its-list-box"));
+        SetFocus(list);
+    };
+    recorder.initResult = FALSE;
+    std::vector<LRESULT> seen;
+    auto note = [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IdList);
+        seen.push_back(SendMessage(list, LB_GETCURSEL, 0, 0));
+        seen.push_back(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+    };
+    const int16_t column = 17, row = 8;  // a cell of the list's lines (client area at 15, 4)
+    headless::PostCall([&](HWND dialog) {
+        RECT r{};
+        GetWindowCellRect(GetDlgItem(dialog, IdList), &r);
+        ASSERT_TRUE(column > r.left && column < r.right - 1 && row > r.top && row < r.bottom - 1);
+    });
+    headless::PostKey(VK_DOWN);
+    headless::PostKey(VK_END);
+    headless::PostCall(note);  // the last line, shown
+    headless::PostKey(VK_SPACE);
+    for (int i = 0; i < 4; ++i)
+        headless::PostKey(VK_RIGHT);
+    headless::PostCall([](HWND) {
+        std::string screen = headless::ScreenText();
+        EXPECT_NE(screen.find("|ne-wider-than-its-|"), std::string::npos) << screen;
+    });
+    headless::PostKey(VK_HOME);
+    headless::PostWheelAt(column, row, 3);
+    headless::PostCall(note);  // scrolled, the selection kept
+    headless::PostWheelAt(column, row, 30);
+    headless::PostCall(note);  // as far as the last line
+    headless::PostWheelAt(column, row, -1);
+    headless::PostWheelAt(1, 1, 3);  // outside the dialog: nothing
+    headless::PostCall(note);
+    headless::PostKey(VK_ESCAPE);
+    Run();
+    EXPECT_EQ(seen, (std::vector<LRESULT>{11, 8, 0, 3, 0, 8, 0, 7}));
+    EXPECT_EQ(recorder.count(IdList, LBN_DBLCLK), 1) << "Space takes the line as a double click";
+}
+
+TEST_F(Dialogs, ATextLimitTakesWholeCharactersOnly)
+{
+    recorder.onInit = [](HWND dialog) { SendMessage(GetDlgItem(dialog, IdEdit), EM_LIMITTEXT, 5, 0); };
+    std::vector<std::string> texts;
+    auto note = [&](HWND dialog) {
+        char text[16] = "";
+        GetWindowText(GetDlgItem(dialog, IdEdit), text, sizeof text);
+        texts.push_back(text);
+    };
+    headless::PostText("ab\xC3\xA9");  // a, b, e-acute: four bytes
+    headless::PostCall(note);
+    headless::PostText("\xE2\x82\xAC" "c");  // the euro sign needs three bytes: refused whole; c fits
+    headless::PostCall(note);
+    headless::PostText("d");  // at the limit
+    headless::PostCall(note);
+    headless::PostKey(VK_ESCAPE);
+    Run();
+    EXPECT_EQ(texts, (std::vector<std::string>{"ab\xC3\xA9", "ab\xC3\xA9" "c", "ab\xC3\xA9" "c"}));
+}
+
 TEST_F(Dialogs, ArrowsMoveWithinARadioGroupAndCheckAsTheyGo)
 {
     recorder.onInit = [](HWND dialog) { CheckDlgButton(dialog, IdRadio1, 1); };
