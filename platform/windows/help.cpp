@@ -196,7 +196,29 @@ void showLine(HWND dialog, int row)
     SendMessage(text, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-// Fills the viewer's list with the help's lines wrapped to its width.
+size_t indentOf(const std::string &line)
+{
+    size_t indent = line.find_first_not_of(' ');
+    return indent == std::string::npos ? line.size() : indent;
+}
+
+// Whether line next goes on with the paragraph of a line of the given indentation
+// (a help file's lines are broken by hand, often wider than the viewer).
+bool continuesParagraph(const HelpText &help, size_t next, size_t indent)
+{
+    if (next >= help.lines.size() || help.lines[next].find_first_not_of(' ') == std::string::npos)
+        return false;
+    if (static_cast<int>(next) == help.indexLine)
+        return false;
+    for (const auto &section : help.sections)
+        if (section.second == static_cast<int>(next))
+            return false;
+    return indentOf(help.lines[next]) >= indent;
+}
+
+// Fills the viewer's list with the help's lines wrapped to its width. The words a
+// line has no room for go on at the start of the next line of its paragraph, so
+// that a paragraph reads on instead of leaving a word alone on a row.
 void fillText(HWND dialog, Viewer &viewer)
 {
     HWND text = GetDlgItem(dialog, IdText);
@@ -205,13 +227,30 @@ void fillText(HWND dialog, Viewer &viewer)
     Window *list = Find(text);
     CellRect lines = list->kind->listLines(*list, columns, rows);
     int width = std::max(lines.right - lines.left, 10);
+    const HelpText &help = *viewer.help;
     int row = 0;
-    for (const std::string &line : viewer.help->lines) {
-        viewer.shownAt.push_back(row);
-        for (const std::string &piece : wrapLine(line, width)) {
-            SendMessage(text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(piece.c_str()));
-            ++row;
+    auto emit = [&](const std::string &shown) {
+        SendMessage(text, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        ++row;
+    };
+    std::string carried;  // words of the line before, still to show
+    for (size_t i = 0; i < help.lines.size(); ++i) {
+        std::string line = help.lines[i];
+        if (!carried.empty()) {
+            size_t indent = indentOf(line);
+            line = line.substr(0, indent) + carried + " " + line.substr(indent);
+            carried.clear();
         }
+        viewer.shownAt.push_back(row);
+        std::vector<std::string> pieces = wrapLine(line, width);
+        if (pieces.size() > 1 && continuesParagraph(help, i + 1, indentOf(line))) {
+            emit(pieces[0]);
+            for (size_t k = 1; k < pieces.size(); ++k)
+                carried += (k > 1 ? " " : "") + pieces[k].substr(indentOf(pieces[k]));
+            continue;
+        }
+        for (const std::string &piece : pieces)
+            emit(piece);
     }
 }
 

@@ -272,16 +272,19 @@ TEST_F(Help, ContextNumbersOpenTheirSectionAndTheIndexItsOwn)
 TEST_F(Help, LongLinesWrapAtSpacesAndKeepTheirIndentation)
 {
     std::string wide = sandbox.path("wide.hlp");
-    std::ofstream(wide) << "Each application that loads the library gets every dialog of it, drawn in the terminal "
-                           "it runs in.\n"
+    std::ofstream(wide) << "This program shows the thesaurus dialog that the Lexova library gives every\n"
+                           "application that loads it.\n"
+                           "\n"
                            "  Suggest   lists words spelled like the one typed, or '(no suggestions)' when none come "
                            "close.\n"
+                           "\n"
                         << std::string(90, 'x') << "\n";
     EXPECT_TRUE(WinHelp(0, wide.c_str(), HELP_INDEX, 0));
     ASSERT_EQ(headless::HelpRequests().size(), 1u);
     const std::string &screen = headless::HelpRequests()[0].screen;
-    for (const char *row : {"|Each application that loads the library gets every dialog of it, drawn  ",
-                            "|in the terminal it runs in.  ",
+    // The word a line has no room for goes on with the next line of its paragraph.
+    for (const char *row : {"|This program shows the thesaurus dialog that the Lexova library gives   |",
+                            "|every application that loads it.  ",
                             "|  Suggest   lists words spelled like the one typed, or '(no  ",
                             "|  suggestions)' when none come close.  "})
         EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
