@@ -10,6 +10,7 @@
 #include "platform/windows/internal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace win {
@@ -92,12 +93,28 @@ void paintControl(Painter &p, const Window &dialog, Window &w, int columns, int 
     w.kind->paint(p, args, w);
 }
 
+// A button's name as the key line gives it: no & marks, no trailing dots.
+std::string buttonName(const Window &button)
+{
+    std::string name = WithoutPrefix(button.text);
+    while (!name.empty() && name.back() == '.')
+        name.pop_back();
+    return name;
+}
+
+// The line below the active dialog naming what the keys do with the focus where
+// it is: Enter presses the focused push button or else the default one, Space
+// takes the line of a list that tells of double clicks, letters choose the
+// controls they mark (with Alt where the focused control takes letters itself).
 std::string keyLineFor(const Window &dialog)
 {
     std::string line = " Tab Next";
-    const Window *defaultButton = nullptr;
+    Window *focus = Find(GetFocus());
+    if (focus && focus->parent != dialog.handle)
+        focus = nullptr;
+    const Window *enterButton = nullptr;
     const Window *cancelButton = nullptr;
-    bool hasEdit = false;
+    bool hasMnemonic = false;
     int16_t defaultId = DialogDefaultId(dialog);
     for (HWND child : Children(dialog.handle)) {
         const Window *c = Find(child);
@@ -106,27 +123,80 @@ std::string keyLineFor(const Window &dialog)
         unsigned code = c->dialogCode();
         if (code & DLG_BUTTON) {
             if ((defaultId != 0 && c->id == defaultId) || (defaultId == 0 && (code & DLG_DEFPUSHBUTTON)))
-                defaultButton = c;
+                enterButton = c;
             if (c->id == IDCANCEL && (code & DLG_PUSHBUTTON))
                 cancelButton = c;
         }
-        if (code & DLG_TEXT)
-            hasEdit = true;
+        if (c->enabled && !(code & DLG_NOMNEMONIC) && WithoutPrefix(c->text) != c->text)
+            hasMnemonic = true;
     }
-    if (defaultButton) {
-        std::string name = WithoutPrefix(defaultButton->text);
-        while (!name.empty() && name.back() == '.')
-            name.pop_back();
-        line += "  Enter " + name;
-    }
+    if (focus && focus->enabled && (focus->dialogCode() & DLG_PUSHBUTTON))
+        enterButton = focus;
+    if (enterButton && enterButton->enabled)
+        line += "  Enter " + buttonName(*enterButton);
+    if (focus && !(focus->dialogCode() & DLG_TEXT) && (focus->style & LBS_NOTIFY) && focus->kind->list(*focus))
+        line += "  Space Choose";
     if (cancelButton) {
-        std::string name = WithoutPrefix(cancelButton->text);
-        line += "  Esc " + name;
+        line += "  Esc " + buttonName(*cancelButton);
         if (dialog.style & WS_SYSMENU)
             line += "  ^W Close";
     }
-    line += hasEdit ? "  Alt+letter Choose " : "  Letter Choose ";
+    if (hasMnemonic)
+        line += focus && (focus->dialogCode() & DLG_CHARS) ? "  Alt+letter Choose " : "  Letter Choose ";
     return line;
+}
+
+// Whether cells [left, right) of row are free of every visible top-level window but dialog.
+bool rowFree(const Window &dialog, int row, int left, int right, int columns, int rows)
+{
+    for (HWND top : TopLevelOrder()) {
+        const Window *other = Find(top);
+        if (!other || other == &dialog || !other->visible)
+            continue;
+        CellRect r = DialogFrameRect(*other, columns, rows);
+        if (row >= r.top && row < r.bottom && left < r.right && right > r.left)
+            return false;
+    }
+    return true;
+}
+
+// Where the active dialog is cut off by a screen too small for it, one line that
+// says what it needs; "" when it fits.
+std::string tooSmallNotice(const Window &dialog, int columns, int rows)
+{
+    int neededColumns = clientColumns(dialog, 1 << 14) + 2;
+    int neededRows = neededClientRows(dialog) + 2;
+    if (neededColumns <= columns && neededRows <= rows)
+        return "";
+    char notice[96];
+    std::snprintf(notice, sizeof notice, " this dialog needs %dx%d; the terminal is %dx%d ", neededColumns, neededRows,
+                  columns, rows);
+    if (static_cast<int>(std::strlen(notice)) > columns)
+        std::snprintf(notice, sizeof notice, " needs %dx%d, not %dx%d ", neededColumns, neededRows, columns, rows);
+    return notice;
+}
+
+// The key line below the active dialog's frame, or else on the screen's last row,
+// wherever it covers no other window; a screen too small for the dialog shows
+// the notice on its last row instead.
+void paintKeyLine(Painter &whole, const Window &dialog, const CellRect &frame, int columns, int rows)
+{
+    std::string notice = tooSmallNotice(dialog, columns, rows);
+    if (!notice.empty()) {
+        whole.text(0, rows - 1, notice, columns, 15, 1);
+        return;
+    }
+    std::string keys = keyLineFor(dialog);
+    int start = std::max(frame.left, 0);
+    if (start + static_cast<int>(keys.size()) > columns)
+        start = std::max(columns - static_cast<int>(keys.size()), 0);
+    int end = std::min(start + static_cast<int>(keys.size()), columns);
+    for (int row : {frame.bottom, rows - 1}) {
+        if (row >= frame.bottom && row < rows && rowFree(dialog, row, start, end, columns, rows)) {
+            whole.text(start, row, keys, columns - start, 15, 0);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -357,17 +427,13 @@ void RenderScreen(ScreenGrid &grid, int16_t columns, int16_t rows)
             }
         }
         Painter whole{grid, CellRect{0, 0, columns, rows}};
+        // The key line first: a dropped list shows over it.
+        if (isActive && IsDialog(*dialog))
+            paintKeyLine(whole, *dialog, frame, columns, rows);
         for (HWND child : children) {
             Window *w = Find(child);
             if (w && w->visible && w->kind->popupOpen(*w))
                 w->kind->paintPopup(whole, *w, columns, rows);
-        }
-        if (isActive && IsDialog(*dialog) && frame.bottom < rows) {
-            std::string keys = keyLineFor(*dialog);
-            int start = std::max(frame.left, 0);
-            if (start + static_cast<int>(keys.size()) > columns)
-                start = std::max(columns - static_cast<int>(keys.size()), 0);
-            whole.text(start, frame.bottom, keys, columns - start, 15, 0);
         }
     }
 }

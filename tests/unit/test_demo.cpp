@@ -35,6 +35,25 @@ TEST_F(Demo, WelcomeShowsTheVersionAndExitLeadsToTheFarewell)
     EXPECT_FALSE(headless::ScriptExhausted());
 }
 
+// The welcome dialog has no mnemonics, and Enter presses the focused button.
+TEST_F(Demo, TheWelcomeKeyLineNamesWhatEnterDoesWhereTheFocusIs)
+{
+    std::vector<std::string> keyLines;
+    auto note = [&](HWND) {
+        std::string screen = headless::ScreenText();
+        size_t at = screen.find("Tab Next");
+        keyLines.push_back(at == std::string::npos ? "" : screen.substr(at, screen.find('\n', at) - at));
+    };
+    at(welcomeCaption, note);
+    headless::PostKey(VK_TAB);
+    headless::PostCall(note);
+    headless::PostKey(VK_ESCAPE);
+    leaveThroughFarewell();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(keyLines, (std::vector<std::string>{"Tab Next  Enter Start Demo  Esc Exit  ^W Close",
+                                                  "Tab Next  Enter About Lexova  Esc Exit  ^W Close"}));
+}
+
 TEST_F(Demo, EscAndTheCloseMarkOfTheWelcomeDialogAlsoLeadToTheFarewell)
 {
     for (bool closeMark : {false, true}) {

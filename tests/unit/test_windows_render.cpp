@@ -6,6 +6,8 @@
 
 #include "dialogs/templates.h"
 
+#include <cstring>
+
 void RegisterShowcaseResources();
 
 namespace {
@@ -37,6 +39,15 @@ const DialogTemplate smallTemplate[] = {
      smallItems, sizeof smallItems / sizeof smallItems[0]},
 };
 
+const DialogItemTemplate dropItems[] = {
+    {"COMBOBOX", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, "", 4, 4, 60, 64},
+    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK", 80, 4, 36, 12},
+};
+const DialogTemplate dropTemplate[] = {
+    {"DROP", 0, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "Drop", 0, 0, 120, 20, 8, "",
+     dropItems, sizeof dropItems / sizeof dropItems[0]},
+};
+
 class Render : public wintest::Headless {
   protected:
     void SetUp() override
@@ -44,6 +55,7 @@ class Render : public wintest::Headless {
         wintest::Headless::SetUp();
         static bool done = [] {
             RegisterDialogTemplates(TestInstance(), smallTemplate, 1);
+            RegisterDialogTemplates(TestInstance(), dropTemplate, 1);
             return true;
         }();
         (void)done;
@@ -295,6 +307,82 @@ TEST_F(Render, MessageBoxesAndTheFileDialogFitTheScreen)
     for (const char *label : {"Open Thesaurus File", "File name:", "Folders:", "List files of type:", "OK", "Cancel",
                               "Thesaurus files (*.tth)", "Tab Next"})
         EXPECT_NE(dialog.find(label), std::string::npos) << label << "\n" << dialog;
+}
+
+// The key line (row 16 below SMALL) names what the keys do where the focus is.
+TEST_F(Render, TheKeyLineFollowsTheFocus)
+{
+    std::vector<std::string> keyLines;
+    auto note = [&](HWND) {
+        std::string line = Lines(headless::ScreenText())[16];
+        keyLines.push_back(line.substr(line.find_first_not_of(' ')));
+    };
+    headless::PostCall(note);  // the word field
+    for (int stop = 0; stop < 4; ++stop) {
+        headless::PostKey(VK_TAB);  // Antonyms, OK, Cancel, the list
+        headless::PostCall(note);
+    }
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    EXPECT_EQ(keyLines, (std::vector<std::string>{
+                            "Tab Next  Enter OK  Esc Cancel  ^W Close  Alt+letter Choose",
+                            "Tab Next  Enter OK  Esc Cancel  ^W Close  Letter Choose",
+                            "Tab Next  Enter OK  Esc Cancel  ^W Close  Letter Choose",
+                            "Tab Next  Enter Cancel  Esc Cancel  ^W Close  Letter Choose",
+                            "Tab Next  Enter OK  Space Choose  Esc Cancel  ^W Close  Alt+letter Choose"}));
+}
+
+TEST_F(Render, AKeyLineNeverCoversAnotherDialogNorADroppedList)
+{
+    headless::PostCall([](HWND dialog) { MessageBox(dialog, "Over the small dialog", "Box", MB_OK); });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    std::vector<std::string> box = Lines(headless::MessageBoxes()[0].screen);
+    ASSERT_EQ(box.size(), 24u);
+    EXPECT_EQ(box[15], "                        +------------------------------+") << "SMALL's frame is whole";
+    EXPECT_NE(box[23].find("Tab Next  Enter OK"), std::string::npos) << "on the last row instead";
+
+    std::string dropped;
+    headless::PostCall([](HWND dialog) {
+        for (const char *line : {"one", "two", "three", "four", "five"})
+            SendDlgItemMessage(dialog, 20, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        SendDlgItemMessage(dialog, 20, CB_SHOWDROPDOWN, TRUE, 0);
+    });
+    headless::PostCall([&](HWND) { dropped = headless::ScreenText(); });
+    headless::PostKey(VK_ESCAPE);
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "DROP", 0, EndOnButtons);
+    EXPECT_NE(dropped.find("|two "), std::string::npos) << dropped;
+    EXPECT_EQ(dropped.find("Tab Next"), std::string::npos) << "the list covers the key line\n" << dropped;
+}
+
+TEST(RenderSizes, AScreenTooSmallForADialogSaysSoInOneLine)
+{
+    RegisterDialogTemplates(TestInstance(), smallTemplate, 1);
+    struct Case {
+        int16_t columns, rows;
+        const char *notice;  // on the last row; nullptr: none, the dialog fits
+    } cases[] = {
+        {60, 9, " this dialog needs 32x10; the terminal is 60x9"},
+        {31, 12, " needs 32x10, not 31x12"},
+        {32, 10, nullptr},
+    };
+    for (const Case &c : cases) {
+        headless::Install(c.columns, c.rows);
+        std::string screen;
+        headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
+        headless::PostKey(VK_TAB);
+        headless::PostKey(VK_RETURN);  // the keys still work: OK
+        EXPECT_EQ(DialogBox(TestInstance(), "SMALL", 0, EndOnButtons), IDOK) << c.columns << "x" << c.rows;
+        std::vector<std::string> lines = Lines(screen);
+        ASSERT_EQ(lines.size(), size_t(c.rows));
+        if (c.notice)
+            EXPECT_EQ(lines.back().substr(0, std::strlen(c.notice)), c.notice) << screen;
+        else
+            EXPECT_EQ(screen.find("needs"), std::string::npos) << screen;
+        headless::Uninstall();
+    }
 }
 
 TEST(RenderSizes, SmallAndChangingScreensNeverBreakADialog)
