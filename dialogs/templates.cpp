@@ -39,7 +39,7 @@ const DialogItemTemplate optionControls[] = {
     {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, 2, "&Close", 116, 164, 50, 14},
     {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, IDC_HELP, "&Help...", 4, 164, 44, 14},
     {"BUTTON", CV | BS_GROUPBOX, IDC_STATIC, "Thesaurus Files", 4, 4, 164, 56},
-    {"BUTTON", CV | BS_GROUPBOX, IDC_STATIC, "Thesaurus File Contents", 4, 60, 164, 100},
+    {"BUTTON", CV | BS_GROUPBOX, IDC_STATIC, "Thesaurus File Contents", 4, 60, 164, 104},
     {"STATIC", CV | SS_LEFT | WS_GROUP, IDC_STATIC, "&Category", 8, 72, 60, 8},
     {"STATIC", CV | SS_LEFT | WS_GROUP, IDC_STATIC, "&Words", 8, 100, 48, 8},
 };
