@@ -266,6 +266,7 @@ TEST_F(Render, EveryTemplateOfTheSystemFitsAnEightyByTwentyFourScreen)
     headless::PostKey(VK_ESCAPE);
     DialogBox(lib, "OPTION", 0, EndOnButtons);
     EXPECT_EQ(screen.find("Tab Next"), std::string::npos);
+    EXPECT_EQ(screen.find("++"), std::string::npos) << "no frame runs over another\n" << screen;
     EXPECT_NE(Lines(screen).front().find("Thesaurus Options"), std::string::npos);
     EXPECT_NE(Lines(screen).back().find("+------"), std::string::npos);
 }
