@@ -78,6 +78,12 @@ TEST_F(TerminalDemo, AboutShowsTheHelpIndexAndTheCloseMarkLeadsOut)
     keys("Tab Space");
     std::string shown = waitFor("Help - showcase.hlp");
     EXPECT_NE(shown.find("Start Demo    opens the thesaurus dialog"), std::string::npos) << shown;
+    // A line wider than the viewer wraps at a space, its last word going on with
+    // the next line.
+    EXPECT_NE(shown.find("|This program shows the thesaurus dialog that the Lexova library gives "), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("|every application that loads it."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("gives ev"), std::string::npos) << shown;
     keys("Escape");
     waitFor("Welcome to the");
     TmuxSession::settle();

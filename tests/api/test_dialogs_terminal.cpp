@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,8 @@ class TerminalDialog : public ::testing::Test {
   protected:
     Sandbox box;
     TmuxSession terminal{"lexova-dialogs"};
+    TmuxSession restarted{"lexova-dialogs-again"};  // for a second start of the program
+    TmuxSession *current = &terminal;
 
     void SetUp() override
     {
@@ -30,10 +33,130 @@ class TerminalDialog : public ::testing::Test {
             GTEST_SKIP() << "the bundled english.tth is not built";
     }
 
-    void keys(const std::string &keyNames) { terminal.keys(keyNames); }
-    std::string screen() { return terminal.screen(); }
-    std::string waitFor(const std::string &text) { return terminal.waitFor(text); }
+    void keys(const std::string &keyNames) { current->keys(keyNames); }
+    std::string screen() { return current->screen(); }
+    std::string waitFor(const std::string &text) { return current->waitFor(text); }
+
+    // Starts lexova-dialog on the bundled thesaurus, with the user thesauri of the
+    // sandbox; the profile's path.
+    std::string startDialog(const std::string &userFiles, const std::string &extra = "")
+    {
+        std::string profile = box.path("lexova.ini");
+        if (!fs::exists(profile))
+            box.write("lexova.ini", "[Lexova]\nMainThesPath=" + binFolder() + "\nMainThesFiles=english.tth\n" +
+                                        "UserThesPath=" + box.folder() + "\nUserThesFiles=" + userFiles + "\n" +
+                                        extra);
+        current->start("XDG_CONFIG_HOME=" + box.folder() + " " + binFolder() + "/lexova-dialog --profile " +
+                           profile + "; echo DIALOG-ENDED; sleep 30",
+                       100, 30);
+        waitFor("Categories:");
+        return profile;
+    }
+
+    // Waits until the screen no longer shows text; the screen then.
+    std::string waitGone(const std::string &text)
+    {
+        std::string shown = screen();
+        for (int tries = 0; tries < 100 && shown.find(text) != std::string::npos; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            shown = screen();
+        }
+        EXPECT_EQ(shown.find(text), std::string::npos) << shown;
+        return shown;
+    }
 };
+
+TEST_F(TerminalDialog, AMnemonicOfTwoButtonsInOptionsMovesTheFocusAndDeletesNothing)
+{
+    const std::string words = ":sorbet.n\nice, sherbet, sorbet\n";
+    box.write("words.txt", words);
+    startDialog("words.txt");
+    keys("M-o");
+    waitFor("Thesaurus Options");
+    waitFor("sorbet (noun)");
+    // N&ew... and D&elete share E: the first Alt+E goes to New..., the next to
+    // Delete, and neither is pressed.
+    keys("M-e");
+    waitFor("Enter New  ");
+    keys("M-e");
+    std::string shown = waitFor("Enter Delete  ");
+    EXPECT_EQ(shown.find("New Category"), std::string::npos) << shown;
+    // Enter presses the button that has the focus: the third Alt+E went to New... only.
+    keys("M-e");
+    waitFor("Enter New  ");
+    keys("Enter");
+    waitFor("Category Name:");
+    keys("Escape");
+    waitGone("Category Name:");
+    keys("Escape");
+    waitGone("Thesaurus Options");
+    keys("M-c");
+    waitFor("DIALOG-ENDED");
+    EXPECT_EQ(Sandbox::read(box.path("words.txt")), words);
+}
+
+TEST_F(TerminalDialog, AUserThesaurusWithALongNameSurvivesARestart)
+{
+    std::string profile = startDialog("");
+    keys("M-o");
+    waitFor("Thesaurus Options");
+    keys("M-a");
+    waitFor("File name:");
+    keys("my-words-list.txt Enter");
+    waitFor("Create the file?");
+    keys("Enter");
+    waitFor("|my-words-list.txt");
+    keys("Escape");
+    waitGone("Thesaurus Options");
+    keys("M-c");
+    waitFor("DIALOG-ENDED");
+    EXPECT_NE(Sandbox::read(profile).find("UserThesFiles=my-words-list.txt\n"), std::string::npos)
+        << Sandbox::read(profile);
+
+    current = &restarted;
+    startDialog("");
+    keys("M-o");
+    std::string shown = waitFor("|my-words-list.txt");
+    EXPECT_EQ(shown.find("Error opening"), std::string::npos) << shown;
+    keys("Escape");
+    waitGone("Thesaurus Options");
+    keys("M-c");
+    waitFor("DIALOG-ENDED");
+    EXPECT_NE(Sandbox::read(profile).find("UserThesFiles=my-words-list.txt\n"), std::string::npos)
+        << Sandbox::read(profile);
+}
+
+TEST_F(TerminalDialog, SpaceTakesASynonymAndAnUnknownWordShowsNone)
+{
+    startDialog("");
+    keys("happy Enter");
+    waitFor("cheerful (adj.)");
+    waitFor("|beaming");
+    // To the synonyms, the first line, and Space: it is looked up.
+    keys("M-s Down");
+    std::string shown = waitFor("Space Choose");
+    keys("Space");
+    shown = waitGone("euphoric (adj.)");
+    EXPECT_EQ(shown.find("[happy"), std::string::npos) << "the word box holds the synonym taken\n" << shown;
+    EXPECT_EQ(shown.find("is unknown)"), std::string::npos) << shown;
+
+    keys("M-w xyzzyq Enter");
+    shown = waitFor("(xyzzyq is unknown)");
+    // The synonyms list is empty: in the rows below "Synonyms:", its column shows no word.
+    std::vector<std::string> rows;
+    for (size_t from = 0, to; (to = shown.find('\n', from)) != std::string::npos; from = to + 1)
+        rows.push_back(shown.substr(from, to - from));
+    size_t header = 0, column = std::string::npos;
+    for (; header < rows.size() && column == std::string::npos; ++header)
+        column = rows[header].find("Synonyms:");
+    ASSERT_NE(column, std::string::npos) << shown;
+    for (size_t row = header + 1; row < header + 8 && row < rows.size(); ++row) {
+        std::string cells = rows[row].size() > column ? rows[row].substr(column, 24) : "";
+        EXPECT_EQ(cells.find_first_not_of(" |"), std::string::npos) << "row " << row << "\n" << shown;
+    }
+    keys("M-c");
+    waitFor("DIALOG-ENDED");
+}
 
 TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
 {
