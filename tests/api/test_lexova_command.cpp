@@ -717,9 +717,9 @@ TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)
 {
     Sandbox box;
     CompressSmall(box);
-    box.write("mine.txt", ":glad.adj\nchuffed, \n\n");
+    box.write("my-words-list.txt", ":glad.adj\nchuffed, \n\n"); // a name longer than 12 is kept whole
     box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() + "\nMainThesFiles=small.tth\nUserThesPath=" +
-                                box.folder() + "\nUserThesFiles=mine.txt,gone.txt\n");
+                                box.folder() + "\nUserThesFiles=my-words-list.txt,gone.txt\n");
     Outcome run = Lexova(box, {"lookup", "chuffed", "--profile", box.path("lexova.ini")});
     EXPECT_EQ(run.status, 0);
     // The user thesaurus and the main one merge; a missing file of the list is named.

@@ -16,15 +16,15 @@
 
 namespace {
 
-// A file-list setting split as the library splits it: at most 16 names of at most
-// 12 characters, separated by commas.
+// A file-list setting split as the library splits it: at most 16 names, each kept
+// whole, separated by commas.
 std::vector<std::string> SplitFileList(const std::string &list)
 {
     std::vector<std::string> names;
     size_t at = 0;
     while (at < list.size() && names.size() < 16) {
         std::string name;
-        while (at < list.size() && list[at] != ',' && name.size() < 12)
+        while (at < list.size() && list[at] != ',')
             name += list[at++];
         if (at < list.size() && list[at] == ',')
             ++at;
@@ -34,8 +34,8 @@ std::vector<std::string> SplitFileList(const std::string &list)
 }
 
 // Why path is no thesaurus file the library should be given, or "": a compressed
-// thesaurus of another version (which the library would read as text), or binary
-// data (a NUL byte, which no text thesaurus holds).
+// thesaurus of another version (which the library refuses with -14; this says
+// which version), or binary data (a NUL byte, which no text thesaurus holds).
 std::string NotAThesaurus(const std::string &path)
 {
     FILE *file = std::fopen(path.c_str(), "rb");
