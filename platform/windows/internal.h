@@ -26,8 +26,10 @@
 //   combobox.cpp  simple, drop-down and drop-down list combo boxes
 // controls.h is what those files share among themselves. Services built on
 // dialogs: msgbox.cpp, filedialog.cpp, help.cpp; and gdi.cpp, resources.cpp.
+// utf8.cpp reads the characters of texts (UTF-8, or one byte each) for all of them.
 #pragma once
 
+#include "platform/windows/utf8.h"
 #include "platform/windows/windows.h"
 
 #include <deque>
@@ -257,6 +259,9 @@ void Terminal_Show(const ScreenGrid &grid, int cursorColumn, int cursorRow);
 void Terminal_Size(int &columns, int &rows);
 void Terminal_End();
 bool Terminal_Active();
+// Whether the terminal's locale has UTF-8 for its character set (LC_CTYPE is taken
+// from the environment first when the program left it at "C").
+bool Terminal_Utf8();
 
 // Headless front end (headless.cpp).
 bool Headless_Wait(InputEvent &event);
@@ -298,8 +303,14 @@ struct Painter {
     ScreenGrid &grid;
     CellRect clip;
 
-    void put(int column, int row, char c, uint8_t fg, uint8_t bg, uint8_t flags = 0);
+    // One cell (a character below 32 shows as a blank).
+    void put(int column, int row, char32_t ch, uint8_t fg, uint8_t bg, uint8_t flags = 0);
+    // The character at byte at of a text in its cells (none for a combining mark,
+    // two for a wide one: a blank when room or the clip has only one); the cells taken.
+    int character(int column, int row, const std::string &s, size_t at, int room, uint8_t fg, uint8_t bg,
+                  uint8_t flags = 0);
     void fill(const CellRect &r, uint8_t fg, uint8_t bg);
+    // A text in at most width cells.
     void text(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, uint8_t flags = 0);
     // Text with & marking the mnemonic letter ("&&" is a plain &); gives the width drawn.
     int label(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, bool prefix = true);

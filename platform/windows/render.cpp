@@ -187,10 +187,11 @@ void paintKeyLine(Painter &whole, const Window &dialog, const CellRect &frame, i
         return;
     }
     std::string keys = keyLineFor(dialog);
+    int width = TextColumns(keys);
     int start = std::max(frame.left, 0);
-    if (start + static_cast<int>(keys.size()) > columns)
-        start = std::max(columns - static_cast<int>(keys.size()), 0);
-    int end = std::min(start + static_cast<int>(keys.size()), columns);
+    if (start + width > columns)
+        start = std::max(columns - width, 0);
+    int end = std::min(start + width, columns);
     for (int row : {frame.bottom, rows - 1}) {
         if (row >= frame.bottom && row < rows && rowFree(dialog, row, start, end, columns, rows)) {
             whole.text(start, row, keys, columns - start, 15, 0);
@@ -199,17 +200,53 @@ void paintKeyLine(Painter &whole, const Window &dialog, const CellRect &frame, i
     }
 }
 
+// A cell about to be overwritten: the other half of a wide character it is part
+// of is left as a blank, so that no half of one stays on the screen.
+void breakWideCharacter(ScreenGrid &grid, int column, int row)
+{
+    Cell *cells = &grid.cells[static_cast<size_t>(row) * grid.columns];
+    if (cells[column].ch == CELL_CONTINUED && column > 0)
+        cells[column - 1].ch = ' ';
+    else if (column + 1 < grid.columns && cells[column + 1].ch == CELL_CONTINUED)
+        cells[column + 1].ch = ' ';
+}
+
 }  // namespace
 
-void Painter::put(int column, int row, char c, uint8_t fg, uint8_t bg, uint8_t flags)
+void Painter::put(int column, int row, char32_t ch, uint8_t fg, uint8_t bg, uint8_t flags)
 {
     if (!clip.contains(column, row) || column < 0 || row < 0 || column >= grid.columns || row >= grid.rows)
         return;
+    breakWideCharacter(grid, column, row);
     Cell &cell = grid.cells[static_cast<size_t>(row) * grid.columns + column];
-    cell.ch = (static_cast<unsigned char>(c) < 32) ? ' ' : c;
+    cell.ch = ch < 32 ? U' ' : ch;
     cell.fg = fg;
     cell.bg = bg;
     cell.flags = flags;
+}
+
+int Painter::character(int column, int row, const std::string &s, size_t at, int room, uint8_t fg, uint8_t bg,
+                       uint8_t flags)
+{
+    ShownCharacter c = CharacterAt(s, at);
+    if (c.columns <= 0 || room <= 0)
+        return 0;
+    if (c.columns == 1) {
+        put(column, row, c.code, fg, bg, flags);
+        return 1;
+    }
+    bool fits = room >= 2 && clip.contains(column, row) && clip.contains(column + 1, row) && column >= 0 &&
+                column + 1 < grid.columns && row >= 0 && row < grid.rows;
+    if (!fits) {
+        put(column, row, ' ', fg, bg, flags);
+        return 1;
+    }
+    put(column, row, c.code, fg, bg, flags);
+    breakWideCharacter(grid, column + 1, row);
+    Cell &rest = grid.cells[static_cast<size_t>(row) * grid.columns + column + 1];
+    rest = grid.cells[static_cast<size_t>(row) * grid.columns + column];
+    rest.ch = CELL_CONTINUED;
+    return 2;
 }
 
 void Painter::fill(const CellRect &r, uint8_t fg, uint8_t bg)
@@ -221,22 +258,22 @@ void Painter::fill(const CellRect &r, uint8_t fg, uint8_t bg)
 
 void Painter::text(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, uint8_t flags)
 {
-    for (int i = 0; i < static_cast<int>(s.size()) && i < width; ++i)
-        put(column + i, row, s[static_cast<size_t>(i)], fg, bg, flags);
+    int at = 0;
+    for (size_t i = 0; i < s.size() && at < width; i = NextCharacter(s, i))
+        at += character(column + at, row, s, i, width - at, fg, bg, flags);
 }
 
 int Painter::label(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, bool prefix)
 {
     int at = 0;
-    for (size_t i = 0; i < s.size() && at < width; ++i) {
+    for (size_t i = 0; i < s.size() && at < width; i = NextCharacter(s, i)) {
         uint8_t flags = 0;
         if (prefix && s[i] == '&' && i + 1 < s.size()) {
             ++i;
             if (s[i] != '&')
                 flags = CELL_UNDERLINE;
         }
-        put(column + at, row, s[i], fg, bg, flags);
-        ++at;
+        at += character(column + at, row, s, i, width - at, fg, bg, flags);
     }
     return at;
 }
@@ -349,7 +386,8 @@ std::string ScreenGrid::line(int16_t row) const
     if (row < 0 || row >= rows)
         return out;
     for (int16_t column = 0; column < columns; ++column)
-        out += at(column, row).ch;
+        if (at(column, row).ch != CELL_CONTINUED)
+            out += EncodeUtf8(at(column, row).ch);
     return out;
 }
 
@@ -404,9 +442,8 @@ void RenderScreen(ScreenGrid &grid, int16_t columns, int16_t rows)
         if (dialog->style & WS_CAPTION || IsDialog(*dialog)) {
             std::string caption = " " + dialog->text + " ";
             int width = frame.right - frame.left - 6;
-            if (static_cast<int>(caption.size()) > width)
-                caption = caption.substr(0, static_cast<size_t>(std::max(width, 0)));
-            int start = frame.left + std::max((frame.right - frame.left - static_cast<int>(caption.size())) / 2, 1);
+            int shown = std::min(TextColumns(caption), std::max(width, 0));
+            int start = frame.left + std::max((frame.right - frame.left - shown) / 2, 1);
             p.text(start, frame.top, caption, width, frameFg, frameBg, CELL_BOLD);
         }
         if (dialog->style & WS_SYSMENU) {

@@ -3,8 +3,16 @@
 // into input events. It takes the screen on the first wait and gives it back
 // when the outermost modal loop ends. If another part of the process already has
 // ncurses running, that screen is shared and left running.
+//
+// In a UTF-8 locale each cell's character is drawn as a wide character (ncursesw),
+// and typed characters arrive as their UTF-8 bytes, one Char event each, which
+// the edit fields put together. In any other locale a cell shows its byte when
+// that is printable ASCII and a blank otherwise.
 #include "platform/windows/internal.h"
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
 #include <map>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -24,6 +32,7 @@ void start()
 {
     if (active)
         return;
+    Terminal_Utf8();  // the locale is set before ncurses starts
     if (stdscr != nullptr && !isendwin()) {
         ownsScreen = false;
     } else {
@@ -73,9 +82,53 @@ short pairFor(int fg, int bg, bool &bold)
     return pair;
 }
 
+attr_t attributesOf(const Cell &cell, short &pair)
+{
+    bool bold = false;
+    pair = pairFor(cell.fg, cell.bg, bold);
+    attr_t attributes = A_NORMAL;
+    if (bold || (cell.flags & CELL_BOLD))
+        attributes |= A_BOLD;
+    if (cell.flags & CELL_UNDERLINE)
+        attributes |= A_UNDERLINE;
+    if (cell.flags & CELL_REVERSE)
+        attributes |= A_REVERSE;
+    if (!has_colors() && cell.bg == 4)
+        attributes |= A_REVERSE;
+    return attributes;
+}
+
+void drawCell(int row, int column, const Cell &cell, bool utf8)
+{
+    short pair = 0;
+    attr_t attributes = attributesOf(cell, pair);
+    if (!utf8) {
+        char32_t c = cell.ch;
+        mvaddch(row, column, (c < 32 || c > 126 ? ' ' : static_cast<chtype>(c)) | attributes | COLOR_PAIR(pair));
+        return;
+    }
+    if (cell.ch == CELL_CONTINUED)
+        return;  // drawn with the wide character to its left
+    wchar_t shown[2] = {static_cast<wchar_t>(cell.ch < 32 ? U' ' : cell.ch), L'\0'};
+    cchar_t character;
+    setcchar(&character, shown, attributes, pair, nullptr);
+    mvadd_wch(row, column, &character);
+}
+
 }  // namespace
 
 bool Terminal_Active() { return active; }
+
+bool Terminal_Utf8()
+{
+    static const bool utf8 = [] {
+        const char *current = std::setlocale(LC_CTYPE, nullptr);
+        if (current && (std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0))
+            std::setlocale(LC_CTYPE, "");
+        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    }();
+    return utf8;
+}
 
 void Terminal_Size(int &columns, int &rows)
 {
@@ -98,22 +151,10 @@ void Terminal_Show(const ScreenGrid &grid, int cursorColumn, int cursorRow)
     start();
     int rows = 0, columns = 0;
     getmaxyx(stdscr, rows, columns);
+    bool utf8 = Terminal_Utf8();
     for (int row = 0; row < grid.rows && row < rows; ++row) {
         for (int column = 0; column < grid.columns && column < columns; ++column) {
-            const Cell &cell = grid.at(static_cast<int16_t>(column), static_cast<int16_t>(row));
-            bool bold = false;
-            short pair = pairFor(cell.fg, cell.bg, bold);
-            chtype attributes = COLOR_PAIR(pair);
-            if (bold || (cell.flags & CELL_BOLD))
-                attributes |= A_BOLD;
-            if (cell.flags & CELL_UNDERLINE)
-                attributes |= A_UNDERLINE;
-            if (cell.flags & CELL_REVERSE)
-                attributes |= A_REVERSE;
-            if (!has_colors() && cell.bg == 4)
-                attributes |= A_REVERSE;
-            unsigned char c = static_cast<unsigned char>(cell.ch);
-            mvaddch(row, column, (c < 32 || c > 126 ? ' ' : c) | attributes);
+            drawCell(row, column, grid.at(static_cast<int16_t>(column), static_cast<int16_t>(row)), utf8);
         }
     }
     if (cursorColumn >= 0 && cursorRow >= 0 && cursorColumn < columns && cursorRow < rows) {

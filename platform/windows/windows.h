@@ -701,11 +701,13 @@ int GdiLiveObjectCount();
 
 // ---------------------------------------------------------------- front ends and rendering
 
-// One character cell of the rendered screen. fg and bg are colour numbers 0-15 of
-// the usual terminal palette (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
-// 6 cyan, 7 light grey, 8-15 their bright forms).
+// One character cell of the rendered screen. ch is the character's code point
+// (with 8-bit texts in a terminal that is not UTF-8: the byte); a wide character
+// takes two cells, the second holding CELL_CONTINUED. fg and bg are colour numbers
+// 0-15 of the usual terminal palette (0 black, 1 red, 2 green, 3 yellow, 4 blue,
+// 5 magenta, 6 cyan, 7 light grey, 8-15 their bright forms).
 struct Cell {
-    char ch = ' ';
+    char32_t ch = U' ';
     uint8_t fg = 7;
     uint8_t bg = 0;
     uint8_t flags = 0;
@@ -713,6 +715,7 @@ struct Cell {
 constexpr uint8_t CELL_UNDERLINE = 0x01;  // a mnemonic letter
 constexpr uint8_t CELL_REVERSE = 0x02;    // the focus or a selected line
 constexpr uint8_t CELL_BOLD = 0x04;
+constexpr char32_t CELL_CONTINUED = 0;  // ch of the second cell of a wide character
 
 // The whole screen as cells.
 struct ScreenGrid {
@@ -720,7 +723,7 @@ struct ScreenGrid {
     int16_t rows = 0;
     std::vector<Cell> cells;  // row-major
     const Cell &at(int16_t column, int16_t row) const { return cells[static_cast<size_t>(row) * columns + column]; }
-    std::string line(int16_t row) const;  // the characters of one row
+    std::string line(int16_t row) const;  // the characters of one row, in UTF-8
     std::string text() const;             // every row, each ended by '\n'
 };
 
