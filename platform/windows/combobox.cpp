@@ -339,7 +339,7 @@ class ComboBoxWindowKind final : public WindowKind {
     bool caretColumn(const Window &w, const CellRect &r, int &column) const override
     {
         const EditState &edit = comboOf(w).edit;
-        column = r.left + 1 + std::max(edit.caret - edit.scroll, 0);
+        column = r.left + 1 + CaretColumnInText(w, edit);
         return true;
     }
 

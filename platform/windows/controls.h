@@ -66,13 +66,15 @@ void PaintScrollMarks(Painter &p, const ListState &list, const CellRect &lines, 
 
 // ---- one-line editing (edit.cpp); the text is the window's text
 
-// An edit field's caret, selection and horizontal scroll.
+// An edit field's caret, selection and horizontal scroll. Positions are bytes of
+// the text, always at the start of a character (utf8.h): the caret, the selection
+// and the editing keys move over whole characters.
 struct EditState {
     int caret = 0;
     int anchor = 0;  // selection runs between anchor and caret
-    int scroll = 0;
-    int limit = 0;   // 0: no limit (bytes)
-    int refusedBytes = 0;  // the rest of a UTF-8 character the limit refused, still to come
+    int scroll = 0;  // the first byte shown
+    int limit = 0;   // bytes; 0: no limit
+    std::string typing;  // the first bytes of a UTF-8 character being typed
 };
 
 // What an edit field's style asks of its editing (a combo box's field: nothing).
@@ -85,8 +87,13 @@ struct EditRules {
 
 // EM_GETSEL, EM_SETSEL, EM_LIMITTEXT; handled is false for any other message.
 LRESULT EditMessage(Window &w, EditState &edit, UINT message, WPARAM wParam, LPARAM lParam, bool &handled);
-// Applies a typed character; true when the text changed.
+// Applies a typed byte; true when the text changed. With UTF-8 texts a character
+// of several bytes comes one byte at a time and goes in whole once its last byte
+// came (bytes that make no valid character are dropped); it goes in only when the
+// text then stays within the limit and, with fitWidth, the field's width.
 bool EditChar(Window &w, EditState &edit, char c, const EditRules &rules);
+// Whether text, of at most limit bytes (0: none), takes another character of bytes bytes.
+bool FitsLimit(const std::string &text, int limit, size_t bytes);
 // Applies an editing key; true when the text changed. handled tells whether the key was one.
 bool EditKey(Window &w, EditState &edit, WORD key, WORD modifiers, const EditRules &rules, bool &handled);
 void SelectAll(const Window &w, EditState &edit);
@@ -94,6 +101,8 @@ void SelectAll(const Window &w, EditState &edit);
 void ResetEdit(EditState &edit);
 // A click at column of the shown text puts the caret there.
 void ClickInText(const Window &w, EditState &edit, int column);
+// The caret's column in the shown text.
+int CaretColumnInText(const Window &w, const EditState &edit);
 // The text from its scroll position in width cells of row, the caret kept in view
 // and the selection marked when focused; password shows * for each character.
 void PaintEditText(Painter &p, Window &w, EditState &edit, int left, int row, int width, bool focused, bool password,

@@ -12,12 +12,23 @@ namespace {
 
 int selectionStart(const EditState &e) { return std::min(e.anchor, e.caret); }
 int selectionEnd(const EditState &e) { return std::max(e.anchor, e.caret); }
+int textLength(const Window &w) { return static_cast<int>(w.text.size()); }
+
+// A position within the text, at the start of a character.
+int characterStart(const Window &w, int at)
+{
+    return static_cast<int>(CharacterStartAtOrBefore(w.text, static_cast<size_t>(std::clamp(at, 0, textLength(w)))));
+}
+int nextCharacter(const Window &w, int at) { return static_cast<int>(NextCharacter(w.text, static_cast<size_t>(at))); }
+int previousCharacter(const Window &w, int at)
+{
+    return static_cast<int>(PreviousCharacter(w.text, static_cast<size_t>(at)));
+}
 
 void clampEdit(const Window &w, EditState &e)
 {
-    int n = static_cast<int>(w.text.size());
-    e.caret = std::clamp(e.caret, 0, n);
-    e.anchor = std::clamp(e.anchor, 0, n);
+    e.caret = characterStart(w, e.caret);
+    e.anchor = characterStart(w, e.anchor);
 }
 
 bool deleteSelection(Window &w, EditState &e)
@@ -30,7 +41,7 @@ bool deleteSelection(Window &w, EditState &e)
     return true;
 }
 
-// The most characters a field without horizontal scrolling takes: its width.
+// The most cells the text of a field without horizontal scrolling takes: its width.
 int fieldCapacity(const Window &w)
 {
     int columns = 0, rows = 0;
@@ -40,7 +51,48 @@ int fieldCapacity(const Window &w)
     return std::max(width, 1);
 }
 
+// Takes one typed byte; true with the bytes of a whole character in typed. With
+// UTF-8 texts the first bytes of a longer character wait in e.typing.
+bool takeTypedByte(EditState &e, char c, std::string &typed)
+{
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 || !TextIsUtf8()) {
+        e.typing.clear();
+        typed = std::string(1, c);
+        return byte >= 32 && byte != 127;
+    }
+    if (Utf8SequenceLength(byte) > 1)
+        e.typing.clear();  // a new character begins
+    else if (e.typing.empty())
+        return false;      // a continuation byte with nothing to continue
+    e.typing += c;
+    if (static_cast<int>(e.typing.size()) < Utf8SequenceLength(static_cast<unsigned char>(e.typing[0])))
+        return false;
+    typed.swap(e.typing);
+    e.typing.clear();
+    Utf8Sequence sequence = DecodeUtf8(typed, 0);
+    return sequence.valid && sequence.bytes == static_cast<int>(typed.size()) && CodePointColumns(sequence.code) >= 0;
+}
+
+// Letter case as the style asks: ASCII letters only with UTF-8 texts, where a
+// single byte past ASCII is no character.
+void applyCase(std::string &typed, const EditRules &rules)
+{
+    if (typed.size() != 1 || (TextIsUtf8() && static_cast<unsigned char>(typed[0]) >= 0x80))
+        return;
+    unsigned char c = static_cast<unsigned char>(typed[0]);
+    if (rules.upperCase)
+        typed[0] = static_cast<char>(std::toupper(c));
+    if (rules.lowerCase)
+        typed[0] = static_cast<char>(std::tolower(c));
+}
+
 }  // namespace
+
+bool FitsLimit(const std::string &text, int limit, size_t bytes)
+{
+    return limit <= 0 || text.size() + bytes <= static_cast<size_t>(limit);
+}
 
 LRESULT EditMessage(Window &w, EditState &e, UINT message, WPARAM wParam, LPARAM lParam, bool &handled)
 {
@@ -51,15 +103,15 @@ LRESULT EditMessage(Window &w, EditState &e, UINT message, WPARAM wParam, LPARAM
     case EM_SETSEL: {
         int start = static_cast<int16_t>(LOWORD(lParam));
         int end = static_cast<int16_t>(HIWORD(lParam));
-        int n = static_cast<int>(w.text.size());
+        int n = textLength(w);
         if (start < 0) {
             e.anchor = e.caret;
             return TRUE;
         }
         if (end < 0 || end > n)
             end = n;
-        e.anchor = std::min(start, n);
-        e.caret = end;
+        e.anchor = characterStart(w, start);
+        e.caret = characterStart(w, end);
         return TRUE;
     }
     case EM_LIMITTEXT:
@@ -71,48 +123,24 @@ LRESULT EditMessage(Window &w, EditState &e, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-namespace {
-
-// The limit counts bytes and never splits a UTF-8 character: the first byte of
-// one needs room for all of it, and the bytes after a refused first byte are
-// refused with it.
-bool refusedByLimit(EditState &e, char c, int remaining)
-{
-    unsigned char byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) == 0x80 && e.refusedBytes > 0) {
-        --e.refusedBytes;
-        return true;
-    }
-    e.refusedBytes = 0;
-    int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (e.limit <= 0 || remaining + length <= e.limit)
-        return false;
-    e.refusedBytes = length - 1;
-    return true;
-}
-
-}  // namespace
-
 bool EditChar(Window &w, EditState &e, char c, const EditRules &rules)
 {
-    if (static_cast<unsigned char>(c) < 32 || c == 127)
-        return false;
     if (rules.readOnly)
         return false;
-    if (rules.upperCase)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (rules.lowerCase)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    clampEdit(w, e);
-    int remaining = static_cast<int>(w.text.size()) - (selectionEnd(e) - selectionStart(e));
-    if (refusedByLimit(e, c, remaining))
+    std::string typed;
+    if (!takeTypedByte(e, c, typed))
         return false;
-    int capacity = rules.fitWidth ? fieldCapacity(w) : 0;
-    if (capacity > 0 && remaining >= capacity)
+    applyCase(typed, rules);
+    clampEdit(w, e);
+    std::string remaining = w.text;
+    remaining.erase(static_cast<size_t>(selectionStart(e)), static_cast<size_t>(selectionEnd(e) - selectionStart(e)));
+    if (!FitsLimit(remaining, e.limit, typed.size()))
+        return false;
+    if (rules.fitWidth && TextColumns(remaining) + TextColumns(typed) > fieldCapacity(w))
         return false;
     deleteSelection(w, e);
-    w.text.insert(w.text.begin() + e.caret, c);
-    ++e.caret;
+    w.text.insert(static_cast<size_t>(e.caret), typed);
+    e.caret += static_cast<int>(typed.size());
     e.anchor = e.caret;
     return true;
 }
@@ -120,8 +148,9 @@ bool EditChar(Window &w, EditState &e, char c, const EditRules &rules)
 bool EditKey(Window &w, EditState &e, WORD key, WORD modifiers, const EditRules &rules, bool &handled)
 {
     clampEdit(w, e);
+    e.typing.clear();
     bool shift = (modifiers & KEYMOD_SHIFT) != 0;
-    int n = static_cast<int>(w.text.size());
+    int n = textLength(w);
     handled = true;
     auto move = [&](int to) {
         e.caret = std::clamp(to, 0, n);
@@ -133,13 +162,13 @@ bool EditKey(Window &w, EditState &e, WORD key, WORD modifiers, const EditRules 
         if (!shift && selectionStart(e) != selectionEnd(e))
             move(selectionStart(e));
         else
-            move(e.caret - 1);
+            move(previousCharacter(w, e.caret));
         return false;
     case VK_RIGHT:
         if (!shift && selectionStart(e) != selectionEnd(e))
             move(selectionEnd(e));
         else
-            move(e.caret + 1);
+            move(nextCharacter(w, e.caret));
         return false;
     case VK_HOME:
         move(0);
@@ -154,9 +183,8 @@ bool EditKey(Window &w, EditState &e, WORD key, WORD modifiers, const EditRules 
             return true;
         if (e.caret == 0)
             return false;
-        w.text.erase(static_cast<size_t>(e.caret - 1), 1);
-        e.anchor = --e.caret;
-        return true;
+        e.anchor = previousCharacter(w, e.caret);
+        return deleteSelection(w, e);
     case VK_DELETE:
         if (rules.readOnly)
             return false;
@@ -164,8 +192,8 @@ bool EditKey(Window &w, EditState &e, WORD key, WORD modifiers, const EditRules 
             return true;
         if (e.caret >= n)
             return false;
-        w.text.erase(static_cast<size_t>(e.caret), 1);
-        return true;
+        e.anchor = nextCharacter(w, e.caret);
+        return deleteSelection(w, e);
     default:
         handled = false;
         return false;
@@ -175,14 +203,30 @@ bool EditKey(Window &w, EditState &e, WORD key, WORD modifiers, const EditRules 
 void SelectAll(const Window &w, EditState &e)
 {
     e.anchor = 0;
-    e.caret = static_cast<int>(w.text.size());
+    e.caret = textLength(w);
 }
 
-void ResetEdit(EditState &e) { e = EditState{0, 0, 0, e.limit}; }
+void ResetEdit(EditState &e) { e = EditState{0, 0, 0, e.limit, {}}; }
 
 void ClickInText(const Window &w, EditState &e, int column)
 {
-    e.caret = e.anchor = std::min<int>(e.scroll + column, static_cast<int>(w.text.size()));
+    e.typing.clear();
+    int at = characterStart(w, e.scroll);
+    for (int shown = 0; at < textLength(w);) {
+        int columns = CharacterAt(w.text, static_cast<size_t>(at)).columns;
+        if (shown + columns > column)
+            break;
+        shown += columns;
+        at = nextCharacter(w, at);
+    }
+    e.caret = e.anchor = at;
+}
+
+int CaretColumnInText(const Window &w, const EditState &e)
+{
+    if (e.caret <= e.scroll)
+        return 0;
+    return TextColumns(w.text, static_cast<size_t>(e.scroll), static_cast<size_t>(e.caret));
 }
 
 void PaintEditText(Painter &p, Window &w, EditState &e, int left, int row, int width, bool focused, bool password,
@@ -190,21 +234,22 @@ void PaintEditText(Painter &p, Window &w, EditState &e, int left, int row, int w
 {
     if (width <= 0)
         return;
-    int caret = std::clamp(e.caret, 0, static_cast<int>(w.text.size()));
-    if (caret < e.scroll)
-        e.scroll = caret;
-    if (caret - e.scroll >= width)
-        e.scroll = caret - width + 1;
-    e.scroll = std::clamp(e.scroll, 0, std::max(static_cast<int>(w.text.size()), 0));
-    int a = std::min(e.anchor, e.caret), b = std::max(e.anchor, e.caret);
-    for (int i = 0; i < width; ++i) {
-        int at = e.scroll + i;
-        char c = at < static_cast<int>(w.text.size()) ? w.text[static_cast<size_t>(at)] : ' ';
-        if (password && at < static_cast<int>(w.text.size()))
-            c = '*';
+    clampEdit(w, e);
+    e.scroll = characterStart(w, std::min(e.scroll, e.caret));
+    while (e.scroll < e.caret && CaretColumnInText(w, e) >= width)
+        e.scroll = nextCharacter(w, e.scroll);
+    int a = selectionStart(e), b = selectionEnd(e);
+    int column = 0;
+    for (int at = e.scroll; at < textLength(w) && column < width; at = nextCharacter(w, at)) {
         bool selected = focused && at >= a && at < b;
-        p.put(left + i, row, c, selected ? 15 : fg, selected ? 4 : bg);
+        uint8_t cellFg = selected ? 15 : fg, cellBg = selected ? 4 : bg;
+        if (password)
+            column += p.character(left + column, row, "*", 0, width - column, cellFg, cellBg);
+        else
+            column += p.character(left + column, row, w.text, static_cast<size_t>(at), width - column, cellFg, cellBg);
     }
+    for (; column < width; ++column)
+        p.put(left + column, row, ' ', fg, bg);
 }
 
 namespace {
@@ -292,7 +337,7 @@ class EditWindowKind final : public WindowKind {
     {
         const EditState &edit = editOf(w);
         int offset = (w.style & WS_BORDER) ? 1 : 0;
-        column = r.left + offset + std::max(edit.caret - edit.scroll, 0);
+        column = r.left + offset + CaretColumnInText(w, edit);
         return true;
     }
 
