@@ -414,4 +414,84 @@ TEST(RenderSizes, SmallAndChangingScreensNeverBreakADialog)
     }
 }
 
+// What a text shows as, cell by cell: a UTF-8 character in one cell (a wide one in
+// two, the second marked CELL_CONTINUED), every byte that begins no valid sequence
+// as one replacement mark, and the screen's text in UTF-8.
+TEST_F(Render, TextsShowAsTheirUtf8CharactersOneReplacementMarkPerInvalidByte)
+{
+    constexpr char32_t mark = 0xFFFD;
+    const std::string markUtf8 = "\xef\xbf\xbd";
+    struct Case {
+        std::string text;
+        std::vector<char32_t> cells;  // from the line's first cell; the next cell is blank
+        std::string shown;            // how the screen's text has it
+    } cases[] = {
+        {"\xc3\xbc" "ber", {U'\u00fc', 'b', 'e', 'r'}, "\xc3\xbc" "ber"},
+        {"\xe4\xb8\xad" "x", {U'\u4e2d', CELL_CONTINUED, 'x'}, "\xe4\xb8\xad" "x"},
+        {"\xf0\x9f\x98\x80" "x", {U'\U0001f600', CELL_CONTINUED, 'x'}, "\xf0\x9f\x98\x80" "x"},
+        // Latin-1, not UTF-8: still readable, one mark for the byte.
+        {"m\xfc" "de", {'m', mark, 'd', 'e'}, "m" + markUtf8 + "de"},
+        // A lead byte without its continuation bytes, a stray continuation byte.
+        {"\xc3" "x", {mark, 'x'}, markUtf8 + "x"},
+        {"\xe2\x82" "x", {mark, mark, 'x'}, markUtf8 + markUtf8 + "x"},
+        {"a\xbc" "b", {'a', mark, 'b'}, "a" + markUtf8 + "b"},
+        // An overlong form, a surrogate, a code point past U+10FFFF.
+        {"\xc0\xaf", {mark, mark}, markUtf8 + markUtf8},
+        {"\xed\xa0\x80", {mark, mark, mark}, markUtf8 + markUtf8 + markUtf8},
+        {"\xf4\x90\x80\x80", {mark, mark, mark, mark}, markUtf8 + markUtf8 + markUtf8 + markUtf8},
+        // A valid character that cannot be shown (a C1 control) is one mark.
+        {"\xc2\x85" "x", {mark, 'x'}, markUtf8 + "x"},
+    };
+    for (const Case &c : cases) {
+        ScreenGrid grid;
+        std::string screen;
+        RECT list{};
+        headless::PostCall([&](HWND dialog) {
+            SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.text.c_str()));
+            GetWindowCellRect(GetDlgItem(dialog, 12), &list);
+            grid = headless::Screen();
+            screen = headless::ScreenText();
+        });
+        headless::PostKey(VK_ESCAPE);
+        DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+        int16_t row = list.top + 1;
+        for (size_t i = 0; i <= c.cells.size(); ++i) {
+            char32_t expected = i < c.cells.size() ? c.cells[i] : U' ';
+            EXPECT_EQ(static_cast<uint32_t>(grid.at(static_cast<int16_t>(list.left + 1 + i), row).ch),
+                      static_cast<uint32_t>(expected))
+                << "cell " << i << " of " << c.shown;
+        }
+        EXPECT_NE(grid.line(row).find("|" + c.shown + " "), std::string::npos) << grid.line(row);
+        EXPECT_NE(screen.find("|" + c.shown + " "), std::string::npos) << screen;
+    }
+}
+
+// A wide character with one cell left for it shows as a blank there, and never
+// half of it.
+TEST_F(Render, AWideCharacterWithoutRoomForBothCellsShowsAsABlank)
+{
+    ScreenGrid grid;
+    RECT list{};
+    int width = 0;
+    headless::PostCall([&](HWND dialog) {
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(80, 'a').c_str()));
+        grid = headless::Screen();
+        GetWindowCellRect(GetDlgItem(dialog, 12), &list);
+        while (grid.at(static_cast<int16_t>(list.left + 1 + width), list.top + 1).ch == 'a')
+            ++width;
+        std::string line = std::string(static_cast<size_t>(width - 1), 'a') + "\xe4\xb8\xad";
+        SendDlgItemMessage(dialog, 12, LB_RESETCONTENT, 0, 0);
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        grid = headless::Screen();
+    });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    ASSERT_GT(width, 2);
+    int16_t last = static_cast<int16_t>(list.left + width);  // the list line's last cell
+    EXPECT_EQ(grid.at(last - 1, list.top + 1).ch, 'a');
+    EXPECT_EQ(grid.at(last, list.top + 1).ch, ' ');
+    EXPECT_NE(grid.at(last + 1, list.top + 1).ch, CELL_CONTINUED);
+    EXPECT_EQ(grid.line(list.top + 1).find("\xe4\xb8\xad"), std::string::npos);
+}
+
 }  // namespace
