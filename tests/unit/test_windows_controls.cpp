@@ -372,4 +372,137 @@ TEST_F(Controls, PageUpNearTheTopSelectsTheFirstLine)
     EXPECT_FALSE(Received(19, CBN_SELCHANGE)) << "the selection did not change";
 }
 
+// ---- editing UTF-8 text: the caret, the selection and the limit go by whole characters
+
+// One step of editing: typed bytes (one WM_CHAR each, as the terminal sends them)
+// or a key with its modifiers.
+struct EditStep {
+    std::string typed;
+    WORD key = 0;
+    WORD modifiers = 0;
+};
+EditStep Typed(const std::string &bytes) { return EditStep{bytes, 0, 0}; }
+EditStep Key(WORD key, WORD modifiers = 0) { return EditStep{"", key, modifiers}; }
+
+void Apply(HWND edit, const std::vector<EditStep> &steps)
+{
+    for (const EditStep &step : steps) {
+        for (char c : step.typed)
+            SendMessage(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+        if (step.key)
+            SendMessage(edit, WM_KEYDOWN, step.key, step.modifiers);
+    }
+}
+
+std::string WindowText(HWND h)
+{
+    char text[64];
+    GetWindowText(h, text, sizeof text);
+    return text;
+}
+
+#define U_UML "\xc3\xbc"        // ü, two bytes
+#define E_CIRC "\xc3\xaa"       // ê, two bytes
+#define ZHONG "\xe4\xb8\xad"    // 中, three bytes, two cells wide
+#define WEN "\xe6\x96\x87"      // 文
+#define GRIN "\xf0\x9f\x98\x80"  // U+1F600, four bytes
+
+TEST_F(Controls, EditKeysMoveDeleteAndSelectWholeCharacters)
+{
+    struct Case {
+        const char *what;
+        std::vector<EditStep> steps;
+        std::string text;
+        int selectionStart, selectionEnd;  // bytes
+    } cases[] = {
+        {"Backspace removes the last letter", {Typed(U_UML "ber"), Key(VK_BACK), Key(VK_BACK), Key(VK_BACK)}, U_UML, 2, 2},
+        {"Backspace removes a two-byte letter whole", {Typed("be" U_UML), Key(VK_BACK)}, "be", 2, 2},
+        {"Backspace removes a four-byte character whole", {Typed("a" GRIN), Key(VK_BACK)}, "a", 1, 1},
+        {"Delete at the start", {Typed(U_UML "ber"), Key(VK_HOME), Key(VK_DELETE)}, "ber", 0, 0},
+        {"Right steps over a letter", {Typed(U_UML "ber"), Key(VK_HOME), Key(VK_RIGHT), Key(VK_BACK)}, "ber", 0, 0},
+        {"Right then Delete", {Typed("x" U_UML "y"), Key(VK_HOME), Key(VK_RIGHT), Key(VK_DELETE)}, "xy", 1, 1},
+        {"Left steps over a letter", {Typed("a" U_UML "b"), Key(VK_LEFT), Key(VK_LEFT), Key(VK_BACK)}, U_UML "b", 0, 0},
+        {"Left over wide characters", {Typed(ZHONG WEN), Key(VK_LEFT), Key(VK_BACK)}, WEN, 0, 0},
+        {"Shift+Right selects a letter", {Typed("a" U_UML "b"), Key(VK_HOME), Key(VK_RIGHT), Key(VK_RIGHT, KEYMOD_SHIFT)},
+         "a" U_UML "b", 1, 3},
+        {"typing replaces the selected letter",
+         {Typed("a" U_UML "b"), Key(VK_HOME), Key(VK_RIGHT), Key(VK_RIGHT, KEYMOD_SHIFT), Typed("x")}, "axb", 2, 2},
+        {"Shift+Left selects letters, Backspace deletes them",
+         {Typed(E_CIRC "tre"), Key(VK_LEFT, KEYMOD_SHIFT), Key(VK_LEFT, KEYMOD_SHIFT), Key(VK_LEFT, KEYMOD_SHIFT),
+          Key(VK_BACK)},
+         E_CIRC, 2, 2},
+        {"Left ends a selection at its start",
+         {Typed(E_CIRC "tre"), Key(VK_LEFT, KEYMOD_SHIFT), Key(VK_LEFT, KEYMOD_SHIFT), Key(VK_LEFT, KEYMOD_SHIFT),
+          Key(VK_LEFT, KEYMOD_SHIFT), Key(VK_LEFT)},
+         E_CIRC "tre", 0, 0},
+        // Typed bytes that make no character are dropped.
+        {"a stray continuation byte", {Typed("a\xbc" "b")}, "ab", 2, 2},
+        {"a lead byte followed by ASCII", {Typed("\xc3" "x")}, "x", 1, 1},
+        {"an overlong form", {Typed("\xe0\x80\x80" "y")}, "y", 1, 1},
+        {"a surrogate", {Typed("\xed\xa0\x80")}, "", 0, 0},
+        {"a C1 control", {Typed("\xc2\x85")}, "", 0, 0},
+    };
+    for (const Case &c : cases) {
+        HWND edit = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL, 30);
+        Apply(edit, c.steps);
+        EXPECT_EQ(WindowText(edit), c.text) << c.what;
+        LRESULT selection = SendMessage(edit, EM_GETSEL, 0, 0);
+        EXPECT_EQ(LOWORD(selection), c.selectionStart) << c.what;
+        EXPECT_EQ(HIWORD(selection), c.selectionEnd) << c.what;
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(Controls, EditSelectionsSetInsideACharacterBeginAtItsStart)
+{
+    HWND edit = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL, 31);
+    SetWindowText(edit, "a" ZHONG "b");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(2, 3));  // both inside 中 (bytes 1-3)
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELPARAM(1, 1));
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 4));
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELPARAM(0, 4));
+}
+
+TEST_F(Controls, EditLimitCountsBytesAndNeverSplitsACharacter)
+{
+    struct Case {
+        int limit;
+        std::vector<EditStep> steps;
+        std::string text;
+    } cases[] = {
+        {5, {Typed("abcd" U_UML)}, "abcd"},
+        {5, {Typed("abc" U_UML)}, "abc" U_UML},
+        {4, {Typed(ZHONG ZHONG "x")}, ZHONG "x"},
+        {31, {Typed(std::string(29, 'a') + U_UML)}, std::string(29, 'a') + U_UML},
+        {31, {Typed(std::string(30, 'a') + U_UML + "b")}, std::string(30, 'a') + "b"},
+        // A selected character gives its bytes back to the one typed over it.
+        {5, {Typed("abc" U_UML), Key(VK_LEFT, KEYMOD_SHIFT), Typed(ZHONG)}, "abc" U_UML},
+        {5, {Typed("abc" U_UML), Key(VK_LEFT, KEYMOD_SHIFT), Typed(E_CIRC)}, "abc" E_CIRC},
+    };
+    for (const Case &c : cases) {
+        HWND edit = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL, 32);
+        SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+        Apply(edit, c.steps);
+        EXPECT_EQ(WindowText(edit), c.text) << "limit " << c.limit;
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(Controls, EditLetterCaseStylesChangeAsciiLettersOnly)
+{
+    HWND upper = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_UPPERCASE, 33);
+    HWND lower = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_LOWERCASE, 34);
+    Apply(upper, {Typed(U_UML "ber")});
+    Apply(lower, {Typed("\xc3\x9c" "BER")});  // Ü
+    EXPECT_EQ(WindowText(upper), U_UML "BER");
+    EXPECT_EQ(WindowText(lower), "\xc3\x9c" "ber");
+}
+
+TEST_F(Controls, ComboBoxFieldsEditWholeCharactersToo)
+{
+    HWND combo = Make("COMBOBOX", CBS_DROPDOWN, 35, 60);
+    Apply(combo, {Typed("s" U_UML "\xc3\x9f"), Key(VK_LEFT), Key(VK_BACK)});  // süß
+    EXPECT_EQ(WindowText(combo), "s\xc3\x9f");
+}
+
 }  // namespace
