@@ -494,4 +494,38 @@ TEST_F(Render, AWideCharacterWithoutRoomForBothCellsShowsAsABlank)
     EXPECT_EQ(grid.line(list.top + 1).find("\xe4\xb8\xad"), std::string::npos);
 }
 
+// An edit field scrolls and takes clicks by cells: a wide character takes two, the
+// caret's cell stays in view, and a click on either half of one lands before it.
+TEST_F(Render, AnEditFieldShowsWideCharactersInTwoCellsEach)
+{
+    const std::string zhong = "\xe4\xb8\xad";  // 中
+    std::string typedEnd, home, text;
+    RECT edit{};
+    std::string eight;
+    for (int i = 0; i < 8; ++i)
+        eight += zhong;
+    headless::PostText(eight.c_str());
+    headless::PostCall([&](HWND dialog) {
+        GetWindowCellRect(GetDlgItem(dialog, 10), &edit);
+        typedEnd = headless::Screen().line(edit.top);
+    });
+    headless::PostKey(VK_HOME);
+    headless::PostCall([&](HWND) { home = headless::Screen().line(edit.top); });
+    headless::PostCall([&](HWND) {
+        headless::PostClickAt(static_cast<int16_t>(edit.left + 1 + 3), edit.top);  // the second half of the second
+        headless::PostText("x");
+        headless::PostCall([&](HWND dialog) {
+            char buffer[64];
+            GetDlgItemText(dialog, 10, buffer, sizeof buffer);
+            text = buffer;
+        });
+        headless::PostKey(VK_ESCAPE);
+    });
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    // Ten cells inside the brackets: the last four characters and the caret's cell.
+    EXPECT_NE(typedEnd.find("[" + zhong + zhong + zhong + zhong + "  ]"), std::string::npos) << typedEnd;
+    EXPECT_NE(home.find("[" + zhong + zhong + zhong + zhong + zhong + "]"), std::string::npos) << home;
+    EXPECT_EQ(text, zhong + "x" + eight.substr(3));
+}
+
 }  // namespace
