@@ -1,6 +1,7 @@
 // The thesaurus dialog in a real terminal: lexova-dialog runs in a tmux session on
-// the bundled English thesaurus; keys go in with send-keys and the screen comes
-// back with capture-pane, as a user would type and see it.
+// the bundled English thesaurus, and in a UTF-8 locale on a small UTF-8 one; keys
+// go in with send-keys and the screen comes back with capture-pane, as a user
+// would type and see it.
 #include "tests/sandbox.h"
 #include "tests/tmux.h"
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <locale.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +203,84 @@ TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
     EXPECT_EQ(picked.find("keyword=\n"), std::string::npos) << picked;
     EXPECT_NE(picked.find("keyword="), std::string::npos) << picked;
     EXPECT_EQ(picked.find("selected=\n"), std::string::npos) << picked;
+}
+
+// A small thesaurus in UTF-8, as the importers write them.
+const char Utf8Thesaurus[] = ":\xc3\xbc" "ber.adv\n"
+                             "\xc3\xbc" "ber, oberhalb, dar\xc3\xbc" "ber, \n\n"
+                             ":\xc3\xaa" "tre.v\n"
+                             "\xc3\xaa" "tre, exister, vivre, \n\n";
+
+// The characters of a UTF-8 line (its bytes that begin one).
+size_t CharactersOf(const std::string &line)
+{
+    size_t n = 0;
+    for (unsigned char c : line)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string LineWith(const std::string &screen, const std::string &text)
+{
+    size_t at = screen.find(text);
+    if (at == std::string::npos)
+        return {};
+    size_t start = screen.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    return screen.substr(start, screen.find('\n', at) - start);
+}
+
+bool Utf8LocaleInstalled()
+{
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 == static_cast<locale_t>(0))
+        return false;
+    freelocale(utf8);
+    return true;
+}
+
+TEST(TerminalDialogUtf8, TypedLettersAreDrawnFoundAndErasedWhole)
+{
+    if (!TmuxSession::TmuxInstalled())
+        GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(Utf8LocaleInstalled()) << "Debian's libc always has C.UTF-8";
+    Sandbox box;
+    box.write("utf8.txt", Utf8Thesaurus);
+    std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() +
+                                                      "\nMainThesFiles=utf8.txt\n");
+    std::string result = box.path("result.txt");
+    TmuxSession terminal{"lexova-dialogs-utf8"};
+    terminal.start("LANG=C.UTF-8 LC_ALL= XDG_CONFIG_HOME=" + box.folder() + " " + binFolder() +
+                       "/lexova-dialog --profile " + profile + " --result " + result + "; sleep 30",
+                   100, 30);
+    terminal.waitFor("Categories:");
+
+    terminal.keys("\xc3\xbc" "ber Enter");
+    std::string shown = terminal.waitFor("|oberhalb");
+    EXPECT_NE(shown.find("Word:[\xc3\xbc" "ber "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|\xc3\xbc" "ber (adv.)"), std::string::npos) << shown;
+    // Each letter takes one cell: the line of darüber is as wide as the frame's.
+    std::string frame = LineWith(shown, "Thesaurus");
+    EXPECT_EQ(CharactersOf(LineWith(shown, "|dar\xc3\xbc" "ber")), CharactersOf(frame)) << shown;
+    EXPECT_EQ(CharactersOf(LineWith(shown, "Word:[")), CharactersOf(frame)) << shown;
+
+    // Backspace takes the last letter, then the two-byte one whole.
+    terminal.keys("BSpace");
+    terminal.waitFor("Word:[\xc3\xbc" "be ");
+    terminal.keys("BSpace BSpace");
+    terminal.waitFor("Word:[\xc3\xbc ");
+    terminal.keys("BSpace");
+    terminal.waitFor("Word:[ ");
+
+    terminal.keys("\xc3\xaa" "tre Enter");
+    shown = terminal.waitFor("|exister");
+    EXPECT_NE(shown.find("|\xc3\xaa" "tre (verb)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|vivre"), std::string::npos) << shown;
+
+    terminal.keys("M-c");
+    for (int tries = 0; tries < 100 && Sandbox::read(result).find('\n') == std::string::npos; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(Sandbox::read(result).find("keyword=\xc3\xaa" "tre\n"), std::string::npos) << Sandbox::read(result);
 }
 
 } // namespace
