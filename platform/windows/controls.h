@@ -101,8 +101,8 @@ void SelectAll(const Window &w, EditState &edit);
 void ResetEdit(EditState &edit);
 // A click at column of the shown text puts the caret there.
 void ClickInText(const Window &w, EditState &edit, int column);
-// The caret's column in the shown text.
-int CaretColumnInText(const Window &w, const EditState &edit);
+// The caret's column in the shown text (password: one * for each character).
+int CaretColumnInText(const Window &w, const EditState &edit, bool password = false);
 // The text from its scroll position in width cells of row, the caret kept in view
 // and the selection marked when focused; password shows * for each character.
 void PaintEditText(Painter &p, Window &w, EditState &edit, int left, int row, int width, bool focused, bool password,

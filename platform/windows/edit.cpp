@@ -222,11 +222,16 @@ void ClickInText(const Window &w, EditState &e, int column)
     e.caret = e.anchor = at;
 }
 
-int CaretColumnInText(const Window &w, const EditState &e)
+int CaretColumnInText(const Window &w, const EditState &e, bool password)
 {
     if (e.caret <= e.scroll)
         return 0;
-    return TextColumns(w.text, static_cast<size_t>(e.scroll), static_cast<size_t>(e.caret));
+    if (!password)
+        return TextColumns(w.text, static_cast<size_t>(e.scroll), static_cast<size_t>(e.caret));
+    int stars = 0;
+    for (int at = e.scroll; at < e.caret; at = nextCharacter(w, at))
+        ++stars;
+    return stars;
 }
 
 void PaintEditText(Painter &p, Window &w, EditState &e, int left, int row, int width, bool focused, bool password,
@@ -236,7 +241,7 @@ void PaintEditText(Painter &p, Window &w, EditState &e, int left, int row, int w
         return;
     clampEdit(w, e);
     e.scroll = characterStart(w, std::min(e.scroll, e.caret));
-    while (e.scroll < e.caret && CaretColumnInText(w, e) >= width)
+    while (e.scroll < e.caret && CaretColumnInText(w, e, password) >= width)
         e.scroll = nextCharacter(w, e.scroll);
     int a = selectionStart(e), b = selectionEnd(e);
     int column = 0;
@@ -337,7 +342,7 @@ class EditWindowKind final : public WindowKind {
     {
         const EditState &edit = editOf(w);
         int offset = (w.style & WS_BORDER) ? 1 : 0;
-        column = r.left + offset + CaretColumnInText(w, edit);
+        column = r.left + offset + CaretColumnInText(w, edit, (w.style & ES_PASSWORD) != 0);
         return true;
     }
 
