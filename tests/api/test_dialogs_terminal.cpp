@@ -239,22 +239,35 @@ bool Utf8LocaleInstalled()
     return true;
 }
 
-TEST(TerminalDialogUtf8, TypedLettersAreDrawnFoundAndErasedWhole)
-{
-    if (!TmuxSession::TmuxInstalled())
-        GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(Utf8LocaleInstalled()) << "Debian's libc always has C.UTF-8";
+// lexova-dialog on the small UTF-8 thesaurus in a terminal of the locale lang.
+class TerminalDialogUtf8 : public ::testing::Test {
+  protected:
     Sandbox box;
-    box.write("utf8.txt", Utf8Thesaurus);
-    std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() +
-                                                      "\nMainThesFiles=utf8.txt\n");
-    std::string result = box.path("result.txt");
     TmuxSession terminal{"lexova-dialogs-utf8"};
-    terminal.start("LANG=C.UTF-8 LC_ALL= XDG_CONFIG_HOME=" + box.folder() + " " + binFolder() +
-                       "/lexova-dialog --profile " + profile + " --result " + result + "; sleep 30",
-                   100, 30);
-    terminal.waitFor("Categories:");
+    std::string result = box.path("result.txt");
 
+    void SetUp() override
+    {
+        if (!TmuxSession::TmuxInstalled())
+            GTEST_SKIP() << "tmux is not installed";
+        ASSERT_TRUE(Utf8LocaleInstalled()) << "Debian's libc always has C.UTF-8";
+    }
+
+    void start(const std::string &lang)
+    {
+        box.write("utf8.txt", Utf8Thesaurus);
+        std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() +
+                                                          "\nMainThesFiles=utf8.txt\n");
+        terminal.start("LANG=" + lang + " LC_ALL= XDG_CONFIG_HOME=" + box.folder() + " " + binFolder() +
+                           "/lexova-dialog --profile " + profile + " --result " + result + "; sleep 30",
+                       100, 30);
+        terminal.waitFor("Categories:");
+    }
+};
+
+TEST_F(TerminalDialogUtf8, TypedLettersAreDrawnFoundAndErasedWhole)
+{
+    start("C.UTF-8");
     terminal.keys("\xc3\xbc" "ber Enter");
     std::string shown = terminal.waitFor("|oberhalb");
     EXPECT_NE(shown.find("Word:[\xc3\xbc" "ber "), std::string::npos) << shown;
@@ -281,6 +294,22 @@ TEST(TerminalDialogUtf8, TypedLettersAreDrawnFoundAndErasedWhole)
     for (int tries = 0; tries < 100 && Sandbox::read(result).find('\n') == std::string::npos; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(Sandbox::read(result).find("keyword=\xc3\xaa" "tre\n"), std::string::npos) << Sandbox::read(result);
+}
+
+// In a locale that is not UTF-8 each byte stays one character: what is not ASCII
+// shows as a blank, Backspace takes one byte, and the word is still found.
+TEST_F(TerminalDialogUtf8, InALocaleThatIsNotUtf8EachByteIsOneCharacter)
+{
+    start("C");
+    terminal.keys("\xc3\xbc" "ber Enter");
+    std::string shown = terminal.waitFor("|oberhalb");
+    EXPECT_NE(shown.find("Word:[  ber "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|dar  ber "), std::string::npos) << shown;
+    terminal.keys("BSpace BSpace");
+    terminal.waitFor("Word:[  b ");
+    // A third takes the b, a fourth one of the two bytes of the letter.
+    terminal.keys("BSpace BSpace x");
+    terminal.waitFor("Word:[ x ");
 }
 
 } // namespace
