@@ -37,10 +37,7 @@ class StaticWindowKind final : public WindowKind {
     {
         if (!singleRow(w))
             return 0;
-        int length = 0;
-        for (size_t i = 0; i < w.text.size(); ++i)
-            if (!(w.text[i] == '&' && i + 1 < w.text.size() && hasPrefix(w)))
-                ++length;
+        int length = TextColumns(hasPrefix(w) ? WithoutPrefix(w.text) : w.text);
         CellRect r = RelativeRect(w);
         int start = (w.style & 0x0F) == SS_CENTER ? std::max(r.left + (r.right - r.left - length) / 2, 0) : r.left;
         return start + length + 1;
@@ -59,10 +56,11 @@ class StaticWindowKind final : public WindowKind {
         std::string shown = prefix ? WithoutPrefix(w.text) : w.text;
         int width = r.right - r.left;
         int start = r.left;
+        int columns = TextColumns(shown);
         if (align == SS_CENTER)
-            start = std::max(r.left + (width - static_cast<int>(shown.size())) / 2, 0);
-        else if (align == SS_RIGHT && static_cast<int>(shown.size()) < width)
-            start = r.right - static_cast<int>(shown.size());
+            start = std::max(r.left + (width - columns) / 2, 0);
+        else if (align == SS_RIGHT && columns < width)
+            start = r.right - columns;
         if (singleRow(w)) {
             // Text longer than its rectangle runs on to the right.
             p.label(start, r.top, w.text, p.clip.right - start, fg, textBg, prefix);
@@ -71,7 +69,7 @@ class StaticWindowKind final : public WindowKind {
         // Several rows: word-wrapped within the rectangle.
         std::string rest = shown;
         for (int row = r.top; row < r.bottom && !rest.empty(); ++row) {
-            size_t take = std::min<size_t>(rest.size(), static_cast<size_t>(width));
+            size_t take = BytesWithinColumns(rest, width);
             if (take < rest.size()) {
                 size_t space = rest.rfind(' ', take);
                 if (space != std::string::npos && space > 0)

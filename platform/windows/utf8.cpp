@@ -167,4 +167,15 @@ int TextColumns(const std::string &text, size_t from, size_t to)
     return columns;
 }
 
+size_t BytesWithinColumns(const std::string &text, int columns)
+{
+    size_t at = 0;
+    for (int used = 0; at < text.size(); at = NextCharacter(text, at)) {
+        used += CharacterAt(text, at).columns;
+        if (used > columns)
+            break;
+    }
+    return at;
+}
+
 }  // namespace win

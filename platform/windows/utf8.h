@@ -54,5 +54,7 @@ size_t PreviousCharacter(const std::string &text, size_t at);
 size_t CharacterStartAtOrBefore(const std::string &text, size_t at);
 // The cells text takes, from byte from to byte to.
 int TextColumns(const std::string &text, size_t from = 0, size_t to = std::string::npos);
+// The bytes of the longest start of text that takes at most columns cells.
+size_t BytesWithinColumns(const std::string &text, int columns);
 
 }  // namespace win

@@ -528,4 +528,41 @@ TEST_F(Render, AnEditFieldShowsWideCharactersInTwoCellsEach)
     EXPECT_EQ(text, zhong + "x" + eight.substr(3));
 }
 
+// The code points of cells from to to of a row.
+std::u32string CellsOf(const ScreenGrid &grid, int16_t row, int from, int to)
+{
+    std::u32string cells;
+    for (int column = from; column < to; ++column)
+        cells += grid.at(static_cast<int16_t>(column), row).ch;
+    return cells;
+}
+
+// Static text wraps and centres by cells: a row takes as many letters as it has
+// cells, never part of one.
+TEST_F(Render, StaticTextWrapsAndCentresUtf8ByCells)
+{
+    std::u32string wrappedRows[2], centred;
+    headless::PostCall([&](HWND dialog) {
+        ShowWindow(GetDlgItem(dialog, 12), SW_HIDE);  // the list box would cover the first
+        // 20 x 24 units: five cells wide, three rows; 24 x 8 units: six cells.
+        HWND wrapped = CreateWindow("STATIC", "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
+                                    WS_CHILD | WS_VISIBLE | SS_LEFT, 4, 40, 20, 24, dialog, static_cast<HMENU>(40), 0,
+                                    nullptr);
+        HWND centre = CreateWindow("STATIC", "\xc3\xa4\xc3\xa4", WS_CHILD | WS_VISIBLE | SS_CENTER, 60, 48, 24, 8,
+                                   dialog, static_cast<HMENU>(41), 0, nullptr);
+        RECT w{}, c{};
+        GetWindowCellRect(wrapped, &w);
+        GetWindowCellRect(centre, &c);
+        ScreenGrid grid = headless::Screen();
+        wrappedRows[0] = CellsOf(grid, w.top, w.left, w.left + 5);
+        wrappedRows[1] = CellsOf(grid, w.top + 1, w.left, w.left + 5);
+        centred = CellsOf(grid, c.top, c.left, c.right);
+    });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    EXPECT_TRUE(wrappedRows[0] == U"\u00e4\u00e4\u00e4\u00e4\u00e4");
+    EXPECT_TRUE(wrappedRows[1] == U"\u00e4    ");
+    EXPECT_TRUE(centred == U"  \u00e4\u00e4  ");
+}
+
 }  // namespace
