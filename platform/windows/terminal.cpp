@@ -23,6 +23,13 @@ namespace win {
 
 namespace {
 
+// The mouse wheel's buttons, where the ncurses mouse interface reports them.
+#ifdef BUTTON5_PRESSED
+const mmask_t wheelButtons = BUTTON4_PRESSED | BUTTON5_PRESSED;
+#else
+const mmask_t wheelButtons = BUTTON4_PRESSED;
+#endif
+
 bool active = false;
 bool ownsScreen = false;
 std::map<int, short> pairs;
@@ -47,8 +54,15 @@ void start()
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    // Terminals that tmux announces as xterm send Home and End as these sequences,
+    // which the terminal description does not name: without them they arrive as Alt
+    // with a bracket and two typed characters.
+    define_key("\033[1~", KEY_HOME);
+    define_key("\033[H", KEY_HOME);
+    define_key("\033[4~", KEY_END);
+    define_key("\033[F", KEY_END);
     set_escdelay(40);
-    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, nullptr);
+    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | wheelButtons, nullptr);
     mouseinterval(200);
     if (has_colors()) {
         start_color();
@@ -183,12 +197,17 @@ bool Terminal_Wait(InputEvent &event, const ScreenGrid &, int, int)
             MEVENT m;
             if (getmouse(&m) != OK)
                 continue;
-            if (m.bstate & BUTTON1_DOUBLE_CLICKED)
+            if (m.bstate & BUTTON1_DOUBLE_CLICKED) {
                 event.kind = EventKind::DoubleClick;
-            else if (m.bstate & BUTTON1_CLICKED)
+            } else if (m.bstate & BUTTON1_CLICKED) {
                 event.kind = EventKind::Click;
-            else
+            } else if (m.bstate & wheelButtons) {
+                // The wheel is buttons 4 (up) and 5 (down): three lines a notch.
+                event.kind = EventKind::Wheel;
+                event.line = (m.bstate & BUTTON4_PRESSED) ? -3 : 3;
+            } else {
                 continue;
+            }
             event.column = static_cast<int16_t>(m.x);
             event.row = static_cast<int16_t>(m.y);
             return true;

@@ -160,6 +160,28 @@ TEST_F(TerminalDialog, SpaceTakesASynonymAndAnUnknownWordShowsNone)
     waitFor("DIALOG-ENDED");
 }
 
+// A terminal announced as xterm sends End as ESC [ 4 ~ (and Home as ESC [ 1 ~),
+// which its description does not name: they still act as End and Home.
+TEST_F(TerminalDialog, EndAndHomeWorkInATerminalThatCallsItselfXterm)
+{
+    box.write("mine.txt", ":qqfirst.n\nqqfirst, qqmiddle, qqzlast\n");
+    std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + binFolder() +
+                                                      "\nMainThesFiles=english.tth\nUserThesPath=" + box.folder() +
+                                                      "\nUserThesFiles=mine.txt\n");
+    current->start("TERM=xterm XDG_CONFIG_HOME=" + box.folder() + " " + binFolder() + "/lexova-dialog --profile " +
+                       profile + "; echo DIALOG-ENDED; sleep 30",
+                   100, 30);
+    waitFor("Categories:");
+    keys("qqfirst Enter");
+    waitFor("qqzlast");
+    keys("M-s End Space"); // the last synonym, taken
+    std::string shown = waitFor("[qqzlast");
+    keys("M-s End Home Space"); // and back to the first
+    shown = waitFor("[qqfirst");
+    keys("M-c");
+    waitFor("DIALOG-ENDED");
+}
+
 TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
 {
     std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + binFolder() +
