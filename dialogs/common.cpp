@@ -7,6 +7,7 @@
 #include "base/alloc.h"
 #include "base/codes.h"
 #include "base/log.h"
+#include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/tasks.h"
@@ -38,7 +39,7 @@ void openFileList(ClientInfo *client, const char *list, const char *folder, Clie
     SplitFileList(list, names, MaxListNames, &count);
     for (int name = 0; name < count; ++name) {
         int16_t entry = FirstFreeEntry(table);
-        char path[256];
+        char path[MaxThesPath + 1];
         JoinPath(folder, names[name], path, sizeof path);
         int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
         if (thesId < 0) {
@@ -52,7 +53,7 @@ void openFileList(ClientInfo *client, const char *list, const char *folder, Clie
             LEXOVA_CLOSETHESAURUS(client->sid, thesId);
             continue;
         }
-        JoinPath(folder, names[name], table[entry].path, 255);
+        CopyToBuffer(table[entry].path, sizeof table[entry].path, path);
         table[entry].thesId = thesId;
     }
 }

@@ -183,8 +183,12 @@ void AddFile(HWND dialog)
         ErrorBox(dialog, IDS_NAME_HAS_COMMA, IDS_CAPTION, name, "");
         return;
     }
-    char path[256];
-    JoinPath(Settings_UserThesPath(), name, path, sizeof path);
+    char path[MaxThesPath + 1];
+    if (std::strlen(name) > size_t(MaxListName) ||
+        JoinPath(Settings_UserThesPath(), name, path, sizeof path) >= int(sizeof path)) {
+        ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, name, ErrorText(LEXOVA_FILE_OPEN_ERR));
+        return;
+    }
     // The file is always opened from UserThesPath, so a file of that name already
     // listed is the same file even when chosen in another folder; a second slot on
     // it would let the two overwrite each other's edits.
@@ -209,7 +213,7 @@ void AddFile(HWND dialog)
             ErrorBox(dialog, IDS_COMPRESSED_USER_FILE, IDS_CAPTION, name, "");
             return;
         }
-        CopyToBuffer(thes.path, 255, path);
+        CopyToBuffer(thes.path, sizeof thes.path, path);
         HWND files = DialogItem(dialog, IDC_FILES);
         LRESULT line = SendMessage(files, LB_ADDSTRING, 0, LPARAM(name));
         SendMessage(files, LB_SETITEMDATA, WPARAM(line), LPARAM(entry));

@@ -4,6 +4,7 @@
 // is released.
 #pragma once
 
+#include "host/settings.h"
 #include "platform/tasks.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ const int MaxClients = 16;
 const int MaxClientThes = 16;
 
 struct ClientThesEntry {
-    char path[256];  // full path of the file as it was opened (at most 254 characters)
+    char path[MaxThesPath + 1]; // full path of the file as it was opened
     int16_t thesId;  // its id in the client's session; -1 when the entry is free
 };
 

@@ -12,6 +12,9 @@ const int MaxWordSetting = 31;
 // Names of a file list: at most 16, each as long as the setting may be.
 const int MaxListNames = 16;
 const int MaxListName = MaxFileListSetting;
+// Longest path of a thesaurus the dialogs open: a folder setting, "/" and a name of
+// a file list (so a joined path is never cut).
+const int MaxThesPath = MaxPathSetting + 1 + MaxListName;
 
 struct Settings {
     char MainThesPath[MaxPathSetting + 1];       // folder of the main thesauri

@@ -7,6 +7,8 @@
 #include "base/alloc.h"
 #include "platform/debugger.h"
 
+#include <filesystem>
+
 using namespace dialogs_test;
 
 namespace {
@@ -242,6 +244,28 @@ TEST_F(DialogServices, OpenLexovaOpensUserThenMainFiles)
     EXPECT_EQ(OpenLexova(client), 0);
     EXPECT_EQ(client->sid, sid);
     EXPECT_EQ(client->mainThes[0].thesId, 1);
+}
+
+// A folder setting near its length and a long file name join to a path past 255
+// characters: it is opened whole, never cut to another file's name.
+TEST_F(DialogServices, ALongFolderAndNameOpenWhole)
+{
+    std::string deep = folder;
+    while (deep.size() < 230) {
+        deep += "/" + std::string(30, 'd');
+        std::filesystem::create_directory(deep);
+    }
+    std::string name = std::string(90, 'n') + ".txt";
+    box.write(deep.substr(folder.size() + 1) + "/" + name, MoodThesaurus);
+    std::memset(settings.UserThesPath, 0, sizeof settings.UserThesPath);
+    std::strncpy(settings.UserThesPath, deep.c_str(), sizeof settings.UserThesPath - 1);
+    userFiles(name);
+    ClientInfo *client = CurrentClient();
+    ASSERT_EQ(OpenLexova(client), 0);
+    EXPECT_TRUE(headless::MessageBoxes().empty()) << boxTexts()[0];
+    EXPECT_GE(client->userThes[0].thesId, 0);
+    EXPECT_EQ(std::string(client->userThes[0].path), deep + "/" + name);
+    EXPECT_GT(std::string(client->userThes[0].path).size(), 255u);
 }
 
 TEST_F(DialogServices, AMissingFileGivesOneBoxAndOneLogLine)
