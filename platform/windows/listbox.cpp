@@ -167,10 +167,10 @@ bool ScrollSideways(const Window &w, ListState &list, WORD key)
     int columns = 0, rows = 0;
     ScreenSize(columns, rows);
     CellRect lines = w.kind->listLines(w, columns, rows);
-    size_t widest = 0;
+    int widest = 0; // in cells: a line scrolls by characters, not bytes
     for (const ListItem &item : list.items)
-        widest = std::max(widest, item.text.size());
-    int most = std::max(static_cast<int>(widest) - (lines.right - lines.left), 0);
+        widest = std::max(widest, TextColumns(item.text));
+    int most = std::max(widest - (lines.right - lines.left), 0);
     list.left = std::clamp(list.left + (key == VK_RIGHT ? 1 : -1), 0, most);
     return true;
 }
@@ -290,8 +290,9 @@ void PaintList(Painter &p, const ListState &list, const CellRect &lines, bool fo
         CellRect row{lines.left, lines.top + i, lines.right, lines.top + i + 1};
         p.fill(row, lf, lb);
         const std::string &text = list.items[static_cast<size_t>(index)].text;
-        if (static_cast<size_t>(list.left) < text.size())
-            p.text(lines.left, lines.top + i, text.substr(static_cast<size_t>(list.left)), width, lf, lb);
+        size_t hidden = BytesWithinColumns(text, list.left); // the cells scrolled off to the left
+        if (hidden < text.size())
+            p.text(lines.left, lines.top + i, text.substr(hidden), width, lf, lb);
     }
 }
 

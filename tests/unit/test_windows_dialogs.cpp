@@ -347,7 +347,8 @@ TEST_F(Dialogs, ListKeysEndSpaceRightAndTheWheel)
         HWND list = GetDlgItem(dialog, IdList);
         for (int line = 0; line < 11; ++line)
             SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("line " + std::to_string(line)).c_str()));
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a-line-wider-than-its-list-box"));
+        // Two letters of two bytes first: a line scrolls sideways by characters.
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("\xC3\xA4\xC3\xB6" "a-line-wider-than-its-list-box"));
         SetFocus(list);
     };
     recorder.initResult = FALSE;
@@ -371,7 +372,7 @@ TEST_F(Dialogs, ListKeysEndSpaceRightAndTheWheel)
         headless::PostKey(VK_RIGHT);
     headless::PostCall([](HWND) {
         std::string screen = headless::ScreenText();
-        EXPECT_NE(screen.find("|ne-wider-than-its-|"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("|line-wider-than-it|"), std::string::npos) << screen;
     });
     headless::PostKey(VK_HOME);
     headless::PostWheelAt(column, row, 3);
