@@ -168,11 +168,13 @@ std::string tooSmallNotice(const Window &dialog, int columns, int rows)
     int neededRows = neededClientRows(dialog) + 2;
     if (neededColumns <= columns && neededRows <= rows)
         return "";
-    char notice[96];
-    std::snprintf(notice, sizeof notice, " this dialog needs %dx%d; the terminal is %dx%d ", neededColumns, neededRows,
-                  columns, rows);
-    if (static_cast<int>(std::strlen(notice)) > columns)
-        std::snprintf(notice, sizeof notice, " needs %dx%d, not %dx%d ", neededColumns, neededRows, columns, rows);
+    // Sizes read "80×24" where the screen shows UTF-8, "80x24" where it does not.
+    const std::string by = TextIsUtf8() ? "\xC3\x97" : "x";
+    auto size = [&](int width, int height) { return std::to_string(width) + by + std::to_string(height); };
+    std::string notice = " this dialog needs " + size(neededColumns, neededRows) + "; the terminal is " +
+                         size(columns, rows) + " ";
+    if (TextColumns(notice) > columns)
+        notice = " needs " + size(neededColumns, neededRows) + ", not " + size(columns, rows) + " ";
     return notice;
 }
 

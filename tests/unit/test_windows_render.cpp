@@ -365,8 +365,8 @@ TEST(RenderSizes, AScreenTooSmallForADialogSaysSoInOneLine)
         int16_t columns, rows;
         const char *notice;  // on the last row; nullptr: none, the dialog fits
     } cases[] = {
-        {60, 9, " this dialog needs 32x10; the terminal is 60x9"},
-        {31, 12, " needs 32x10, not 31x12"},
+        {60, 9, " this dialog needs 32\u00d710; the terminal is 60\u00d79"},
+        {31, 12, " needs 32\u00d710, not 31\u00d712"},
         {32, 10, nullptr},
     };
     for (const Case &c : cases) {
