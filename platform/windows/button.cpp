@@ -109,13 +109,13 @@ void paintPushButton(Painter &p, const PaintArgs &a, const Window &w, uint8_t fg
     std::string shown = WithoutPrefix(w.text);
     std::string label = w.text;
     // A label too long for its brackets loses its trailing dots first.
-    if (static_cast<int>(shown.size()) + 2 > width)
+    if (TextColumns(shown) + 2 > width)
         while (!shown.empty() && shown.back() == '.' && !label.empty() && label.back() == '.') {
             shown.pop_back();
             label.pop_back();
         }
     p.fill(CellRect{r.left, r.top, r.right, r.top + 1}, bfg, bbg);
-    int len = static_cast<int>(shown.size());
+    int len = TextColumns(shown);
     bool brackets = len + 2 <= width;
     if (brackets) {
         p.put(r.left, r.top, isDefault ? '<' : '[', bfg, bbg);
@@ -195,7 +195,7 @@ class ButtonWindowKind final : public WindowKind {
     {
         if (isPush(buttonType(w)))
             return CellRect{};
-        return CellRect{r.left, r.top, r.left + 4 + static_cast<int>(w.text.size()), r.top + 1};
+        return CellRect{r.left, r.top, r.left + 4 + TextColumns(w.text), r.top + 1};
     }
 
     int clickColumn(const Window &w, const CellRect &r) const override

@@ -2,6 +2,7 @@
 // screen), an icon mark and the buttons of its type. In the terminal the user
 // answers it; headless, a test's queued answer (or the default button) does.
 #include "platform/windows/internal.h"
+#include "platform/windows/utf8.h"
 
 #include <algorithm>
 
@@ -49,13 +50,15 @@ std::vector<std::string> wrap(const std::string &text, int width)
         if (!paragraph.empty() && paragraph.back() == '\r')
             paragraph.pop_back();
         do {
-            if (static_cast<int>(paragraph.size()) <= width) {
+            // Widths are cells, and a cut never splits a character.
+            if (TextColumns(paragraph) <= width) {
                 lines.push_back(paragraph);
                 break;
             }
-            size_t cut = paragraph.rfind(' ', static_cast<size_t>(width));
+            size_t fits = BytesWithinColumns(paragraph, width);
+            size_t cut = paragraph.rfind(' ', fits);
             if (cut == std::string::npos || cut == 0)
-                cut = static_cast<size_t>(width);
+                cut = fits > 0 ? fits : NextCharacter(paragraph, 0);
             lines.push_back(paragraph.substr(0, cut));
             paragraph.erase(0, cut);
             while (!paragraph.empty() && paragraph[0] == ' ')
@@ -113,10 +116,10 @@ int16_t MessageBox(HWND owner, const char *text, const char *caption, UINT type)
     std::vector<std::string> lines = wrap(body, textWidth);
     int longest = 0;
     for (const std::string &line : lines)
-        longest = std::max(longest, static_cast<int>(line.size()));
+        longest = std::max(longest, TextColumns(line));
     int buttonColumns = 10;
     int buttonsWidth = static_cast<int>(buttons.size()) * (buttonColumns + 2) - 2;
-    int clientColumns = std::max({longest + iconWidth + 4, buttonsWidth + 4, static_cast<int>(title.size()) + 8, 20});
+    int clientColumns = std::max({longest + iconWidth + 4, buttonsWidth + 4, TextColumns(title) + 8, 20});
     int clientRows = static_cast<int>(lines.size()) + 4;
 
     int defaultIndex = static_cast<int>((type & 0x0F00) >> 8);
@@ -129,7 +132,7 @@ int16_t MessageBox(HWND owner, const char *text, const char *caption, UINT type)
         t.add("STATIC", SS_LEFT | SS_NOPREFIX, -1, icon, 8, 8, 12, 8);
     for (size_t i = 0; i < lines.size(); ++i)
         t.add("STATIC", SS_LEFT | SS_NOPREFIX, -1, lines[i], (2 + iconWidth) * 4, static_cast<int>(8 + 8 * i),
-              static_cast<int>(lines[i].size() + 1) * 4, 8);
+              (TextColumns(lines[i]) + 1) * 4, 8);
     int left = (clientColumns - buttonsWidth) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD style = WS_TABSTOP | (static_cast<int>(i) == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);

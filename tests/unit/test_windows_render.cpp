@@ -3,6 +3,7 @@
 // template of the system inside an 80x24 screen, and small screens that clip
 // without harm.
 #include "tests/unit/windows_test_support.h"
+#include "platform/windows/utf8.h"
 
 #include "dialogs/templates.h"
 
@@ -269,6 +270,25 @@ TEST_F(Render, EveryTemplateOfTheSystemFitsAnEightyByTwentyFourScreen)
     EXPECT_EQ(screen.find("++"), std::string::npos) << "no frame runs over another\n" << screen;
     EXPECT_NE(Lines(screen).front().find("Thesaurus Options"), std::string::npos);
     EXPECT_NE(Lines(screen).back().find("+------"), std::string::npos);
+}
+
+// A message of two-byte letters is wrapped by cells and never cut inside a letter:
+// no replacement mark shows, and every letter comes out whole.
+TEST_F(Render, AMessageOfUtf8LettersWrapsWholeLetters)
+{
+    std::string letters = "x"; // one byte first, so a cut by bytes falls inside a letter
+    for (int i = 0; i < 120; ++i)
+        letters += "\xC3\xBC"; // ü, one cell, two bytes: one word wider than the box
+    MessageBox(0, ("W\xC3\xB6rter: " + letters).c_str(), "Thesaurus", MB_OK);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    std::string screen = headless::MessageBoxes()[0].screen;
+    EXPECT_EQ(screen.find("\xEF\xBF\xBD"), std::string::npos) << "a letter was cut\n" << screen;
+    size_t shown = 0;
+    for (size_t at = screen.find("\xC3\xBC"); at != std::string::npos; at = screen.find("\xC3\xBC", at + 2))
+        ++shown;
+    EXPECT_EQ(shown, 120u) << screen;
+    for (const std::string &line : Lines(screen))
+        EXPECT_LE(TextColumns(line), 80) << line;
 }
 
 TEST_F(Render, MessageBoxesAndTheFileDialogFitTheScreen)
