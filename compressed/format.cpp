@@ -14,19 +14,21 @@ uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream)
 {
     // Calls come one at a time under the library lock: the stream needs no locking.
     size_t got = fread_unlocked(buffer, 1, count, stream);
-    uint8_t *bytes = static_cast<uint8_t *>(buffer);
-    // Undo the inversion eight bytes at a time: this runs over every byte of every
-    // lookup.
+    CThes_InvertBytes(static_cast<uint8_t *>(buffer), got);
+    return uint16_t(got);
+}
+
+void CThes_InvertBytes(uint8_t *bytes, size_t count)
+{
     size_t at = 0;
-    for (; at + 8 <= got; at += 8) {
+    for (; at + 8 <= count; at += 8) {
         uint64_t word;
         std::memcpy(&word, bytes + at, 8);
         word = ~word;
         std::memcpy(bytes + at, &word, 8);
     }
-    for (; at < got; ++at)
+    for (; at < count; ++at)
         bytes[at] = uint8_t(~bytes[at]);
-    return uint16_t(got);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // record's head and decoding one encoded word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -44,6 +45,10 @@ static_assert(sizeof(CThesTables) == CThesFirstRecordOffset - CThesHeaderSize);
 // Reads up to count bytes from the stream's position and complements each one
 // read. A result below count means end of file or a read error.
 uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream);
+
+// Undoes (or applies) the inversion of the stored bytes in place, eight at a time:
+// this runs over every byte a lookup or an index build reads.
+void CThes_InvertBytes(uint8_t *bytes, size_t count);
 
 // Splits the head of a record body of bodyLength bytes: copies the category name
 // and the antonym (each cut to size - 1 bytes, zero-filled up to and including

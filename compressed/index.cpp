@@ -162,15 +162,7 @@ bool readRecordBytes(int descriptor, uint8_t *bytes, uint32_t count, uint64_t of
             return false;
         done += uint32_t(got);
     }
-    uint32_t at = 0;
-    for (; at + 8 <= count; at += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, bytes + at, 8);
-        eight = ~eight;
-        std::memcpy(bytes + at, &eight, 8);
-    }
-    for (; at < count; ++at)
-        bytes[at] = uint8_t(~bytes[at]);
+    CThes_InvertBytes(bytes, count);
     return true;
 }
 
