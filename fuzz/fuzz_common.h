@@ -2,10 +2,13 @@
 // writing an input to a file there, since the readers take paths.
 #pragma once
 
+#include "compressed/format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -38,6 +41,18 @@ inline std::string WriteScratch(const char *name, const void *data, size_t size)
         std::abort();
     std::fclose(file);
     return path;
+}
+
+// A valid header of a compressed thesaurus (the current version), for inputs that
+// are the tables and records after it.
+inline std::string CompressedHeader()
+{
+    std::string bytes(CThesHeaderSize, '\0');
+    const char ident[] = "Fuzz input\r\n\x1a";
+    std::memcpy(bytes.data(), ident, sizeof ident - 1);
+    CThes_PutU32(reinterpret_cast<uint8_t *>(&bytes[CThesMagicOffset]), CThesMagic);
+    CThes_PutU32(reinterpret_cast<uint8_t *>(&bytes[CThesVersionOffset]), CThesVersion);
+    return bytes;
 }
 
 // The whole content of the file at path.

@@ -21,16 +21,6 @@
 
 namespace {
 
-std::string header()
-{
-    std::string bytes(CThesHeaderSize, '\0');
-    const char ident[] = "Fuzz input\r\n\x1a";
-    std::memcpy(bytes.data(), ident, sizeof ident - 1);
-    CThes_PutU32(reinterpret_cast<uint8_t *>(&bytes[CThesMagicOffset]), CThesMagic);
-    CThes_PutU32(reinterpret_cast<uint8_t *>(&bytes[CThesVersionOffset]), CThesVersion);
-    return bytes;
-}
-
 std::string inverted(std::string bytes)
 {
     for (char &byte : bytes)
@@ -120,7 +110,7 @@ std::string structuredRecords(uint8_t flags, const std::string &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string input(reinterpret_cast<const char *>(data), size);
-    std::string content = header();
+    std::string content = fuzzing::CompressedHeader();
     if (input.size() >= 2 && input[0] == 'S')
         content += inverted(structuredRecords(uint8_t(input[1]), input.substr(2)));
     else

@@ -28,21 +28,11 @@ int collect(CThesRecord *record, void *context)
     return collected->names.size() < 64 ? 1 : 0;
 }
 
-std::string header()
-{
-    std::string bytes(CThesHeaderSize, '\0');
-    const char ident[] = "Fuzz input\r\n\x1a";
-    std::memcpy(bytes.data(), ident, sizeof ident - 1);
-    CThes_PutU32(reinterpret_cast<uint8_t *>(&bytes[CThesMagicOffset]), CThesMagic);
-    CThes_PutU32(reinterpret_cast<uint8_t *>(&bytes[CThesVersionOffset]), CThesVersion);
-    return bytes;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string content = header();
+    std::string content = fuzzing::CompressedHeader();
     content.append(reinterpret_cast<const char *>(data), size);
     std::string path = fuzzing::WriteScratch("input.tth", content.data(), content.size());
 
