@@ -38,19 +38,16 @@ std::vector<std::string> SplitFileList(const std::string &list)
 // which version), or binary data (a NUL byte, which no text thesaurus holds).
 std::string NotAThesaurus(const std::string &path)
 {
+    uint32_t version = 0;
+    if (HasCompressedHeader(path, &version))
+        return version == 4 ? "" : "compressed thesaurus of version " + std::to_string(version) +
+                                       ", which this library does not read";
     FILE *file = std::fopen(path.c_str(), "rb");
     if (!file)
         return "";
     unsigned char head[65536];
     size_t length = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
-    auto le32 = [&](size_t at) {
-        return uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 | uint32_t(head[at + 2]) << 16 |
-               uint32_t(head[at + 3]) << 24;
-    };
-    if (length >= 136 && le32(128) == 0x54686573u)
-        return le32(132) == 4 ? "" : "compressed thesaurus of version " + std::to_string(le32(132)) +
-                                          ", which this library does not read";
     if (std::memchr(head, 0, length))
         return "not a thesaurus file (binary data)";
     return "";
@@ -248,4 +245,23 @@ std::string ProgramFolder()
         return ".";
     *slash = '\0';
     return path;
+}
+
+bool HasCompressedHeader(const std::string &path, uint32_t *version)
+{
+    unsigned char header[136];
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool whole = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    auto le32 = [&](size_t at) {
+        return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+               uint32_t(header[at + 3]) << 24;
+    };
+    if (!whole || le32(128) != 0x54686573u) // "Thes"
+        return false;
+    if (version)
+        *version = le32(132);
+    return true;
 }

@@ -3,6 +3,7 @@
 // options or from the profile's thesaurus settings, as the dialogs would.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ bool OpenThesauri(const Arguments &args, int &sid);
 // Dictionary key (section Lexova), else en_US. Call after OpenThesauri, which makes
 // the --profile file the one in use.
 std::string DictionaryLanguage(const Arguments &args);
+
+// True when the file at path begins with a compressed thesaurus header (its magic),
+// whatever its version, which goes to *version (when not nullptr).
+bool HasCompressedHeader(const std::string &path, uint32_t *version);
 
 // The folder holding the running program.
 std::string ProgramFolder();

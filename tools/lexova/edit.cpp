@@ -65,19 +65,6 @@ bool IdentityOf(const std::string &path, FileIdentity &identity)
     return true;
 }
 
-// True when path begins with the compressed thesaurus header's magic.
-bool LooksCompressed(const std::string &path)
-{
-    unsigned char header[136];
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bool compressed = std::fread(header, 1, sizeof header, file) == sizeof header && header[128] == 's' &&
-                      header[129] == 'e' && header[130] == 'h' && header[131] == 'T';
-    std::fclose(file);
-    return compressed;
-}
-
 // One attempt at the edit: the result of the edit and of closing (saving) the file.
 struct Outcome {
     int16_t session = 0, opened = 0, edited = 0, closed = 0;
@@ -128,7 +115,7 @@ int FailOpening(const Arguments &args, const std::string &path, bool exists, int
 int FailEditing(const Arguments &args, const std::string &path, int16_t code)
 {
     const std::string &category = args.positional[1], &item = args.positional[2];
-    if (code == LEXOVA_READ_ONLY_THES_ERR && LooksCompressed(path))
+    if (code == LEXOVA_READ_ONLY_THES_ERR && HasCompressedHeader(path, nullptr))
         return Fail(args, path + " is a compressed thesaurus, which cannot be edited; edit its text form and "
                                  "compress it again");
     if (code == LEXOVA_READ_ONLY_THES_ERR) {
