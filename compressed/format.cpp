@@ -7,6 +7,7 @@
 #include "compressed/format.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -174,6 +175,66 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
     if (parts.suffix)
         appendEntry(parts.suffix, outBuffer, length, limit);
     outBuffer[length] = '\0';
+    return position;
+}
+
+void CThes_PrepareCodeBook(const CThesTables *tables, CThesCodeBook *book)
+{
+    auto prepare = [](const char *entry, CThesCodeEntry &prepared) {
+        prepared = {};
+        while (prepared.length < CThesEntryMaxText && entry[prepared.length]) {
+            prepared.text[prepared.length] = entry[prepared.length];
+            ++prepared.length;
+        }
+    };
+    for (int at = 0; at < CThesPrimaryPrefixes; ++at)
+        prepare(tables->primaryPrefix[at], book->primaryPrefix[at]);
+    for (int at = 0; at < CThesPrimarySuffixes; ++at)
+        prepare(tables->primarySuffix[at], book->primarySuffix[at]);
+    for (int at = 0; at < CThesExtendedEntries; ++at) {
+        prepare(tables->extendedPrefix[at], book->extendedPrefix[at]);
+        prepare(tables->extendedSuffix[at], book->extendedSuffix[at]);
+    }
+}
+
+const uint8_t *CThes_DecodeWordPadded(const CThesCodeBook *book, const uint8_t *position, const uint8_t *end,
+                                      char *word, uint32_t *length)
+{
+    // Every piece is copied whole (an entry as 8 bytes, the literal as up to 32)
+    // and the length kept apart: the word's first 31 bytes come out right, and
+    // what lies behind them is cleared at the end.
+    uint32_t size = 0;
+    if (position < end && *position < CThesEscape) {
+        const CThesCodeEntry &prefix = book->primaryPrefix[*position++];
+        std::memcpy(word, prefix.text, 8);
+        size = prefix.length;
+    } else if (position < end && *position == CThesEscape) {
+        if (++position < end) {
+            const CThesCodeEntry &prefix = book->extendedPrefix[*position++];
+            std::memcpy(word, prefix.text, 8);
+            size = prefix.length;
+        }
+    }
+    const uint8_t *literal = position;
+    while (position < end && *position >= 32)
+        ++position;
+    size_t literalLength = size_t(position - literal);
+    std::memcpy(word + size, literal, std::min<size_t>(literalLength, 32));
+    size = uint32_t(std::min<size_t>(size + literalLength, 31));
+    if (position < end) {
+        uint8_t tail = *position++;
+        const CThesCodeEntry *suffix = nullptr;
+        if (tail < CThesPrimarySuffixes)
+            suffix = &book->primarySuffix[tail];
+        else if (tail == CThesEscape && position < end)
+            suffix = &book->extendedSuffix[*position++];
+        if (suffix) {
+            std::memcpy(word + size, suffix->text, 8);
+            size = std::min<uint32_t>(size + suffix->length, 31);
+        }
+    }
+    std::memset(word + size, 0, 8); // reaches the next multiple of 8
+    *length = size;
     return position;
 }
 

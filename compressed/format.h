@@ -65,6 +65,32 @@ const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *
 const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
                                 char *outBuffer, uint32_t outSize);
 
+// The four tables made ready for decoding many words fast: each entry's text
+// (what CThes_DecodeWord would copy of it: at most 6 bytes, up to its first zero)
+// zero-padded to 8 bytes, and its length.
+struct CThesCodeEntry {
+    char text[8];
+    uint32_t length;
+};
+struct CThesCodeBook {
+    CThesCodeEntry primaryPrefix[CThesPrimaryPrefixes];
+    CThesCodeEntry extendedPrefix[CThesExtendedEntries];
+    CThesCodeEntry primarySuffix[CThesPrimarySuffixes];
+    CThesCodeEntry extendedSuffix[CThesExtendedEntries];
+};
+void CThes_PrepareCodeBook(const CThesTables *tables, CThesCodeBook *book);
+
+// Room a padded decoding needs: the word, the zeros behind it and the spill of its
+// whole-piece copies (at most 40 bytes are written).
+const uint32_t CThesPaddedWordSize = 48;
+
+// Decodes the encoded word at position exactly as CThes_DecodeWord does with a
+// 32-byte buffer, into word (CThesPaddedWordSize bytes): the text, then 8 zero
+// bytes (so it reads as whole 8-byte blocks up to the next multiple of 8). Returns the position of the next
+// encoded word; *length is the text's length (at most 31).
+const uint8_t *CThes_DecodeWordPadded(const CThesCodeBook *book, const uint8_t *position, const uint8_t *end,
+                                      char *word, uint32_t *length);
+
 // Compares keyword with the encoded word at position, as CompareByName would
 // compare it with the decoded word, without decoding it: *order < 0, 0 or > 0.
 // Returns the position just behind the word, as CThes_DecodeWord does.

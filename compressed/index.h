@@ -54,6 +54,11 @@ int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Sug
 // it off to have the scan answer through the engine, for comparison.
 void CThesIndex_Allow(bool allowed);
 
+// How many threads an index build uses: 0 (the default) for one per 256 KiB of
+// the file, at most eight and the processors; tests set a number to have small
+// files built in several chunks.
+void CThesIndex_SetBuildWorkers(int workers);
+
 // Bytes held by the index (its tables and arrays), and how many indexes exist.
 uint64_t CThesIndex_Bytes(const CThesIndex *index);
 int CThesIndex_Count();

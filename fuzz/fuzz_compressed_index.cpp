@@ -7,6 +7,7 @@
 // well-formed and get an index and others are out of order in one way; any
 // other input is the tables and records behind a valid header, as given.
 #include "compressed/format.h"
+#include "compressed/index.h"
 #include "compressed/reader.h"
 #include "fuzz/fuzz_common.h"
 #include "tests/unit/index_differential.h"
@@ -117,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         content += input;
     std::string path = fuzzing::WriteScratch("input.tth", content.data(), content.size());
 
+    // The build's threads cut even a small file into many chunks.
+    CThesIndex_SetBuildWorkers(1 + int(size % 4));
     CThesHandle *handle = nullptr;
     if (CThes_Open(path.c_str(), &handle) != 0)
         return 0;

@@ -200,8 +200,9 @@ TEST(CompressedFormat, IsCompressedFileLooksAtTheMagicOnly)
 namespace {
 
 // Comparing a keyword with an encoded word without decoding it agrees with
-// decoding it and comparing the texts, for sound and damaged words alike.
-TEST(CompressedFormat, CompareWordAgreesWithDecodeAndCompare)
+// decoding it and comparing the texts, and the padded decoding of the index's
+// build gives the same word, for sound and damaged words alike.
+TEST(CompressedFormat, CompareWordAndPaddedDecodeAgreeWithDecode)
 {
     std::mt19937 random(7);
     auto text = [&](int most) {
@@ -223,6 +224,8 @@ TEST(CompressedFormat, CompareWordAgreesWithDecodeAndCompare)
     fill(tables.primarySuffix, 30);
     fill(tables.extendedSuffix, 256);
     std::memset(tables.primarySuffix[0], 0, CThesEntrySize);
+    CThesCodeBook book;
+    CThes_PrepareCodeBook(&tables, &book);
 
     for (int round = 0; round < 20000; ++round) {
         std::vector<uint8_t> bytes;
@@ -245,6 +248,14 @@ TEST(CompressedFormat, CompareWordAgreesWithDecodeAndCompare)
         int expected = CompareByName(keyword.c_str(), word);
         ASSERT_EQ(comparedEnd, decodedEnd);
         ASSERT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, expected) << keyword << " vs " << word;
+
+        // The same word, padded with zeros to the next multiple of 8 bytes.
+        char padded[CThesPaddedWordSize];
+        std::memset(padded, '#', sizeof padded);
+        uint32_t length = 99;
+        ASSERT_EQ(CThes_DecodeWordPadded(&book, bytes.data(), end, padded, &length), decodedEnd);
+        ASSERT_EQ(std::string(padded, length), std::string(word));
+        ASSERT_EQ(std::string(padded + length, 8), std::string(8, '\0')) << word;
     }
 }
 

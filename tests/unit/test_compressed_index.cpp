@@ -7,6 +7,7 @@
 // with and without indexes.
 #include "base/alloc.h"
 #include "compressed/index.h"
+#include "compressed/indexlayout.h"
 #include "compressed/reader.h"
 #include "include/lexova.h"
 #include "platform/debugger.h"
@@ -225,7 +226,11 @@ std::string fileOf(const std::vector<Category> &categories, Damage damage, std::
 struct IndexTest : ::testing::Test {
     Sandbox box;
 
-    ~IndexTest() override { Lexova_FailAllocationAfter(0); }
+    ~IndexTest() override
+    {
+        Lexova_FailAllocationAfter(0);
+        CThesIndex_SetBuildWorkers(0);
+    }
 
     CThesHandle *open(const std::string &path)
     {
@@ -233,6 +238,9 @@ struct IndexTest : ::testing::Test {
         EXPECT_EQ(CThes_Open(path.c_str(), &handle), 0) << path;
         return handle;
     }
+
+    // Makes each allocation of an index build fail in turn: the scan's answer.
+    void walkBuildFailures();
 };
 
 TEST_F(IndexTest, AnswersAsTheScanOnSoundAndDamagedFiles)
@@ -242,16 +250,21 @@ TEST_F(IndexTest, AnswersAsTheScanOnSoundAndDamagedFiles)
                               Damage::WordRepeated,  Damage::LongName,       Damage::LongAntonym,
                               Damage::CutShort,      Damage::LengthUpperBits, Damage::FlippedByte,
                               Damage::FlippedTableByte};
+    // Each file is built by a different number of threads: small files in many
+    // chunks, some holding one record or none.
+    const int workers[] = {1, 2, 3, 5, 8, 16};
     int indexed = 0;
     for (Damage damage : damages) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
+            CThesIndex_SetBuildWorkers(workers[seed - 1]);
             std::mt19937 random(seed * 7919 + unsigned(damage));
             std::string path =
                 box.write("generated.tth", fileOf(generateCategories(random, 12 + int(seed % 3) * 9), damage, random));
             CThesHandle *handle = open(path);
             ASSERT_NE(handle, nullptr);
             std::string difference = differential::Compare(handle, differential::Probes(handle, 120));
-            EXPECT_EQ(difference, "") << damageName(damage) << ", seed " << seed;
+            EXPECT_EQ(difference, "") << damageName(damage) << ", seed " << seed << ", " << workers[seed - 1]
+                                      << " threads";
             bool sound = damage == Damage::None || damage == Damage::NoRecords || damage == Damage::TrailingBytes;
             if (sound) {
                 EXPECT_NE(handle->index, nullptr) << damageName(damage) << ", seed " << seed << ": no index";
@@ -278,6 +291,36 @@ TEST_F(IndexTest, LeavesToTheScanARecordWithMoreWordsThanAListHolds)
     EXPECT_EQ(differential::Compare(handle, {"w10005", "many.n", "w12099", "one.n"}, effort), "");
     EXPECT_EQ(handle->index, nullptr);
     CThes_Close(handle);
+}
+
+// The threads divide the work by file order and by hash alone: every number of
+// them builds the same bytes.
+TEST_F(IndexTest, EveryNumberOfThreadsBuildsTheSameIndex)
+{
+    std::mt19937 random(11);
+    std::string path = box.write("threads.tth", fileOf(generateCategories(random, 400), Damage::None, random));
+    auto bytesOf = [&](int workers) {
+        CThesIndex_SetBuildWorkers(workers);
+        CThesHandle *handle = open(path);
+        const CThesIndex *index = CThes_CurrentIndex(handle);
+        EXPECT_NE(index, nullptr) << workers << " threads";
+        std::string bytes;
+        if (index) {
+            auto add = [&](const void *block, size_t size) { bytes.append(static_cast<const char *>(block), size); };
+            add(index->records.get(), index->recordBytes);
+            add(index->blockStarts.get(), index->blockCount * sizeof(uint32_t));
+            add(index->words.get(), index->wordBytes);
+            add(index->slots.get(), index->slotCount * sizeof(uint32_t));
+            add(index->partitionSlots, sizeof index->partitionSlots);
+            add(&index->lastRecord, sizeof index->lastRecord);
+        }
+        CThes_Close(handle);
+        return bytes;
+    };
+    std::string alone = bytesOf(1);
+    ASSERT_GT(alone.size(), 4000u);
+    for (int workers : {2, 3, 7, 16})
+        EXPECT_TRUE(bytesOf(workers) == alone) << workers << " threads";
 }
 
 // A file rewritten in place (same inode) while a handle has it open: the next call
@@ -351,6 +394,15 @@ TEST_F(IndexTest, HandlesOnTheSameFileShareOneIndexUntilTheLastCloses)
 // A build that runs out of memory is no failure: that call scans, with the scan's
 // results and its own failures, and a later call builds.
 TEST_F(IndexTest, BuildOutOfMemoryFallsBackToTheScan)
+{
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(std::to_string(workers) + " threads");
+        CThesIndex_SetBuildWorkers(workers);
+        walkBuildFailures();
+    }
+}
+
+void IndexTest::walkBuildFailures()
 {
     std::mt19937 random(3);
     std::string path = box.write("faults.tth", fileOf(generateCategories(random, 30), Damage::None, random));

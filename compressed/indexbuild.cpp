@@ -1,0 +1,671 @@
+// The build of the in-memory index (layout: compressed/indexlayout.h), spread over
+// a team of threads. The file's records are read into memory once and cut into
+// one chunk per member at record boundaries; the words are divided by their hash
+// into partitions, each member taking every partition whose number it holds
+// modulo the team's size. The stages, each run on every member at once:
+//   read:    each member reads and un-inverts a share of the file's bytes;
+//            then the record lengths are walked once to cut the chunks;
+//   decode:  each chunk's records are checked (heads, names ascending, words
+//            ascending) and their words decoded, hashed and listed by partition;
+//   gather:  each partition makes its words distinct, through the chunks in file
+//            order, and counts the postings each word will have;
+//   place:   each chunk places the words it offers first, in its order, in its
+//            share of the words stream;
+//   write:   each chunk writes its records and the words it placed; each
+//            partition writes the postings and the slots of its words.
+// Chunk and partition shares follow file order and the hash only, so the index
+// is the same for any number of members. The workload is decoding: about ten
+// bytes of text per word, a quarter of a million words in the English thesaurus.
+#include "compressed/indexlayout.h"
+
+#include "base/alloc.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "base/workerteam.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The suggestion scan gathers a record's words in a sorted list of 32-byte
+// records, which holds at most this many (its storage grows by 16 and stays
+// within 65,535 bytes); a record with more would lose words there.
+const uint32_t maxRecordWords = SortedListMaxBytes / NameRecordSize / 16 * 16;
+// Larger files are left to the scan: every offset of the index fits 32 bits.
+const int64_t maxIndexedBytes = int64_t(1) << 30;
+// A word's key in its chunk's occurrence list: its number in its partition and
+// the partition, with the top bit set where the chunk offers it first.
+const uint32_t firstOffer = 0x80000000u;
+const uint32_t maxPartitionWords = 1u << (31 - CThesIndexPartitionBits);
+const int chunksPerMember = 4;
+
+// An array of the allocation layer that grows by doubling.
+template <typename T> struct Growing {
+    OwnedBlock<T> block;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+
+    // Room for extra more items: false when memory runs out.
+    bool reserve(uint64_t extra)
+    {
+        if (size + extra <= capacity)
+            return true;
+        uint64_t wanted = std::max<uint64_t>({uint64_t(capacity) * 2, size + extra, 64});
+        if (wanted * sizeof(T) > uint64_t(maxIndexedBytes) * 4 || wanted > UINT32_MAX)
+            return false;
+        OwnedBlock<T> grown(static_cast<T *>(Lexova_Alloc(size_t(wanted) * sizeof(T))));
+        if (!grown)
+            return false;
+        if (size)
+            std::memcpy(grown.get(), block.get(), size_t(size) * sizeof(T));
+        block = std::move(grown);
+        capacity = uint32_t(wanted);
+        return true;
+    }
+    bool push(const T &item)
+    {
+        if (!reserve(1))
+            return false;
+        block.get()[size++] = item;
+        return true;
+    }
+    T &operator[](uint32_t at) { return block.get()[at]; }
+    const T &operator[](uint32_t at) const { return block.get()[at]; }
+};
+
+template <typename T> OwnedBlock<T> allocateArray(uint64_t count)
+{
+    return OwnedBlock<T>(static_cast<T *>(Lexova_Alloc(size_t(std::max<uint64_t>(count, 1)) * sizeof(T))));
+}
+
+// One word of one record, as its chunk found it. text is where [length][text]
+// stands in the chunk's arena until gather makes it the word's number in its
+// partition.
+struct Occurrence {
+    uint32_t hash;
+    uint32_t text;
+    uint32_t number; // its place among the chunk's words
+    uint32_t record; // its record's place among the chunk's records
+};
+
+struct ChunkRecord {
+    uint32_t offset;    // in the chunk's share of the records stream
+    uint32_t wordCount;
+};
+
+// Chunks and partitions are each written by one member at a time: each on its
+// own cache lines.
+struct alignas(64) Chunk {
+    const uint8_t *begin = nullptr; // its records in the file's bytes
+    const uint8_t *end = nullptr;
+    const char *previousName = nullptr; // of the record before begin, if any
+    Growing<uint8_t> arena;            // [length][text] of each word, in file order
+    Growing<Occurrence> byPartition[CThesIndexPartitions];
+    Growing<ChunkRecord> records;
+    OwnedBlock<uint32_t> wordKeys; // per word of the chunk (see firstOffer)
+    uint32_t wordCount = 0;
+    uint32_t recordBytes = 0;
+    uint32_t recordsBase = 0;   // where its share of the records stream starts
+    uint32_t recordsBefore = 0; // records of the chunks before it
+    uint32_t wordsBase = 0;     // where its share of the words stream starts
+    uint32_t wordBytes = 0;
+    CThesIndexOutcome outcome = CThesIndexOutcome::Built;
+};
+
+// A distinct word of a partition, as gather and the postings need it (compact,
+// so that a partition's words stay in the processor's cache).
+struct GatheredWord {
+    uint32_t hash;
+    uint32_t text;         // its [length][text] in the partition's texts
+    uint32_t postingsSize; // bytes of its postings
+    uint32_t lastRecord;   // the last record offset counted, then the records filled in
+    uint32_t records;      // how many records hold it, then where they start in records
+};
+
+// Where a distinct word's entry goes: the chunk that offers it first and the
+// place in that chunk's share of the words stream.
+struct PlacedWord {
+    uint32_t chunk;
+    uint32_t offset;
+};
+
+struct alignas(64) Partition {
+    Growing<GatheredWord> words;
+    Growing<PlacedWord> places; // one per word
+    Growing<uint8_t> texts;
+    Growing<uint32_t> records; // the record offsets of each word in turn, ascending
+    CThesIndexOutcome outcome = CThesIndexOutcome::Built;
+};
+
+// The partition and the number in it of the word a key names.
+inline int keyPartition(uint32_t key)
+{
+    return int(key & (CThesIndexPartitions - 1));
+}
+inline uint32_t keyWord(uint32_t key)
+{
+    return (key & ~firstOffer) >> CThesIndexPartitionBits;
+}
+
+const uint8_t *arenaText(const Chunk &chunk, uint32_t text)
+{
+    return chunk.arena.block.get() + text;
+}
+
+// The head of one record: name and antonym, both terminated inside the body and
+// at most 31 bytes long (so the scan's copies are whole), and where the words start.
+struct RecordHead {
+    const char *name;
+    uint32_t nameLength;
+    const char *antonym;
+    uint32_t antonymLength;
+    const uint8_t *words;
+};
+
+bool splitHead(const uint8_t *body, uint32_t length, RecordHead *head)
+{
+    const uint8_t *end = body + length;
+    const uint8_t *nameEnd = static_cast<const uint8_t *>(std::memchr(body, 0, length));
+    if (!nameEnd || nameEnd - body > MaxNameLength)
+        return false;
+    const uint8_t *antonym = nameEnd + 1;
+    const uint8_t *antonymEnd =
+        antonym < end ? static_cast<const uint8_t *>(std::memchr(antonym, 0, size_t(end - antonym))) : nullptr;
+    if (!antonymEnd || antonymEnd - antonym > MaxNameLength)
+        return false;
+    head->name = reinterpret_cast<const char *>(body);
+    head->nameLength = uint32_t(nameEnd - body);
+    head->antonym = reinterpret_cast<const char *>(antonym);
+    head->antonymLength = uint32_t(antonymEnd - antonym);
+    head->words = antonymEnd + 1;
+    return true;
+}
+
+// The order of two decoded words held zero-padded, as CompareByName orders them:
+// words hold no zero byte, so the padding sorts a shorter word first.
+int comparePaddedWords(const char *left, uint32_t leftLength, const char *right, uint32_t rightLength)
+{
+    uint32_t length = std::max(leftLength, rightLength);
+    for (uint32_t at = 0; at < length; at += 8) {
+        uint64_t leftBlock, rightBlock;
+        std::memcpy(&leftBlock, left + at, 8);
+        std::memcpy(&rightBlock, right + at, 8);
+        if (leftBlock != rightBlock)
+            return __builtin_bswap64(leftBlock) < __builtin_bswap64(rightBlock) ? -1 : 1;
+    }
+    return 0;
+}
+
+class Build {
+public:
+    Build(const CThesTables &tables, int members) : team_(members)
+    {
+        CThes_PrepareCodeBook(&tables, &book_);
+    }
+
+    CThesIndexOutcome run(int descriptor, uint64_t offset, uint64_t end, CThesIndex *index);
+
+private:
+    CThesIndexOutcome read(int descriptor, uint64_t offset, uint64_t end);
+    CThesIndexOutcome cutChunks();
+    void decode(Chunk &chunk);
+    CThesIndexOutcome decodeRecord(Chunk &chunk, const RecordHead &head, const uint8_t *end);
+    void gather(int partition);
+    void place(int chunk);
+    uint32_t wordOffset(uint32_t key) const;
+    void writeChunk(const Chunk &chunk);
+    void collectRecords(Partition &partition);
+    void writeSlots(int partition);
+    CThesIndexOutcome layOut();
+
+    // Runs stage(part) for every part of count (chunks or partitions), each
+    // member taking the next part not taken yet, so that a member slowed down
+    // by the machine holds nobody up.
+    template <typename Stage> void each(int count, Stage stage)
+    {
+        std::atomic<int> next{0};
+        team_.Run([&](int) {
+            for (int part; (part = next++) < count;)
+                stage(part);
+        });
+    }
+    template <typename Parts> static CThesIndexOutcome combined(const Parts &parts)
+    {
+        // A file that is not well-formed stays so; running out of memory or
+        // finding the file too large are the other reasons, in that order.
+        CThesIndexOutcome worst = CThesIndexOutcome::Built;
+        for (const auto &part : parts)
+            if (part.outcome != CThesIndexOutcome::Built &&
+                (worst == CThesIndexOutcome::Built || part.outcome == CThesIndexOutcome::NotWellFormed))
+                worst = part.outcome;
+        return worst;
+    }
+
+    WorkerTeam team_;
+    CThesCodeBook book_;
+    CThesIndex *index_ = nullptr;
+    OwnedBlock<uint8_t> bytes_; // the records, inversion undone
+    uint32_t byteCount_ = 0;
+    std::vector<Chunk> chunks_;
+    Partition partitions_[CThesIndexPartitions];
+};
+
+CThesIndexOutcome Build::read(int descriptor, uint64_t offset, uint64_t end)
+{
+    byteCount_ = uint32_t(end - offset);
+    bytes_ = allocateArray<uint8_t>(byteCount_);
+    if (!bytes_)
+        return CThesIndexOutcome::OutOfMemory;
+    std::atomic<bool> unreadable{false};
+    int shares = team_.Size();
+    team_.Run([&](int member) {
+        uint32_t from = uint32_t(uint64_t(byteCount_) * member / shares);
+        uint32_t to = uint32_t(uint64_t(byteCount_) * (member + 1) / shares);
+        for (uint32_t done = from; done < to;) {
+            ssize_t got = ::pread(descriptor, bytes_.get() + done, to - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                unreadable = true;
+                return;
+            }
+            done += uint32_t(got);
+        }
+        CThes_InvertBytes(bytes_.get() + from, to - from);
+    });
+    return unreadable ? CThesIndexOutcome::Unreadable : CThesIndexOutcome::Built;
+}
+
+CThesIndexOutcome Build::cutChunks()
+{
+    // The lengths are walked as the scan walks them: a length past the limit
+    // breaks the file, a record cut short at the end too, while fewer than 4
+    // bytes left simply end the records.
+    const uint8_t *bytes = bytes_.get();
+    // Several chunks per member, so that the members that finish first take more.
+    int count = team_.Size() == 1 ? 1 : team_.Size() * chunksPerMember;
+    chunks_.resize(size_t(count));
+    const char *previousName = nullptr;
+    uint32_t at = 0;
+    for (int cut = 0; cut < count; ++cut) {
+        Chunk &chunk = chunks_[size_t(cut)];
+        chunk.begin = bytes + at;
+        chunk.previousName = previousName;
+        uint64_t target = uint64_t(byteCount_) * (cut + 1) / count;
+        while (at < target && byteCount_ - at >= 4) {
+            uint32_t length = CThes_GetU32(bytes + at);
+            if (length > CThesMaxBodyLength || length > byteCount_ - at - 4)
+                return CThesIndexOutcome::NotWellFormed;
+            previousName = reinterpret_cast<const char *>(bytes + at + 4);
+            at += 4 + length;
+        }
+        chunk.end = bytes + at;
+    }
+    return CThesIndexOutcome::Built;
+}
+
+void Build::decode(Chunk &chunk)
+{
+    uint32_t share = uint32_t(chunk.end - chunk.begin);
+    // Room for what such a share usually holds, so that the arrays seldom grow.
+    if (!chunk.arena.reserve(share) || !chunk.records.reserve(share / 32 + 1)) {
+        chunk.outcome = CThesIndexOutcome::OutOfMemory;
+        return;
+    }
+    for (Growing<Occurrence> &list : chunk.byPartition)
+        if (!list.reserve(share / 16 / CThesIndexPartitions + 1)) {
+            chunk.outcome = CThesIndexOutcome::OutOfMemory;
+            return;
+        }
+    for (const uint8_t *at = chunk.begin; at < chunk.end;) {
+        uint32_t length = CThes_GetU32(at);
+        RecordHead head;
+        if (!splitHead(at + 4, length, &head) ||
+            (chunk.previousName && CompareByName(head.name, chunk.previousName) <= 0)) {
+            chunk.outcome = CThesIndexOutcome::NotWellFormed;
+            return;
+        }
+        chunk.outcome = decodeRecord(chunk, head, at + 4 + length);
+        if (chunk.outcome != CThesIndexOutcome::Built)
+            return;
+        chunk.previousName = head.name;
+        at += 4 + length;
+    }
+}
+
+CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const RecordHead &head, const uint8_t *end)
+{
+    char words[2][CThesPaddedWordSize];
+    uint32_t lengths[2] = {0, 0};
+    uint32_t count = 0;
+    for (const uint8_t *position = head.words; position < end; ++count) {
+        char *word = words[count % 2];
+        uint32_t &length = lengths[count % 2];
+        position = CThes_DecodeWordPadded(&book_, position, end, word, &length);
+        if (count == maxRecordWords ||
+            (count > 0 && comparePaddedWords(word, length, words[(count + 1) % 2], lengths[(count + 1) % 2]) <= 0))
+            return CThesIndexOutcome::NotWellFormed;
+        uint32_t hash = CThesIndex_HashWord(word, length);
+        if (!chunk.arena.reserve(length + 1))
+            return CThesIndexOutcome::OutOfMemory;
+        Occurrence occurrence = {hash, chunk.arena.size, chunk.wordCount, chunk.records.size};
+        chunk.arena[chunk.arena.size] = uint8_t(length);
+        std::memcpy(&chunk.arena[chunk.arena.size + 1], word, length);
+        chunk.arena.size += length + 1;
+        if (!chunk.byPartition[CThesIndex_Partition(hash)].push(occurrence))
+            return CThesIndexOutcome::OutOfMemory;
+        ++chunk.wordCount;
+    }
+    uint64_t bytes = uint64_t(head.nameLength) + head.antonymLength + 2 + CThesIndex_VarintSize(count) +
+                     uint64_t(CThesIndexWordRefSize) * count;
+    if (chunk.recordBytes + bytes > UINT32_MAX)
+        return CThesIndexOutcome::TooLarge;
+    if (!chunk.records.push({chunk.recordBytes, count}))
+        return CThesIndexOutcome::OutOfMemory;
+    chunk.recordBytes += uint32_t(bytes);
+    return CThesIndexOutcome::Built;
+}
+
+void Build::gather(int number)
+{
+    // Open addressing over the partition's distinct words: their number plus one.
+    Partition &partition = partitions_[number];
+    uint64_t listed = 0;
+    for (const Chunk &chunk : chunks_)
+        listed += chunk.byPartition[number].size;
+    uint32_t bits = 4;
+    while ((uint64_t(1) << bits) < listed * 3 / 2 && bits < 32 - CThesIndexPartitionBits)
+        ++bits;
+    OwnedBlock<uint32_t> table(static_cast<uint32_t *>(Lexova_AllocZero(sizeof(uint32_t) << bits)));
+    // Room for the words a sound file usually has (two in three are distinct).
+    if (!table || !partition.words.reserve(listed * 3 / 4 + 1) || !partition.texts.reserve(listed * 10 + 1)) {
+        partition.outcome = CThesIndexOutcome::OutOfMemory;
+        return;
+    }
+    uint32_t mask = (1u << bits) - 1;
+    for (uint32_t chunkNumber = 0; chunkNumber < chunks_.size(); ++chunkNumber) {
+        Chunk &chunk = chunks_[chunkNumber];
+        Growing<Occurrence> &list = chunk.byPartition[number];
+        for (uint32_t at = 0; at < list.size; ++at) {
+            Occurrence &occurrence = list[at];
+            const uint8_t *text = arenaText(chunk, occurrence.text);
+            uint32_t slot = uint32_t(occurrence.hash << CThesIndexPartitionBits) >> (32 - bits);
+            uint32_t word;
+            for (;; slot = (slot + 1) & mask) {
+                uint32_t entry = table.get()[slot];
+                if (entry == 0) {
+                    word = partition.words.size;
+                    if (word == maxPartitionWords) {
+                        partition.outcome = CThesIndexOutcome::TooLarge;
+                        return;
+                    }
+                    if (!partition.texts.reserve(text[0] + 1u) || !partition.words.push({occurrence.hash, partition.texts.size, 0, 0, 0})) {
+                        partition.outcome = CThesIndexOutcome::OutOfMemory;
+                        return;
+                    }
+                    std::memcpy(&partition.texts[partition.texts.size], text, text[0] + 1u);
+                    partition.texts.size += text[0] + 1u;
+                    table.get()[slot] = word + 1;
+                    occurrence.text = firstOffer | word << CThesIndexPartitionBits | number;
+                    break;
+                }
+                const GatheredWord &known = partition.words[entry - 1];
+                if (known.hash != occurrence.hash)
+                    continue;
+                const uint8_t *knownText = &partition.texts[known.text];
+                if (knownText[0] == text[0] && std::memcmp(knownText + 1, text + 1, text[0]) == 0) {
+                    word = entry - 1;
+                    occurrence.text = word << CThesIndexPartitionBits | number;
+                    break;
+                }
+            }
+            GatheredWord &counted = partition.words[word];
+            uint32_t record = chunk.recordsBase + chunk.records[occurrence.record].offset;
+            counted.postingsSize += CThesIndex_VarintSize(record - counted.lastRecord);
+            counted.lastRecord = record;
+            ++counted.records;
+        }
+    }
+    if (!partition.places.reserve(partition.words.size) || !partition.records.reserve(listed)) {
+        partition.outcome = CThesIndexOutcome::OutOfMemory;
+        return;
+    }
+    partition.places.size = partition.words.size; // each filled in by place
+    collectRecords(partition);
+}
+
+void Build::collectRecords(Partition &partition)
+{
+    // Each word's records, in file order, where the chunk that writes its entry
+    // finds them.
+    uint32_t start = 0;
+    for (uint32_t at = 0; at < partition.words.size; ++at) {
+        GatheredWord &word = partition.words[at];
+        uint32_t count = word.records;
+        word.records = start;
+        word.lastRecord = start;
+        start += count;
+    }
+    partition.records.size = start;
+    int number = int(&partition - partitions_);
+    for (const Chunk &chunk : chunks_) {
+        const Growing<Occurrence> &list = chunk.byPartition[number];
+        for (uint32_t at = 0; at < list.size; ++at) {
+            GatheredWord &word = partition.words[keyWord(list[at].text)];
+            partition.records[word.lastRecord++] = chunk.recordsBase + chunk.records[list[at].record].offset;
+        }
+    }
+}
+
+void Build::place(int number)
+{
+    // The chunk's word keys in file order, from its partition lists.
+    Chunk &chunk = chunks_[size_t(number)];
+    for (const Growing<Occurrence> &list : chunk.byPartition)
+        for (uint32_t at = 0; at < list.size; ++at)
+            chunk.wordKeys.get()[list[at].number] = list[at].text;
+    uint64_t bytes = 0;
+    for (uint32_t at = 0; at < chunk.wordCount; ++at) {
+        uint32_t key = chunk.wordKeys.get()[at];
+        if (!(key & firstOffer))
+            continue;
+        Partition &partition = partitions_[keyPartition(key)];
+        uint32_t word = keyWord(key);
+        partition.places[word] = {uint32_t(number), uint32_t(std::min<uint64_t>(bytes, CThesIndexMaxWordRef))};
+        const GatheredWord &gathered = partition.words[word];
+        bytes += partition.texts[gathered.text] + 2u + CThesIndex_VarintSize(gathered.postingsSize) + gathered.postingsSize;
+    }
+    if (bytes > CThesIndexMaxWordRef)
+        chunk.outcome = CThesIndexOutcome::TooLarge;
+    chunk.wordBytes = uint32_t(std::min<uint64_t>(bytes, CThesIndexMaxWordRef + 1));
+}
+
+CThesIndexOutcome Build::layOut()
+{
+    uint64_t wordBytes = 0, wordCount = 0, recordCount = 0;
+    for (Chunk &chunk : chunks_) {
+        chunk.wordsBase = uint32_t(wordBytes);
+        wordBytes += chunk.wordBytes;
+        recordCount += chunk.records.size;
+    }
+    if (wordBytes > CThesIndexMaxWordRef)
+        return CThesIndexOutcome::TooLarge;
+    CThesIndex &index = *index_;
+    uint32_t slots = 0;
+    for (int number = 0; number < CThesIndexPartitions; ++number) {
+        uint32_t words = partitions_[number].words.size;
+        index.partitionSlots[number] = slots;
+        slots += words + words / 3 + 1;
+        wordCount += words;
+    }
+    index.partitionSlots[CThesIndexPartitions] = slots;
+    index.slotCount = slots;
+    index.wordBytes = uint32_t(wordBytes);
+    index.wordCount = uint32_t(wordCount);
+    index.recordCount = uint32_t(recordCount);
+    index.blockCount = uint32_t((recordCount + CThesIndexRecordsPerBlock - 1) / CThesIndexRecordsPerBlock);
+    const Chunk &last = chunks_.back();
+    index.recordBytes = last.recordsBase + last.recordBytes;
+    for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend(); ++chunk)
+        if (chunk->records.size) {
+            index.lastRecord = chunk->recordsBase + chunk->records[chunk->records.size - 1].offset;
+            break;
+        }
+    index.records = allocateArray<uint8_t>(index.recordBytes);
+    index.blockStarts = allocateArray<uint32_t>(index.blockCount);
+    index.words = allocateArray<uint8_t>(index.wordBytes);
+    index.slots = allocateArray<uint32_t>(index.slotCount);
+    if (!index.records || !index.blockStarts || !index.words || !index.slots)
+        return CThesIndexOutcome::OutOfMemory;
+    return CThesIndexOutcome::Built;
+}
+
+uint32_t Build::wordOffset(uint32_t key) const
+{
+    const PlacedWord &placed = partitions_[keyPartition(key)].places[keyWord(key)];
+    return chunks_[placed.chunk].wordsBase + placed.offset;
+}
+
+void Build::writeChunk(const Chunk &chunk)
+{
+    // The words it offers first: length, text, postings size and postings.
+    uint8_t *words = index_->words.get();
+    const uint8_t *text = chunk.arena.block.get();
+    for (uint32_t at = 0; at < chunk.wordCount; ++at, text += text[0] + 1) {
+        uint32_t key = chunk.wordKeys.get()[at];
+        if (!(key & firstOffer))
+            continue;
+        uint8_t *out = words + wordOffset(key);
+        std::memcpy(out, text, text[0] + 1u);
+        out[text[0] + 1] = 0;
+        const Partition &partition = partitions_[keyPartition(key)];
+        const GatheredWord &word = partition.words[keyWord(key)];
+        out = CThesIndex_PutVarint(out + text[0] + 2, word.postingsSize);
+        uint32_t previous = 0;
+        for (uint32_t record = word.records; record < word.lastRecord; ++record) {
+            out = CThesIndex_PutVarint(out, partition.records[record] - previous);
+            previous = partition.records[record];
+        }
+    }
+    // Its records, with the words' offsets.
+    uint8_t *records = index_->records.get() + chunk.recordsBase;
+    uint32_t nextWord = 0;
+    const uint8_t *at = chunk.begin;
+    for (uint32_t number = 0; number < chunk.records.size; ++number) {
+        uint32_t length = CThes_GetU32(at);
+        RecordHead head;
+        splitHead(at + 4, length, &head);
+        at += 4 + length;
+        const ChunkRecord &record = chunk.records[number];
+        uint32_t global = chunk.recordsBefore + number;
+        if (global % CThesIndexRecordsPerBlock == 0)
+            index_->blockStarts.get()[global / CThesIndexRecordsPerBlock] = chunk.recordsBase + record.offset;
+        uint8_t *out = records + record.offset;
+        std::memcpy(out, head.name, head.nameLength + 1);
+        out += head.nameLength + 1;
+        std::memcpy(out, head.antonym, head.antonymLength + 1);
+        out = CThesIndex_PutVarint(out + head.antonymLength + 1, record.wordCount);
+        for (uint32_t word = 0; word < record.wordCount; ++word, out += CThesIndexWordRefSize)
+            CThesIndex_PutWordRef(out, wordOffset(chunk.wordKeys.get()[nextWord++]));
+    }
+}
+
+void Build::writeSlots(int number)
+{
+    const Partition &partition = partitions_[number];
+    uint32_t *slots = index_->slots.get();
+    uint32_t start = index_->partitionSlots[number];
+    uint32_t count = index_->partitionSlots[number + 1] - start;
+    std::fill_n(slots + start, count, 0);
+    for (uint32_t at = 0; at < partition.words.size; ++at) {
+        const PlacedWord &placed = partition.places[at];
+        uint32_t hash = partition.words[at].hash;
+        uint32_t slot = CThesIndex_FirstSlot(hash, start, count);
+        while (slots[slot] != 0)
+            slot = slot + 1 == start + count ? start : slot + 1;
+        slots[slot] = CThesIndex_SlotEntry(hash, chunks_[placed.chunk].wordsBase + placed.offset);
+    }
+}
+
+CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThesIndex *index)
+{
+    index_ = index;
+    CThesIndexOutcome outcome = read(descriptor, offset, end);
+    if (outcome == CThesIndexOutcome::Built)
+        outcome = cutChunks();
+    if (outcome != CThesIndexOutcome::Built)
+        return outcome;
+    each(int(chunks_.size()), [&](int number) { decode(chunks_[size_t(number)]); });
+    if ((outcome = combined(chunks_)) != CThesIndexOutcome::Built)
+        return outcome;
+    uint64_t recordsBase = 0, recordsBefore = 0;
+    for (Chunk &chunk : chunks_) {
+        chunk.recordsBase = uint32_t(recordsBase);
+        chunk.recordsBefore = uint32_t(recordsBefore);
+        recordsBase += chunk.recordBytes;
+        recordsBefore += chunk.records.size;
+        chunk.wordKeys = allocateArray<uint32_t>(chunk.wordCount);
+        if (recordsBase > UINT32_MAX)
+            return CThesIndexOutcome::TooLarge;
+        if (!chunk.wordKeys)
+            return CThesIndexOutcome::OutOfMemory;
+    }
+    each(CThesIndexPartitions, [&](int number) { gather(number); });
+    if ((outcome = combined(partitions_)) != CThesIndexOutcome::Built)
+        return outcome;
+    each(int(chunks_.size()), [&](int number) { place(number); });
+    if ((outcome = combined(chunks_)) != CThesIndexOutcome::Built || (outcome = layOut()) != CThesIndexOutcome::Built)
+        return outcome;
+    int chunks = int(chunks_.size());
+    each(chunks + CThesIndexPartitions, [&](int part) {
+        if (part < chunks)
+            writeChunk(chunks_[size_t(part)]);
+        else
+            writeSlots(part - chunks);
+    });
+    return CThesIndexOutcome::Built;
+}
+
+} // namespace
+
+bool CThesIndex_ReadStamp(int descriptor, CThesFileStamp *stamp)
+{
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        return false;
+    stamp->device = uint64_t(info.st_dev);
+    stamp->inode = uint64_t(info.st_ino);
+    stamp->size = int64_t(info.st_size);
+    stamp->modifiedSeconds = int64_t(info.st_mtim.tv_sec);
+    stamp->modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
+    return true;
+}
+
+CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32_t firstRecord,
+                             const CThesTables &tables, int workers, CThesIndexOutcome *outcome)
+{
+    *outcome = CThesIndexOutcome::TooLarge;
+    if (stamp.size > maxIndexedBytes)
+        return nullptr;
+    *outcome = CThesIndexOutcome::OutOfMemory;
+    Owned<CThesIndex> index(Lexova_New<CThesIndex>());
+    if (!index)
+        return nullptr;
+    index->stamp = stamp;
+    index->firstRecord = firstRecord;
+    index->tables = tables;
+    uint64_t end = std::max<uint64_t>(uint64_t(stamp.size), firstRecord);
+    {
+        Build build(tables, workers);
+        *outcome = build.run(descriptor, firstRecord, end, index.get());
+    }
+    CThesFileStamp after;
+    if (*outcome == CThesIndexOutcome::Built && (!CThesIndex_ReadStamp(descriptor, &after) || !(after == stamp)))
+        *outcome = CThesIndexOutcome::Unreadable; // changed under the build: the next call tries again
+    return *outcome == CThesIndexOutcome::Built ? index.release() : nullptr;
+}

@@ -1,0 +1,144 @@
+// The layout of the in-memory index of a compressed thesaurus, shared by its build
+// (compressed/indexbuild.cpp) and its answers (compressed/index.cpp):
+//   records: each category in file order as [name\0][antonym\0][count][count x word]
+//            where count is a varint and each word a 3-byte offset into words;
+//   words:   each distinct word once, in the order the suggestion scan first offers
+//            it, as [length][text\0][postings size][postings], the postings being
+//            the varint deltas of the offsets of the records that hold the word;
+//   slots:   open addressing from a word's text to its offset in words, in one
+//            region per partition of the hash (the top bits), each slot with 8
+//            more bits of the hash.
+// Every 16th record's offset is kept for the binary search over names.
+#pragma once
+
+#include "base/owners.h"
+#include "compressed/format.h"
+#include "compressed/index.h"
+
+#include <cstdint>
+#include <cstring>
+
+const uint32_t CThesIndexRecordsPerBlock = 16;
+const int CThesIndexPartitionBits = 4;
+const int CThesIndexPartitions = 1 << CThesIndexPartitionBits;
+
+struct CThesIndex {
+    CThesFileStamp stamp;
+    uint32_t firstRecord = 0;
+    CThesTables tables = {};
+    int references = 0;
+    CThesIndex *next = nullptr; // the list of shared indexes
+
+    OwnedBlock<uint8_t> records;
+    uint32_t recordBytes = 0;
+    uint32_t recordCount = 0;
+    uint32_t lastRecord = 0; // offset of the last record (when there is one)
+    OwnedBlock<uint32_t> blockStarts; // offsets of records 0, 16, 32, ...
+    uint32_t blockCount = 0;
+
+    OwnedBlock<uint8_t> words;
+    uint32_t wordBytes = 0;
+    uint32_t wordCount = 0;
+    OwnedBlock<uint32_t> slots; // see CThesIndex_SlotEntry; 0 where none
+    uint32_t slotCount = 0;
+    uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
+};
+
+inline uint32_t CThesIndex_VarintSize(uint32_t value)
+{
+    uint32_t size = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+    return size;
+}
+
+inline uint8_t *CThesIndex_PutVarint(uint8_t *at, uint32_t value)
+{
+    for (; value >= 0x80; value >>= 7)
+        *at++ = uint8_t(value | 0x80);
+    *at++ = uint8_t(value);
+    return at;
+}
+
+inline const uint8_t *CThesIndex_GetVarint(const uint8_t *at, uint32_t *value)
+{
+    uint32_t result = 0;
+    int shift = 0;
+    for (; *at & 0x80; shift += 7)
+        result |= uint32_t(*at++ & 0x7F) << shift;
+    *value = result | uint32_t(*at++) << shift;
+    return at;
+}
+
+// A word's place in the words stream, as the records stream holds it: 3 bytes.
+const uint32_t CThesIndexWordRefSize = 3;
+const uint32_t CThesIndexMaxWordRef = (1u << 24) - 1;
+
+inline uint32_t CThesIndex_GetWordRef(const uint8_t *at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16;
+}
+
+inline void CThesIndex_PutWordRef(uint8_t *at, uint32_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+    at[2] = uint8_t(value >> 16);
+}
+
+// The hash of a word of length bytes held zero-padded (the bytes behind it up to
+// the next multiple of 8 are zero): it reads whole 8-byte blocks.
+inline uint32_t CThesIndex_HashWord(const char *padded, uint32_t length)
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+    for (uint32_t at = 0; at < length; at += 8) {
+        uint64_t block;
+        std::memcpy(&block, padded + at, 8);
+        hash = (hash ^ block) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return uint32_t(hash >> 32);
+}
+
+inline int CThesIndex_Partition(uint32_t hash)
+{
+    return int(hash >> (32 - CThesIndexPartitionBits));
+}
+
+// The first slot to try for hash in a region of count slots starting at start.
+inline uint32_t CThesIndex_FirstSlot(uint32_t hash, uint32_t start, uint32_t count)
+{
+    return start + uint32_t((uint64_t(hash << CThesIndexPartitionBits) * count) >> 32);
+}
+
+// A slot holds an offset (below 2^24 - 1) plus one, and in its top byte 8 other
+// bits of the word's hash, so that most slots of other words are passed over
+// without reading their text.
+const uint32_t CThesIndexSlotTagMask = 0xFF000000u;
+inline uint32_t CThesIndex_SlotEntry(uint32_t hash, uint32_t offset)
+{
+    return hash << 24 | (offset + 1);
+}
+inline bool CThesIndex_SlotTagMatches(uint32_t entry, uint32_t hash)
+{
+    return (entry & CThesIndexSlotTagMask) == hash << 24;
+}
+inline uint32_t CThesIndex_SlotOffset(uint32_t entry)
+{
+    return (entry & ~CThesIndexSlotTagMask) - 1;
+}
+
+// Why a build gave no index. TooLarge: more distinct words than the 3-byte word
+// places reach (about 16 MiB of them), or a file over 1 GiB; the scan answers such
+// a file, as it answers one NotWellFormed.
+enum class CThesIndexOutcome { Built, NotWellFormed, TooLarge, OutOfMemory, Unreadable };
+
+// Builds the index of the records the file open on descriptor holds now (stamp,
+// read before), with the handle's tables and first record, on up to workers
+// threads: the index, or nullptr with *outcome saying why not.
+CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32_t firstRecord,
+                             const CThesTables &tables, int workers, CThesIndexOutcome *outcome);
+
+// Reads the file's identity, size and modification time: false when it cannot.
+bool CThesIndex_ReadStamp(int descriptor, CThesFileStamp *stamp);
