@@ -18,6 +18,7 @@ void Lexova_Release(void *block);
 // Constructs a T in a block of the layer; nullptr when the allocation fails.
 template <typename T, typename... Args> T *Lexova_New(Args &&...args)
 {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "the layer's blocks have malloc's alignment");
     void *block = Lexova_Alloc(sizeof(T));
     return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
 }

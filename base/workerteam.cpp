@@ -1,57 +1,68 @@
-// The worker team: threads started once per job, stages handed over through two
-// barriers (one to start a stage, one to finish it). A thread that cannot be
-// started leaves a smaller team; the work is divided by Size(), so it only runs
-// slower.
+// The worker team: threads started once per job, each stage handed over at a
+// meeting point (a counter of arrivals and a phase number the members wait on to
+// change) and closed at another.
 #include "base/workerteam.h"
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
 
-WorkerTeam::WorkerTeam(int members) : start_(std::max(members, 1)), finish_(std::max(members, 1))
+WorkerTeam::WorkerTeam(int members)
 {
-    int wanted = std::max(members, 1);
-    threads_.reserve(size_t(wanted - 1));
-    for (int member = 1; member < wanted; ++member) {
+    int wanted = std::clamp(members, 1, MaxMembers);
+    size_ = wanted;
+    int started = 1;
+    for (; started < wanted; ++started) {
         try {
-            threads_.emplace_back([this, member] { serve(member); });
-        } catch (const std::system_error &) {
+            threads_[started - 1] = std::thread([this, started] { serve(started); });
+        } catch (const std::exception &) {
             break;
         }
     }
-    size_ = int(threads_.size()) + 1;
-    // The barriers count every member that will ever arrive: those never started
-    // drop out once, here.
-    for (int missing = size_; missing < wanted; ++missing) {
-        start_.arrive_and_drop();
-        finish_.arrive_and_drop();
-    }
+    // The members started meet at the first stage; none of them can have
+    // completed a meeting yet, for the caller has not arrived.
+    size_ = started;
 }
 
 WorkerTeam::~WorkerTeam()
 {
-    stage_ = nullptr;
-    start_.arrive_and_wait();
+    call_ = nullptr;
+    meet();
     for (std::thread &thread : threads_)
-        thread.join();
+        if (thread.joinable())
+            thread.join();
 }
 
-void WorkerTeam::Run(const std::function<void(int)> &stage)
+void WorkerTeam::runStage(void (*call)(void *, int), void *context)
 {
-    stage_ = &stage;
-    start_.arrive_and_wait();
-    stage(0);
-    finish_.arrive_and_wait();
+    call_ = call;
+    context_ = context;
+    meet();
+    call(context, 0);
+    meet();
 }
 
 void WorkerTeam::serve(int member)
 {
     for (;;) {
-        start_.arrive_and_wait();
-        if (!stage_)
+        meet();
+        if (!call_)
             return;
-        (*stage_)(member);
-        finish_.arrive_and_wait();
+        call_(context_, member);
+        meet();
     }
+}
+
+void WorkerTeam::meet()
+{
+    unsigned phase = phase_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == size_.load()) {
+        arrived_.store(0, std::memory_order_relaxed);
+        phase_.fetch_add(1, std::memory_order_release);
+        phase_.notify_all();
+        return;
+    }
+    while (phase_.load(std::memory_order_acquire) == phase)
+        phase_.wait(phase, std::memory_order_acquire);
 }
 
 int WorkerTeam_MembersFor(unsigned long long bytes, unsigned long long unit, int limit)

@@ -2,38 +2,47 @@
 // one job together: the caller is member 0, the others wait between stages, and a
 // stage returns only when every member has finished it, so each stage sees all
 // that the ones before it wrote. The index build uses it to spread its passes over
-// the processors; nothing of the library's state is touched from a member unless
-// the stage says so.
+// the processors. The team allocates nothing of its own beyond its threads.
 #pragma once
 
-#include <barrier>
-#include <functional>
+#include <atomic>
 #include <thread>
-#include <vector>
+#include <type_traits>
 
 class WorkerTeam {
 public:
-    // Starts up to members - 1 threads beside the caller (at least the caller
-    // alone when threads cannot be started; Size() says how many there are).
+    static const int MaxMembers = 16;
+
+    // Starts members - 1 threads beside the caller (members is held within 1 and
+    // MaxMembers). A thread that cannot be started leaves a smaller team:
+    // Size() says how many members there are, and only the time changes.
     explicit WorkerTeam(int members);
     ~WorkerTeam();
     WorkerTeam(const WorkerTeam &) = delete;
     WorkerTeam &operator=(const WorkerTeam &) = delete;
 
-    int Size() const { return size_; }
+    int Size() const { return size_.load(); }
 
     // Runs stage(member) on every member, member 0 on the calling thread, and
     // returns when all of them are done.
-    void Run(const std::function<void(int member)> &stage);
+    template <typename Stage> void Run(Stage &&stage)
+    {
+        using Called = std::remove_reference_t<Stage>;
+        runStage([](void *context, int member) { (*static_cast<Called *>(context))(member); }, &stage);
+    }
 
 private:
+    void runStage(void (*call)(void *context, int member), void *context);
     void serve(int member);
+    // Returns when every member has called it (once per stage boundary).
+    void meet();
 
-    int size_ = 1;
-    const std::function<void(int)> *stage_ = nullptr; // nullptr: the members leave
-    std::barrier<> start_;
-    std::barrier<> finish_;
-    std::vector<std::thread> threads_;
+    std::atomic<int> size_{1};
+    void (*call_)(void *, int) = nullptr; // nullptr: the members leave
+    void *context_ = nullptr;
+    std::atomic<int> arrived_{0};
+    std::atomic<unsigned> phase_{0};
+    std::thread threads_[MaxMembers - 1];
 };
 
 // The number of members worth starting for work of the given bytes: one per

@@ -1,21 +1,22 @@
 // The build of the in-memory index (layout: compressed/indexlayout.h), spread over
-// a team of threads. The file's records are read into memory once and cut into
-// one chunk per member at record boundaries; the words are divided by their hash
-// into partitions, each member taking every partition whose number it holds
-// modulo the team's size. The stages, each run on every member at once:
+// a team of threads. The file's records are read into memory once and cut at
+// record boundaries into chunks (several per member); the words are divided by
+// their hash into partitions. The stages, each run by every member at once, the
+// members taking the parts in turn:
 //   read:    each member reads and un-inverts a share of the file's bytes;
 //            then the record lengths are walked once to cut the chunks;
 //   decode:  each chunk's records are checked (heads, names ascending, words
 //            ascending) and their words decoded, hashed and listed by partition;
 //   gather:  each partition makes its words distinct, through the chunks in file
-//            order, and counts the postings each word will have;
+//            order, counts their postings and collects their records;
 //   place:   each chunk places the words it offers first, in its order, in its
 //            share of the words stream;
-//   write:   each chunk writes its records and the words it placed; each
-//            partition writes the postings and the slots of its words.
-// Chunk and partition shares follow file order and the hash only, so the index
-// is the same for any number of members. The workload is decoding: about ten
-// bytes of text per word, a quarter of a million words in the English thesaurus.
+//   write:   each chunk writes its share of the records and of the words (with
+//            their postings); each partition writes its slots.
+// No two parts write one cache line, and what each writes follows from file
+// order and the hash alone, so the index is the same for any number of members.
+// The workload is decoding and hashing: about ten bytes of text per word, a
+// quarter of a million words in the English thesaurus.
 #include "compressed/indexlayout.h"
 
 #include "base/alloc.h"
@@ -26,9 +27,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -84,8 +85,7 @@ template <typename T> OwnedBlock<T> allocateArray(uint64_t count)
 }
 
 // One word of one record, as its chunk found it. text is where [length][text]
-// stands in the chunk's arena until gather makes it the word's number in its
-// partition.
+// stands in the chunk's arena until gather makes it the word's key.
 struct Occurrence {
     uint32_t hash;
     uint32_t text;
@@ -98,16 +98,18 @@ struct ChunkRecord {
     uint32_t wordCount;
 };
 
-// Chunks and partitions are each written by one member at a time: each on its
-// own cache lines.
-struct alignas(64) Chunk {
+// Chunks and partitions are each written by one member at a time; the padding
+// behind each keeps another's fields off its cache lines.
+const size_t cacheLine = 64;
+
+struct Chunk {
     const uint8_t *begin = nullptr; // its records in the file's bytes
     const uint8_t *end = nullptr;
     const char *previousName = nullptr; // of the record before begin, if any
     Growing<uint8_t> arena;            // [length][text] of each word, in file order
     Growing<Occurrence> byPartition[CThesIndexPartitions];
     Growing<ChunkRecord> records;
-    OwnedBlock<uint32_t> wordKeys; // per word of the chunk (see firstOffer)
+    OwnedBlock<uint32_t> wordKeys; // of each word, in file order (see firstOffer)
     uint32_t wordCount = 0;
     uint32_t recordBytes = 0;
     uint32_t recordsBase = 0;   // where its share of the records stream starts
@@ -115,6 +117,7 @@ struct alignas(64) Chunk {
     uint32_t wordsBase = 0;     // where its share of the words stream starts
     uint32_t wordBytes = 0;
     CThesIndexOutcome outcome = CThesIndexOutcome::Built;
+    char padding[cacheLine];
 };
 
 // A distinct word of a partition, as gather and the postings need it (compact,
@@ -134,12 +137,13 @@ struct PlacedWord {
     uint32_t offset;
 };
 
-struct alignas(64) Partition {
+struct Partition {
     Growing<GatheredWord> words;
     Growing<PlacedWord> places; // one per word
     Growing<uint8_t> texts;
     Growing<uint32_t> records; // the record offsets of each word in turn, ascending
     CThesIndexOutcome outcome = CThesIndexOutcome::Built;
+    char padding[cacheLine];
 };
 
 // The partition and the number in it of the word a key names.
@@ -219,6 +223,7 @@ private:
     void place(int chunk);
     uint32_t wordOffset(uint32_t key) const;
     void writeChunk(const Chunk &chunk);
+    void writeWord(uint32_t key, const uint8_t *text, uint8_t *out) const;
     void collectRecords(Partition &partition);
     void writeSlots(int partition);
     CThesIndexOutcome layOut();
@@ -251,7 +256,10 @@ private:
     CThesIndex *index_ = nullptr;
     OwnedBlock<uint8_t> bytes_; // the records, inversion undone
     uint32_t byteCount_ = 0;
-    std::vector<Chunk> chunks_;
+    Chunk chunks_[WorkerTeam::MaxMembers * chunksPerMember];
+    int chunkCount_ = 1;
+    std::span<Chunk> chunks() { return {chunks_, size_t(chunkCount_)}; }
+    std::span<const Chunk> chunks() const { return {chunks_, size_t(chunkCount_)}; }
     Partition partitions_[CThesIndexPartitions];
 };
 
@@ -289,7 +297,7 @@ CThesIndexOutcome Build::cutChunks()
     const uint8_t *bytes = bytes_.get();
     // Several chunks per member, so that the members that finish first take more.
     int count = team_.Size() == 1 ? 1 : team_.Size() * chunksPerMember;
-    chunks_.resize(size_t(count));
+    chunkCount_ = count;
     const char *previousName = nullptr;
     uint32_t at = 0;
     for (int cut = 0; cut < count; ++cut) {
@@ -376,27 +384,30 @@ void Build::gather(int number)
     // Open addressing over the partition's distinct words: their number plus one.
     Partition &partition = partitions_[number];
     uint64_t listed = 0;
-    for (const Chunk &chunk : chunks_)
+    for (const Chunk &chunk : chunks())
         listed += chunk.byPartition[number].size;
-    uint32_t bits = 4;
-    while ((uint64_t(1) << bits) < listed * 3 / 2 && bits < 32 - CThesIndexPartitionBits)
-        ++bits;
-    OwnedBlock<uint32_t> table(static_cast<uint32_t *>(Lexova_AllocZero(sizeof(uint32_t) << bits)));
+    // More slots than listed words, so the table never fills; about half of
+    // them used in a sound file.
+    uint64_t slots = listed + listed / 4 + 1;
+    if (slots > UINT32_MAX) {
+        partition.outcome = CThesIndexOutcome::TooLarge;
+        return;
+    }
+    OwnedBlock<uint32_t> table(static_cast<uint32_t *>(Lexova_AllocZero(size_t(slots) * sizeof(uint32_t))));
     // Room for the words a sound file usually has (two in three are distinct).
     if (!table || !partition.words.reserve(listed * 3 / 4 + 1) || !partition.texts.reserve(listed * 10 + 1)) {
         partition.outcome = CThesIndexOutcome::OutOfMemory;
         return;
     }
-    uint32_t mask = (1u << bits) - 1;
-    for (uint32_t chunkNumber = 0; chunkNumber < chunks_.size(); ++chunkNumber) {
+    for (uint32_t chunkNumber = 0; chunkNumber < chunks().size(); ++chunkNumber) {
         Chunk &chunk = chunks_[chunkNumber];
         Growing<Occurrence> &list = chunk.byPartition[number];
         for (uint32_t at = 0; at < list.size; ++at) {
             Occurrence &occurrence = list[at];
             const uint8_t *text = arenaText(chunk, occurrence.text);
-            uint32_t slot = uint32_t(occurrence.hash << CThesIndexPartitionBits) >> (32 - bits);
+            uint32_t slot = CThesIndex_FirstSlot(occurrence.hash, 0, uint32_t(slots));
             uint32_t word;
-            for (;; slot = (slot + 1) & mask) {
+            for (;; slot = slot + 1 == slots ? 0 : slot + 1) {
                 uint32_t entry = table.get()[slot];
                 if (entry == 0) {
                     word = partition.words.size;
@@ -453,7 +464,7 @@ void Build::collectRecords(Partition &partition)
     }
     partition.records.size = start;
     int number = int(&partition - partitions_);
-    for (const Chunk &chunk : chunks_) {
+    for (const Chunk &chunk : chunks()) {
         const Growing<Occurrence> &list = chunk.byPartition[number];
         for (uint32_t at = 0; at < list.size; ++at) {
             GatheredWord &word = partition.words[keyWord(list[at].text)];
@@ -488,7 +499,7 @@ void Build::place(int number)
 CThesIndexOutcome Build::layOut()
 {
     uint64_t wordBytes = 0, wordCount = 0, recordCount = 0;
-    for (Chunk &chunk : chunks_) {
+    for (Chunk &chunk : chunks()) {
         chunk.wordsBase = uint32_t(wordBytes);
         wordBytes += chunk.wordBytes;
         recordCount += chunk.records.size;
@@ -509,9 +520,9 @@ CThesIndexOutcome Build::layOut()
     index.wordCount = uint32_t(wordCount);
     index.recordCount = uint32_t(recordCount);
     index.blockCount = uint32_t((recordCount + CThesIndexRecordsPerBlock - 1) / CThesIndexRecordsPerBlock);
-    const Chunk &last = chunks_.back();
+    const Chunk &last = chunks().back();
     index.recordBytes = last.recordsBase + last.recordBytes;
-    for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend(); ++chunk)
+    for (auto chunk = chunks().rbegin(); chunk != chunks().rend(); ++chunk)
         if (chunk->records.size) {
             index.lastRecord = chunk->recordsBase + chunk->records[chunk->records.size - 1].offset;
             break;
@@ -533,28 +544,15 @@ uint32_t Build::wordOffset(uint32_t key) const
 
 void Build::writeChunk(const Chunk &chunk)
 {
-    // The words it offers first: length, text, postings size and postings.
-    uint8_t *words = index_->words.get();
+    // The entries of the words it offers first: length, text, postings size and
+    // postings.
+    const uint32_t *keys = chunk.wordKeys.get();
     const uint8_t *text = chunk.arena.block.get();
-    for (uint32_t at = 0; at < chunk.wordCount; ++at, text += text[0] + 1) {
-        uint32_t key = chunk.wordKeys.get()[at];
-        if (!(key & firstOffer))
-            continue;
-        uint8_t *out = words + wordOffset(key);
-        std::memcpy(out, text, text[0] + 1u);
-        out[text[0] + 1] = 0;
-        const Partition &partition = partitions_[keyPartition(key)];
-        const GatheredWord &word = partition.words[keyWord(key)];
-        out = CThesIndex_PutVarint(out + text[0] + 2, word.postingsSize);
-        uint32_t previous = 0;
-        for (uint32_t record = word.records; record < word.lastRecord; ++record) {
-            out = CThesIndex_PutVarint(out, partition.records[record] - previous);
-            previous = partition.records[record];
-        }
-    }
+    for (uint32_t at = 0; at < chunk.wordCount; ++at, text += text[0] + 1)
+        if (keys[at] & firstOffer)
+            writeWord(keys[at], text, index_->words.get() + wordOffset(keys[at]));
     // Its records, with the words' offsets.
     uint8_t *records = index_->records.get() + chunk.recordsBase;
-    uint32_t nextWord = 0;
     const uint8_t *at = chunk.begin;
     for (uint32_t number = 0; number < chunk.records.size; ++number) {
         uint32_t length = CThes_GetU32(at);
@@ -571,7 +569,21 @@ void Build::writeChunk(const Chunk &chunk)
         std::memcpy(out, head.antonym, head.antonymLength + 1);
         out = CThesIndex_PutVarint(out + head.antonymLength + 1, record.wordCount);
         for (uint32_t word = 0; word < record.wordCount; ++word, out += CThesIndexWordRefSize)
-            CThesIndex_PutWordRef(out, wordOffset(chunk.wordKeys.get()[nextWord++]));
+            CThesIndex_PutWordRef(out, wordOffset(*keys++));
+    }
+}
+
+void Build::writeWord(uint32_t key, const uint8_t *text, uint8_t *out) const
+{
+    std::memcpy(out, text, text[0] + 1u);
+    out[text[0] + 1] = 0;
+    const Partition &partition = partitions_[keyPartition(key)];
+    const GatheredWord &word = partition.words[keyWord(key)];
+    out = CThesIndex_PutVarint(out + text[0] + 2, word.postingsSize);
+    uint32_t previous = 0;
+    for (uint32_t record = word.records; record < word.lastRecord; ++record) {
+        out = CThesIndex_PutVarint(out, partition.records[record] - previous);
+        previous = partition.records[record];
     }
 }
 
@@ -600,33 +612,32 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
         outcome = cutChunks();
     if (outcome != CThesIndexOutcome::Built)
         return outcome;
-    each(int(chunks_.size()), [&](int number) { decode(chunks_[size_t(number)]); });
-    if ((outcome = combined(chunks_)) != CThesIndexOutcome::Built)
+    each(chunkCount_, [&](int number) { decode(chunks_[size_t(number)]); });
+    if ((outcome = combined(chunks())) != CThesIndexOutcome::Built)
         return outcome;
     uint64_t recordsBase = 0, recordsBefore = 0;
-    for (Chunk &chunk : chunks_) {
+    for (Chunk &chunk : chunks()) {
         chunk.recordsBase = uint32_t(recordsBase);
         chunk.recordsBefore = uint32_t(recordsBefore);
         recordsBase += chunk.recordBytes;
         recordsBefore += chunk.records.size;
-        chunk.wordKeys = allocateArray<uint32_t>(chunk.wordCount);
         if (recordsBase > UINT32_MAX)
             return CThesIndexOutcome::TooLarge;
+        chunk.wordKeys = allocateArray<uint32_t>(chunk.wordCount);
         if (!chunk.wordKeys)
             return CThesIndexOutcome::OutOfMemory;
     }
     each(CThesIndexPartitions, [&](int number) { gather(number); });
     if ((outcome = combined(partitions_)) != CThesIndexOutcome::Built)
         return outcome;
-    each(int(chunks_.size()), [&](int number) { place(number); });
-    if ((outcome = combined(chunks_)) != CThesIndexOutcome::Built || (outcome = layOut()) != CThesIndexOutcome::Built)
+    each(chunkCount_, [&](int number) { place(number); });
+    if ((outcome = combined(chunks())) != CThesIndexOutcome::Built || (outcome = layOut()) != CThesIndexOutcome::Built)
         return outcome;
-    int chunks = int(chunks_.size());
-    each(chunks + CThesIndexPartitions, [&](int part) {
-        if (part < chunks)
-            writeChunk(chunks_[size_t(part)]);
+    each(chunkCount_ + CThesIndexPartitions, [&](int part) {
+        if (part < chunkCount_)
+            writeChunk(chunks_[part]);
         else
-            writeSlots(part - chunks);
+            writeSlots(part - chunkCount_);
     });
     return CThesIndexOutcome::Built;
 }
@@ -661,8 +672,11 @@ CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32
     index->tables = tables;
     uint64_t end = std::max<uint64_t>(uint64_t(stamp.size), firstRecord);
     {
-        Build build(tables, workers);
-        *outcome = build.run(descriptor, firstRecord, end, index.get());
+        // The build's own arrays hold some 30 KB: kept off the caller's stack.
+        Owned<Build> build(Lexova_New<Build>(tables, workers));
+        if (!build)
+            return nullptr;
+        *outcome = build->run(descriptor, firstRecord, end, index.get());
     }
     CThesFileStamp after;
     if (*outcome == CThesIndexOutcome::Built && (!CThesIndex_ReadStamp(descriptor, &after) || !(after == stamp)))
