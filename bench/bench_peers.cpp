@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +72,31 @@ long long ResidentBytes()
     long long pages = 0, resident = 0;
     in >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The resident growth that start() leaves behind (kept, not freed), measured in a
+// child process so that nothing this process did before counts; -1 on failure.
+template <typename Start> long long GrowthInChild(Start start)
+{
+    int link[2];
+    if (pipe(link) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        long long before = ResidentBytes();
+        start();
+        long long growth = ResidentBytes() - before;
+        ssize_t written = write(link[1], &growth, sizeof growth);
+        _exit(written == sizeof growth ? 0 : 1);
+    }
+    close(link[1]);
+    long long growth = -1;
+    if (child < 0 || read(link[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    close(link[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return growth;
 }
 
 // A copy of the English thesaurus under a name of its own: a file no other session
@@ -389,20 +415,17 @@ int main(int argc, char **argv)
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
 
-    // Resident growth of each side's start, measured first in a fresh process: our
-    // session with the thesaurus open and one word looked up (the index built),
-    // then MyThes loaded, each kept while the other is measured.
-    long long before = ResidentBytes();
-    int16_t measured = LEXOVA_OPENSESSION();
-    char probe[32];
-    LEXOVA_OPENTHESAURUS(measured, FreshCopy().c_str());
-    LEXOVA_GETFIRSTCATEGORY(measured, "happy", probe, 32);
-    long long oursResident = ResidentBytes() - before;
-    before = ResidentBytes();
-    auto loaded = std::make_unique<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
-    long long theirsResident = ResidentBytes() - before;
-    loaded.reset();
-    LEXOVA_CLOSESESSION(measured);
+    // Resident growth of each side's start, each measured in a fresh process of
+    // its own (what one side frees, the other would reuse): our session with the
+    // thesaurus open and one word looked up (the index built), and MyThes loaded.
+    std::string copy = FreshCopy(); // made here: the child leaves without cleaning up
+    long long oursResident = GrowthInChild([&] {
+        int16_t measured = LEXOVA_OPENSESSION();
+        char probe[32];
+        LEXOVA_OPENTHESAURUS(measured, copy.c_str());
+        LEXOVA_GETFIRSTCATEGORY(measured, "happy", probe, 32);
+    });
+    long long theirsResident = GrowthInChild([] { new MyThes(MyThesIndex.c_str(), MyThesData.c_str()); });
 
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
