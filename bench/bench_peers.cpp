@@ -14,6 +14,7 @@
 #include <mythes.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,29 +75,50 @@ long long ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// The resident growth that start() leaves behind (kept, not freed), measured in a
-// child process so that nothing this process did before counts; -1 on failure.
-template <typename Start> long long GrowthInChild(Start start)
+// A start in a fresh process: the time it takes there (every page new) and the
+// resident growth it leaves behind (kept, not freed); -1 for both on failure.
+struct ColdStart {
+    double milliseconds = -1;
+    long long growth = -1;
+};
+
+// Runs start() in a child process, so that nothing this process did before counts.
+template <typename Start> ColdStart InFreshProcess(Start start)
 {
     int link[2];
     if (pipe(link) != 0)
-        return -1;
+        return {};
     pid_t child = fork();
     if (child == 0) {
+        ColdStart measured;
         long long before = ResidentBytes();
+        auto started = std::chrono::steady_clock::now();
         start();
-        long long growth = ResidentBytes() - before;
-        ssize_t written = write(link[1], &growth, sizeof growth);
-        _exit(written == sizeof growth ? 0 : 1);
+        measured.milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        measured.growth = ResidentBytes() - before;
+        ssize_t written = write(link[1], &measured, sizeof measured);
+        _exit(written == sizeof measured ? 0 : 1);
     }
     close(link[1]);
-    long long growth = -1;
-    if (child < 0 || read(link[0], &growth, sizeof growth) != sizeof growth)
-        growth = -1;
+    ColdStart measured;
+    if (child < 0 || read(link[0], &measured, sizeof measured) != sizeof measured)
+        measured = {};
     close(link[0]);
     if (child > 0)
         waitpid(child, nullptr, 0);
-    return growth;
+    return measured;
+}
+
+// The median of five cold starts (by time; the growth of the same run).
+template <typename Start> ColdStart MedianInFreshProcesses(Start start)
+{
+    std::vector<ColdStart> runs;
+    for (int run = 0; run < 5; ++run)
+        runs.push_back(InFreshProcess(start));
+    std::sort(runs.begin(), runs.end(),
+              [](const ColdStart &a, const ColdStart &b) { return a.milliseconds < b.milliseconds; });
+    return runs[2];
 }
 
 // A copy of the English thesaurus under a name of its own: a file no other session
@@ -393,6 +415,13 @@ std::string Mebibytes(long long bytes)
     return text;
 }
 
+std::string Milliseconds(double milliseconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f ms", milliseconds);
+    return text;
+}
+
 std::string Ratio(int count, size_t total)
 {
     char text[64];
@@ -419,13 +448,13 @@ int main(int argc, char **argv)
     // its own (what one side frees, the other would reuse): our session with the
     // thesaurus open and one word looked up (the index built), and MyThes loaded.
     std::string copy = FreshCopy(); // made here: the child leaves without cleaning up
-    long long oursResident = GrowthInChild([&] {
+    ColdStart ours = MedianInFreshProcesses([&] {
         int16_t measured = LEXOVA_OPENSESSION();
         char probe[32];
         LEXOVA_OPENTHESAURUS(measured, copy.c_str());
         LEXOVA_GETFIRSTCATEGORY(measured, "happy", probe, 32);
     });
-    long long theirsResident = GrowthInChild([] { new MyThes(MyThesIndex.c_str(), MyThesData.c_str()); });
+    ColdStart theirs = MedianInFreshProcesses([] { new MyThes(MyThesIndex.c_str(), MyThesData.c_str()); });
 
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -471,8 +500,10 @@ int main(int argc, char **argv)
           << "| start: open and first lookup (the index built) | " << reporter.time("BM_OpenAndFirstLookupLexova")
           << " (the open alone: " << reporter.time("BM_OpenOnlyLexova") << ") | MyThes load: "
           << reporter.time("BM_LoadMyThes") << " |\n"
-          << "| resident growth of the start | " << Mebibytes(oursResident) << " | MyThes load: "
-          << Mebibytes(theirsResident) << " |\n"
+          << "| the same start in a fresh process (median of 5) | " << Milliseconds(ours.milliseconds)
+          << " | MyThes load: " << Milliseconds(theirs.milliseconds) << " |\n"
+          << "| resident growth of that start | " << Mebibytes(ours.growth) << " | MyThes load: "
+          << Mebibytes(theirs.growth) << " |\n"
           << "| words found | " << Ratio(oursFound, words) << " | " << Ratio(theirsFound, words) << " |\n"
           << "| synonyms listed per word, mean (counted over all categories or meanings) | " << oursMean << " | "
           << theirsMean << " |\n"
@@ -493,7 +524,8 @@ int main(int argc, char **argv)
         std::ofstream out(resultsPath);
         out << "# Lexova beside MyThes and Hunspell\n\n"
             << "One run of `bash bench/run_peers.sh` (" << LEXOVA_BUILD_TYPE
-            << " build, one thread, warm file cache). Lookups take the same "
+            << " build, warm file cache; lookups and suggestions on one thread, the index build on up to eight). "
+               "Lookups take the same "
             << words << " common words (bench/words.txt) on both sides; suggestions take the same " << misspellings
             << " misspellings, each one edit away from one of those words and unknown to both word lists "
                "(bench/misspellings.txt). Our lookups and suggestions are answered from the in-memory index of "
