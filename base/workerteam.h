@@ -11,7 +11,7 @@
 
 class WorkerTeam {
 public:
-    static const int MaxMembers = 16;
+    static constexpr int MaxMembers = 16;
 
     // Starts members - 1 threads beside the caller (members is held within 1 and
     // MaxMembers). A thread that cannot be started leaves a smaller team:

@@ -135,8 +135,8 @@ IndexedRecord recordAt(const CThesIndex *index, uint32_t offset)
     IndexedRecord record;
     record.name = reinterpret_cast<const char *>(base + offset);
     record.antonym = record.name + std::strlen(record.name) + 1;
-    const uint8_t *at = CThesIndex_GetVarint(reinterpret_cast<const uint8_t *>(record.antonym) + std::strlen(record.antonym) + 1,
-                                  &record.wordCount);
+    const uint8_t *count = reinterpret_cast<const uint8_t *>(record.antonym) + std::strlen(record.antonym) + 1;
+    const uint8_t *at = CThesIndex_GetVarint(count, &record.wordCount);
     record.words = at;
     record.next = uint32_t(at - base) + CThesIndexWordRefSize * record.wordCount;
     return record;

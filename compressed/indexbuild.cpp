@@ -415,7 +415,8 @@ void Build::gather(int number)
                         partition.outcome = CThesIndexOutcome::TooLarge;
                         return;
                     }
-                    if (!partition.texts.reserve(text[0] + 1u) || !partition.words.push({occurrence.hash, partition.texts.size, 0, 0, 0})) {
+                    if (!partition.texts.reserve(text[0] + 1u) ||
+                        !partition.words.push({occurrence.hash, partition.texts.size, 0, 0, 0})) {
                         partition.outcome = CThesIndexOutcome::OutOfMemory;
                         return;
                     }
@@ -489,7 +490,8 @@ void Build::place(int number)
         uint32_t word = keyWord(key);
         partition.places[word] = {uint32_t(number), uint32_t(std::min<uint64_t>(bytes, CThesIndexMaxWordRef))};
         const GatheredWord &gathered = partition.words[word];
-        bytes += partition.texts[gathered.text] + 2u + CThesIndex_VarintSize(gathered.postingsSize) + gathered.postingsSize;
+        bytes += partition.texts[gathered.text] + 2u + CThesIndex_VarintSize(gathered.postingsSize) +
+                 gathered.postingsSize;
     }
     if (bytes > CThesIndexMaxWordRef)
         chunk.outcome = CThesIndexOutcome::TooLarge;
