@@ -86,8 +86,9 @@ const uint32_t CThesPaddedWordSize = 48;
 
 // Decodes the encoded word at position exactly as CThes_DecodeWord does with a
 // 32-byte buffer, into word (CThesPaddedWordSize bytes): the text, then 8 zero
-// bytes (so it reads as whole 8-byte blocks up to the next multiple of 8). Returns the position of the next
-// encoded word; *length is the text's length (at most 31).
+// bytes, so that it reads as whole 8-byte blocks up to the next multiple of 8.
+// Returns the position of the next encoded word; *length is the text's length
+// (at most 31).
 const uint8_t *CThes_DecodeWordPadded(const CThesCodeBook *book, const uint8_t *position, const uint8_t *end,
                                       char *word, uint32_t *length);
 

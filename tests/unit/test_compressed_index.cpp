@@ -1,7 +1,8 @@
 // The index of a compressed thesaurus against the scan: generated files, sound and
 // damaged in every way a file can be (records swapped, words out of order, names
 // and words repeated, long names, cut files, length fields with upper bits set,
-// flipped bytes), asked through the handle and through the scan functions; a file
+// flipped bytes), asked through the handle and through the scan functions, the
+// index built by one to sixteen threads (which build the same bytes); a file
 // rewritten in place while open; one index shared by handles and sessions;
 // allocation failures while the index is built; the engine with several slots,
 // with and without indexes.
