@@ -53,8 +53,10 @@ uint16_t Sugg_Score(const char *word, const char *candidate)
                 break;
         }
     }
-    size_t lengthA = std::strlen(word);
-    size_t lengthB = std::strlen(candidate);
+    // The pass never steps past either terminator: the lengths are counted on
+    // from where it stopped.
+    size_t lengthA = i + std::strlen(word + i);
+    size_t lengthB = j + std::strlen(candidate + j);
     score -= long(lengthA > lengthB ? lengthA - lengthB : lengthB - lengthA);
     return uint16_t(score < 0 ? 0 : score);
 }

@@ -286,12 +286,16 @@ int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Sug
         uint32_t postingsSize;
         entry = CThesIndex_GetVarint(entry + candidateLength + 2, &postingsSize);
         entry += postingsSize;
-        if (capacity > 0 && *count >= capacity) {
-            long bound = 6 * std::min(wordLength, candidateLength) - std::abs(wordLength - candidateLength);
-            if (bound <= long(table[*count - 1].score))
-                continue;
-        }
-        Sugg_Offer(candidate, Sugg_Score(word, candidate), table, capacity, count, lowest);
+        // A full table takes only a score above its last one: any other offer
+        // would leave table, count and lowest as they are.
+        bool full = capacity > 0 && *count >= capacity;
+        long last = full ? long(table[*count - 1].score) : 0;
+        if (full && 6 * std::min(wordLength, candidateLength) - std::abs(wordLength - candidateLength) <= last)
+            continue;
+        uint16_t score = Sugg_Score(word, candidate);
+        if (full && score <= last)
+            continue;
+        Sugg_Offer(candidate, score, table, capacity, count, lowest);
     }
     return 0;
 }
