@@ -77,26 +77,28 @@ const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *
 namespace {
 
 // The pieces of one encoded word: a prefix entry (or none), the literal bytes and a
-// suffix entry (or none), as the head and tail bytes name them.
-struct WordParts {
-    const char *prefix = nullptr;
+// suffix entry (or none), as the head and tail bytes name them. Entry is a table
+// entry of the file (CThesTables) or of a code book (CThesCodeBook).
+template <typename Entry> struct WordParts {
+    const Entry *prefix = nullptr;
     const uint8_t *literal = nullptr;
     const uint8_t *literalEnd = nullptr;
-    const char *suffix = nullptr;
+    const Entry *suffix = nullptr;
 };
 
 // Splits the encoded word at position (never reading at or past end) into its
-// pieces; returns the position just behind it.
-inline const uint8_t *splitWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
-                                WordParts &parts)
+// pieces, naming the entries of tables; returns the position just behind it.
+template <typename Tables, typename Entry>
+inline const uint8_t *splitWord(const Tables *tables, const uint8_t *position, const uint8_t *end,
+                                WordParts<Entry> &parts)
 {
     if (position < end && *position < CThesEscape) {
-        parts.prefix = tables->primaryPrefix[*position];
+        parts.prefix = &tables->primaryPrefix[*position];
         ++position;
     } else if (position < end && *position == CThesEscape) {
         ++position;
         if (position < end) {
-            parts.prefix = tables->extendedPrefix[*position];
+            parts.prefix = &tables->extendedPrefix[*position];
             ++position;
         }
     }
@@ -107,9 +109,9 @@ inline const uint8_t *splitWord(const CThesTables *tables, const uint8_t *positi
     if (position < end) {
         uint8_t tail = *position++;
         if (tail < CThesPrimarySuffixes) {
-            parts.suffix = tables->primarySuffix[tail];
+            parts.suffix = &tables->primarySuffix[tail];
         } else if (tail == CThesEscape && position < end) {
-            parts.suffix = tables->extendedSuffix[*position];
+            parts.suffix = &tables->extendedSuffix[*position];
             ++position;
         }
         // Tail 30 never occurs in a sound file: it ends the word without a suffix.
@@ -117,9 +119,12 @@ inline const uint8_t *splitWord(const CThesTables *tables, const uint8_t *positi
     return position;
 }
 
+// An entry of the file's tables, as CThesTables holds it.
+using FileEntry = char[CThesEntrySize];
+
 // Compares a keyword with the word of parts, byte by byte as unsigned values, as
 // the word would decode (cut at 31 bytes), without building it: < 0, 0 or > 0.
-int compareWithParts(const char *keyword, const WordParts &parts)
+int compareWithParts(const char *keyword, const WordParts<FileEntry> &parts)
 {
     const unsigned char *key = reinterpret_cast<const unsigned char *>(keyword);
     uint32_t length = 0;
@@ -137,8 +142,8 @@ int compareWithParts(const char *keyword, const WordParts &parts)
             ++length;
         return std::make_pair(start, start + length);
     };
-    auto [prefixStart, prefixEnd] = entry(parts.prefix);
-    auto [suffixStart, suffixEnd] = entry(parts.suffix);
+    auto [prefixStart, prefixEnd] = entry(parts.prefix ? *parts.prefix : nullptr);
+    auto [suffixStart, suffixEnd] = entry(parts.suffix ? *parts.suffix : nullptr);
     int order = against(prefixStart, prefixEnd);
     if (order == 0)
         order = against(parts.literal, parts.literalEnd);
@@ -163,17 +168,17 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
     uint32_t limit = outSize - 1;
     if (limit > 31)
         limit = 31;
-    WordParts parts;
+    WordParts<FileEntry> parts;
     position = splitWord(tables, position, end, parts);
     uint32_t length = 0;
     if (parts.prefix)
-        appendEntry(parts.prefix, outBuffer, length, limit);
+        appendEntry(*parts.prefix, outBuffer, length, limit);
     for (const uint8_t *at = parts.literal; at < parts.literalEnd; ++at) {
         outBuffer[length] = char(*at);
         length += length < limit;
     }
     if (parts.suffix)
-        appendEntry(parts.suffix, outBuffer, length, limit);
+        appendEntry(*parts.suffix, outBuffer, length, limit);
     outBuffer[length] = '\0';
     return position;
 }
@@ -203,35 +208,19 @@ const uint8_t *CThes_DecodeWordPadded(const CThesCodeBook *book, const uint8_t *
     // Every piece is copied whole (an entry as 8 bytes, the literal as up to 32)
     // and the length kept apart: the word's first 31 bytes come out right, and
     // what lies behind them is cleared at the end.
+    WordParts<CThesCodeEntry> parts;
+    position = splitWord(book, position, end, parts);
     uint32_t size = 0;
-    if (position < end && *position < CThesEscape) {
-        const CThesCodeEntry &prefix = book->primaryPrefix[*position++];
-        std::memcpy(word, prefix.text, 8);
-        size = prefix.length;
-    } else if (position < end && *position == CThesEscape) {
-        if (++position < end) {
-            const CThesCodeEntry &prefix = book->extendedPrefix[*position++];
-            std::memcpy(word, prefix.text, 8);
-            size = prefix.length;
-        }
+    if (parts.prefix) {
+        std::memcpy(word, parts.prefix->text, 8);
+        size = parts.prefix->length;
     }
-    const uint8_t *literal = position;
-    while (position < end && *position >= 32)
-        ++position;
-    size_t literalLength = size_t(position - literal);
-    std::memcpy(word + size, literal, std::min<size_t>(literalLength, 32));
+    size_t literalLength = size_t(parts.literalEnd - parts.literal);
+    std::memcpy(word + size, parts.literal, std::min<size_t>(literalLength, 32));
     size = uint32_t(std::min<size_t>(size + literalLength, 31));
-    if (position < end) {
-        uint8_t tail = *position++;
-        const CThesCodeEntry *suffix = nullptr;
-        if (tail < CThesPrimarySuffixes)
-            suffix = &book->primarySuffix[tail];
-        else if (tail == CThesEscape && position < end)
-            suffix = &book->extendedSuffix[*position++];
-        if (suffix) {
-            std::memcpy(word + size, suffix->text, 8);
-            size = std::min<uint32_t>(size + suffix->length, 31);
-        }
+    if (parts.suffix) {
+        std::memcpy(word + size, parts.suffix->text, 8);
+        size = std::min<uint32_t>(size + parts.suffix->length, 31);
     }
     std::memset(word + size, 0, 8); // reaches the next multiple of 8
     *length = size;
@@ -241,7 +230,7 @@ const uint8_t *CThes_DecodeWordPadded(const CThesCodeBook *book, const uint8_t *
 const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
                                  const char *keyword, int *order)
 {
-    WordParts parts;
+    WordParts<FileEntry> parts;
     position = splitWord(tables, position, end, parts);
     *order = compareWithParts(keyword, parts);
     return position;

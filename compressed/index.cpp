@@ -175,6 +175,8 @@ void copyWord(const CThesIndex *index, uint32_t offset, char *word)
     std::memcpy(word, entry + 1, entry[0]);
 }
 
+// The entry of keyword in the words stream, or nullptr (also for a keyword over
+// 31 bytes, which no stored word matches).
 const uint8_t *findWord(const CThesIndex *index, const char *keyword)
 {
     uint32_t length = uint32_t(std::strlen(keyword));
@@ -202,9 +204,7 @@ const uint8_t *findWord(const CThesIndex *index, const char *keyword)
 
 int32_t CThesIndex_FindKeyWord(const CThesIndex *index, const char *keyword, SortedList *result)
 {
-    if (std::strlen(keyword) > MaxNameLength)
-        return 0;
-    const uint8_t *entry = findWord(index, keyword);
+    const uint8_t *entry = findWord(index, keyword); // none for a keyword over 31 bytes
     if (!entry)
         return 0;
     uint32_t postingsSize;
