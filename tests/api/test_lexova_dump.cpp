@@ -1,0 +1,126 @@
+// lexova dump, driven as a program: text and tables that compress to the same bytes,
+// its errors, and outputs that are inputs under another name or links.
+#include "tests/api/lexova_run.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(LexovaDump, WritesTextAndTablesThatCompressToTheSameBytes)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    Outcome dump = Lexova(box, {"dump", tth, box.path("back.txt")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, box.path("back.txt") + ": 4 categories, 11 words; tables " + box.path("back.prefix") +
+                            " and " + box.path("back.suffix") + "\n");
+    EXPECT_EQ(Sandbox::read(box.path("back.txt")), Sandbox::read(Fixture("small.txt")));
+    EXPECT_EQ(Sandbox::read(box.path("back.prefix")), Sandbox::read(Fixture("small.prefix")));
+    EXPECT_EQ(Sandbox::read(box.path("back.suffix")), Sandbox::read(Fixture("small.suffix")));
+    Outcome again = Lexova(box, {"compress", box.path("again.tth"), box.path("back.txt"), "--prefix",
+                                 box.path("back.prefix"), "--suffix", box.path("back.suffix")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Sandbox::read(box.path("again.tth")), Sandbox::read(tth));
+}
+
+TEST(LexovaDump, Errors)
+{
+    Sandbox box;
+    std::string tth = Sandbox::read(CompressSmall(box));
+    std::string version3 = tth;
+    version3[132] = 3;
+    std::string damaged = tth;
+    damaged[4147 + 1] = char(~0x01); // a record body length past the end of the file
+    struct Case {
+        std::string name, content, message;
+    } cases[] = {
+        {"text.txt", ":glad.adj\nglad, \n", "not a compressed thesaurus (no thesaurus header)"},
+        {"v3.tth", version3, "compressed thesaurus of version 3, only version 4 is read"},
+        {"short.tth", tth.substr(0, 2000), "compressed thesaurus cut short in its tables"},
+        {"damaged.tth", damaged, "record at offset 4147: damaged record length"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, {"dump", box.write(c.name, c.content), box.path("out.txt")});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err.rfind("lexova dump: " + box.path(c.name) + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_FALSE(Sandbox::exists(box.path("out.txt")));
+    }
+    Outcome missing = Lexova(box, {"dump", box.path("none.tth"), box.path("out.txt")});
+    EXPECT_EQ(missing.err, "lexova dump: " + box.path("none.tth") + ": No such file or directory\n");
+}
+
+// Targets are compared as files, not as spellings: an output that is an input
+// under another name (./, a link) is refused, and the input is left as it was.
+TEST(LexovaTargets, AnOutputThatIsAnInputUnderAnotherNameIsRefused)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box, "s.tth");
+    std::string tthBytes = Sandbox::read(tth);
+    std::string text = box.write("src.txt", Sandbox::read(Fixture("small.txt")));
+    ASSERT_EQ(symlink(text.c_str(), box.path("link.txt").c_str()), 0);
+    std::filesystem::create_directory(box.path("adir"));
+    const std::string tables[] = {"--prefix", Fixture("small.prefix"), "--suffix", Fixture("small.suffix")};
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"compress", "src.txt", "./src.txt"}, "lexova compress: ./src.txt: the output would replace an input\n"},
+        {{"compress", "link.txt", "src.txt"}, "lexova compress: src.txt: the output would replace an input\n"},
+        {{"dump", "s.tth", "./s.tth"}, "lexova dump: ./s.tth: the output would replace the compressed thesaurus it is "
+                                      "made from\n"},
+        {{"dump", "adir", "o.txt"}, "lexova dump: adir: not a file\n"},
+    };
+    for (Case &c : cases) {
+        if (c.args[0] == "compress")
+            c.args.insert(c.args.end(), std::begin(tables), std::end(tables));
+        Outcome run = Lexova(box, c.args, box.folder());
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(Sandbox::read(text), Sandbox::read(Fixture("small.txt")));
+    EXPECT_EQ(Sandbox::read(tth), tthBytes);
+    EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+}
+
+TEST(LexovaDump, ReplacesOutputsThroughTheLinkKeepingTheirModeAndRefusesReadOnlyOnes)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    // The text output is a link into another folder, the prefix table a 0600 file.
+    box.write("kept/back.txt", "old text\n");
+    ASSERT_EQ(symlink("kept/back.txt", box.path("back.txt").c_str()), 0);
+    box.write("back.prefix", "old prefixes\n");
+    ASSERT_EQ(chmod(box.path("back.prefix").c_str(), 0600), 0);
+    Outcome dump = Lexova(box, {"dump", tth, box.path("back.txt")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(box.path("back.txt")));
+    EXPECT_EQ(Sandbox::read(box.path("kept/back.txt")), Sandbox::read(Fixture("small.txt")));
+    EXPECT_EQ(Sandbox::read(box.path("back.prefix")), Sandbox::read(Fixture("small.prefix")));
+    struct stat info{};
+    ASSERT_EQ(stat(box.path("back.prefix").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), ".back"), std::vector<std::string>{});
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.path("kept"), ".back"), std::vector<std::string>{});
+
+    // A read-only output is refused and left as it was; so is an import's.
+    std::string readOnly = box.write("ro.txt", "old\n");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    Outcome refused = Lexova(box, {"dump", tth, readOnly});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "lexova dump: cannot replace " + readOnly + ": it is not writable\n");
+    Outcome import = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), readOnly});
+    EXPECT_EQ(import.status, 2);
+    EXPECT_EQ(import.err, "lexova import: cannot replace " + readOnly + ": it is not writable\n");
+    EXPECT_EQ(Sandbox::read(readOnly), "old\n");
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), ".ro.txt"), std::vector<std::string>{});
+}
+
+} // namespace

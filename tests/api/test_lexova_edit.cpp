@@ -1,0 +1,144 @@
+// lexova add, del and antonym, driven as a program: edits of a text thesaurus,
+// their errors, files kept whole when they cannot be read whole, and concurrent adds.
+#include "tests/api/lexova_run.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(LexovaEdit, AddDelAndAntonymOnATextThesaurus)
+{
+    Sandbox box;
+    std::string file = box.path("mine.txt");
+    // add makes the file and the categories; antonym sets and removes; del of the
+    // last word removes the category.
+    struct Step {
+        std::vector<std::string> args;
+        std::string text;
+    } steps[] = {
+        {{"add", file, "happy.adj", "glad"}, ":happy.adj\nglad, \n\n"},
+        {{"add", file, "happy.adj", "cheerful"}, ":happy.adj\ncheerful, glad, \n\n"},
+        {{"add", file, "sad.adj", "blue"}, ":happy.adj\ncheerful, glad, \n\n:sad.adj\nblue, \n\n"},
+        {{"antonym", file, "happy.adj", "sad.adj"}, ":happy.adj /sad.adj\ncheerful, glad, \n\n:sad.adj\nblue, \n\n"},
+        {{"del", file, "sad.adj", "blue"}, ":happy.adj /sad.adj\ncheerful, glad, \n\n"},
+        {{"antonym", file, "happy.adj", ""}, ":happy.adj\ncheerful, glad, \n\n"},
+    };
+    for (const Step &step : steps) {
+        Outcome run = Lexova(box, step.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Sandbox::read(file), step.text) << step.args[0];
+    }
+}
+
+TEST(LexovaEdit, Errors)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string file = box.write("mine.txt", ":happy.adj\nglad, \n\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"add", tth, "happy.adj", "glad"},
+         tth + " is a compressed thesaurus, which cannot be edited; edit its text form and compress it again"},
+        {{"del", file, "sad.adj", "glad"}, file + " has no category sad.adj"},
+        {{"del", file, "happy.adj", "joyful"}, "'joyful' is not filed under happy.adj in " + file},
+        {{"del", box.path("none.txt"), "happy.adj", "glad"}, box.path("none.txt") + ": No such file or directory"},
+        {{"antonym", file, "sad.adj", "happy.adj"}, file + " has no category sad.adj"},
+        {{"add", file, "1st.n", "glad"},
+         "invalid category name '1st.n': it begins with a letter A-Z, a-z or a character beyond ASCII and has at "
+         "most 31 bytes"},
+        {{"add", file, "happy.adj", std::string(32, 'a')}, "invalid word '" + std::string(32, 'a') + "'"},
+        {{"add", file, "happy.adj", "glad, joyful"},
+         "word 'glad, joyful' holds a comma or a control character, which a text thesaurus cannot hold"},
+        {{"antonym", file, "happy.adj", "sad/bad.adj"},
+         "antonym 'sad/bad.adj' holds a \"/\" or a control character, which a text thesaurus cannot hold"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.rfind("lexova " + c.args[0] + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_EQ(Sandbox::read(file), ":happy.adj\nglad, \n\n");
+    }
+    EXPECT_FALSE(Sandbox::exists(box.path("none.txt")));
+}
+
+// What add cannot edit without losing something is left byte for byte as it was,
+// and the message says why.
+TEST(LexovaEdit, FilesItCannotReadWholeAreKept)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string version5 = Sandbox::read(tth);
+    version5[132] = 5;
+    struct Case {
+        std::string name, content, message;
+    } cases[] = {
+        {"passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n",
+         " cannot be edited: reading it leaves out words before the first category in line 1, which a save would "
+         "lose; mend the file by hand first"},
+        {"twice.txt", ":a.n\nfoo\n:a.n\nbar\n",
+         " cannot be edited: reading it leaves out a second category named a.n in line 3, which a save would lose"},
+        {"v5.tth", version5, ": a compressed thesaurus of a version this library does not read"},
+        {"badword.txt", ":good.n\nfine\n2nd\n", ":3: invalid word '2nd' in category 'good.n': not a text thesaurus"},
+    };
+    for (const Case &c : cases) {
+        std::string path = box.write(c.name, c.content);
+        Outcome run = Lexova(box, {"add", path, "a.n", "new"});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err.rfind("lexova add: " + path + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(Sandbox::read(path), c.content) << c.name;
+    }
+}
+
+// Two writers at once, on two files of one folder and on one file: every add that
+// reported success is in its file, every one that reported failure is not, and no
+// file holds another's words.
+TEST(LexovaEdit, ConcurrentAddsLoseNothingAndReportTruly)
+{
+    Sandbox box;
+    const int rounds = 15;
+    struct Writer {
+        std::string file, prefix;
+        std::vector<int> statuses;
+    } writers[] = {{box.path("x.txt"), "xword", {}}, {box.path("y.txt"), "yword", {}},
+                   {box.path("shared.txt"), "afirst", {}}, {box.path("shared.txt"), "asecond", {}}};
+    std::vector<std::thread> threads;
+    for (Writer &writer : writers)
+        threads.emplace_back([&box, &writer] {
+            for (int round = 0; round < rounds; ++round)
+                writer.statuses.push_back(
+                    Lexova(box, {"add", writer.file, "cat.n", writer.prefix + std::to_string(round)}).status);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    int succeeded = 0;
+    for (const Writer &writer : writers) {
+        std::string text = Sandbox::read(writer.file);
+        for (int round = 0; round < rounds; ++round) {
+            bool present = text.find(writer.prefix + std::to_string(round) + ",") != std::string::npos;
+            EXPECT_EQ(present, writer.statuses[size_t(round)] == 0) << writer.file << " " << writer.prefix << round;
+            succeeded += writer.statuses[size_t(round)] == 0;
+        }
+    }
+    EXPECT_EQ(Sandbox::read(box.path("x.txt")).find("yword"), std::string::npos);
+    EXPECT_EQ(Sandbox::read(box.path("y.txt")).find("xword"), std::string::npos);
+    EXPECT_GT(succeeded, 2 * rounds); // the two single writers never meet another
+    std::vector<std::string> leftovers;
+    for (const auto &entry : std::filesystem::directory_iterator(box.folder()))
+        if (entry.path().filename().string().rfind("AALEXOVA.TMP", 0) == 0)
+            leftovers.push_back(entry.path().filename().string());
+    EXPECT_TRUE(leftovers.empty()) << leftovers[0];
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// lexova import, driven as a program: the importers on small WordNet and MyThes
+// files of each encoding, their errors, and once on the real WordNet database.
+#include "lexova.h"
+#include "tests/api/lexova_run.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
+{
+    Sandbox box;
+    Outcome run = Lexova(box, {"import", "wordnet", Fixture("wordnet"), box.path("wn.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Synsets named by the lemma whose first sense they are (bank.n is the slope,
+    // the institution is bank 2.n); satellites listed under their head adjective;
+    // antonyms from "!" pointers; markers dropped ("galore(ip)"); St. Louis names
+    // no category (a full stop), the 33-byte lemma neither; 1st class, trust,fund
+    // and the 32-byte lemma are skipped as words.
+    EXPECT_EQ(WithoutComments(Sandbox::read(box.path("wn.txt"))),
+              "\n"
+              ":Bank.n\nBank, \n\n"
+              ":bank 2.n\nbank, \n\n"
+              ":bank.n\nbank, \n\n"
+              ":blessed.adj\nblessed, blissful, \n\n"
+              ":galore.adj\ngalore, \n\n"
+              ":glad.adj\nglad, happy, \n\n"
+              ":happy.adj /unhappy.adj\nblessed, blissful, glad, happy, \n\n"
+              ":run.v\nrun, \n\n"
+              ":travel.v\ngo, travel, \n\n"
+              ":unhappy.adj /happy.adj\nunhappy, \n\n");
+    EXPECT_EQ(run.out, "lexova import wordnet: 10 categories, 16 words written to " + box.path("wn.txt") +
+                           "; skipped 3 words and 2 categories the text format cannot hold (1 not beginning "
+                           "with a letter, 2 over 31 bytes, 2 with a comma, a control byte or a full stop or "
+                           "\"/\" in a name)\n");
+}
+
+TEST(LexovaImport, MyThesFixtureIsConvertedToUtf8AndWrapsWordLines)
+{
+    Sandbox box;
+    Outcome run = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string text = Sandbox::read(box.path("my.txt"));
+    EXPECT_NE(text.find("# Converted to UTF-8 from ISO8859-1.\n"), std::string::npos);
+    EXPECT_EQ(WithoutComments(text),
+              "\n"
+              ":Zebra.\nZebra, horse, \n\n"
+              ":caf\xc3\xa9.n\ncaf\xc3\xa9, coffee house, tea room, \n\n"
+              ":happy 2.adj\nfortunate, happy, \n\n"
+              ":happy.adj /unhappy.adj\nfelicitous, glad, happy, \n\n"
+              ":run.n\nrun, sprint, \n\n"
+              ":run.v\n"
+              "bolt, career, charge, dash, flee, gallop, hasten, hotfoot, hurry, jog, \n"
+              "lope, race, run, rush, scamper, scoot, scramble, scurry, scuttle, \n"
+              "speed, sprint, tear, trot, \n\n"
+              ":unhappy.adj /happy.adj\nsad, unhappy, \n\n");
+    EXPECT_NE(run.out.find("7 categories, 37 words"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped 3 words and 0 categories"), std::string::npos) << run.out;
+}
+
+TEST(LexovaImport, MyThesCategoryBeyondTheListLimitIsCutAndCompresses)
+{
+    // A category's words go into one list of at most 2032 words when compressed.
+    Sandbox box;
+    std::string meaning = "(noun)";
+    for (int i = 0; i < 2100; ++i)
+        meaning += "|w" + std::to_string(10000 + i);
+    box.write("big.dat", "UTF-8\nbig|1\n" + meaning + "\n");
+    Outcome run = Lexova(box, {"import", "mythes", box.path("big.dat"), box.path("big.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1 categories, 2032 words"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", and 69 words of categories too large for a record"), std::string::npos) << run.out;
+    Outcome compressed = Lexova(box, {"compress", box.path("big.tth"), box.path("big.txt"), "--prefix",
+                                      Fixture("small.prefix"), "--suffix", Fixture("small.suffix")});
+    EXPECT_EQ(compressed.status, 0) << compressed.err;
+    Outcome lookup = Lexova(box, {"lookup", "w12030", "-t", box.path("big.tth")});
+    EXPECT_EQ(lookup.out.rfind("big (noun)\n", 0), 0u) << lookup.out;
+}
+
+TEST(LexovaImport, EightBitThesaurusLooksUpInUtf8AndShowsAsJson)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
+    ASSERT_EQ(Lexova(box, {"compress", box.path("my.tth"), box.path("my.txt"), "--prefix", Fixture("small.prefix"),
+                           "--suffix", Fixture("small.suffix")})
+                  .status,
+              0);
+    Outcome text = Lexova(box, {"lookup", "caf\xc3\xa9", "-t", box.path("my.tth")});
+    EXPECT_EQ(text.out, "caf\xc3\xa9 (noun)\n    caf\xc3\xa9, coffee house, tea room\n");
+    // The Latin-1 bytes of the source are gone: the thesaurus is UTF-8 throughout.
+    EXPECT_EQ(Lexova(box, {"lookup", "caf\xe9", "-t", box.path("my.tth")}).status, 1);
+    Outcome json = Lexova(box, {"lookup", "tea room", "-t", box.path("my.tth"), "--json"});
+    EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"found_as\": \"tea room\", \"form\": \"as typed\", "
+                        "\"categories\": [\n"
+                        "  {\"name\": \"caf\xc3\xa9.n\", \"display\": \"caf\xc3\xa9 (noun)\", \"group\": \"contains\", "
+                        "\"words\": [\"caf\xc3\xa9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
+}
+
+TEST(LexovaImport, MyThesFilesOfEachEncodingBecomeUtf8)
+{
+    // Small thesauri as Debian's mythes packages write them: German in UTF-8 with
+    // lower-case entry words and a repeated entry, Polish in ISO8859-2, Russian in
+    // KOI8-R and in UTF-8 after a byte-order mark, and Windows-1251 as Debian's
+    // files name it.
+    Sandbox box;
+    const std::string russian = ":\xd0\xb0\xd0\xb1\xd0\xb0\xd0\xb6\xd1\x83\xd1\x80.\n"
+                                "\xd0\xb0\xd0\xb1\xd0\xb0\xd0\xb6\xd1\x83\xd1\x80, \xd0\xba\xd0\xbe\xd0\xbb\xd0\xbf"
+                                "\xd0\xb0\xd0\xba, \n\n"
+                                ":\xd0\xb4\xd0\xbe\xd0\xbc 2.\n"
+                                "\xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, \xd1\x81\xd0\xb5"
+                                "\xd0\xbc\xd1\x8c\xd1\x8f, \n\n"
+                                ":\xd0\xb4\xd0\xbe\xd0\xbc.\n"
+                                "\xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, \xd0\xb7"
+                                "\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5"
+                                "\xd0\xbd\xd0\xb8\xd0\xb5, \n\n";
+    // дом|1 and (noun)|жилище|изба in Windows-1251.
+    box.write("cp1251.dat", "microsoft-cp1251\n\xe4\xee\xec|1\n(noun)|\xe6\xe8\xeb\xe8\xf9\xe5|\xe8\xe7\xe1\xe0\n");
+    struct Case {
+        std::string source, encoding, text, counts;
+    } cases[] = {
+        {Fixture("mythes-de.dat"), "UTF-8",
+         // "bude" is spelt Bude where a synonym spells it so, and not added beside it;
+         // "(nur eine) \xc3\x9c" "bung" begins with no letter, so the second meaning
+         // of übung keeps the entry word; notes are dropped, all of them; the 31
+         // letters of Durchführungswahrscheinlichkeit are 32 bytes.
+         "\n"
+         ":Bude 2.\nBude, H\xc3\xbctte, Klause, \n\n"
+         ":Bude.\nBude, B\xc3\xbc" "dchen, Kiosk, \n\n"
+         ":gl\xc3\xbc" "ckliche Wahl.\ngl\xc3\xbc" "ckliche Wahl, guter Griff, \n\n"
+         ":\xc3\x84rger.n\nTheater, \xc3\x84rger, \n\n"
+         ":\xc3\x9c" "bung.\nProbe, Training, \xc3\x9c" "bung, \n\n"
+         ":\xc3\xbc" "bung.\nSimulation, \xc3\xbc" "bung, \n\n",
+         "6 categories, 15 words written to " + box.path("out.txt") +
+             "; skipped 2 words and 0 categories the text format cannot hold (1 not beginning with a letter, 1 over "
+             "31 bytes, 0 with a comma, a control byte or a full stop or \"/\" in a name), and wrote 2 repeated "
+             "meanings once"},
+        {Fixture("mythes-pl.dat"), "ISO8859-2",
+         "\n"
+         ":cha\xc5\x82upa. /pa\xc5\x82" "ac.\nchata, cha\xc5\x82upa, dom, \n\n"
+         ":pa\xc5\x82" "ac. /cha\xc5\x82upa.\npa\xc5\x82" "ac, rezydencja, zamek, \n\n"
+         ":\xc5\xbc" "aba.\np\xc5\x82" "az, ropucha, \xc5\xbc" "aba, \n\n",
+         "3 categories, 9 words"},
+        {Fixture("mythes-ru.dat"), "KOI8-R", "\n" + russian, "3 categories, 9 words"},
+        {Fixture("mythes-ru-bom.dat"), "UTF-8", "\n" + russian, "3 categories, 9 words"},
+        {box.path("cp1251.dat"), "microsoft-cp1251",
+         "\n:\xd0\xb4\xd0\xbe\xd0\xbc.n\n\xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89"
+         "\xd0\xb5, \xd0\xb8\xd0\xb7\xd0\xb1\xd0\xb0, \n\n",
+         "1 categories, 3 words"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, {"import", "mythes", c.source, box.path("out.txt")});
+        ASSERT_EQ(run.status, 0) << c.source << ": " << run.err;
+        std::string text = Sandbox::read(box.path("out.txt"));
+        EXPECT_NE(text.find("# Converted to UTF-8 from " + c.encoding + ".\n"), std::string::npos) << text;
+        EXPECT_EQ(WithoutComments(text), c.text) << c.source;
+        EXPECT_NE(run.out.find(c.counts), std::string::npos) << run.out;
+    }
+}
+
+TEST(LexovaImport, MyThesTextNotOfItsEncodingIsSkippedAndCounted)
+{
+    // A UTF-8 file with a Latin-1 byte in a synonym and in an entry word, and an
+    // encoding iconv does not know.
+    Sandbox box;
+    box.write("bad.dat", "UTF-8\nhappy|1\n(adj)|glad|caf\xe9|joyful\ncaf\xe9|1\n(noun)|bistro\n");
+    box.write("unknown.dat", "X-NO-SUCH-ENCODING\nhappy|1\n(adj)|glad\n");
+    Outcome run = Lexova(box, {"import", "mythes", box.path("bad.dat"), box.path("bad.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(WithoutComments(Sandbox::read(box.path("bad.txt"))), "\n:happy.adj\nglad, happy, joyful, \n\n");
+    EXPECT_NE(run.out.find("skipped 1 words and 1 categories"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", 2 not text of the file's encoding)"), std::string::npos) << run.out;
+    Outcome unknown = Lexova(box, {"import", "mythes", box.path("unknown.dat"), box.path("o.txt")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "lexova import: " + box.path("unknown.dat") +
+                               ":1: encoding X-NO-SUCH-ENCODING is not known to iconv (iconv --list names those it "
+                               "knows)\n");
+    EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+}
+
+TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
+{
+    // Words beginning with letters beyond ASCII are found from the command line, and
+    // thesauri of several languages merge in one lookup.
+    Sandbox box;
+    std::vector<std::string> thesauri;
+    for (const char *language : {"de", "pl", "ru"}) {
+        std::string text = box.path(std::string(language) + ".txt"), tth = box.path(std::string(language) + ".tth");
+        ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture(std::string("mythes-") + language + ".dat"), text}).status,
+                  0);
+        ASSERT_EQ(Lexova(box, {"compress", tth, text, "--prefix", Fixture("small.prefix"), "--suffix",
+                               Fixture("small.suffix")})
+                      .status,
+                  0);
+        thesauri.insert(thesauri.end(), {"-t", tth});
+    }
+    struct Case {
+        std::string word, out;
+    } cases[] = {
+        {"\xc3\x9c" "bung", "\xc3\x9c" "bung\n    Probe, Training, \xc3\x9c" "bung\n"},
+        {"\xc5\xbc" "aba", "\xc5\xbc" "aba\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
+        {"\xd0\xb4\xd0\xbe\xd0\xbc", // its own meanings first, by sense number
+         "\xd0\xb4\xd0\xbe\xd0\xbc\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
+         "\xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
+         "\xd0\xb5\n"
+         "\xd0\xb4\xd0\xbe\xd0\xbc 2\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
+         "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"},
+        // "dom" is a Polish synonym of chałupa, and no Russian or German word.
+        {"dom", "cha\xc5\x82upa\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"lookup", c.word};
+        args.insert(args.end(), thesauri.begin(), thesauri.end());
+        Outcome run = Lexova(box, args);
+        EXPECT_EQ(run.status, 0) << c.word << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.word;
+    }
+}
+
+TEST(LexovaImport, ImportedTextReadsBackThroughTheLibrary)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
+    int16_t sid = LEXOVA_OPENSESSION();
+    ASSERT_GE(sid, 0);
+    ASSERT_GE(LEXOVA_OPENTHESAURUS(sid, box.path("my.txt").c_str()), 0);
+    char buffer[32];
+    std::vector<std::string> words;
+    for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, "run.v", buffer, 32); r > 0;
+         r = LEXOVA_GETNEXTSYNONYM(sid, buffer, 32))
+        words.push_back(buffer);
+    EXPECT_EQ(words.size(), 23u);
+    EXPECT_EQ(LEXOVA_GETCATEGORYANTONYM(sid, "happy.adj", buffer, 32), 1);
+    EXPECT_STREQ(buffer, "unhappy.adj");
+    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
+}
+
+TEST(LexovaImport, Errors)
+{
+    Sandbox box;
+    box.write("short.dat", "UTF-8\nhappy|3\n(adj)|glad\n");
+    box.write("noentry.dat", "UTF-8\nhappy\n");
+    box.write("utf16.dat", "UTF-16\n");
+    mkdir(box.path("wn").c_str(), 0700);
+    box.write("wn/data.noun", "  1 licence\n00001000 05 n zz bank 0 000 | a lemma count that is no number\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"import", "wordnet", box.path("none"), box.path("o.txt")},
+         "lexova import: cannot open " + box.path("none") + "/data.noun: No such file or directory"},
+        {{"import", "wordnet", box.path("wn"), box.path("o.txt")},
+         "lexova import: " + box.path("wn/data.noun") + ":2: not a WordNet synset line\n"},
+        {{"import", "mythes", box.path("none.dat"), box.path("o.txt")},
+         "lexova import: cannot open " + box.path("none.dat") + ": No such file or directory\n"},
+        {{"import", "mythes", box.path("short.dat"), box.path("o.txt")},
+         "lexova import: " + box.path("short.dat") + ": entry 'happy' announces 3 meanings, the file ends first\n"},
+        {{"import", "mythes", box.path("noentry.dat"), box.path("o.txt")},
+         "lexova import: " + box.path("noentry.dat") + ":2: not a MyThes entry line (word|count)\n"},
+        {{"import", "mythes", box.path("utf16.dat"), box.path("o.txt")}, "lexova import: " + box.path("utf16.dat") +
+                                                                              ":1: encoding UTF-16 is not a byte"},
+        {{"import", "mythes", Fixture("mythes.dat"), box.path("no/such/folder/o.txt")},
+         "lexova import: cannot create a temporary file beside " + box.path("no/such/folder/o.txt")},
+        // Only regular files are read: /dev/zero would grow memory without end.
+        {{"import", "mythes", "/dev/zero", box.path("o.txt")}, "lexova import: cannot read /dev/zero: not a file\n"},
+        {{"import", "mythes", box.path("wn"), box.path("o.txt")},
+         "lexova import: cannot read " + box.path("wn") + ": not a file\n"},
+        {{"dump", "/dev/zero", box.path("o.txt")}, "lexova dump: /dev/zero: not a file\n"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+    }
+}
+
+// The real WordNet database (wordnet-base, installed by scripts/setup.sh).
+TEST(LexovaImport, RealWordNet)
+{
+    Sandbox box;
+    Outcome run = Lexova(box, {"import", "wordnet", "/usr/share/wordnet", box.path("english.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string text = Sandbox::read(box.path("english.txt"));
+    // A head adjective holds its satellites and the adjectives it refers to
+    // ("also see"): happy lists glad, cheerful and joyful.
+    EXPECT_NE(text.find("\n:happy.adj /unhappy.adj\nblessed, blissful, bright, cheerful, content, contented, elated, \n"
+                        "euphoric, felicitous, glad, golden, halcyon, happy, joyful, joyous, \n"
+                        "laughing, prosperous, riant, \n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n:glad.adj /sad.adj\n"), std::string::npos);
+    // Every category once, in strictly ascending byte order; no word line over 71.
+    std::istringstream lines(text);
+    std::string line, previous;
+    long categories = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == ':') {
+            std::string name = line.substr(1, line.find(" /") == std::string::npos ? std::string::npos
+                                                                                     : line.find(" /") - 1);
+            EXPECT_LT(previous, name);
+            previous = name;
+            ++categories;
+        } else if (!line.empty() && line[0] != '#') {
+            EXPECT_LE(line.size(), 71u) << line;
+        }
+    }
+    EXPECT_GT(categories, 100000);
+    EXPECT_NE(run.out.find(std::to_string(categories) + " categories"), std::string::npos) << run.out;
+}
+
+} // namespace

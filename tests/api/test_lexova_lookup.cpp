@@ -1,0 +1,306 @@
+// lexova lookup, driven as a program: text and JSON output, letter case and base
+// forms, own meanings first, batches from standard input, thesauri from -t and from
+// the profile, and its errors.
+#include "tests/api/lexova_run.h"
+#include "tests/child.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool GermanDictionaryInstalled() { return Sandbox::exists("/usr/share/hunspell/de_DE.dic"); }
+
+TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
+{
+    // Valid UTF-8 goes out as it is; a byte of no valid UTF-8 character goes out as
+    // the escape \udcXX of its value (Python's "surrogateescape").
+    struct Case {
+        std::string word, json;
+    } cases[] = {
+        {"caf\xe9", "\"caf\\udce9\""},                                   // Latin-1
+        {"mix", "\"mix\""},
+        {"say \"so\" \\ now", "\"say \\\"so\\\" \\\\ now\""},
+        {"\xc0\xafx", "\"\\udcc0\\udcafx\""},                            // overlong "/"
+        {"\xc3\x9c" "bung", "\"\xc3\x9c" "bung\""},                          // Übung
+        {"\xe2\x82x", "\"\\udce2\\udc82x\""},                            // cut short
+        {"\xed\xa0\x80x", "\"\\udced\\udca0\\udc80x\""},                 // a surrogate
+        {"\xf0\x9f\x98\x80x", "\"\xf0\x9f\x98\x80x\""},                     // U+1F600
+        {"\xf4\x90\x80\x80x", "\"\\udcf4\\udc90\\udc80\\udc80x\""},      // past U+10FFFF
+    };
+    std::string text = ":mix.n\n", words;
+    for (const Case &c : cases) {
+        text += c.word + ", ";
+        words += std::string(words.empty() ? "" : ", ") + c.json;
+    }
+    Sandbox box;
+    Outcome run = Lexova(box, {"lookup", "mix", "-t", box.write("mix.txt", text + "\n"), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"word\": \"mix\", \"found_as\": \"mix\", \"form\": \"as typed\", \"categories\": [\n"
+                       "  {\"name\": \"mix.n\", \"display\": \"mix (noun)\", \"group\": \"own\", "
+                       "\"words\": [" + words + "], \"antonym\": null}\n]}\n");
+    Outcome latin = Lexova(box, {"lookup", "caf\xe9", "-t", box.path("mix.txt"), "--json"});
+    EXPECT_EQ(latin.out.rfind("{\"word\": \"caf\\udce9\", \"found_as\": \"caf\\udce9\", \"form\": \"as typed\", "
+                              "\"categories\": [\n  {\"name\": \"mix.n\"", 0), 0u)
+        << latin.out;
+}
+
+TEST(LexovaLookup, ThesaurusFileErrors)
+{
+    Sandbox box;
+    std::string version3 = Sandbox::read(CompressSmall(box));
+    version3[132] = 3;
+    box.write("v3.tth", version3);
+    box.write("binary.dat", std::string("\x7f" "ELF\0\0\0", 7));
+    box.write("badname.txt", ":1st.n\nword, \n");
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {box.path("none.tth"), ": No such file or directory"},
+        {box.path("binary.dat"), ": not a thesaurus file (binary data)"},
+        {box.path("v3.tth"), ": compressed thesaurus of version 3, which this library does not read"},
+        {box.path("badname.txt"), ": not a thesaurus file: Invalid category name (-20)"},
+        {box.folder(), ": is a folder, not a thesaurus file"},
+    };
+    for (const Case &c : cases)
+        for (const char *command : {"lookup", "suggest"}) {
+            Outcome run = Lexova(box, {command, "happy", "-t", c.file});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, std::string("lexova ") + command + ": " + c.file + c.message + "\n");
+        }
+    // A record length with its upper bits set opens, and fails the lookup with -2:
+    // the message says what that can mean.
+    std::string damaged = Sandbox::read(box.path("small.tth"));
+    damaged[4147 + 3] = char(~0x01);
+    Outcome run = Lexova(box, {"lookup", "happy", "-t", box.write("damaged.tth", damaged)});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "lexova lookup: lookup of 'happy' failed: Out of memory (-2), or a compressed thesaurus with "
+                       "a damaged record (a record length past 65,535 bytes)\n");
+}
+
+TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)
+{
+    Sandbox box;
+    CompressSmall(box);
+    box.write("my-words-list.txt", ":glad.adj\nchuffed, \n\n"); // a name longer than 12 is kept whole
+    box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() + "\nMainThesFiles=small.tth\nUserThesPath=" +
+                                box.folder() + "\nUserThesFiles=my-words-list.txt,gone.txt\n");
+    Outcome run = Lexova(box, {"lookup", "chuffed", "--profile", box.path("lexova.ini")});
+    EXPECT_EQ(run.status, 0);
+    // The user thesaurus and the main one merge; a missing file of the list is named.
+    EXPECT_EQ(run.out, "glad (adj.)\n    cheerful, chuffed, glad, happy, joyful\n    antonym: sad (adj.)\n");
+    EXPECT_EQ(run.err, "lexova lookup: " + box.path("gone.txt") + ": No such file or directory\n");
+    // A bare name is the profile of the current folder, as the check before it
+    // found it, not one of the library's configuration folder.
+    Outcome bare = Lexova(box, {"lookup", "chuffed", "--profile", "lexova.ini"}, box.folder());
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_EQ(bare.out, run.out);
+
+    box.write("empty.ini", "[Lexova]\nMainThesPath=" + box.folder() + "\n");
+    Outcome none = Lexova(box, {"lookup", "glad", "--profile", box.path("empty.ini")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err.rfind("lexova lookup: no thesaurus to use: give one with -t FILE", 0), 0u) << none.err;
+    Outcome missing = Lexova(box, {"lookup", "glad", "--profile", box.path("none.ini")});
+    EXPECT_EQ(missing.err, "lexova lookup: " + box.path("none.ini") + ": No such file or directory\n");
+}
+
+// An answer that cannot be written is a failure, whatever was found.
+TEST(LexovaLookup, OutputThatCannotBeWrittenFails)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    ChildProgram program;
+    program.arguments = {BinFolder() + "/lexova", "lookup", "glad", "-t", tth};
+    program.environment = {"LEXOVA_DEBUGGER"};
+    program.outputFile = "/dev/full";
+    program.errorFile = box.path(".stderr");
+    EXPECT_EQ(RunProgram(program), 2);
+    EXPECT_EQ(Sandbox::read(box.path(".stderr")), "lexova lookup: cannot write the output: No space left on device\n");
+}
+
+TEST(LexovaLookup, DebugPutsTheLibraryLogOnStandardError)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    Outcome quiet = Lexova(box, {"lookup", "glad", "-t", tth});
+    EXPECT_EQ(quiet.err, "");
+    Outcome debug = Lexova(box, {"lookup", "glad", "-t", tth, "--debug"});
+    EXPECT_EQ(debug.status, 0);
+    EXPECT_EQ(debug.out, quiet.out);
+    EXPECT_NE(debug.err.find(" Lexova_OpenThesaurus: " + tth + " open; id=0"), std::string::npos) << debug.err;
+}
+
+TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    std::string german = Fixture("german.txt");
+    std::string germanProfile = box.write("german.ini", "[Lexova]\nMainThesPath=" + SourceDir() +
+                                                            "/tests/fixtures/tools\nMainThesFiles=german.txt\n"
+                                                            "Dictionary=de_DE\n");
+    bool de = GermanDictionaryInstalled();
+    const std::string noGerman =
+        "lexova lookup: no base forms for de_DE (no Hunspell dictionary /usr/share/hunspell/de_DE.dic); words are "
+        "looked up as typed and in lower case\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string start; // the output begins with it
+        std::string err;   // all of standard error
+    } cases[] = {
+        // The bundled English thesaurus through the default profile.
+        {{"happy"}, 0, "happy (adj.)\n", ""},
+        {{"Happy"}, 0, "Happy: not found; lower case happy:\nhappy (adj.)\n", ""},
+        {{"HAPPY"}, 0, "HAPPY: not found; lower case happy:\nhappy (adj.)\n", ""},
+        {{"happier"}, 0, "happier: not found; base form happy:\nhappy (adj.)\n", ""},
+        {{"Happier"}, 0, "Happier: not found; base form happy:\nhappy (adj.)\n", ""},
+        {{"ran"}, 0, "ran: not found; base form run:\nrun (noun)\n", ""},
+        {{"mice"}, 0, "mice: not found; base form mouse:\nmouse (noun)\n", ""},
+        {{"geese"}, 0, "geese: not found; base form goose:\ngoose (noun)\n", ""},
+        {{"Happy", "--exact"}, 1, "(Happy is unknown)\n", ""},
+        {{"happier", "--exact"}, 1, "(happier is unknown)\n", ""},
+        {{"xyzzyq"}, 1, "(xyzzyq is unknown)\n", ""},
+        // German through Hunspell's de_DE dictionary, named by --dict or the profile.
+        {{"H\xc3\xa4user", "--dict", "de_DE", "-t", german}, de ? 0 : 1,
+         de ? "H\xc3\xa4user: not found; base form Haus:\nHaus (noun)\n    Geb\xc3\xa4ude, Haus, Heim\n"
+            : "(H\xc3\xa4user is unknown)\n",
+         de ? "" : noGerman},
+        {{"H\xc3\x84USER", "--profile", germanProfile}, de ? 0 : 1,
+         de ? "H\xc3\x84USER: not found; base form Haus:\nHaus (noun)\n" : "(H\xc3\x84USER is unknown)\n",
+         de ? "" : noGerman},
+        {{"haus", "--dict", "de_DE", "-t", german}, 0, "haus: not found; capitalized Haus:\nHaus (noun)\n", ""},
+        {{"H\xc3\xa4usern", "--dict", "de_DE", "-t", german}, de ? 0 : 1,
+         de ? "H\xc3\xa4usern: not found; base form Haus:\n" : "(H\xc3\xa4usern is unknown)\n", de ? "" : noGerman},
+        // English morphology knows no German plural; a language without morphology
+        // is named once.
+        {{"H\xc3\xa4user", "-t", german}, 1, "(H\xc3\xa4user is unknown)\n", ""},
+        {{"Zzz", "--dict", "xx_XX", "-t", german}, 1, "(Zzz is unknown)\n",
+         "lexova lookup: no base forms for xx_XX (no Hunspell dictionary /usr/share/hunspell/xx_XX.dic); words are "
+         "looked up as typed and in lower case\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"lookup"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome run = Lexova(box, args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << ": " << run.err;
+        EXPECT_EQ(run.out.substr(0, c.start.size()), c.start) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+    }
+}
+
+TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    std::vector<std::string> all = Headings(Lexova(box, {"lookup", "run"}).out);
+    std::vector<std::string> own = Headings(Lexova(box, {"lookup", "run", "--own"}).out);
+    ASSERT_GT(all.size(), own.size() + 1);
+    // Own categories by sense number, with run (noun) and run (verb) first; then
+    // the others, run for (verb) among them.
+    ASSERT_GE(own.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 4),
+              (std::vector<std::string>{"run (noun)", "run (verb)", "run 2 (noun)", "run 2 (verb)"}));
+    EXPECT_EQ(own.back(), "(" + std::to_string(all.size() - own.size() + 1) + " more categories not shown)");
+    for (size_t i = 0; i + 1 < own.size(); ++i) {
+        EXPECT_EQ(all[i], own[i]);
+        EXPECT_EQ(own[i].rfind("run ", 0), 0u) << own[i];
+        EXPECT_EQ(own[i].find("run for"), std::string::npos) << own[i];
+    }
+    EXPECT_NE(std::find(all.begin() + long(own.size()) - 1, all.end(), "run for (verb)"), all.end());
+
+    Outcome limited = Lexova(box, {"lookup", "run", "--limit", "3"});
+    EXPECT_EQ(Headings(limited.out), (std::vector<std::string>{"run (noun)", "run (verb)", "run 2 (noun)",
+                                                               "(" + std::to_string(all.size() - 3) +
+                                                                   " more categories not shown)"}));
+    EXPECT_EQ(Headings(Lexova(box, {"lookup", "happy", "--own"}).out),
+              (std::vector<std::string>{"happy (adj.)", "(12 more categories not shown)"}));
+
+    // In JSON, each category says which group it is in.
+    Outcome json = Lexova(box, {"lookup", "happy", "--json", "--limit", "2"});
+    EXPECT_NE(json.out.find("{\"word\": \"happy\", \"found_as\": \"happy\", \"form\": \"as typed\", \"categories\": "
+                            "[\n  {\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"name\": \"cheerful.adj\", \"display\": \"cheerful (adj.)\", \"group\": \"contains\", "),
+              std::string::npos)
+        << json.out;
+    Outcome based = Lexova(box, {"lookup", "happier", "--json", "--own"});
+    EXPECT_EQ(based.out.rfind("{\"word\": \"happier\", \"found_as\": \"happy\", \"form\": \"base form\", ", 0), 0u)
+        << based.out;
+}
+
+TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string input = "happy\n  GLAD \n\nzebra\r\n1st\nsad\n";
+    Outcome text = LexovaFed(box, {"lookup", "-", "-t", tth, "--own"}, input);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out, "happy:\n"
+                        "happy (adj.)\n"
+                        "    blissful, glad, happy\n"
+                        "    antonym: unhappy (adj.)\n"
+                        "(1 more categories not shown)\n"
+                        "\n"
+                        "GLAD: not found; lower case glad:\n"
+                        "glad (adj.)\n"
+                        "    cheerful, glad, happy, joyful\n"
+                        "    antonym: sad (adj.)\n"
+                        "(1 more categories not shown)\n"
+                        "\n"
+                        "(zebra is unknown)\n"
+                        "\n"
+                        "(1st is not a word: a word begins with a letter A-Z or a-z and has at most 31 characters)\n"
+                        "\n"
+                        "sad:\n"
+                        "sad (adj.)\n"
+                        "    sad, unhappy\n"
+                        "(1 more categories not shown)\n"
+                        "\n");
+    EXPECT_EQ(text.err, "");
+
+    Outcome json = LexovaFed(box, {"lookup", "-", "-t", tth, "--json", "--limit", "1"}, input);
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out,
+              "{\"word\": \"happy\", \"found_as\": \"happy\", \"form\": \"as typed\", \"categories\": [{\"name\": "
+              "\"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", \"words\": [\"blissful\", \"glad\", "
+              "\"happy\"], \"antonym\": \"unhappy.adj\"}]}\n"
+              "{\"word\": \"GLAD\", \"found_as\": \"glad\", \"form\": \"lower case\", \"categories\": [{\"name\": "
+              "\"glad.adj\", \"display\": \"glad (adj.)\", \"group\": \"own\", \"words\": [\"cheerful\", \"glad\", "
+              "\"happy\", \"joyful\"], \"antonym\": \"sad.adj\"}]}\n"
+              "{\"word\": \"zebra\", \"found_as\": null, \"form\": null, \"categories\": []}\n"
+              "{\"word\": \"1st\", \"error\": \"invalid word\"}\n"
+              "{\"word\": \"sad\", \"found_as\": \"sad\", \"form\": \"as typed\", \"categories\": [{\"name\": "
+              "\"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"sad\", \"unhappy\"], "
+              "\"antonym\": null}]}\n");
+
+    // Every word found: 0. The thesaurus is opened once for the whole batch.
+    Outcome found = LexovaFed(box, {"lookup", "-", "-t", tth, "--json", "--debug"}, "happy\nsad\nunhappy\n");
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(CountLines(found.out), 3) << found.out;
+    size_t opened = 0;
+    for (size_t at = found.err.find("Lexova_OpenThesaurus:"); at != std::string::npos;
+         at = found.err.find("Lexova_OpenThesaurus:", at + 1))
+        ++opened;
+    EXPECT_EQ(opened, 1u) << found.err;
+
+    // A thesaurus that cannot be opened is an error before any word is read.
+    Outcome missing = LexovaFed(box, {"lookup", "-", "-t", box.path("missing.tth")}, "happy\n");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+
+    Outcome suggest = LexovaFed(box, {"suggest", "-", "-t", tth, "--json"}, "hapy\nglad\n");
+    EXPECT_EQ(suggest.status, 0) << suggest.err;
+    EXPECT_EQ(CountLines(suggest.out), 2) << suggest.out;
+    EXPECT_EQ(suggest.out.rfind("{\"word\": \"hapy\", \"suggestions\": [\"happy\", ", 0), 0u) << suggest.out;
+    EXPECT_NE(suggest.out.find("\n{\"word\": \"glad\", \"suggestions\": [\"glad\", "), std::string::npos)
+        << suggest.out;
+}
+
+} // namespace
