@@ -2,6 +2,8 @@
 // scripts. A host like any other: it uses only the public header. The subcommand
 // comes first; --debug attaches the library's diagnostic log to standard error by
 // starting the program again with LEXOVA_DEBUGGER=stderr before the library loads.
+// One table holds the subcommands (name, handler, options, usage and help) and one
+// the options; a new subcommand is a line of the first.
 #include "tools/lexova/command.h"
 
 #include "tools/import/mythes.h"
@@ -15,17 +17,33 @@
 
 namespace {
 
+int RunImport(const Arguments &args);
+
+// The options of the subcommands, by name; a subcommand lists those it takes.
+enum OptionSet : unsigned {
+    NoOptions = 0,
+    ThesaurusFiles = 1u << 0, // -t FILE, again for more
+    JsonOutput = 1u << 1,     // --json
+    AffixTables = 1u << 2,    // --prefix FILE, --suffix FILE
+    ProfileFile = 1u << 3,    // --profile FILE
+    ExactWord = 1u << 4,      // --exact
+    Dictionary = 1u << 5,     // --dict LANG
+    OwnOnly = 1u << 6,        // --own
+    CategoryLimit = 1u << 7,  // --limit N
+    Spelling = 1u << 8,       // --spelling
+};
+
 struct Subcommand {
     const char *name;
+    int (*run)(const Arguments &args);
+    unsigned options; // OptionSet values, or-ed
     const char *usage;
     const char *help;
-    // The options it takes: t j p (prefix/suffix) r (profile) x (exact) d (dict)
-    // o (own, limit) s (spelling).
-    const char *options;
 };
 
 const Subcommand Subcommands[] = {
-    {"lookup", "lexova lookup WORD|- [-t FILE]... [--exact] [--own] [--limit N] [--dict LANG] [--json] [--profile FILE] [--debug]",
+    {"lookup", RunLookup, ThesaurusFiles | JsonOutput | ProfileFile | ExactWord | Dictionary | OwnOnly | CategoryLimit,
+     "lexova lookup WORD|- [-t FILE]... [--exact] [--own] [--limit N] [--dict LANG] [--json] [--profile FILE] [--debug]",
      "Lists the categories (meanings) under which WORD is filed, each with its words\n"
      "and its antonym, merged over the thesauri: first the word's own categories\n"
      "(named after it: happy (adj.), happy 2 (adj.)), then those that contain it.\n"
@@ -39,55 +57,54 @@ const Subcommand Subcommands[] = {
      "  --dict LANG  the language of the base forms (en_US: WordNet's morphology;\n"
      "               others: Hunspell's dictionary /usr/share/hunspell/LANG.dic);\n"
      "               default the profile's Dictionary key, else en_US\n"
-     "Exit status: 0 found (every word, with -), 1 some word unknown, 2 an error.",
-     "tjrxdo"},
-    {"suggest", "lexova suggest WORD|- [-t FILE]... [--spelling] [--dict LANG] [--json] [--profile FILE] [--debug]",
+     "Exit status: 0 found (every word, with -), 1 some word unknown, 2 an error."},
+    {"suggest", RunSuggest, ThesaurusFiles | JsonOutput | ProfileFile | Dictionary | Spelling,
+     "lexova suggest WORD|- [-t FILE]... [--spelling] [--dict LANG] [--json] [--profile FILE] [--debug]",
      "Lists the sixteen known words most like WORD, best first. With --spelling, the\n"
      "spelling suggestions of the language's Hunspell dictionary that the thesauri\n"
      "know follow, marked \"(spelling)\" (in JSON: \"spelling\"). With - for WORD,\n"
      "each line of standard input is a word to answer.\n"
-     "Exit status: 0 suggestions found (for every word, with -), 1 none, 2 an error.",
-     "tjrds"},
-    {"pick", "lexova pick [WORD|-] [--profile FILE] [--debug]",
+     "Exit status: 0 suggestions found (for every word, with -), 1 none, 2 an error."},
+    {"pick", RunPick, ProfileFile,
+     "lexova pick [WORD|-] [--profile FILE] [--debug]",
      "Opens the thesaurus dialog on the terminal (/dev/tty), with WORD (or the first\n"
      "line of standard input, with -) looked up, and prints the synonym chosen in it\n"
      "on standard output: for editors and $(...).\n"
-     "Exit status: 0 a word chosen, 1 closed without choosing, 2 an error.",
-     "r"},
-    {"compress", "lexova compress OUT.tth IN.txt... [--prefix FILE --suffix FILE] [--debug]",
+     "Exit status: 0 a word chosen, 1 closed without choosing, 2 an error."},
+    {"compress", RunCompress, AffixTables,
+     "lexova compress OUT.tth IN.txt... [--prefix FILE --suffix FILE] [--debug]",
      "Compresses text thesauri, in the order given (their categories must ascend),\n"
      "into the compressed thesaurus OUT.tth, with the bundled English prefix and\n"
      "suffix tables unless --prefix and --suffix name others. On a terminal a\n"
      "progress bar shows how far each file is read; a failure names the file, line,\n"
-     "category and word where it happened.",
-     "p"},
-    {"dump", "lexova dump IN.tth OUT.txt [--debug]",
+     "category and word where it happened."},
+    {"dump", RunDump, NoOptions,
+     "lexova dump IN.tth OUT.txt [--debug]",
      "Writes the compressed thesaurus IN.tth back as the text thesaurus OUT.txt, and\n"
      "its tables as the table files OUT.prefix and OUT.suffix beside it:\n"
      "  lexova compress AGAIN.tth OUT.txt --prefix OUT.prefix --suffix OUT.suffix\n"
-     "gives IN.tth again.",
-     ""},
-    {"add", "lexova add FILE.txt CATEGORY WORD [--debug]",
+     "gives IN.tth again."},
+    {"add", RunEdit, NoOptions,
+     "lexova add FILE.txt CATEGORY WORD [--debug]",
      "Files WORD under CATEGORY (for instance \"glad.adj\") in the text thesaurus\n"
-     "FILE.txt, making the category, and the file, when they do not exist.",
-     ""},
-    {"del", "lexova del FILE.txt CATEGORY WORD [--debug]",
+     "FILE.txt, making the category, and the file, when they do not exist."},
+    {"del", RunEdit, NoOptions,
+     "lexova del FILE.txt CATEGORY WORD [--debug]",
      "Removes WORD from CATEGORY in the text thesaurus FILE.txt; a category left\n"
-     "without words goes too.",
-     ""},
-    {"antonym", "lexova antonym FILE.txt CATEGORY ANTONYM [--debug]",
+     "without words goes too."},
+    {"antonym", RunEdit, NoOptions,
+     "lexova antonym FILE.txt CATEGORY ANTONYM [--debug]",
      "Makes the category ANTONYM the antonym of CATEGORY in the text thesaurus\n"
-     "FILE.txt; an empty ANTONYM (\"\") removes it.",
-     ""},
-    {"import", "lexova import wordnet|mythes SOURCE OUT.txt",
+     "FILE.txt; an empty ANTONYM (\"\") removes it."},
+    {"import", RunImport, NoOptions,
+     "lexova import wordnet|mythes SOURCE OUT.txt",
      "Makes a text thesaurus, in ascending order and ready for compress, from\n"
      "  wordnet SOURCE  a WordNet database folder (data.noun ... and index.noun ...,\n"
      "                  for instance /usr/share/wordnet): a category per synset;\n"
      "  mythes SOURCE   a MyThes data file (th_en_US_v2.dat ...): a category per\n"
      "                  meaning line, bytes kept in the file's own encoding.\n"
      "Words and names the text format cannot hold are skipped and counted in the\n"
-     "summary line.",
-     ""},
+     "summary line."},
 };
 
 void PrintOverview(FILE *out)
@@ -112,60 +129,81 @@ const Subcommand *FindSubcommand(const char *name)
     return nullptr;
 }
 
+// An option: its spelling, the set a subcommand must list to take it, whether a
+// value follows, and how it goes into the arguments (false after printing why not).
+struct Option {
+    const char *spelling;
+    OptionSet set;
+    bool takesValue;
+    bool (*store)(Arguments &args, const std::string &value);
+};
+
+const Option Options[] = {
+    {"-t", ThesaurusFiles, true, [](Arguments &args, const std::string &path) {
+         args.thesauri.push_back(path);
+         return true;
+     }},
+    {"--json", JsonOutput, false, [](Arguments &args, const std::string &) { return args.json = true; }},
+    {"--prefix", AffixTables, true, [](Arguments &args, const std::string &path) {
+         args.prefixTable = path;
+         return true;
+     }},
+    {"--suffix", AffixTables, true, [](Arguments &args, const std::string &path) {
+         args.suffixTable = path;
+         return true;
+     }},
+    {"--profile", ProfileFile, true, [](Arguments &args, const std::string &path) {
+         args.profile = path;
+         return true;
+     }},
+    {"--exact", ExactWord, false, [](Arguments &args, const std::string &) { return args.exact = true; }},
+    {"--own", OwnOnly, false, [](Arguments &args, const std::string &) { return args.own = true; }},
+    {"--spelling", Spelling, false, [](Arguments &args, const std::string &) { return args.spelling = true; }},
+    {"--dict", Dictionary, true, [](Arguments &args, const std::string &language) {
+         args.dictionary = language;
+         return true;
+     }},
+    {"--limit", CategoryLimit, true, [](Arguments &args, const std::string &number) {
+         char *end = nullptr;
+         long limit = std::strtol(number.c_str(), &end, 10);
+         if (number.empty() || *end != '\0' || limit < 1 || limit > 100000) {
+             Fail(args, "--limit needs a number of categories, 1 or more");
+             return false;
+         }
+         args.limit = int(limit);
+         return true;
+     }},
+};
+
+// The option spelled arg that command takes, or nullptr.
+const Option *FindOption(const Subcommand &command, const std::string &arg)
+{
+    for (const Option &option : Options)
+        if (arg == option.spelling && (command.options & option.set) != 0)
+            return &option;
+    return nullptr;
+}
+
 // Parses the arguments after the subcommand; false after printing a usage error.
 bool ParseArguments(const Subcommand &command, int argc, char **argv, Arguments &args)
 {
-    auto takes = [&](char option) { return std::strchr(command.options, option) != nullptr; };
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&](std::string &into) {
-            if (i + 1 >= argc) {
-                Fail(args, arg + " needs a value");
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
         if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (arg == "--debug") {
             // handled before the library was loaded
-        } else if (arg == "-t" && takes('t')) {
-            std::string path;
-            if (!value(path))
-                return false;
-            args.thesauri.push_back(path);
-        } else if (arg == "--json" && takes('j')) {
-            args.json = true;
-        } else if (arg == "--prefix" && takes('p')) {
-            if (!value(args.prefixTable))
-                return false;
-        } else if (arg == "--suffix" && takes('p')) {
-            if (!value(args.suffixTable))
-                return false;
-        } else if (arg == "--profile" && takes('r')) {
-            if (!value(args.profile))
-                return false;
-        } else if (arg == "--exact" && takes('x')) {
-            args.exact = true;
-        } else if (arg == "--own" && takes('o')) {
-            args.own = true;
-        } else if (arg == "--spelling" && takes('s')) {
-            args.spelling = true;
-        } else if (arg == "--dict" && takes('d')) {
-            if (!value(args.dictionary))
-                return false;
-        } else if (arg == "--limit" && takes('o')) {
-            std::string number;
-            if (!value(number))
-                return false;
-            char *end = nullptr;
-            long limit = std::strtol(number.c_str(), &end, 10);
-            if (number.empty() || *end != '\0' || limit < 1 || limit > 100000) {
-                Fail(args, "--limit needs a number of categories, 1 or more");
-                return false;
+        } else if (const Option *option = FindOption(command, arg)) {
+            std::string value;
+            if (option->takesValue) {
+                if (i + 1 >= argc) {
+                    Fail(args, arg + " needs a value");
+                    return false;
+                }
+                value = argv[++i];
             }
-            args.limit = int(limit);
+            if (!option->store(args, value))
+                return false;
         } else if (arg == "--") {
             for (++i; i < argc; ++i)
                 args.positional.push_back(argv[i]);
@@ -208,27 +246,6 @@ void RestartForDebugging(int argc, char **argv)
     std::fprintf(stderr, "lexova: --debug: cannot start again with the debugger output attached\n");
 }
 
-} // namespace
-
-namespace {
-
-int RunSubcommand(const Arguments &args)
-{
-    if (args.command == "lookup")
-        return RunLookup(args);
-    if (args.command == "suggest")
-        return RunSuggest(args);
-    if (args.command == "compress")
-        return RunCompress(args);
-    if (args.command == "dump")
-        return RunDump(args);
-    if (args.command == "import")
-        return RunImport(args);
-    if (args.command == "pick")
-        return RunPick(args);
-    return RunEdit(args);
-}
-
 // A run whose output could not be written (a full disk, a closed pipe) failed,
 // whatever it found.
 int FinishOutput(const Arguments &args, int status)
@@ -269,5 +286,5 @@ int main(int argc, char **argv)
         std::printf("usage: %s\n\n%s\n", command->usage, command->help);
         return ExitOk;
     }
-    return FinishOutput(args, RunSubcommand(args));
+    return FinishOutput(args, command->run(args));
 }
