@@ -318,6 +318,10 @@ int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixP
         DebugLog("ThesSq_Init: %s is not writable", outPath);
         return LEXOVA_FILE_WRITE_ERR;
     }
+    if (step == ReplaceNotRegularFile) {
+        DebugLog("ThesSq_Init: %s is not a regular file", outPath);
+        return LEXOVA_FILE_CREATION_ERR;
+    }
     if (step != ReplaceDone) {
         DebugLog("ThesSq_Init: can't open %s; errno=%ld", state->replacement.temporaryPath, long(errno));
         return LEXOVA_FILE_CREATION_ERR;
@@ -461,6 +465,9 @@ int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size)
         return LEXOVA_FILE_RENAME_ERR;
     case ReplaceNotWritable:
         DebugLog("ThesSq_End: %s is not writable", state->outputName);
+        return LEXOVA_FILE_WRITE_ERR;
+    case ReplaceNotRegularFile:
+        DebugLog("ThesSq_End: %s is not a regular file", state->outputName);
         return LEXOVA_FILE_WRITE_ERR;
     case ReplaceNoTemporary:
     case ReplaceWriteFailed:

@@ -17,13 +17,17 @@
 struct CThesHandle;
 struct CThesIndex;
 
-// What an index was built from: the file's identity, size and modification time.
+// What an index was built from: the file's identity, size, modification time and
+// change time (which no program can set back, so a same-size rewrite with the
+// modification time restored is a new stamp too).
 struct CThesFileStamp {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = -1;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
     bool operator==(const CThesFileStamp &other) const = default;
 };
 

@@ -656,6 +656,8 @@ bool CThesIndex_ReadStamp(int descriptor, CThesFileStamp *stamp)
     stamp->size = int64_t(info.st_size);
     stamp->modifiedSeconds = int64_t(info.st_mtim.tv_sec);
     stamp->modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
+    stamp->changedSeconds = int64_t(info.st_ctim.tv_sec);
+    stamp->changedNanoseconds = int64_t(info.st_ctim.tv_nsec);
     return true;
 }
 

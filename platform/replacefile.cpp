@@ -131,7 +131,8 @@ void nameTemporary(FileReplacement *replacement, const char *temporaryPrefix)
 bool sameFile(const FileIdentity &read, const struct stat &now)
 {
     return read.device == now.st_dev && read.inode == now.st_ino && read.size == now.st_size &&
-           read.modified.tv_sec == now.st_mtim.tv_sec && read.modified.tv_nsec == now.st_mtim.tv_nsec;
+           read.modified.tv_sec == now.st_mtim.tv_sec && read.modified.tv_nsec == now.st_mtim.tv_nsec &&
+           read.changed.tv_sec == now.st_ctim.tv_sec && read.changed.tv_nsec == now.st_ctim.tv_nsec;
 }
 
 // True when the user may write the file at path. Root passes every access check, so
@@ -143,12 +144,17 @@ bool userMayWrite(const char *path, const struct stat &info)
     return geteuid() != 0 || (info.st_mode & 0222) != 0;
 }
 
-// Whether the target may be replaced now: ReplaceDone, ReplaceNotWritable (errno
-// EACCES) or ReplaceChangedSinceRead (errno ESTALE).
+// Whether the target may be replaced now: ReplaceDone, ReplaceNotRegularFile (errno
+// EISDIR or EINVAL), ReplaceNotWritable (errno EACCES) or ReplaceChangedSinceRead
+// (errno ESTALE).
 ReplaceStep checkTarget(const FileReplacement *replacement)
 {
     struct stat now{};
     bool exists = lstat(replacement->targetPath, &now) == 0;
+    if (exists && !S_ISREG(now.st_mode)) {
+        errno = S_ISDIR(now.st_mode) ? EISDIR : EINVAL;
+        return ReplaceNotRegularFile;
+    }
     if (exists && !userMayWrite(replacement->targetPath, now)) {
         errno = EACCES;
         return ReplaceNotWritable;
@@ -245,6 +251,7 @@ FileIdentity FileIdentity_OfDescriptor(int descriptor)
     identity.inode = info.st_ino;
     identity.size = info.st_size;
     identity.modified = info.st_mtim;
+    identity.changed = info.st_ctim;
     return identity;
 }
 
@@ -297,18 +304,27 @@ ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, After
     // An earlier write that failed left its errno; nothing here may change it first.
     int error = errno;
     bool failed = std::ferror(stream) != 0;
+    // The new file's identity is read after the rename, which sets its change time;
+    // a descriptor kept open past the stream's close lets it be read then.
+    int newFile = -1;
     if (!failed) {
         errno = 0;
         failed = std::fflush(stream) != 0 || fsync(fileno(stream)) != 0;
         error = errno;
-        replacement->written = FileIdentity_OfDescriptor(fileno(stream)); // final: nothing is written after
+        if (!failed && (newFile = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0)) < 0) {
+            failed = true;
+            error = errno;
+        }
     }
     if (std::fclose(stream) != 0 && !failed) {
         failed = true;
         error = errno;
     }
-    if (failed)
+    if (failed) {
+        if (newFile >= 0)
+            close(newFile);
         return giveUp(replacement, ReplaceWriteFailed, error ? error : EIO, true);
+    }
 
     int lock = lockTarget(replacement->targetPath);
     ReplaceStep allowed = checkTarget(replacement);
@@ -316,6 +332,9 @@ ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, After
                    renameat(replacement->folderDescriptor, baseName(replacement->temporaryPath),
                             replacement->folderDescriptor, baseName(replacement->targetPath)) == 0;
     error = errno;
+    if (renamed)
+        replacement->written = FileIdentity_OfDescriptor(newFile); // final: nothing is written after
+    close(newFile);
     if (lock >= 0)
         close(lock); // releases the lock
     if (allowed != ReplaceDone)

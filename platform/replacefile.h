@@ -13,11 +13,16 @@
 // - The data is written, flushed, synced and closed, every error checked, then
 //   renamed over the target, then the folder is synced. A link is kept and its
 //   destination replaced.
+// - Only a regular file is replaced: a target that exists and is anything else (a
+//   device node, a FIFO, a folder, a socket; after following links) is refused before
+//   anything is written, so that no writer turns /dev/null into a file.
 // - A target that exists and that the user may not write is not replaced; for root,
 //   who passes every access check, that is a target without any write permission bit.
 // - When the caller gives the identity of the file it read, a target that is no
-//   longer that file (another device, inode, size or modification time, or gone) is
-//   not replaced. An advisory lock (flock) on the target covers this check and the
+//   longer that file (another device, inode, size, modification or change time, or
+//   gone) is not replaced. The change time is set by the system on every write and
+//   cannot be set back, so a same-size rewrite with its modification time restored
+//   is seen too. An advisory lock (flock) on the target covers this check and the
 //   rename.
 // - The old file is never deleted or truncated: on any failure the temporary is
 //   removed and the target is untouched, except that a caller may keep the complete
@@ -42,6 +47,7 @@ struct FileIdentity {
     ino_t inode;
     off_t size;
     timespec modified;
+    timespec changed; // st_ctim: no program can set it back
 };
 
 // The identity of the open file descriptor (known false when fstat fails).
@@ -54,6 +60,7 @@ enum ReplaceStep {
     ReplaceWriteFailed,      // writing, flushing, syncing or closing the temporary, or syncing the folder
     ReplaceRenameFailed,     // the rename over the target
     ReplaceNotWritable,      // the target exists and the user may not write it
+    ReplaceNotRegularFile,   // the target exists and is not a regular file (errno EISDIR for a folder, else EINVAL)
     ReplaceChangedSinceRead, // the target is no longer the file that was read
 };
 
@@ -83,8 +90,8 @@ ReplaceStep ReplaceFile_Begin(FileReplacement *replacement, const char *target, 
 // Finishes a replacement: checks stream for an earlier write error, flushes, syncs
 // and closes it (it is closed whatever happens), then renames the temporary over the
 // target under a lock and syncs the folder. ReplaceDone, with written set; or
-// ReplaceWriteFailed, ReplaceRenameFailed, ReplaceNotWritable, ReplaceChangedSinceRead
-// with errno set and the temporary removed (kept after a failed rename when asked).
+// ReplaceWriteFailed, ReplaceRenameFailed, ReplaceNotRegularFile, ReplaceNotWritable,
+// ReplaceChangedSinceRead with errno set and the temporary removed (kept after a failed rename when asked).
 // A failed folder sync comes after the rename: the new file is then in place, but
 // ReplaceWriteFailed says its name may not survive a power cut.
 ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, AfterFailedRename afterFailedRename);

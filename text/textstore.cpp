@@ -400,6 +400,9 @@ int16_t TThes_Save(TThes *thes)
     case ReplaceNotWritable:
         DebugLog("TThes_Save: %s is not writable", thes->fileName);
         return LEXOVA_FILE_WRITE_ERR;
+    case ReplaceNotRegularFile:
+        DebugLog("TThes_Save: %s is not a regular file", thes->fileName);
+        return LEXOVA_FILE_WRITE_ERR;
     case ReplaceChangedSinceRead:
         DebugLog("TThes_Save: %s changed since it was read", thes->fileName);
         return LEXOVA_FILE_WRITE_ERR;

@@ -365,6 +365,35 @@ TEST_F(IndexTest, FollowsAFileRewrittenInPlace)
     EXPECT_EQ(CThesIndex_Count(), 0);
 }
 
+// A same-size rewrite with the modification time set back (as `touch -r` does): the
+// change time, which no program can set back, still tells the index.
+TEST_F(IndexTest, FollowsASameSizeRewriteWithItsTimeSetBack)
+{
+    std::mt19937 random(7);
+    std::vector<Category> categories = generateCategories(random, 20);
+    std::string path = box.write("touched.tth", fileOf(categories, Damage::None, random));
+    CThesHandle *handle = open(path);
+    std::vector<std::string> probes = differential::Probes(handle, 60);
+    ASSERT_EQ(differential::Compare(handle, probes), "");
+    ASSERT_NE(handle->index, nullptr);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    // The words' encodings are drawn at random: draw until one has the old size.
+    std::string swapped;
+    for (int draw = 0; draw < 5000 && swapped.size() != size_t(before.st_size); ++draw)
+        swapped = fileOf(categories, Damage::RecordsSwapped, random);
+    ASSERT_EQ(swapped.size(), size_t(before.st_size));
+    FILE *file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(swapped.data(), 1, swapped.size(), file), swapped.size());
+    std::fclose(file);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(differential::Compare(handle, probes), "");
+    EXPECT_EQ(handle->index, nullptr); // records out of order: the scan answers
+    CThes_Close(handle);
+}
+
 TEST_F(IndexTest, HandlesOnTheSameFileShareOneIndexUntilTheLastCloses)
 {
     std::mt19937 random(11);

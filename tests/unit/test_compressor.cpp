@@ -9,12 +9,14 @@
 #include "engine/session.h"
 #include "lexova.h"
 #include "platform/debugger.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 #include "tests/unit/name_list.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -443,22 +445,53 @@ TEST_F(CompressorTest, EndReplacesTheOldOutputAndKeepsItWhenTheRenameFails)
     ASSERT_EQ(compress({":a.n\nant\n"}), 0);
     EXPECT_TRUE(IsCompressedFile(output.c_str()));
 
-    // A folder at the output name cannot be replaced: -12, and it stays as it was.
-    output = box.path("folder.tth");
-    ::mkdir(output.c_str(), 0755);
+    // In a folder with the sticky bit only a file's owner may rename over it: a user
+    // who may write the output (0666) but does not own it gets as far as the rename.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the output to another user";
+    std::filesystem::permissions(box.folder(), std::filesystem::perms(0755));
+    std::filesystem::create_directories(box.path("shared"));
+    std::filesystem::permissions(box.path("shared"), std::filesystem::perms(01777));
+    output = box.write("shared/out.tth", "old");
+    ASSERT_EQ(::chmod(output.c_str(), 0666), 0);
+    int status = RunInChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 100;
+        DebuggerCapture capture;
+        if (ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()) != 0)
+            return 1;
+        std::string temporary = state.replacement.temporaryPath;
+        if (ThesSq_End(&state, nullptr, 0) != -12)
+            return 2;
+        if (!capture.hasLine("ThesSq_End: error renaming " + temporary + " to " + output + "; errno=1"))
+            return 3;
+        // The complete new output is kept where the log line says: it is the only copy.
+        if (!IsCompressedFile(temporary.c_str()) || Sandbox::read(temporary).size() != 4147u)
+            return 4;
+        return state.output == nullptr && ThesSq_End(&state, nullptr, 0) == -9 ? 0 : 5; // the compression is over
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Sandbox::read(output), "old");
+}
+
+TEST_F(CompressorTest, AnOutputThatIsNotARegularFileIsNeverReplaced)
+{
+    // A folder or a FIFO at the output name: refused at once, nothing written.
+    std::string folder = box.path("folder.tth");
+    ::mkdir(folder.c_str(), 0755);
     box.write("folder.tth/inside", "kept");
-    DebuggerCapture capture;
-    ASSERT_EQ(ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()), 0);
-    std::string temporary = state.replacement.temporaryPath;
-    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -12);
-    EXPECT_TRUE(capture.hasLine("ThesSq_End: error renaming " + temporary + " to " + output + "; errno=21"))
-        << capture.text();
+    std::string fifo = box.path("fifo.tth");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string &target : {folder, fifo}) {
+        DebuggerCapture capture;
+        EXPECT_EQ(ThesSq_Init(&state, target.c_str(), prefixes.c_str(), suffixes.c_str()), -6) << target;
+        EXPECT_TRUE(capture.hasLine("ThesSq_Init: " + target + " is not a regular file")) << capture.text();
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(Sandbox::read(box.path("folder.tth/inside")), "kept");
-    // The complete new output is kept where the log line says: it is the only copy.
-    EXPECT_TRUE(IsCompressedFile(temporary.c_str()));
-    EXPECT_EQ(Sandbox::read(temporary).size(), 4147u);
-    EXPECT_EQ(state.output, nullptr);
-    EXPECT_EQ(ThesSq_End(&state, nullptr, 0), -9); // the compression is over
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(CompressorTest, AnOutputThatIsNotWritableIsNeverReplaced)

@@ -1,6 +1,7 @@
 // Replacing a file through a temporary beside it: unique temporaries (also from two
 // processes at once), modes and owners kept, links kept and their destinations
-// replaced, the refusals (not writable, changed since read, too long) and every
+// replaced, the refusals (not a regular file, not writable, changed since read,
+// too long) and every
 // failure leaving the old file and no temporary.
 #include "platform/replacefile.h"
 #include "tests/child.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -17,7 +19,9 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -302,7 +306,33 @@ TEST(ReplaceFile, EveryRefusalAndFailureLeavesTheOldFileAndNoTemporary)
              box.write("my.txt/inside", "old\n");
              return box.path("my.txt");
          },
-         ReplaceDone, ReplaceRenameFailed, EISDIR},
+         ReplaceNotRegularFile, ReplaceDone, EISDIR},
+        {"a FIFO at the target",
+         [](Sandbox &box, FileIdentity &) {
+             std::string target = box.path("my.fifo");
+             mkfifo(target.c_str(), 0644);
+             return target;
+         },
+         ReplaceNotRegularFile, ReplaceDone, EINVAL},
+        {"a link to a FIFO",
+         [](Sandbox &box, FileIdentity &) {
+             mkfifo(box.path("my.fifo").c_str(), 0644);
+             symlink("my.fifo", box.path("my.txt").c_str());
+             return box.path("my.txt");
+         },
+         ReplaceNotRegularFile, ReplaceDone, EINVAL},
+        {"a socket at the target",
+         [](Sandbox &box, FileIdentity &) {
+             std::string target = box.path("my.sock");
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", target.c_str());
+             int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+             bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address);
+             close(descriptor);
+             return target;
+         },
+         ReplaceNotRegularFile, ReplaceDone, EINVAL},
         {"a folder that is not there",
          [](Sandbox &box, FileIdentity &) { return box.path("missing/my.txt"); }, ReplaceNoTemporary, ReplaceDone,
          ENOENT},
@@ -323,6 +353,18 @@ TEST(ReplaceFile, EveryRefusalAndFailureLeavesTheOldFileAndNoTemporary)
              read = identityOf(target);
              fs::remove(target);
              box.write("my.txt", "old\n");
+             return target;
+         },
+         ReplaceChangedSinceRead, ReplaceDone, ESTALE},
+        {"rewritten at the same size with its modification time set back",
+         [](Sandbox &box, FileIdentity &read) {
+             std::string target = box.write("my.txt", "old\n");
+             read = identityOf(target);
+             struct stat before{};
+             stat(target.c_str(), &before);
+             std::ofstream(target) << "odd\n";
+             timespec times[2] = {before.st_atim, before.st_mtim};
+             utimensat(AT_FDCWD, target.c_str(), times, 0);
              return target;
          },
          ReplaceChangedSinceRead, ReplaceDone, ESTALE},
@@ -417,13 +459,26 @@ TEST(ReplaceFile, WriteFailuresAndAbandoningRemoveTheTemporary)
 
 TEST(ReplaceFile, ACompleteTemporaryCanBeKeptAfterAFailedRename)
 {
+    // In a folder with the sticky bit only a file's owner may rename over it: a user
+    // who may write the file (0666) but does not own it gets as far as the rename.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folder's file to another user";
     Sandbox box;
-    box.write("out/inside", "kept");
-    Outcome outcome = replace(box.path("out"), "the only copy\n", nullptr, AfterFailedRename::KeepTemporary);
-    EXPECT_EQ(outcome.committed, ReplaceRenameFailed);
-    EXPECT_EQ(outcome.error, EISDIR);
-    EXPECT_EQ(Sandbox::read(outcome.temporary), "the only copy\n");
-    EXPECT_EQ(Sandbox::read(box.path("out/inside")), "kept");
+    fs::permissions(box.folder(), fs::perms(0755));
+    fs::create_directories(box.path("shared"));
+    fs::permissions(box.path("shared"), fs::perms(01777));
+    std::string target = box.write("shared/out", "kept\n");
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    int status = asAnotherUser([&] {
+        Outcome outcome = replace(target, "the only copy\n", nullptr, AfterFailedRename::KeepTemporary);
+        bool kept = outcome.committed == ReplaceRenameFailed && outcome.error == EPERM &&
+                    Sandbox::read(outcome.temporary) == "the only copy\n";
+        return kept ? 0 : 1;
+    });
+    ASSERT_NE(status, couldNotSwitchUser) << "could not become another user";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Sandbox::read(target), "kept\n");
+    EXPECT_EQ(temporariesIn(box.path("shared")).size(), 1u);
 }
 
 } // namespace

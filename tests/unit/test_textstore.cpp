@@ -637,10 +637,10 @@ TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)
     std::string folder = sandbox.path("ro");
     fs::create_directories(folder);
     std::string path = sandbox.write("ro/my.txt", fixture("sample.txt"));
+    fs::permissions(path, fs::perms(0666)); // before the reading: a change of mode is a change of the file
     ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
     ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
     fs::permissions(sandbox.folder(), fs::perms(0755));
-    fs::permissions(path, fs::perms(0666));
     fs::permissions(folder, fs::perms(0555));
     int status = saveWithoutPrivileges(thes, "TThes_Save: can't open ", folder + "/AALEXOVA.TMP", "; errno=13");
     fs::permissions(folder, fs::perms(0755));
@@ -686,6 +686,7 @@ TEST_F(StoreTest, AFileChangedSinceItWasReadIsNotOverwritten)
     struct Case {
         const char *change;
         std::function<void(const std::string &)> apply;
+        const char *logged = " changed since it was read";
     } cases[] = {
         {"rewritten in place", [](const std::string &path) { std::ofstream(path) << ":x.n\ny\n"; }},
         {"replaced by another file",
@@ -703,6 +704,15 @@ TEST_F(StoreTest, AFileChangedSinceItWasReadIsNotOverwritten)
          [](const std::string &path) {
              fs::remove(path);
              fs::create_directories(path + "/inside");
+         },
+         " is not a regular file"},
+        {"rewritten at the same size with its time set back",
+         [](const std::string &path) {
+             auto time = fs::last_write_time(path);
+             std::string same = Sandbox::read(path);
+             same[same.size() - 2] ^= 1;
+             std::ofstream(path) << same;
+             fs::last_write_time(path, time);
          }},
     };
     for (const Case &c : cases) {
@@ -715,7 +725,7 @@ TEST_F(StoreTest, AFileChangedSinceItWasReadIsNotOverwritten)
         std::string changed = fs::is_regular_file(path) ? Sandbox::read(path) : "";
         DebuggerCapture capture;
         EXPECT_EQ(TThes_Save(store), LEXOVA_FILE_WRITE_ERR) << c.change;
-        EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + " changed since it was read")) << c.change << capture.text();
+        EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + c.logged)) << c.change << capture.text();
         EXPECT_EQ(fs::is_regular_file(path) ? Sandbox::read(path) : "", changed) << c.change;
         EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AALEXOVA.TMP"), std::vector<std::string>{}) << c.change;
         TThes_Close(store);

@@ -174,6 +174,9 @@ bool WriteFileThroughTemporary(const std::string &path, const std::function<bool
     case ReplaceNotWritable:
         error = "cannot replace " + path + ": it is not writable";
         return false;
+    case ReplaceNotRegularFile:
+        error = "cannot replace " + path + ": it is not a regular file";
+        return false;
     case ReplaceChangedSinceRead: // not checked: nothing was read from path
         break;
     }

@@ -49,10 +49,12 @@ struct FileIdentity {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified = {};
+    timespec changed = {}; // no program can set it back
     bool operator==(const FileIdentity &other) const
     {
         return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
 };
 
@@ -61,7 +63,7 @@ bool IdentityOf(const std::string &path, FileIdentity &identity)
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
         return false;
-    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     return true;
 }
 
