@@ -1,6 +1,6 @@
-// Layer: compressed/ is the compressed store (format primitives, reader and
-// suggestion scan, compressor); it stands on base/, and the compressor reads text
-// files through text/'s reader. Nothing here knows sessions or the exports.
+// Layer: compressed/ is the compressed store (format primitives, reader, index and
+// suggestion scan); it stands on base/ and platform/ and knows neither the text store nor
+// sessions and the exports.
 //
 // The compressed thesaurus file: a plain 136-byte header, four prefix and suffix
 // tables, then one category record per category in ascending order of name, all

@@ -1,10 +1,31 @@
 // The three exports of compression: each checks the session id and hands the
-// session's compressor state to the compressor.
+// session's compressor state to the compressor. The states are kept here, one per
+// session id, so no other engine file needs the compressor.
+#include "engine/compression.h"
+
 #include "base/log.h"
+#include "convert/compressor.h"
 #include "engine/session.h"
 #include "include/lexova.h"
 #include "platform/librarylock.h"
-#include "compressed/compressor.h"
+
+#include <cstring>
+
+namespace {
+
+// The compressor's state of each session id; all zero while no compression is
+// under way (a new session's).
+ThesSqState compressorStates[MaxSessions];
+
+} // namespace
+
+void Compression_Abandon(int16_t sid)
+{
+    if (sid < 0 || sid >= MaxSessions)
+        return;
+    ThesSq_Abort(&compressorStates[sid]);
+    std::memset(&compressorStates[sid], 0, sizeof compressorStates[sid]);
+}
 
 extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath,
                                        const char *suffixPath)
@@ -17,7 +38,7 @@ extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const c
         DebugLog("Lexova_CompressInit: no file name");
         return LEXOVA_FILE_OPEN_ERR;
     }
-    return ThesSq_Init(&session->compressor, outPath, prefixPath, suffixPath);
+    return ThesSq_Init(&compressorStates[sid], outPath, prefixPath, suffixPath);
 }
 
 extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize,
@@ -27,7 +48,7 @@ extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *
     Session *session = Session_Find(sid, "Lexova_CompressFile");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    return ThesSq_File(&session->compressor, textPath, catBuf, catSize, wordBuf, wordSize);
+    return ThesSq_File(&compressorStates[sid], textPath, catBuf, catSize, wordBuf, wordSize);
 }
 
 extern "C" int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size)
@@ -36,5 +57,5 @@ extern "C" int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size)
     Session *session = Session_Find(sid, "Lexova_CompressEnd");
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    return ThesSq_End(&session->compressor, buf, size);
+    return ThesSq_End(&compressorStates[sid], buf, size);
 }

@@ -2,6 +2,7 @@
 // the version. The table is library-wide: a session id is valid for any caller.
 #include "engine/session.h"
 
+#include "engine/compression.h"
 #include "include/lexova.h"
 #include "platform/librarylock.h"
 #include "base/alloc.h"
@@ -109,7 +110,7 @@ extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
         if (closed < 0 && result == 0)
             result = closed;
     }
-    ThesSq_Abort(&session->compressor); // a compression left running is abandoned
+    Compression_Abandon(sid); // a compression left running is abandoned
     SortedList_Free(session->catList);
     SortedList_Free(session->synList);
     Lexova_Release(session);

@@ -1,13 +1,13 @@
 // Layer: engine/ holds sessions, thesaurus slots and the exports; it reaches the
 // stores only through ThesStore (base/store.h), and engine/stores.cpp alone picks
 // a store for a file. Includes run one way: dialogs, demo and tools -> host ->
-// engine -> stores (compressed/, text/) -> base/ -> platform/.
+// engine -> convert/ -> stores (compressed/, text/) -> base/ -> platform/.
 //
 // The session table: sixteen library-wide sessions, each with its result lists,
-// its suggestions, sixteen thesaurus slots and the compressor's state.
+// its suggestions and sixteen thesaurus slots (a session's compression is kept by
+// engine/compression.cpp, the one engine file that includes the compressor).
 #pragma once
 
-#include "compressed/compressor.h"
 #include "base/sortedlist.h"
 #include "base/store.h"
 #include "base/suggestion.h"
@@ -28,7 +28,6 @@ struct Session {
     uint16_t suggNext; // next suggestion to hand out
     SortedList *synList; // words last produced, or nullptr
     ThesSlot thes[MaxSlots];
-    ThesSqState compressor;
 };
 
 // The session of sid, or nullptr when sid is outside 0..15 or its entry is empty.

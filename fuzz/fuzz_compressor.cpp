@@ -2,7 +2,7 @@
 // table and a text thesaurus (separated by "\n====\n"); the compressor writes a
 // compressed thesaurus from them, which must then open and be scanned cleanly, and
 // give back every category with exactly the words the text reader took.
-#include "compressed/compressor.h"
+#include "convert/compressor.h"
 #include "compressed/reader.h"
 #include "compressed/suggest.h"
 #include "base/names.h"

@@ -2,7 +2,7 @@
 // source tree: a compressed thesaurus made by the compressor (header removed, as
 // the reader target adds its own), text thesauri, compressor inputs, profiles and
 // scoring pairs. Usage: make_seeds <source folder> <seed folder>.
-#include "compressed/compressor.h"
+#include "convert/compressor.h"
 #include "compressed/format.h"
 
 #include <cstdio>

@@ -25,8 +25,7 @@ declare -A allowed=(
   [base]="platform"
   [forms]="base platform"
   [text]="base platform"
-  # The compressor still lives here until it has a room of its own (convert/).
-  [compressed]="text base platform"
+  [compressed]="base platform"
   [convert]="compressed text base platform"
   [engine]="convert forms compressed text base platform"
   [host]="engine forms compressed text base platform"

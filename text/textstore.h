@@ -1,5 +1,6 @@
 // Layer: text/ is the text store (file reader and writer, the editable store); it
-// stands on base/ only.
+// stands on base/ and platform/ (regular files, file replacement) and knows
+// neither the compressed store nor sessions and the exports.
 //
 // The text store: one open text thesaurus held whole in memory. Lookups and edits
 // work on memory only; TThes_Save writes the file back through a temporary file

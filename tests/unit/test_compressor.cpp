@@ -1,7 +1,7 @@
 // The compressor: table loading, the encoder's worked examples, the exact bytes
 // written, order checks and failures with their log lines, the temporary file's
 // life, and round trips text -> compressed -> reader.
-#include "compressed/compressor.h"
+#include "convert/compressor.h"
 #include "compressed/reader.h"
 #include "tests/unit/compressed_fixture.h"
 #include "base/alloc.h"

@@ -4,7 +4,7 @@
 // in the output's folder (platform/replacefile.h), renamed over the output only once
 // it was written, synced and closed without error, so a failed or abandoned
 // compression never touches the old output file.
-#include "compressed/compressor.h"
+#include "convert/compressor.h"
 
 #include "base/log.h"
 #include "base/names.h"

@@ -1,5 +1,10 @@
-// The compressor's working state inside a session, and the compressor's
-// operations. All zero in a new session, which means no compression is under way.
+// Layer: convert/ turns one thesaurus format into another: the compressor reads
+// text thesauri (text/) and writes a compressed one (compressed/). It stands above
+// both stores, so the stores are peers that know nothing of each other; only the
+// engine's compression exports include it.
+//
+// The compressor's working state for one session, and the compressor's
+// operations. All zero in a new state, which means no compression is under way.
 #pragma once
 
 #include "compressed/format.h"

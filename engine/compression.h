@@ -1,0 +1,10 @@
+// A session's compression, as the session table sees it: the compressor's state
+// of each session is kept by engine/compression.cpp, so that only that file
+// includes the compressor (convert/).
+#pragma once
+
+#include <cstdint>
+
+// Abandons the compression of session sid if one is under way (its temporary file
+// goes) and leaves the state as a new session finds it.
+void Compression_Abandon(int16_t sid);
