@@ -1,5 +1,11 @@
 // Diagnostic log. The file is opened and closed for every line, so it can be
 // read, moved or removed between calls; a file that cannot be opened gets nothing.
+//
+// Locking: any thread may log at any time. fileNameLock guards the log file's name
+// only; it is held to copy or change the name, never while the file is written.
+// Each line goes out whole in one piece: one write to the debugger output (whose
+// own lock keeps lines apart) and one append to the file, so the lines of threads
+// logging at once never mix.
 #include "base/log.h"
 
 #include "platform/debugger.h"
@@ -9,6 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +28,20 @@ const int maxFileName = PATH_MAX - 1;
 // path inside a format) are kept whole up to this size, then cut.
 const int maxMessage = 1024;
 
-char logFileName[maxFileName + 1] = "";
+std::mutex fileNameLock;
+char logFileName[maxFileName + 1] = ""; // guarded by fileNameLock
+
+// Appends text to the file named name in one write (O_APPEND keeps it whole beside
+// other writers); nothing when the file cannot be opened.
+void appendToFile(const char *name, const char *text, size_t length)
+{
+    int file = open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0)
+        return;
+    ssize_t written = write(file, text, length);
+    (void)written; // nothing reads the log back: a short write is only a short line
+    close(file);
+}
 
 } // namespace
 
@@ -27,6 +49,7 @@ void SetDebugFile(const char *name)
 {
     if (!name || std::strlen(name) > size_t(maxFileName))
         name = "";
+    std::lock_guard<std::mutex> guard(fileNameLock);
     std::snprintf(logFileName, sizeof logFileName, "%s", name);
 }
 
@@ -45,15 +68,21 @@ void DebugLog(const char *format, ...)
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
 
-    OutputDebugString(stamp);
-    OutputDebugString(message);
-    OutputDebugString("\r\n");
+    // The line as the debugger output shows it (CR LF) and as the file keeps it (LF).
+    // The buffer holds the longest stamp and message, so the line is never cut.
+    char line[sizeof stamp + maxMessage + 2];
+    int length = std::snprintf(line, sizeof line, "%s%s\r\n", stamp, message);
+    if (length < 2)
+        return;
+    OutputDebugString(line);
 
-    if (logFileName[0] == '\0')
+    char fileName[maxFileName + 1];
+    {
+        std::lock_guard<std::mutex> guard(fileNameLock);
+        std::memcpy(fileName, logFileName, sizeof fileName);
+    }
+    if (fileName[0] == '\0')
         return;
-    std::FILE *file = std::fopen(logFileName, "a");
-    if (!file)
-        return;
-    std::fprintf(file, "%s%s\n", stamp, message);
-    std::fclose(file);
+    line[length - 2] = '\n';
+    appendToFile(fileName, line, size_t(length - 1));
 }
