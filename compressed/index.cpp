@@ -1,6 +1,7 @@
-// The in-memory index of a compressed thesaurus: sharing between handles, the
-// check that the file is still what was indexed, and the answers. The layout is
-// in compressed/indexlayout.h and the build in compressed/indexbuild.cpp. The
+// The in-memory index of a compressed thesaurus: the check that the file is still
+// what was indexed, and the answers. The sharing between handles is in
+// compressed/indexcache.cpp, the layout in compressed/indexlayout.h and the build
+// in compressed/indexbuild.cpp. The
 // answers follow the scan's rules, which on a well-formed file reduce to plain
 // membership, a binary search and one pass over the distinct words.
 #include "compressed/index.h"
@@ -9,39 +10,42 @@
 #include "base/log.h"
 #include "base/names.h"
 #include "base/workerteam.h"
+#include "compressed/indexcache.h"
 #include "compressed/indexlayout.h"
 #include "compressed/reader.h"
 #include "include/lexova.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-CThesIndex *sharedIndexes = nullptr;
-bool indexesAllowed = true;
-int buildWorkers = 0; // 0: as many as the file and the processors warrant
+// Test switches, read by every session's lookups.
+std::atomic<bool> indexesAllowed{true};
+std::atomic<int> buildWorkers{0}; // 0: as many as the file and the processors warrant
 
 // A build is spread over one thread per this many bytes of the file, at most eight.
 const unsigned long long bytesPerWorker = 256 * 1024;
 const int maxWorkers = 8;
 
-CThesIndex *findShared(const CThesFileStamp &stamp, const CThesHandle *handle)
-{
-    for (CThesIndex *index = sharedIndexes; index; index = index->next)
-        if (index->stamp == stamp && index->firstRecord == handle->firstRecord &&
-            std::memcmp(&index->tables, &handle->tables, sizeof index->tables) == 0)
-            return index;
-    return nullptr;
-}
+// What the cache hands to buildIndex: the handle whose lookup asked, and the stamp
+// it read.
+struct BuildRequest {
+    CThesHandle *handle;
+    const CThesFileStamp *stamp;
+};
 
-CThesIndex *buildIndex(CThesHandle *handle, const CThesFileStamp &stamp, CThesIndexOutcome *outcome)
+CThesIndex *buildIndex(void *context, CThesIndexOutcome *outcome)
 {
+    const BuildRequest &request = *static_cast<const BuildRequest *>(context);
+    const CThesFileStamp &stamp = *request.stamp;
     int workers = buildWorkers;
     if (workers <= 0)
         workers = WorkerTeam_MembersFor(uint64_t(std::max<int64_t>(stamp.size, 0)), bytesPerWorker, maxWorkers);
-    return CThesIndex_Build(fileno(handle->stream), stamp, handle->firstRecord, handle->tables, workers, outcome);
+    return CThesIndex_Build(fileno(request.handle->stream), stamp, request.handle->firstRecord,
+                            request.handle->tables, workers, outcome);
 }
 
 } // namespace
@@ -64,34 +68,17 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
     }
     if (handle->unindexable == stamp)
         return nullptr;
-    CThesIndex *index = findShared(stamp, handle);
+    BuildRequest request = {handle, &stamp};
+    CThesIndexOutcome outcome;
+    CThesIndex *index =
+        CThesIndexCache_Acquire(stamp, handle->firstRecord, handle->tables, buildIndex, &request, &outcome);
     if (!index) {
-        CThesIndexOutcome outcome;
-        index = buildIndex(handle, stamp, &outcome);
-        if (!index) {
-            if (outcome == CThesIndexOutcome::NotWellFormed || outcome == CThesIndexOutcome::TooLarge)
-                handle->unindexable = stamp;
-            return nullptr;
-        }
-        index->next = sharedIndexes;
-        sharedIndexes = index;
+        if (outcome == CThesIndexOutcome::NotWellFormed || outcome == CThesIndexOutcome::TooLarge)
+            handle->unindexable = stamp;
+        return nullptr;
     }
-    ++index->references;
     handle->index = index;
     return index;
-}
-
-void CThesIndex_Release(CThesIndex *index)
-{
-    if (!index || --index->references > 0)
-        return;
-    for (CThesIndex **link = &sharedIndexes; *link; link = &(*link)->next) {
-        if (*link == index) {
-            *link = index->next;
-            break;
-        }
-    }
-    Lexova_Delete(index);
 }
 
 void CThesIndex_Allow(bool allowed)
@@ -108,14 +95,6 @@ uint64_t CThesIndex_Bytes(const CThesIndex *index)
 {
     return sizeof *index + index->recordBytes + uint64_t(index->blockCount) * 4 + index->wordBytes +
            uint64_t(index->slotCount) * 4;
-}
-
-int CThesIndex_Count()
-{
-    int count = 0;
-    for (const CThesIndex *index = sharedIndexes; index; index = index->next)
-        ++count;
-    return count;
 }
 
 namespace {

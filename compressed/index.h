@@ -39,7 +39,7 @@ struct CThesFileStamp {
 CThesIndex *CThes_CurrentIndex(CThesHandle *handle);
 
 // Drops a reference taken by CThes_CurrentIndex; the last one frees the index.
-// nullptr is ignored.
+// nullptr is ignored. Safe from any thread (compressed/indexcache.cpp).
 void CThesIndex_Release(CThesIndex *index);
 
 // The index's answers, each exactly what the scan function of the same name

@@ -26,8 +26,8 @@ struct CThesIndex {
     CThesFileStamp stamp;
     uint32_t firstRecord = 0;
     CThesTables tables = {};
-    int references = 0;
-    CThesIndex *next = nullptr; // the list of shared indexes
+    int references = 0;         // guarded by the cache's lock (compressed/indexcache.cpp)
+    CThesIndex *next = nullptr; // the cache's list of shared indexes, likewise
 
     OwnedBlock<uint8_t> records;
     uint32_t recordBytes = 0;

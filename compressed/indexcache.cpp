@@ -1,0 +1,131 @@
+// The shared index cache: a list of published indexes with their reference counts,
+// and a list of the builds under way, so that sessions opening the same file at
+// once build its index only once.
+//
+// Locking. cacheLock guards both lists, every index's references and next, and
+// nothing else; it is held only to walk or change the lists, never during a build
+// or any file I/O, and nothing else is taken while it is held (it comes after a
+// session's own lock and before the log's in the order of engine/session.cpp). A
+// published index is never changed again, so its answers are read without a lock:
+// whoever holds a reference reads it freely, and the publication under cacheLock
+// makes the builder's writes visible to every thread that takes a reference
+// afterwards. A thread waiting for another's build waits on buildEnded, with
+// cacheLock let go.
+#include "compressed/indexcache.h"
+
+#include "base/alloc.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// A build under way, on its builder's stack while it is in the list.
+struct PendingBuild {
+    const CThesFileStamp *stamp;
+    uint32_t firstRecord;
+    const CThesTables *tables;
+    PendingBuild *next;
+};
+
+std::mutex cacheLock;
+std::condition_variable buildEnded;
+CThesIndex *sharedIndexes = nullptr; // guarded by cacheLock
+PendingBuild *pendingBuilds = nullptr; // guarded by cacheLock
+
+bool sameFile(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables,
+              const CThesFileStamp &otherStamp, uint32_t otherFirstRecord, const CThesTables &otherTables)
+{
+    return stamp == otherStamp && firstRecord == otherFirstRecord &&
+           std::memcmp(&tables, &otherTables, sizeof tables) == 0;
+}
+
+CThesIndex *findShared(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables)
+{
+    for (CThesIndex *index = sharedIndexes; index; index = index->next)
+        if (sameFile(index->stamp, index->firstRecord, index->tables, stamp, firstRecord, tables))
+            return index;
+    return nullptr;
+}
+
+bool buildPending(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables)
+{
+    for (const PendingBuild *build = pendingBuilds; build; build = build->next)
+        if (sameFile(*build->stamp, build->firstRecord, *build->tables, stamp, firstRecord, tables))
+            return true;
+    return false;
+}
+
+void unlinkPending(PendingBuild *ended)
+{
+    for (PendingBuild **link = &pendingBuilds; *link; link = &(*link)->next) {
+        if (*link == ended) {
+            *link = ended->next;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables,
+                                    CThesIndexBuilder build, void *context, CThesIndexOutcome *outcome)
+{
+    std::unique_lock<std::mutex> lock(cacheLock);
+    for (;;) {
+        if (CThesIndex *index = findShared(stamp, firstRecord, tables)) {
+            ++index->references;
+            *outcome = CThesIndexOutcome::Built;
+            return index;
+        }
+        if (!buildPending(stamp, firstRecord, tables))
+            break;
+        // Another session builds this very index: wait for it rather than build
+        // it twice. A build that gave nothing leaves the next waiter to try.
+        buildEnded.wait(lock);
+    }
+    PendingBuild pending = {&stamp, firstRecord, &tables, pendingBuilds};
+    pendingBuilds = &pending;
+    lock.unlock();
+
+    CThesIndex *built = build(context, outcome);
+
+    lock.lock();
+    unlinkPending(&pending);
+    if (built) {
+        built->references = 1;
+        built->next = sharedIndexes;
+        sharedIndexes = built;
+    }
+    lock.unlock();
+    buildEnded.notify_all();
+    return built;
+}
+
+void CThesIndex_Release(CThesIndex *index)
+{
+    if (!index)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(cacheLock);
+        if (--index->references > 0)
+            return;
+        for (CThesIndex **link = &sharedIndexes; *link; link = &(*link)->next) {
+            if (*link == index) {
+                *link = index->next;
+                break;
+            }
+        }
+    }
+    Lexova_Delete(index); // no longer reachable: freed outside the lock
+}
+
+int CThesIndex_Count()
+{
+    std::lock_guard<std::mutex> guard(cacheLock);
+    int count = 0;
+    for (const CThesIndex *index = sharedIndexes; index; index = index->next)
+        ++count;
+    return count;
+}
