@@ -5,7 +5,6 @@
 #include "base/namerule.h"
 
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 
 #include <cstring>
 
@@ -61,7 +60,6 @@ void CopyToBuffer(char *buf, int len, const char *text)
 
 extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, char *buf, int16_t len)
 {
-    LibraryLock lock;
     CopyToBuffer(buf, len, word);
     if (!buf || len < 1)
         return buf;
@@ -79,7 +77,6 @@ extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, c
 
 extern "C" void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass)
 {
-    LibraryLock lock;
     if (!catName)
         catName = "";
     const char *stop = std::strchr(catName, '.');

@@ -7,14 +7,14 @@
 #include "convert/compressor.h"
 #include "engine/session.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 
 #include <cstring>
 
 namespace {
 
 // The compressor's state of each session id; all zero while no compression is
-// under way (a new session's).
+// under way (a new session's). Each is guarded by its session's lock: only a call
+// holding the session (SessionHold) touches it.
 ThesSqState compressorStates[MaxSessions];
 
 } // namespace
@@ -30,8 +30,8 @@ void Compression_Abandon(int16_t sid)
 extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath,
                                        const char *suffixPath)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_CompressInit");
+    SessionHold hold(sid, "Lexova_CompressInit");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!outPath || !prefixPath || !suffixPath) {
@@ -44,8 +44,8 @@ extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const c
 extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize,
                                        char *wordBuf, int16_t wordSize)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_CompressFile");
+    SessionHold hold(sid, "Lexova_CompressFile");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     return ThesSq_File(&compressorStates[sid], textPath, catBuf, catSize, wordBuf, wordSize);
@@ -53,8 +53,8 @@ extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *
 
 extern "C" int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_CompressEnd");
+    SessionHold hold(sid, "Lexova_CompressEnd");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     return ThesSq_End(&compressorStates[sid], buf, size);

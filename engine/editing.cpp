@@ -4,7 +4,6 @@
 #include "engine/editing.h"
 
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
@@ -16,16 +15,14 @@ namespace {
 // "not text").
 enum class Needs { Editing, Reading };
 
-// The checks every operation with a thesId makes, in order: the session, the slot,
-// what the slot's store allows. Gives 0 and the session and slot, or the first
+// The checks every operation with a thesId makes, in order: the session (held by
+// hold), the slot, what the slot's store allows. Gives 0 and the slot, or the first
 // failing code; operation names the export in the log lines.
-int16_t commonChecks(const char *operation, Needs needs, int16_t sid, int16_t thesId, Session **session,
-                     ThesSlot **slot)
+int16_t commonChecks(const char *operation, Needs needs, const SessionHold &hold, int16_t thesId, ThesSlot **slot)
 {
-    *session = Session_Find(sid, operation);
-    if (!*session)
+    if (!hold.session())
         return LEXOVA_BAD_SESSION_ID_ERR;
-    *slot = Session_Slot(*session, thesId);
+    *slot = Session_Slot(hold.session(), thesId);
     if (!*slot) {
         DebugLog("%s: invalid thesId: %ld", operation, long(thesId));
         return LEXOVA_BAD_THES_ID_ERR;
@@ -50,10 +47,11 @@ int16_t commonChecks(const char *operation, Needs needs, int16_t sid, int16_t th
 int16_t readFirst(const char *operation, int16_t sid, int16_t thesId, SortedList *Session::*list,
                   const char *catName, char *buf, int16_t len)
 {
-    Session *session;
+    SessionHold hold(sid, operation);
     ThesSlot *slot;
-    if (int16_t failed = commonChecks(operation, Needs::Reading, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks(operation, Needs::Reading, hold, thesId, &slot))
         return failed;
+    Session *session = hold.session();
     if (Session_RenewList(&(session->*list)) < 0) {
         DebugLog("%s: out of memory", operation);
         return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -69,10 +67,9 @@ int16_t readFirst(const char *operation, int16_t sid, int16_t thesId, SortedList
 
 extern "C" int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catName, const char *word)
 {
-    LibraryLock lock;
-    Session *session;
+    SessionHold hold(sid, "Lexova_AddWord");
     ThesSlot *slot;
-    if (int16_t failed = commonChecks("Lexova_AddWord", Needs::Editing, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks("Lexova_AddWord", Needs::Editing, hold, thesId, &slot))
         return failed;
     if (!IsValidCatName(catName) || !FitsTextCatName(catName)) {
         DebugLog("Lexova_AddWord: invalid cat name: %s", catName ? catName : "(null)");
@@ -89,10 +86,9 @@ extern "C" int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catNa
 
 extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word)
 {
-    LibraryLock lock;
-    Session *session;
+    SessionHold hold(sid, "Lexova_DelWord");
     ThesSlot *slot;
-    if (int16_t failed = commonChecks("Lexova_DelWord", Needs::Editing, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks("Lexova_DelWord", Needs::Editing, hold, thesId, &slot))
         return failed;
     if (!catName) {
         DebugLog("Lexova_DelWord: invalid cat name: (null)");
@@ -112,10 +108,9 @@ extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catNa
 extern "C" int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catName,
                                              const char *antonym)
 {
-    LibraryLock lock;
-    Session *session;
+    SessionHold hold(sid, "Lexova_SetCategoryAntonym");
     ThesSlot *slot;
-    if (int16_t failed = commonChecks("Lexova_SetCategoryAntonym", Needs::Editing, sid, thesId, &session, &slot))
+    if (int16_t failed = commonChecks("Lexova_SetCategoryAntonym", Needs::Editing, hold, thesId, &slot))
         return failed;
     if (!catName) {
         DebugLog("Lexova_SetCategoryAntonym: invalid cat name: (null)");
@@ -132,13 +127,11 @@ extern "C" int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const 
 
 int16_t Lexova_ReadFirstCategoryName(int16_t sid, int16_t thesId, char *buf, int16_t len)
 {
-    LibraryLock lock;
     return readFirst("Lexova_ReadFirstCategoryName", sid, thesId, &Session::catList, nullptr, buf, len);
 }
 
 int16_t Lexova_ReadNextCategoryName(int16_t sid, char *buf, int16_t len)
 {
-    LibraryLock lock;
     return Session_Next(sid, &Session::catList, buf, len, "Lexova_ReadNextCategoryName",
                         "Lexova_ReadFirstCategoryName");
 }
@@ -146,13 +139,11 @@ int16_t Lexova_ReadNextCategoryName(int16_t sid, char *buf, int16_t len)
 int16_t Lexova_ReadFirstCategoryWord(int16_t sid, int16_t thesId, const char *catName, char *buf,
                                      int16_t len)
 {
-    LibraryLock lock;
     return readFirst("Lexova_ReadFirstCategoryWord", sid, thesId, &Session::synList, catName ? catName : "", buf, len);
 }
 
 int16_t Lexova_ReadNextCategoryWord(int16_t sid, char *buf, int16_t len)
 {
-    LibraryLock lock;
     return Session_Next(sid, &Session::synList, buf, len, "Lexova_ReadNextCategoryWord",
                         "Lexova_ReadFirstCategoryWord");
 }

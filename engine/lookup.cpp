@@ -2,7 +2,6 @@
 // words of a category, the antonym of a category. Results of all slots merge into
 // the session's sorted lists and are handed out by GetFirst/GetNext pairs.
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
@@ -35,8 +34,8 @@ int16_t getFirst(Session *session, SortedList **list, StoreSearch search, const 
 
 extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_GetFirstCategory");
+    SessionHold hold(sid, "Lexova_GetFirstCategory");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!word) {
@@ -49,15 +48,14 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
 
 extern "C" int16_t LEXOVA_GETNEXTCATEGORY(int16_t sid, char *buf, int16_t len)
 {
-    LibraryLock lock;
     return Session_Next(sid, &Session::catList, buf, len, "Lexova_GetNextCategory",
                         "Lexova_GetFirstCategory");
 }
 
 extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char *buf, int16_t len)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_GetFirstSynonym");
+    SessionHold hold(sid, "Lexova_GetFirstSynonym");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!catName) {
@@ -70,15 +68,14 @@ extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char
 
 extern "C" int16_t LEXOVA_GETNEXTSYNONYM(int16_t sid, char *buf, int16_t len)
 {
-    LibraryLock lock;
     return Session_Next(sid, &Session::synList, buf, len, "Lexova_GetNextSynonym",
                         "Lexova_GetFirstSynonym");
 }
 
 extern "C" int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, char *buf, int16_t len)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_GetCategoryAntonym");
+    SessionHold hold(sid, "Lexova_GetCategoryAntonym");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!catName) {

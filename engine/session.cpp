@@ -1,29 +1,70 @@
 // The session table and the three exports that open and close sessions and give
 // the version. The table is library-wide: a session id is valid for any caller.
+//
+// Locking. Exported calls on different sessions run side by side; nothing the
+// library shares is held for long. The locks, from the outermost to the
+// innermost (a thread holding one takes only locks further down the list):
+//
+//   1. the library lock (platform/librarylock.h): the window system, the
+//      dialogs, the settings and the client registry; a modal dialog lets go
+//      of it while it waits for input
+//   2. a session's own lock (here): at most one session at a time
+//   3. the session table lock (here)
+//   4. the shared index cache's lock (compressed/indexcache.cpp)
+//   5. the log's file name lock (base/log.cpp), then the debugger output's
+//      lock (platform/debugger.cpp)
+//
+// A session's own lock is held for the whole of each call on that session, file
+// reads, index builds, saves and compressions included: the calls on one session
+// stay in order, as they always were, and stall no other session. The locks
+// after it (3 to 5) are held only to read or change the little state each
+// guards, never across file I/O, an index build or a save. An index, once built
+// and published, is read without any lock.
 #include "engine/session.h"
 
 #include "engine/compression.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 #include "base/alloc.h"
 #include "base/log.h"
 #include "base/names.h"
+
+#include <mutex>
 
 namespace {
 
 const char *const versionText = "3.11";
 
-Session *sessionTable[MaxSessions];
+// One entry of the table, on a cache line of its own so that sessions on
+// different processors do not slow each other down through their locks.
+struct alignas(64) SessionEntry {
+    std::mutex lock;            // the session's own lock; guards session and all it owns
+    Session *session = nullptr; // the open session, or nullptr
+    bool taken = false;         // guarded by tableLock: the id is given out (open, or opening)
+};
+
+SessionEntry sessionTable[MaxSessions];
+// Guards which ids are taken and resetPending; held only to look at or change them.
+std::mutex tableLock;
 // Set at load; the first open session empties the table and clears it.
 bool resetPending = true;
 
 } // namespace
 
-Session *Session_Get(int sid)
+SessionHold::SessionHold(int16_t sid, const char *operation) : entry(-1), held(nullptr)
 {
-    if (sid < 0 || sid >= MaxSessions)
-        return nullptr;
-    return sessionTable[sid];
+    if (sid >= 0 && sid < MaxSessions) {
+        entry = sid;
+        sessionTable[entry].lock.lock();
+        held = sessionTable[entry].session;
+    }
+    if (!held)
+        DebugLog("%s: invalid sid: %ld", operation, long(sid));
+}
+
+SessionHold::~SessionHold()
+{
+    if (entry >= 0)
+        sessionTable[entry].lock.unlock();
 }
 
 ThesSlot *Session_Slot(Session *session, int thesId)
@@ -48,18 +89,11 @@ int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
     return int16_t(found);
 }
 
-Session *Session_Find(int16_t sid, const char *operation)
-{
-    Session *session = Session_Get(sid);
-    if (!session)
-        DebugLog("%s: invalid sid: %ld", operation, long(sid));
-    return session;
-}
-
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
                      const char *operation, const char *firstOperation)
 {
-    Session *session = Session_Find(sid, operation);
+    SessionHold hold(sid, operation);
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!(session->*list)) {
@@ -69,59 +103,85 @@ int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t
     return Session_HandOut(session->*list, buf, len, false);
 }
 
-extern "C" int16_t LEXOVA_OPENSESSION(void)
+namespace {
+
+// Takes the lowest free id of the table: the id, or -1 when all sixteen are taken.
+int takeFreeId()
 {
-    LibraryLock lock;
+    std::lock_guard<std::mutex> guard(tableLock);
     if (resetPending) {
-        for (Session *&entry : sessionTable)
-            entry = nullptr;
+        for (SessionEntry &entry : sessionTable)
+            entry.taken = false;
         resetPending = false;
     }
-    int sid = 0;
-    while (sid < MaxSessions && sessionTable[sid])
-        ++sid;
-    if (sid == MaxSessions) {
+    for (int sid = 0; sid < MaxSessions; ++sid) {
+        if (!sessionTable[sid].taken) {
+            sessionTable[sid].taken = true;
+            return sid;
+        }
+    }
+    return -1;
+}
+
+void giveBackId(int sid)
+{
+    std::lock_guard<std::mutex> guard(tableLock);
+    sessionTable[sid].taken = false;
+}
+
+} // namespace
+
+extern "C" int16_t LEXOVA_OPENSESSION(void)
+{
+    int sid = takeFreeId();
+    if (sid < 0) {
         DebugLog("Lexova_OpenSession: too many sessions");
         return LEXOVA_TOO_MANY_SESSIONS_ERR;
     }
     Session *session = static_cast<Session *>(Lexova_AllocZero(sizeof(Session)));
     if (!session) {
+        giveBackId(sid);
         DebugLog("Lexova_OpenSession: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    sessionTable[sid] = session;
-    DebugLog("Lexova_OpenSession: session %ld opened", long(sid));
+    {
+        std::lock_guard<std::mutex> guard(sessionTable[sid].lock);
+        sessionTable[sid].session = session;
+        DebugLog("Lexova_OpenSession: session %ld opened", long(sid));
+    }
     return int16_t(sid);
 }
 
 extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_CloseSession");
-    if (!session)
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    // Every slot closes; the first save that failed is what the session reports,
-    // so an edit that never reached its file does not look saved.
     int16_t result = 0;
-    for (int thesId = 0; thesId < MaxSlots; ++thesId) {
-        if (!session->thes[thesId].store)
-            continue;
-        int16_t closed = LEXOVA_CLOSETHESAURUS(sid, int16_t(thesId));
-        if (closed < 0 && result == 0)
-            result = closed;
+    {
+        SessionHold hold(sid, "Lexova_CloseSession");
+        Session *session = hold.session();
+        if (!session)
+            return LEXOVA_BAD_SESSION_ID_ERR;
+        // Every slot closes; the first save that failed is what the session reports,
+        // so an edit that never reached its file does not look saved.
+        for (int thesId = 0; thesId < MaxSlots; ++thesId) {
+            if (!session->thes[thesId].store)
+                continue;
+            int16_t closed = Session_CloseSlot(session, thesId);
+            if (closed < 0 && result == 0)
+                result = closed;
+        }
+        Compression_Abandon(sid); // a compression left running is abandoned
+        SortedList_Free(session->catList);
+        SortedList_Free(session->synList);
+        Lexova_Release(session);
+        sessionTable[sid].session = nullptr;
+        DebugLog("Lexova_CloseSession: Session %ld closed", long(sid));
     }
-    Compression_Abandon(sid); // a compression left running is abandoned
-    SortedList_Free(session->catList);
-    SortedList_Free(session->synList);
-    Lexova_Release(session);
-    sessionTable[sid] = nullptr;
-    DebugLog("Lexova_CloseSession: Session %ld closed", long(sid));
+    giveBackId(sid); // only now may another open have the id
     return result;
 }
 
 extern "C" char *LEXOVA_VERSION(char *buf, int16_t len)
 {
-    LibraryLock lock;
     CopyToBuffer(buf, len, versionText);
     return buf;
 }

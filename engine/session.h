@@ -5,7 +5,9 @@
 //
 // The session table: sixteen library-wide sessions, each with its result lists,
 // its suggestions and sixteen thesaurus slots (a session's compression is kept by
-// engine/compression.cpp, the one engine file that includes the compressor).
+// engine/compression.cpp, the one engine file that includes the compressor). A
+// session is reached only through a SessionHold, which holds the session's own
+// lock (the locking rules are written in engine/session.cpp).
 #pragma once
 
 #include "base/sortedlist.h"
@@ -30,8 +32,25 @@ struct Session {
     ThesSlot thes[MaxSlots];
 };
 
-// The session of sid, or nullptr when sid is outside 0..15 or its entry is empty.
-Session *Session_Get(int sid);
+// A call's hold on one session: the session's own lock, taken for the lifetime of
+// the object, so the calls on one session run one after another while calls on
+// other sessions run beside them. session() is nullptr when sid is outside 0..15
+// or names no open session; then "<operation>: invalid sid: <sid>" has been
+// logged. What the session owns (its lists, slots, stores and compressor) is
+// touched only through a hold.
+class SessionHold {
+  public:
+    SessionHold(int16_t sid, const char *operation);
+    ~SessionHold();
+    SessionHold(const SessionHold &) = delete;
+    SessionHold &operator=(const SessionHold &) = delete;
+
+    Session *session() const { return held; }
+
+  private:
+    int entry; // -1 for an sid outside the table (nothing locked)
+    Session *held;
+};
 
 // The slot of thesId in session, or nullptr when thesId is outside 0..15 or the slot
 // is not in use.
@@ -44,12 +63,13 @@ int Session_RenewList(SortedList **list);
 // Copies the first (or next) record of list into buf, or empties buf: 1 or 0.
 int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first);
 
-// The session of sid, as Session_Get; when there is none, logs
-// "<operation>: invalid sid: <sid>" first.
-Session *Session_Find(int16_t sid, const char *operation);
-
 // The GetNext/ReadNext frame over one of the session's lists: -3 for an invalid
 // sid, -9 (logging "<operation>: <firstOperation> not called") when the list was
 // never made, else the next record.
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
                      const char *operation, const char *firstOperation);
+
+// Closes slot thesId of a held session, writing an edited thesaurus back first: 0,
+// or the save's failure as -10 or -11 (logged). The slot is free afterwards
+// whatever happens.
+int16_t Session_CloseSlot(Session *session, int thesId);

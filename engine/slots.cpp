@@ -6,7 +6,6 @@
 #include "engine/session.h"
 #include "engine/stores.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ int lowestFreeSlot(const Session *session)
 
 extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_OpenThesaurus");
+    SessionHold hold(sid, "Lexova_OpenThesaurus");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     int thesId = lowestFreeSlot(session);
@@ -43,8 +42,8 @@ extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
 
 extern "C" int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_CreateThesaurus");
+    SessionHold hold(sid, "Lexova_CreateThesaurus");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     int thesId = lowestFreeSlot(session);
@@ -61,20 +60,9 @@ extern "C" int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path)
     return int16_t(thesId);
 }
 
-// Closes the slot whatever happens; an edited text thesaurus that could not be
-// saved is reported by its negative code (the old file stays as it was), so an
-// edit that did not reach the file never looks saved.
-extern "C" int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId)
+int16_t Session_CloseSlot(Session *session, int thesId)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_CloseThesaurus");
-    if (!session)
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    ThesSlot *slot = Session_Slot(session, thesId);
-    if (!slot) {
-        DebugLog("Lexova_CloseThesaurus: invalid thesId: %ld", long(thesId));
-        return LEXOVA_BAD_THES_ID_ERR;
-    }
+    ThesSlot *slot = &session->thes[thesId];
     int16_t result = 0;
     if (slot->modified) {
         int16_t saved = slot->store->Save();
@@ -88,4 +76,20 @@ extern "C" int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId)
     slot->modified = 0;
     DebugLog("Lexova_CloseThesaurus: thesaurus %ld closed", long(thesId));
     return result;
+}
+
+// Closes the slot whatever happens; an edited text thesaurus that could not be
+// saved is reported by its negative code (the old file stays as it was), so an
+// edit that did not reach the file never looks saved.
+extern "C" int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId)
+{
+    SessionHold hold(sid, "Lexova_CloseThesaurus");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!Session_Slot(session, thesId)) {
+        DebugLog("Lexova_CloseThesaurus: invalid thesId: %ld", long(thesId));
+        return LEXOVA_BAD_THES_ID_ERR;
+    }
+    return Session_CloseSlot(session, thesId);
 }

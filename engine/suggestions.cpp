@@ -1,7 +1,6 @@
 // Suggestions: every open thesaurus offers its words into one table of the sixteen
 // best candidates of the session, which is then handed out best first.
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
@@ -10,8 +9,8 @@
 
 extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_GetFirstSuggestion");
+    SessionHold hold(sid, "Lexova_GetFirstSuggestion");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (!word) {
@@ -39,8 +38,8 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
 
 extern "C" int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len)
 {
-    LibraryLock lock;
-    Session *session = Session_Find(sid, "Lexova_GetNextSuggestion");
+    SessionHold hold(sid, "Lexova_GetNextSuggestion");
+    Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     if (session->suggNext < MaxSuggestions && session->suggestions[session->suggNext].word[0]) {

@@ -3,9 +3,10 @@
 // and the window system in platform/windows/); it includes nothing of the project
 // above it.
 //
-// The library-wide lock that stands in for cooperative multitasking: every
-// exported function holds it for its whole run, so exported calls never overlap.
-// A modal dialog lets go of it only while it waits for input.
+// The library-wide lock of the window system, the dialogs, the settings and the
+// client registry: their exports hold it for their whole run (the engine's
+// sessions have locks of their own, engine/session.cpp). A modal dialog lets go of
+// it only while it waits for input.
 #pragma once
 
 // Holds the library lock for the lifetime of the object (recursive).
