@@ -1,6 +1,7 @@
 // Settings: the profile search at loading, the reading of every setting, the
-// profile entry helpers, the file-list splitter and the nineteen exported
-// accessors. The accessors report nothing to the caller and always return 0.
+// profile entry helpers, the file-list splitter, and the accessors and exported
+// functions of every line of host/settings.inc. The exported accessors report
+// nothing to the caller and always return 0.
 #include "host/settings.h"
 
 #include "platform/files.h"
@@ -70,17 +71,18 @@ void LoadProperties()
         findProfileFile();
     DebugLog("LoadProperties: Using %s", settings.profileFile);
 
-    GetSettingString("MainThesPath", ".", settings.MainThesPath, sizeof settings.MainThesPath);
-    GetSettingString("MainThesFiles", "", settings.MainThesFiles, sizeof settings.MainThesFiles);
-    GetSettingString("UserThesPath", settings.MainThesPath, settings.UserThesPath,
-                     sizeof settings.UserThesPath);
-    GetSettingString("UserThesFiles", "", settings.UserThesFiles, sizeof settings.UserThesFiles);
-    settings.HelpBtnVisible = GetSettingInt("HelpBtnVisible", 1);
-    GetSettingString("HelpFile", "", settings.HelpFile, sizeof settings.HelpFile);
+    // A saved setting is read from the profile, its default for a missing key.
+#define LEXOVA_LOAD_Profile_Text(field, def) GetSettingString(#field, def, settings.field, sizeof settings.field);
+#define LEXOVA_LOAD_Profile_Flag(field, def) settings.field = GetSettingInt(#field, def);
+#define LEXOVA_LOAD_Memory_Text(field, def)
+#define LEXOVA_LOAD_Memory_Flag(field, def)
+#define LEXOVA_LOAD_Reload_Text(field, def)
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports) LEXOVA_LOAD_##Saved##_##Type(field, def)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
+    // Help buttons without a help file would open nothing.
     if (settings.HelpFile[0] == '\0')
         settings.HelpBtnVisible = 0;
-    settings.IncludeAntonyms = GetSettingInt("IncludeAntonyms", 0);
-    GetSettingString("DebugFile", "", settings.DebugFile, sizeof settings.DebugFile);
 
     SetDebugFile(settings.DebugFile);
 }
@@ -131,22 +133,23 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
     return found;
 }
 
-bool Settings_IncludeAntonyms() { return settings.IncludeAntonyms != 0; }
-bool Settings_HelpButtonVisible() { return settings.HelpBtnVisible != 0; }
-const char *Settings_HelpFile() { return settings.HelpFile; }
-const char *Settings_MainThesPath() { return settings.MainThesPath; }
-const char *Settings_MainThesFiles() { return settings.MainThesFiles; }
-const char *Settings_UserThesPath() { return settings.UserThesPath; }
-const char *Settings_UserThesFiles() { return settings.UserThesFiles; }
-const char *Settings_Keyword() { return settings.keyword; }
-
-void Settings_SetIncludeAntonyms(bool include) { settings.IncludeAntonyms = include ? 1 : 0; }
-
-void Settings_SaveIncludeAntonyms() { PutSettingInt("IncludeAntonyms", settings.IncludeAntonyms); }
-
-void Settings_SetKeyword(const char *word) { setText(settings.keyword, word); }
-
-void Settings_SetSelectedWord(const char *word) { setText(settings.selectedWord, word); }
+#define LEXOVA_ACCESSORS_Text(Name, field)                                                                       \
+    const char *Settings_##Name() { return settings.field; }                                                     \
+    void Settings_Set##Name(const char *text) { setText(settings.field, text); }
+#define LEXOVA_ACCESSORS_Flag(Name, field)                                                                       \
+    bool Settings_##Name() { return settings.field != 0; }                                                       \
+    void Settings_Set##Name(bool on) { settings.field = on ? 1 : 0; }
+#define LEXOVA_SAVE_Profile_Text(Name, field)                                                                    \
+    void Settings_Save##Name() { PutSettingString(#field, settings.field); }
+#define LEXOVA_SAVE_Profile_Flag(Name, field)                                                                    \
+    void Settings_Save##Name() { PutSettingInt(#field, settings.field); }
+#define LEXOVA_SAVE_Memory_Text(Name, field)
+#define LEXOVA_SAVE_Memory_Flag(Name, field)
+#define LEXOVA_SAVE_Reload_Text(Name, field)
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
+    LEXOVA_ACCESSORS_##Type(Name, field) LEXOVA_SAVE_##Saved##_##Type(Name, field)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
 
 void Settings_SaveUserThesFiles(const char *const *names, int count)
 {
@@ -163,152 +166,55 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
     size_t length = std::strlen(list);
     if (length > 0 && list[length - 1] == ',')
         list[length - 1] = '\0';
-    PutSettingString("UserThesFiles", list);
+    Settings_SaveUserThesFiles();
 }
+
+// The exported accessors. A getter copies the setting out (a Text into buf of
+// size bytes, cut to fit); a setter changes it and then, as the setting's line
+// says, writes it to the profile (Profile), loads every setting again from the
+// profile it names (Reload) or does nothing more (Memory).
+#define LEXOVA_AFTER_SET_Profile(Name) Settings_Save##Name();
+#define LEXOVA_AFTER_SET_Memory(Name)
+#define LEXOVA_AFTER_SET_Reload(Name) LoadProperties();
+#define LEXOVA_EXPORT_GET_Text(field, EXPORT)                                                                    \
+    int16_t LEXOVA_GET##EXPORT(char *buf, int16_t size)                                                          \
+    {                                                                                                            \
+        LibraryLock lock;                                                                                        \
+        CopyToBuffer(buf, size, settings.field);                                                                 \
+        return 0;                                                                                                \
+    }
+#define LEXOVA_EXPORT_GET_Flag(field, EXPORT)                                                                    \
+    int16_t LEXOVA_GET##EXPORT(int16_t *value)                                                                   \
+    {                                                                                                            \
+        LibraryLock lock;                                                                                        \
+        if (value)                                                                                               \
+            *value = settings.field;                                                                             \
+        return 0;                                                                                                \
+    }
+#define LEXOVA_EXPORT_SET_Text(Name, Saved, EXPORT)                                                              \
+    int16_t LEXOVA_SET##EXPORT(const char *text)                                                                 \
+    {                                                                                                            \
+        LibraryLock lock;                                                                                        \
+        Settings_Set##Name(text);                                                                                \
+        LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
+    }
+#define LEXOVA_EXPORT_SET_Flag(Name, Saved, EXPORT)                                                              \
+    int16_t LEXOVA_SET##EXPORT(int16_t value)                                                                    \
+    {                                                                                                            \
+        LibraryLock lock;                                                                                        \
+        Settings_Set##Name(value != 0);                                                                          \
+        LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
+    }
+#define LEXOVA_EXPORTS_GetSet(Name, field, Type, Saved, EXPORT)                                                  \
+    LEXOVA_EXPORT_GET_##Type(field, EXPORT) LEXOVA_EXPORT_SET_##Type(Name, Saved, EXPORT)
+#define LEXOVA_EXPORTS_Get(Name, field, Type, Saved, EXPORT) LEXOVA_EXPORT_GET_##Type(field, EXPORT)
+#define LEXOVA_EXPORTS_None(Name, field, Type, Saved, EXPORT)
 
 extern "C" {
 
-int16_t LEXOVA_GETHELPBTNVISIBLE(int16_t *visible)
-{
-    LibraryLock lock;
-    if (visible)
-        *visible = settings.HelpBtnVisible;
-    return 0;
-}
-
-int16_t LEXOVA_SETHELPBTNVISIBLE(int16_t visible)
-{
-    LibraryLock lock;
-    settings.HelpBtnVisible = visible ? 1 : 0;
-    PutSettingInt("HelpBtnVisible", settings.HelpBtnVisible);
-    return 0;
-}
-
-int16_t LEXOVA_GETINCLUDEANTONYMS(int16_t *include)
-{
-    LibraryLock lock;
-    if (include)
-        *include = settings.IncludeAntonyms;
-    return 0;
-}
-
-int16_t LEXOVA_SETINCLUDEANTONYMS(int16_t include)
-{
-    LibraryLock lock;
-    settings.IncludeAntonyms = include ? 1 : 0;
-    PutSettingInt("IncludeAntonyms", settings.IncludeAntonyms);
-    return 0;
-}
-
-int16_t LEXOVA_GETHELPFILE(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.HelpFile);
-    return 0;
-}
-
-int16_t LEXOVA_SETHELPFILE(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.HelpFile, text);
-    PutSettingString("HelpFile", settings.HelpFile);
-    return 0;
-}
-
-int16_t LEXOVA_GETINIFILE(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.profileFile);
-    return 0;
-}
-
-int16_t LEXOVA_SETINIFILE(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.profileFile, text);
-    LoadProperties();
-    return 0;
-}
-
-int16_t LEXOVA_GETMAINTHESPATH(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.MainThesPath);
-    return 0;
-}
-
-int16_t LEXOVA_SETMAINTHESPATH(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.MainThesPath, text);
-    PutSettingString("MainThesPath", settings.MainThesPath);
-    return 0;
-}
-
-int16_t LEXOVA_GETUSERTHESPATH(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.UserThesPath);
-    return 0;
-}
-
-int16_t LEXOVA_SETUSERTHESPATH(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.UserThesPath, text);
-    PutSettingString("UserThesPath", settings.UserThesPath);
-    return 0;
-}
-
-int16_t LEXOVA_GETMAINTHESFILES(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.MainThesFiles);
-    return 0;
-}
-
-int16_t LEXOVA_SETMAINTHESFILES(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.MainThesFiles, text);
-    PutSettingString("MainThesFiles", settings.MainThesFiles);
-    return 0;
-}
-
-int16_t LEXOVA_GETUSERTHESFILES(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.UserThesFiles);
-    return 0;
-}
-
-int16_t LEXOVA_SETUSERTHESFILES(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.UserThesFiles, text);
-    PutSettingString("UserThesFiles", settings.UserThesFiles);
-    return 0;
-}
-
-int16_t LEXOVA_GETKEYWORD(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.keyword);
-    return 0;
-}
-
-int16_t LEXOVA_SETKEYWORD(const char *text)
-{
-    LibraryLock lock;
-    setText(settings.keyword, text);
-    return 0;
-}
-
-int16_t LEXOVA_GETSELECTEDWORD(char *buf, int16_t size)
-{
-    LibraryLock lock;
-    CopyToBuffer(buf, size, settings.selectedWord);
-    return 0;
-}
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
+    LEXOVA_EXPORTS_##Exports(Name, field, Type, Saved, EXPORT)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
 
 } // extern "C"

@@ -16,20 +16,18 @@ const int MaxListName = MaxFileListSetting;
 // a file list (so a joined path is never cut).
 const int MaxThesPath = MaxPathSetting + 1 + MaxListName;
 
+// One member per line of host/settings.inc (a Text of size bytes and its
+// terminator, a Flag as int16_t), then the library's instance handle.
+#define LEXOVA_SETTING_MEMBER_Text(field, size) char field[size + 1];
+#define LEXOVA_SETTING_MEMBER_Flag(field, size) int16_t field;
 struct Settings {
-    char MainThesPath[MaxPathSetting + 1];       // folder of the main thesauri
-    char MainThesFiles[MaxFileListSetting + 1];  // comma-separated main thesaurus files
-    char UserThesPath[MaxPathSetting + 1];       // folder of the user thesauri
-    char UserThesFiles[MaxFileListSetting + 1];  // comma-separated user thesaurus files
-    int16_t HelpBtnVisible;                      // non-zero: the dialogs show Help
-    char HelpFile[MaxPathSetting + 1];           // help file of the Help buttons
-    int16_t IncludeAntonyms;                     // non-zero: the dialog lists antonyms
-    char DebugFile[MaxPathSetting + 1];          // log file; empty = none
-    char profileFile[MaxPathSetting + 1];        // profile in use; empty = search for it
-    char keyword[MaxWordSetting + 1];            // the word the dialog starts with
-    char selectedWord[MaxWordSetting + 1];       // the word last selected in the dialog
-    uint16_t instance;                           // the library's instance handle
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports) LEXOVA_SETTING_MEMBER_##Type(field, size)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
+    uint16_t instance; // the library's instance handle
 };
+#undef LEXOVA_SETTING_MEMBER_Text
+#undef LEXOVA_SETTING_MEMBER_Flag
 
 // The one settings record of the library.
 extern Settings settings;
@@ -49,25 +47,30 @@ void GetSettingString(const char *key, const char *def, char *buf, int16_t size)
 void PutSettingInt(const char *key, int16_t value);
 void PutSettingString(const char *key, const char *text);
 
-// What the dialogs read and change, through these functions only. None of them
-// writes the profile unless its name says Save; the texts stay valid until the
-// setting changes.
-bool Settings_IncludeAntonyms();
-bool Settings_HelpButtonVisible();
-const char *Settings_HelpFile();
-const char *Settings_MainThesPath();
-const char *Settings_MainThesFiles();
-const char *Settings_UserThesPath();
-const char *Settings_UserThesFiles();
-const char *Settings_Keyword();
-// The antonym flag of the thesaurus dialog's check box (memory only).
-void Settings_SetIncludeAntonyms(bool include);
-// Writes the antonym flag to the profile (the thesaurus dialog does so at Close).
-void Settings_SaveIncludeAntonyms();
-// The word the thesaurus dialog starts with next time, cut to 31 characters.
-void Settings_SetKeyword(const char *word);
-// The word picked in the thesaurus dialog ("" for none), cut to 31 characters.
-void Settings_SetSelectedWord(const char *word);
+// What the dialogs read and change, through these functions only, for each line
+// of host/settings.inc: Settings_Name() reads it (a Text stays valid until the
+// setting changes; a Flag is true when non-zero), Settings_SetName(value) changes
+// it in memory only (a Text cut to its size), and Settings_SaveName(), for a
+// setting saved in the profile, writes its value there.
+#define LEXOVA_SETTING_ACCESSORS_Text(Name)                                                                      \
+    const char *Settings_##Name();                                                                               \
+    void Settings_Set##Name(const char *text);
+#define LEXOVA_SETTING_ACCESSORS_Flag(Name)                                                                      \
+    bool Settings_##Name();                                                                                      \
+    void Settings_Set##Name(bool on);
+#define LEXOVA_SETTING_SAVE_Profile(Name) void Settings_Save##Name();
+#define LEXOVA_SETTING_SAVE_Memory(Name)
+#define LEXOVA_SETTING_SAVE_Reload(Name)
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
+    LEXOVA_SETTING_ACCESSORS_##Type(Name) LEXOVA_SETTING_SAVE_##Saved(Name)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
+#undef LEXOVA_SETTING_ACCESSORS_Text
+#undef LEXOVA_SETTING_ACCESSORS_Flag
+#undef LEXOVA_SETTING_SAVE_Profile
+#undef LEXOVA_SETTING_SAVE_Memory
+#undef LEXOVA_SETTING_SAVE_Reload
+
 // Makes UserThesFiles the count names joined by commas, cut to the setting's
 // length (a name that does not fit whole is cut, those after it left out), and
 // writes it to the profile.
