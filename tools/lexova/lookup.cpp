@@ -5,6 +5,7 @@
 // for the word, each line of standard input is answered over thesauri opened once.
 #include "tools/lexova/command.h"
 
+#include "tools/lexova/json.h"
 #include "tools/lexova/wordforms.h"
 #include "lexova.h"
 
@@ -23,65 +24,6 @@ struct FoundCategory {
     std::string antonym; // "" when none
     bool own = false;    // named after the word looked up
 };
-
-// The length of the valid UTF-8 character at text[at] (1 to 4 bytes), or 0 when
-// the bytes there are none: a stray continuation byte, a cut, overlong or surrogate
-// sequence, or a code point past U+10FFFF.
-size_t Utf8Length(const std::string &text, size_t at)
-{
-    unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    unsigned char second = static_cast<unsigned char>(text[at + 1]);
-    // The second byte's range excludes overlong forms, surrogates and code points
-    // past U+10FFFF.
-    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (second < low || second > high)
-        return 0;
-    for (size_t k = 2; k < length; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
-// A JSON string of the bytes of text. Valid UTF-8 goes out as it is; each byte that
-// is not part of a valid UTF-8 character (a word of an 8-bit thesaurus) goes out as
-// the lone surrogate escape \udc80 to \udcff of its value, as Python's
-// "surrogateescape" reads it, so every word comes back exactly.
-std::string JsonString(const std::string &text)
-{
-    std::string out = "\"";
-    for (size_t at = 0; at < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[at]);
-        size_t length = Utf8Length(text, at);
-        char escape[8];
-        if (length == 0) {
-            std::snprintf(escape, sizeof escape, "\\udc%02x", c);
-            out += escape;
-            length = 1;
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out.append(text, at, length);
-        }
-        at += length;
-    }
-    return out + "\"";
-}
 
 // Words of a line-wrapped list, indented by four blanks, at most 78 columns.
 void PrintWordList(const std::vector<std::string> &words)
@@ -277,20 +219,18 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
 // The answer as JSON on one line (batch) or with a category per line.
 void PrintAnswerJson(const Answer &answer, bool batch)
 {
-    const char *separator = batch ? "" : "\n  ";
-    std::printf("{\"word\": %s, \"found_as\": %s, \"form\": %s, \"categories\": [", JsonString(answer.word).c_str(),
-                answer.form ? JsonString(answer.foundAs).c_str() : "null",
-                answer.form ? JsonString(answer.form).c_str() : "null");
-    for (size_t i = 0; i < answer.categories.size(); ++i) {
-        const FoundCategory &category = answer.categories[i];
-        std::printf("%s%s{\"name\": %s, \"display\": %s, \"group\": \"%s\", \"words\": [", i ? "," : "",
-                    i && batch ? " " : separator, JsonString(category.name).c_str(),
-                    JsonString(DisplayCategory(category.name)).c_str(), category.own ? "own" : "contains");
-        for (size_t k = 0; k < category.words.size(); ++k)
-            std::printf("%s%s", k ? ", " : "", JsonString(category.words[k]).c_str());
-        std::printf("], \"antonym\": %s}", category.antonym.empty() ? "null" : JsonString(category.antonym).c_str());
-    }
-    std::printf("%s]}\n", answer.categories.empty() || batch ? "" : "\n");
+    Json categories = Json::array();
+    for (const FoundCategory &category : answer.categories)
+        categories.push_back({{"name", category.name},
+                              {"display", DisplayCategory(category.name)},
+                              {"group", category.own ? "own" : "contains"},
+                              {"words", category.words},
+                              {"antonym", category.antonym.empty() ? Json() : Json(category.antonym)}});
+    Json json = {{"word", answer.word},
+                 {"found_as", answer.form ? Json(answer.foundAs) : Json()},
+                 {"form", answer.form ? Json(answer.form) : Json()},
+                 {"categories", categories}};
+    std::printf("%s\n", JsonText(json, !batch).c_str());
 }
 
 // The answer for people: which form answered when it is not the word as typed
@@ -367,15 +307,10 @@ int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
     if (r < 0)
         return Fail(lookups.args, "suggestions for '" + word + "' failed: " + LookupFailureText(r));
     if (lookups.args.json) {
-        std::printf("{\"word\": %s, \"suggestions\": [", JsonString(word).c_str());
-        for (size_t i = 0; i < suggestions.size(); ++i)
-            std::printf("%s%s", i ? ", " : "", JsonString(suggestions[i]).c_str());
-        if (lookups.args.spelling) {
-            std::printf("], \"spelling\": [");
-            for (size_t i = 0; i < spelling.size(); ++i)
-                std::printf("%s%s", i ? ", " : "", JsonString(spelling[i]).c_str());
-        }
-        std::printf("]}\n");
+        Json json = {{"word", word}, {"suggestions", suggestions}};
+        if (lookups.args.spelling)
+            json["spelling"] = spelling;
+        std::printf("%s\n", JsonText(json).c_str());
     } else {
         if (batch)
             std::printf("%s:\n", word.c_str());
@@ -405,7 +340,7 @@ int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string 
         int result = ExitNotFound;
         if (!IsValidWordText(word)) {
             if (lookups.args.json)
-                std::printf("{\"word\": %s, \"error\": \"invalid word\"}\n", JsonString(word).c_str());
+                std::printf("%s\n", JsonText({{"word", word}, {"error", "invalid word"}}).c_str());
             else
                 std::printf("(%s is not a word: a word begins with a letter A-Z or a-z and has at most 31 "
                             "characters)\n",
