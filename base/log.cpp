@@ -10,6 +10,7 @@
 
 #include "platform/debugger.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
@@ -55,6 +56,11 @@ void SetDebugFile(const char *name)
 
 void DebugLog(const char *format, ...)
 {
+    // Callers log a failure and then report it: errno must still say why.
+    struct KeepErrno {
+        int saved = errno;
+        ~KeepErrno() { errno = saved; }
+    } keepErrno;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

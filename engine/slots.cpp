@@ -7,6 +7,8 @@
 #include "engine/stores.h"
 #include "include/lexova.h"
 
+#include <cerrno>
+
 namespace {
 
 // The lowest free slot of session, or -1.
@@ -64,9 +66,11 @@ int16_t Session_CloseSlot(Session *session, int thesId)
 {
     ThesSlot *slot = &session->thes[thesId];
     int16_t result = 0;
+    int reason = 0; // why a save failed, handed to the caller in errno
     if (slot->modified) {
         int16_t saved = slot->store->Save();
         if (saved < 0) {
+            reason = errno;
             DebugLog("Lexova_CloseThesaurus: error %ld saving thesaurus %ld", long(saved), long(thesId));
             result = saved == LEXOVA_FILE_OPEN_ERR ? LEXOVA_FILE_OPEN_ERR : LEXOVA_FILE_WRITE_ERR;
         }
@@ -75,6 +79,8 @@ int16_t Session_CloseSlot(Session *session, int thesId)
     slot->store = nullptr;
     slot->modified = 0;
     DebugLog("Lexova_CloseThesaurus: thesaurus %ld closed", long(thesId));
+    if (result < 0)
+        errno = reason;
     return result;
 }
 

@@ -19,6 +19,11 @@
  *     valid for every caller.
  *  7. A NULL pointer is never followed: a NULL word gives -21, a NULL category name
  *     -20, a NULL file name -10, and a NULL buffer with a size gets nothing written.
+ *  8. When a save or a compression fails with -6, -10, -11 or -12, errno holds the
+ *     system's reason as the call returns: ENOSPC or EDQUOT (the disk or the quota is
+ *     full), EFBIG (the file size limit), EACCES (not writable), ESTALE (another
+ *     program changed the file since it was read), EISDIR or EINVAL (the target is
+ *     not a regular file), or the reason of the failed system call.
  */
 #ifndef LEXOVA_H
 #define LEXOVA_H

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +89,44 @@ TEST(LexovaTargets, AnOutputThatIsAnInputUnderAnotherNameIsRefused)
     EXPECT_EQ(Sandbox::read(text), Sandbox::read(Fixture("small.txt")));
     EXPECT_EQ(Sandbox::read(tth), tthBytes);
     EXPECT_FALSE(Sandbox::exists(box.path("o.txt")));
+}
+
+// A FIFO, a folder or a device node at an output's name is never replaced, and
+// nothing appears beside it.
+TEST(LexovaTargets, OutputsThatAreNotRegularFilesAreRefused)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string text = box.write("in.txt", ":happy.adj\nglad, \n\n");
+    std::vector<std::string> targets = {box.path("out.fifo"), box.path("folder")};
+    ASSERT_EQ(mkfifo(targets[0].c_str(), 0644), 0);
+    std::filesystem::create_directories(targets[1]);
+    // A twin of /dev/null in the sandbox, where the process may make one (root).
+    if (mknod(box.path("null.dev").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back(box.path("null.dev"));
+    for (const std::string &target : targets) {
+        struct stat before{};
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        struct Case {
+            std::vector<std::string> args;
+            std::string message;
+        } cases[] = {
+            {{"dump", tth, target}, "lexova dump: cannot replace " + target + ": it is not a regular file\n"},
+            {{"compress", target, text},
+             "lexova compress: cannot start writing " + target + " (a temporary file in " + box.folder() +
+                 "): it is not a regular file: Error creating file (-6)\n"},
+        };
+        for (const Case &c : cases) {
+            Outcome run = Lexova(box, c.args);
+            EXPECT_EQ(run.status, 2) << target;
+            EXPECT_EQ(run.err, c.message);
+            struct stat after{};
+            ASSERT_EQ(stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << target;
+            EXPECT_FALSE(Sandbox::exists(target + ".prefix")) << target;
+            EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AA"), std::vector<std::string>{}) << target;
+        }
+    }
 }
 
 TEST(LexovaDump, ReplacesOutputsThroughTheLinkKeepingTheirModeAndRefusesReadOnlyOnes)

@@ -1,5 +1,6 @@
 // lexova add, del and antonym, driven as a program: edits of a text thesaurus,
-// their errors, files kept whole when they cannot be read whole, and concurrent adds.
+// their errors and their causes, files kept whole when they cannot be read whole,
+// and concurrent adds.
 #include "tests/api/lexova_run.h"
 #include "tests/sandbox.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -101,18 +103,20 @@ TEST(LexovaEdit, FilesItCannotReadWholeAreKept)
     }
 }
 
-// Two writers at once, on two files of one folder and on one file: every add that
-// reported success is in its file, every one that reported failure is not, and no
-// file holds another's words.
+// Writers at once, on two files of one folder and six on one file: every add is in
+// its file and reported so (a save refused because another writer changed the file
+// is made again after a pause), and no file holds another's words.
 TEST(LexovaEdit, ConcurrentAddsLoseNothingAndReportTruly)
 {
     Sandbox box;
-    const int rounds = 15;
+    const int rounds = 10;
     struct Writer {
         std::string file, prefix;
         std::vector<int> statuses;
-    } writers[] = {{box.path("x.txt"), "xword", {}}, {box.path("y.txt"), "yword", {}},
-                   {box.path("shared.txt"), "afirst", {}}, {box.path("shared.txt"), "asecond", {}}};
+    } writers[] = {{box.path("x.txt"), "xword", {}},        {box.path("y.txt"), "yword", {}},
+                   {box.path("shared.txt"), "afirst", {}},  {box.path("shared.txt"), "asecond", {}},
+                   {box.path("shared.txt"), "athird", {}},  {box.path("shared.txt"), "afourth", {}},
+                   {box.path("shared.txt"), "afifth", {}},  {box.path("shared.txt"), "asixth", {}}};
     std::vector<std::thread> threads;
     for (Writer &writer : writers)
         threads.emplace_back([&box, &writer] {
@@ -122,23 +126,52 @@ TEST(LexovaEdit, ConcurrentAddsLoseNothingAndReportTruly)
         });
     for (std::thread &thread : threads)
         thread.join();
-    int succeeded = 0;
     for (const Writer &writer : writers) {
         std::string text = Sandbox::read(writer.file);
         for (int round = 0; round < rounds; ++round) {
             bool present = text.find(writer.prefix + std::to_string(round) + ",") != std::string::npos;
-            EXPECT_EQ(present, writer.statuses[size_t(round)] == 0) << writer.file << " " << writer.prefix << round;
-            succeeded += writer.statuses[size_t(round)] == 0;
+            EXPECT_TRUE(present) << writer.file << " " << writer.prefix << round;
+            EXPECT_EQ(writer.statuses[size_t(round)], 0) << writer.file << " " << writer.prefix << round;
         }
     }
     EXPECT_EQ(Sandbox::read(box.path("x.txt")).find("yword"), std::string::npos);
     EXPECT_EQ(Sandbox::read(box.path("y.txt")).find("xword"), std::string::npos);
-    EXPECT_GT(succeeded, 2 * rounds); // the two single writers never meet another
     std::vector<std::string> leftovers;
     for (const auto &entry : std::filesystem::directory_iterator(box.folder()))
         if (entry.path().filename().string().rfind("AALEXOVA.TMP", 0) == 0)
             leftovers.push_back(entry.path().filename().string());
     EXPECT_TRUE(leftovers.empty()) << leftovers[0];
+}
+
+// A save that fails says why: the file size limit (the command is not killed by
+// SIGXFSZ and leaves no temporary), a link that leads nowhere.
+TEST(LexovaEdit, FailedSavesNameTheirCause)
+{
+    Sandbox box;
+    std::string words;
+    for (int index = 0; index < 2000; ++index)
+        words += "word" + std::to_string(10000 + index) + ", ";
+    std::string content = ":a.n\n" + words + "\n\n";
+    std::string big = box.write("big.txt", content);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 8192; // below the file's size: the save cannot be written whole
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Outcome limited = Lexova(box, {"add", big, "a.n", "fresh"});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(limited.status, 2);
+    EXPECT_EQ(limited.err, "lexova add: " + big + ": the change could not be saved: the file size limit (ulimit -f) "
+                                                  "is reached: Error writing to file (-11)\n");
+    EXPECT_EQ(Sandbox::read(big), content);
+    EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AALEXOVA.TMP"), std::vector<std::string>{});
+
+    std::string link = box.path("link.txt");
+    ASSERT_EQ(symlink("missing.txt", link.c_str()), 0);
+    Outcome dangling = Lexova(box, {"add", link, "a.n", "fresh"});
+    EXPECT_EQ(dangling.status, 2);
+    EXPECT_EQ(dangling.err, "lexova add: " + link + " is a symbolic link to a file that does not exist\n");
+    EXPECT_FALSE(Sandbox::exists(box.path("missing.txt")));
 }
 
 } // namespace

@@ -143,6 +143,36 @@ std::string CodeText(int code)
     return "result " + std::to_string(code);
 }
 
+std::string FolderOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string WriteFailureCause(int reason, const std::string &path)
+{
+    switch (reason) {
+    case ENOSPC:
+        return "the disk holding " + FolderOf(path) + " is full";
+    case EDQUOT:
+        return "the disk quota for " + FolderOf(path) + " is used up";
+    case EFBIG:
+        return "the file size limit (ulimit -f) is reached";
+    case EACCES:
+    case EPERM:
+        return "it is not writable";
+    case ESTALE:
+        return "another program changed it meanwhile";
+    case EISDIR:
+    case EINVAL:
+        return "it is not a regular file";
+    case 0:
+        return "an error the system did not name";
+    default:
+        return std::strerror(reason);
+    }
+}
+
 std::string LookupFailureText(int code)
 {
     if (code == LEXOVA_OUT_OF_MEMORY_ERR)

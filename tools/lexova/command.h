@@ -35,6 +35,14 @@ int Fail(const Arguments &args, const std::string &message);
 // The text of a result code ("Invalid word") and the code itself: "Invalid word (-21)".
 std::string CodeText(int code);
 
+// Why writing path failed, for a person, from the errno the library left after a
+// save or a compression failed: "the disk holding FOLDER is full", "the file size
+// limit (ulimit -f) is reached", "it is not writable", ..., else the system's text.
+std::string WriteFailureCause(int reason, const std::string &path);
+
+// The folder part of path ("." for a bare name).
+std::string FolderOf(const std::string &path);
+
 // What a failed lookup or suggestion search means, for a person: CodeText, with what
 // the code stands for in a lookup (a damaged compressed thesaurus gives -2 and -13).
 std::string LookupFailureText(int code);

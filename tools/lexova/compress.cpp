@@ -114,12 +114,6 @@ void DrawProgress(const std::string &name, long long done, long long total)
     std::fflush(stderr);
 }
 
-std::string FolderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 int RunCompress(const Arguments &args)
@@ -166,12 +160,13 @@ int RunCompress(const Arguments &args)
         return Fail(args, "cannot open a session: " + CodeText(sid));
     auto started = std::chrono::steady_clock::now();
     int16_t r = LEXOVA_COMPRESSINIT(sid, output.c_str(), prefix.c_str(), suffix.c_str());
+    int reason = errno; // why the library could not write, when it could not
     if (r < 0) {
         LEXOVA_CLOSESESSION(sid);
         if (r == LEXOVA_FILE_OPEN_ERR)
             return Fail(args, "cannot read the table files " + prefix + " and " + suffix + ": " + CodeText(r));
         return Fail(args, "cannot start writing " + output + " (a temporary file in " + FolderOf(output) +
-                              "): " + CodeText(r));
+                              "): " + WriteFailureCause(reason, output) + ": " + CodeText(r));
     }
     bool terminal = isatty(STDERR_FILENO);
     char category[32] = "", word[32] = "";
@@ -179,6 +174,7 @@ int RunCompress(const Arguments &args)
         if (!terminal) {
             r = LEXOVA_COMPRESSFILE(sid, path.c_str(), category, int16_t(sizeof category), word,
                                     int16_t(sizeof word));
+            reason = errno;
         } else {
             // The library reads the file in one call; a second thread follows how far
             // it has read and draws the bar meanwhile.
@@ -190,6 +186,7 @@ int RunCompress(const Arguments &args)
             std::thread worker([&] {
                 r = LEXOVA_COMPRESSFILE(sid, path.c_str(), category, int16_t(sizeof category), word,
                                         int16_t(sizeof word));
+                reason = errno; // errno is the worker's own
                 done = true;
             });
             long long position = 0;
@@ -213,6 +210,10 @@ int RunCompress(const Arguments &args)
         // which removes the library's own temporary file beside the output (and no
         // other writer's).
         LEXOVA_CLOSESESSION(sid);
+        // Only the output is written: a write error is the output's, not an input line's.
+        if (r == LEXOVA_FILE_WRITE_ERR)
+            return Fail(args, "cannot write " + output + ": " + WriteFailureCause(reason, output) + ": " +
+                                  CodeText(r));
         const std::string &path = inputs.size() == 1 ? inputs[0] : "";
         std::string place;
         for (const std::string &input : inputs) {
@@ -226,9 +227,11 @@ int RunCompress(const Arguments &args)
     }
     char finished[256];
     r = LEXOVA_COMPRESSEND(sid, finished, int16_t(sizeof finished));
+    reason = errno;
     LEXOVA_CLOSESESSION(sid);
     if (r < 0)
-        return Fail(args, "cannot put " + output + " in place: " + CodeText(r));
+        return Fail(args, "cannot put " + output + " in place: " + WriteFailureCause(reason, output) + ": " +
+                              CodeText(r));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     struct stat info;
     long long size = stat(output.c_str(), &info) == 0 ? info.st_size : 0;

@@ -7,7 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -43,33 +47,13 @@ bool CheckName(const Arguments &args, const std::string &what, const std::string
 
 namespace {
 
-// The file's identity: another program that replaces or rewrites it changes this.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified = {};
-    timespec changed = {}; // no program can set it back
-    bool operator==(const FileIdentity &other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-bool IdentityOf(const std::string &path, FileIdentity &identity)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return false;
-    identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    return true;
-}
+// Saves refused because another program changed the file are tried again this often.
+const int maxSaveAttempts = 60;
 
 // One attempt at the edit: the result of the edit and of closing (saving) the file.
 struct Outcome {
     int16_t session = 0, opened = 0, edited = 0, closed = 0;
+    int saveReason = 0; // errno after a failed save
 };
 
 Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
@@ -93,6 +77,7 @@ Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
                      : antonym ? LEXOVA_SETCATEGORYANTONYM(sid, thesId, category.c_str(), item.c_str())
                                : LEXOVA_DELWORD(sid, thesId, category.c_str(), item.c_str());
     outcome.closed = LEXOVA_CLOSETHESAURUS(sid, thesId);
+    outcome.saveReason = errno;
     LEXOVA_CLOSESESSION(sid);
     return outcome;
 }
@@ -155,21 +140,31 @@ int RunEdit(const Arguments &args)
 
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0;
+    if (!exists && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return Fail(args, path + " is a symbolic link to a file that does not exist");
     if (!exists && !adding)
         return Fail(args, path + ": " + std::strerror(errno));
     if (exists && !S_ISREG(info.st_mode))
         return Fail(args, path + ": not a file");
-    // Another program may change the file between our reading and our saving: the
-    // save is then refused, and the edit is made once more on what is there now.
+    // Another program may make the file or change it between our reading and our
+    // saving: the create or the save is then refused (-5, or errno ESTALE), and the
+    // edit is made once more on what is there now, after a pause that grows with each attempt, so that several writers
+    // at once all get their turn.
     Outcome outcome;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        FileIdentity before;
-        bool known = IdentityOf(path, before);
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 1;; ++attempt) {
         outcome = EditOnce(args, path, exists);
-        FileIdentity after;
-        bool changedMeanwhile = known && IdentityOf(path, after) && !(after == before);
-        if (outcome.session < 0 || outcome.opened < 0 || outcome.edited < 0 || outcome.closed != LEXOVA_FILE_WRITE_ERR || !changedMeanwhile)
+        // Another writer made the file first, or changed it before our save.
+        bool createdMeanwhile = !exists && outcome.opened == LEXOVA_THES_EXISTS_ERR;
+        bool changedMeanwhile = outcome.session >= 0 && outcome.opened >= 0 && outcome.edited >= 0 &&
+                                outcome.closed == LEXOVA_FILE_WRITE_ERR && outcome.saveReason == ESTALE;
+        bool contended = createdMeanwhile || changedMeanwhile;
+        if (!contended || attempt == maxSaveAttempts)
             break;
+        int ceiling = std::min(1 << std::min(attempt, 7), 100); // milliseconds
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(100, ceiling * 1000)(random)));
+        exists = stat(path.c_str(), &info) == 0;
     }
     if (outcome.session < 0)
         return Fail(args, "cannot open a session: " + CodeText(outcome.session));
@@ -178,10 +173,15 @@ int RunEdit(const Arguments &args)
     if (outcome.edited < 0)
         return FailEditing(args, path, outcome.edited);
     if (outcome.closed == LEXOVA_FILE_OPEN_ERR)
-        return Fail(args, path + ": the change could not be saved: no temporary file can be made beside it (is "
-                                 "its folder writable?): " + CodeText(outcome.closed));
+        return Fail(args, path + ": the change could not be saved: no temporary file can be made in " +
+                              FolderOf(path) + ": " + WriteFailureCause(outcome.saveReason, path) + ": " +
+                              CodeText(outcome.closed));
     if (outcome.closed < 0)
-        return Fail(args, path + ": the change could not be saved (the file is not writable, or another program "
-                                 "changed it meanwhile): " + CodeText(outcome.closed));
+        return Fail(args, path + ": the change could not be saved: " +
+                              WriteFailureCause(outcome.saveReason, path) +
+                              (outcome.saveReason == ESTALE ? " at every one of " +
+                                                                  std::to_string(maxSaveAttempts) + " attempts"
+                                                            : "") +
+                              ": " + CodeText(outcome.closed));
     return ExitOk;
 }

@@ -10,6 +10,7 @@
 #include "tools/import/wordnet.h"
 #include "lexova.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +260,9 @@ int FinishOutput(const Arguments &args, int status)
 
 int main(int argc, char **argv)
 {
+    // A file size limit (ulimit -f) fails the write with EFBIG, which is reported and
+    // cleaned up, instead of killing the process with a temporary left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
         PrintOverview(stderr);
         return ExitFailure;
