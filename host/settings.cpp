@@ -2,6 +2,17 @@
 // profile entry helpers, the file-list splitter, and the accessors and exported
 // functions of every line of host/settings.inc. The exported accessors report
 // nothing to the caller and always return 0.
+//
+// Locking: any thread may read or change a setting at any time. settingsLock
+// guards the record; it is held only to copy a value in or out, never while a
+// file is read or written. profileLock keeps the profile in step with the record:
+// it is held by whatever writes the profile (from the change in memory to the end
+// of the write, so the file ends as memory says) and by a loading (from the
+// profile search to the last value copied in), and so across the profile's I/O,
+// but nothing waits for it except other settings writers and loadings. It is
+// recursive, as a setter's write and a reload happen within its own hold. Order:
+// profileLock, then settingsLock, then the log's (engine/session.cpp has the
+// whole list).
 #include "host/settings.h"
 
 #include "platform/files.h"
@@ -10,7 +21,6 @@
 #include "base/log.h"
 #include "base/names.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
 #include "platform/module.h"
 #include "platform/profile.h"
 #include "host/registry.h"
@@ -18,10 +28,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 Settings settings;
 
 namespace {
+
+std::mutex settingsLock;
+std::recursive_mutex profileLock;
+
+// The profile file in use, copied out of the record.
+struct ProfileName {
+    char path[sizeof settings.profileFile];
+    ProfileName()
+    {
+        std::lock_guard<std::mutex> guard(settingsLock);
+        std::memcpy(path, settings.profileFile, sizeof path);
+    }
+};
 
 const char *const sectionName = "Lexova";
 const char *const profileName = "lexova.ini";
@@ -43,34 +67,41 @@ bool canRead(const char *path)
     return true;
 }
 
-// Fills profileFile: "lexova.ini" beside the library if there is one, else the
-// system profile's entry.
-void findProfileFile()
+// Fills profileFile (of the library's instance): "lexova.ini" beside the library
+// if there is one, else the system profile's entry.
+void findProfileFile(uint16_t instance, char (&profileFile)[sizeof settings.profileFile])
 {
     char modulePath[maxModulePath + 1];
-    if (GetModuleFileName(settings.instance, modulePath, sizeof modulePath) > 0) {
+    if (GetModuleFileName(instance, modulePath, sizeof modulePath) > 0) {
         char *lastSeparator = std::strrchr(modulePath, '/');
         if (lastSeparator) {
             *lastSeparator = '\0';
-            int length = JoinPath(modulePath, profileName, settings.profileFile,
-                                  sizeof settings.profileFile);
-            if (length > 0 && length < int(sizeof settings.profileFile) &&
-                canRead(settings.profileFile))
+            int length = JoinPath(modulePath, profileName, profileFile, sizeof profileFile);
+            if (length > 0 && length < int(sizeof profileFile) && canRead(profileFile))
                 return;
         }
     }
-    GetProfileString(sectionName, "LexovaProfileFile", profileName, settings.profileFile,
-                     sizeof settings.profileFile);
+    GetProfileString(sectionName, "LexovaProfileFile", profileName, profileFile, sizeof profileFile);
+}
+
+// A copy of the whole record.
+Settings snapshot()
+{
+    std::lock_guard<std::mutex> guard(settingsLock);
+    return settings;
 }
 
 } // namespace
 
-void LoadProperties()
-{
-    if (settings.profileFile[0] == '\0')
-        findProfileFile();
-    DebugLog("LoadProperties: Using %s", settings.profileFile);
+namespace {
 
+// Reads every saved setting of the profile into loaded (no lock held: loaded is
+// the loading's own copy).
+void loadFromProfile(Settings &loaded)
+{
+    // The lines of host/settings.inc name the record "settings" (a default may
+    // name a setting read before it): here that is the loading's copy.
+    Settings &settings = loaded;
     // A saved setting is read from the profile, its default for a missing key.
 #define LEXOVA_LOAD_Profile_Text(field, def) GetSettingString(#field, def, settings.field, sizeof settings.field);
 #define LEXOVA_LOAD_Profile_Flag(field, def) settings.field = GetSettingInt(#field, def);
@@ -83,33 +114,61 @@ void LoadProperties()
     // Help buttons without a help file would open nothing.
     if (settings.HelpFile[0] == '\0')
         settings.HelpBtnVisible = 0;
+}
 
-    SetDebugFile(settings.DebugFile);
+} // namespace
+
+void LoadProperties()
+{
+    std::lock_guard<std::recursive_mutex> profile(profileLock);
+    Settings loaded = snapshot();
+    if (loaded.profileFile[0] == '\0') {
+        findProfileFile(loaded.instance, loaded.profileFile);
+        std::lock_guard<std::mutex> guard(settingsLock);
+        std::memcpy(settings.profileFile, loaded.profileFile, sizeof settings.profileFile);
+    }
+    DebugLog("LoadProperties: Using %s", loaded.profileFile);
+    loadFromProfile(loaded);
+    {
+        // Only what the profile holds is loaded: a setting kept in memory only
+        // stays as it is now, whatever another thread made of it meanwhile.
+        std::lock_guard<std::mutex> guard(settingsLock);
+#define LEXOVA_LOAD_Publish_Profile(field) std::memcpy(&settings.field, &loaded.field, sizeof settings.field);
+#define LEXOVA_LOAD_Publish_Memory(field)
+#define LEXOVA_LOAD_Publish_Reload(field)
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports) LEXOVA_LOAD_Publish_##Saved(field)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
+    }
+    SetDebugFile(loaded.DebugFile);
 }
 
 int16_t GetSettingInt(const char *key, int16_t def)
 {
-    return GetPrivateProfileInt(sectionName, key, def, settings.profileFile);
+    return GetPrivateProfileInt(sectionName, key, def, ProfileName().path);
 }
 
 void GetSettingString(const char *key, const char *def, char *buf, int16_t size)
 {
-    GetPrivateProfileString(sectionName, key, def, buf, size, settings.profileFile);
+    GetPrivateProfileString(sectionName, key, def, buf, size, ProfileName().path);
 }
 
 void PutSettingInt(const char *key, int16_t value)
 {
     char text[8];
     std::snprintf(text, sizeof text, "%d", int(value));
-    if (!WritePrivateProfileString(sectionName, key, text, settings.profileFile))
-        DebugLog("PutSettingInt: can't write %s; errno=%ld", settings.profileFile, long(errno));
+    std::lock_guard<std::recursive_mutex> profile(profileLock);
+    ProfileName file;
+    if (!WritePrivateProfileString(sectionName, key, text, file.path))
+        DebugLog("PutSettingInt: can't write %s; errno=%ld", file.path, long(errno));
 }
 
 void PutSettingString(const char *key, const char *text)
 {
-    if (!WritePrivateProfileString(sectionName, key, text ? text : "", settings.profileFile))
-        DebugLog("PutSettingString: can't write %s; errno=%ld", settings.profileFile,
-                 long(errno));
+    std::lock_guard<std::recursive_mutex> profile(profileLock);
+    ProfileName file;
+    if (!WritePrivateProfileString(sectionName, key, text ? text : "", file.path))
+        DebugLog("PutSettingString: can't write %s; errno=%ld", file.path, long(errno));
 }
 
 int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t max,
@@ -133,16 +192,46 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
     return found;
 }
 
+// A Text is read into a copy of the calling thread's own, so that another thread
+// changing the setting meanwhile cannot tear what this one reads.
 #define LEXOVA_ACCESSORS_Text(Name, field)                                                                       \
-    const char *Settings_##Name() { return settings.field; }                                                     \
-    void Settings_Set##Name(const char *text) { setText(settings.field, text); }
+    const char *Settings_##Name()                                                                                \
+    {                                                                                                            \
+        thread_local char copy[sizeof settings.field];                                                           \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
+        std::memcpy(copy, settings.field, sizeof copy);                                                          \
+        return copy;                                                                                             \
+    }                                                                                                            \
+    void Settings_Set##Name(const char *text)                                                                    \
+    {                                                                                                            \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
+        setText(settings.field, text);                                                                           \
+    }
 #define LEXOVA_ACCESSORS_Flag(Name, field)                                                                       \
-    bool Settings_##Name() { return settings.field != 0; }                                                       \
-    void Settings_Set##Name(bool on) { settings.field = on ? 1 : 0; }
+    bool Settings_##Name()                                                                                       \
+    {                                                                                                            \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
+        return settings.field != 0;                                                                              \
+    }                                                                                                            \
+    void Settings_Set##Name(bool on)                                                                             \
+    {                                                                                                            \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
+        settings.field = on ? 1 : 0;                                                                             \
+    }
+// The value written is the one in memory when the write begins: a change made
+// meanwhile by another thread is written by that thread's own save after this one.
 #define LEXOVA_SAVE_Profile_Text(Name, field)                                                                    \
-    void Settings_Save##Name() { PutSettingString(#field, settings.field); }
+    void Settings_Save##Name()                                                                                   \
+    {                                                                                                            \
+        std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
+        PutSettingString(#field, snapshot().field);                                                              \
+    }
 #define LEXOVA_SAVE_Profile_Flag(Name, field)                                                                    \
-    void Settings_Save##Name() { PutSettingInt(#field, settings.field); }
+    void Settings_Save##Name()                                                                                   \
+    {                                                                                                            \
+        std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
+        PutSettingInt(#field, snapshot().field);                                                                 \
+    }
 #define LEXOVA_SAVE_Memory_Text(Name, field)
 #define LEXOVA_SAVE_Memory_Flag(Name, field)
 #define LEXOVA_SAVE_Reload_Text(Name, field)
@@ -153,8 +242,7 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
 
 void Settings_SaveUserThesFiles(const char *const *names, int count)
 {
-    char *list = settings.UserThesFiles;
-    list[0] = '\0';
+    char list[sizeof settings.UserThesFiles] = "";
     for (int name = 0; name < count; ++name) {
         // Each name and its comma, as far as the setting has room.
         const char *const pieces[] = {names[name], ","};
@@ -166,6 +254,8 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
     size_t length = std::strlen(list);
     if (length > 0 && list[length - 1] == ',')
         list[length - 1] = '\0';
+    std::lock_guard<std::recursive_mutex> profile(profileLock);
+    Settings_SetUserThesFiles(list);
     Settings_SaveUserThesFiles();
 }
 
@@ -179,14 +269,14 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
 #define LEXOVA_EXPORT_GET_Text(field, EXPORT)                                                                    \
     int16_t LEXOVA_GET##EXPORT(char *buf, int16_t size)                                                          \
     {                                                                                                            \
-        LibraryLock lock;                                                                                        \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
         CopyToBuffer(buf, size, settings.field);                                                                 \
         return 0;                                                                                                \
     }
 #define LEXOVA_EXPORT_GET_Flag(field, EXPORT)                                                                    \
     int16_t LEXOVA_GET##EXPORT(int16_t *value)                                                                   \
     {                                                                                                            \
-        LibraryLock lock;                                                                                        \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
         if (value)                                                                                               \
             *value = settings.field;                                                                             \
         return 0;                                                                                                \
@@ -194,14 +284,14 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
 #define LEXOVA_EXPORT_SET_Text(Name, Saved, EXPORT)                                                              \
     int16_t LEXOVA_SET##EXPORT(const char *text)                                                                 \
     {                                                                                                            \
-        LibraryLock lock;                                                                                        \
+        std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
         Settings_Set##Name(text);                                                                                \
         LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
     }
 #define LEXOVA_EXPORT_SET_Flag(Name, Saved, EXPORT)                                                              \
     int16_t LEXOVA_SET##EXPORT(int16_t value)                                                                    \
     {                                                                                                            \
-        LibraryLock lock;                                                                                        \
+        std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
         Settings_Set##Name(value != 0);                                                                          \
         LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
     }

@@ -29,7 +29,9 @@ struct Settings {
 #undef LEXOVA_SETTING_MEMBER_Text
 #undef LEXOVA_SETTING_MEMBER_Flag
 
-// The one settings record of the library.
+// The one settings record of the library, guarded by the settings lock of
+// host/settings.cpp: outside that file only the entry procedure and tests that run
+// one thread touch it directly.
 extern Settings settings;
 
 // Finds the profile file when settings.profileFile is empty (a "lexova.ini" beside
@@ -48,10 +50,12 @@ void PutSettingInt(const char *key, int16_t value);
 void PutSettingString(const char *key, const char *text);
 
 // What the dialogs read and change, through these functions only, for each line
-// of host/settings.inc: Settings_Name() reads it (a Text stays valid until the
-// setting changes; a Flag is true when non-zero), Settings_SetName(value) changes
-// it in memory only (a Text cut to its size), and Settings_SaveName(), for a
-// setting saved in the profile, writes its value there.
+// of host/settings.inc: Settings_Name() reads it (a Text is a copy of the calling
+// thread's own, valid until that thread reads the same setting again; a Flag is
+// true when non-zero), Settings_SetName(value) changes it in memory only (a Text
+// cut to its size), and Settings_SaveName(), for a setting saved in the profile,
+// writes its value there. Any thread may call them at any time; the record itself
+// (settings) is for the loading, the exports and single-threaded tests.
 #define LEXOVA_SETTING_ACCESSORS_Text(Name)                                                                      \
     const char *Settings_##Name();                                                                               \
     void Settings_Set##Name(const char *text);
