@@ -13,7 +13,8 @@
 
 uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream)
 {
-    // Calls come one at a time under the library lock: the stream needs no locking.
+    // A stream belongs to one handle, whose calls come one at a time under its
+    // session's lock: the stream needs no locking of its own.
     size_t got = fread_unlocked(buffer, 1, count, stream);
     CThes_InvertBytes(static_cast<uint8_t *>(buffer), got);
     return uint16_t(got);

@@ -7,7 +7,7 @@
 #include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <cstring>
 
@@ -79,7 +79,7 @@ int16_t NewCategoryDialog(HWND owner, char *out, int16_t size)
 
 extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
 {
-    LibraryLock lock;
+    WindowLock lock;
     HWND dialog = hDlg;
     switch (message) {
     case WM_CTLCOLOR:

@@ -11,7 +11,7 @@
 #include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <cstring>
 
@@ -341,7 +341,7 @@ int16_t OptionsDialog(HWND owner) { return DialogBox(LexovaInstance(), "OPTION",
 
 extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
 {
-    LibraryLock lock;
+    WindowLock lock;
     HWND dialog = hDlg;
     switch (message) {
     case WM_CTLCOLOR:

@@ -7,7 +7,7 @@
 #include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <cstring>
 
@@ -80,7 +80,7 @@ int16_t SuggestDialog(HWND owner, const char *word, char *out, int16_t size)
 
 extern "C" int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
 {
-    LibraryLock lock;
+    WindowLock lock;
     HWND dialog = hDlg;
     switch (message) {
     case WM_CTLCOLOR:

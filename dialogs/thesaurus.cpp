@@ -11,7 +11,7 @@
 #include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <cstring>
 
@@ -226,13 +226,13 @@ static int16_t ThesDlg(HWND owner)
 
 extern "C" int16_t LEXOVA_DIALOG(uint16_t owner)
 {
-    LibraryLock lock;
+    WindowLock lock;
     return ThesDlg(owner);
 }
 
 extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
 {
-    LibraryLock lock;
+    WindowLock lock;
     HWND dialog = hDlg;
     switch (message) {
     case WM_CTLCOLOR:

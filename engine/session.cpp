@@ -5,21 +5,23 @@
 // library shares is held for long. The locks, from the outermost to the
 // innermost (a thread holding one takes only locks further down the list):
 //
-//   1. the library lock (platform/librarylock.h): the window system, the
-//      dialogs, the settings and the client registry; a modal dialog lets go
-//      of it while it waits for input
+//   1. the window lock (platform/windowlock.h): the window system and the
+//      dialogs; a modal dialog lets go of it while it waits for input
 //   2. a session's own lock (here): at most one session at a time
-//   3. the session table lock (here)
-//   4. the shared index cache's lock (compressed/indexcache.cpp)
-//   5. the log's file name lock (base/log.cpp), then the debugger output's
-//      lock (platform/debugger.cpp)
+//   3. the profile lock, then the settings lock (host/settings.cpp)
+//   4. the client table lock (host/registry.cpp)
+//   5. the session table lock (here)
+//   6. the shared index cache's lock (compressed/indexcache.cpp)
+//   7. the log's file name lock (base/log.cpp), then the debugger output's
+//      lock (platform/debugger.cpp); the tasks' table lock (platform/tasks.cpp)
 //
 // A session's own lock is held for the whole of each call on that session, file
 // reads, index builds, saves and compressions included: the calls on one session
 // stay in order, as they always were, and stall no other session. The locks
-// after it (3 to 5) are held only to read or change the little state each
-// guards, never across file I/O, an index build or a save. An index, once built
-// and published, is read without any lock.
+// after it are held only to read or change the little state each guards, never
+// across file I/O, an index build or a save; the profile lock alone is held
+// across the profile's own rewrite, which only other settings writers wait for.
+// An index, once built and published, is read without any lock.
 #include "engine/session.h"
 
 #include "engine/compression.h"

@@ -1,36 +1,36 @@
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <mutex>
 
 namespace {
 
-std::recursive_mutex libraryMutex;
+std::recursive_mutex windowMutex;
 thread_local int heldDepth = 0;
 
 } // namespace
 
-LibraryLock::LibraryLock()
+WindowLock::WindowLock()
 {
-    libraryMutex.lock();
+    windowMutex.lock();
     ++heldDepth;
 }
 
-LibraryLock::~LibraryLock()
+WindowLock::~WindowLock()
 {
     --heldDepth;
-    libraryMutex.unlock();
+    windowMutex.unlock();
 }
 
-LibraryLockRelease::LibraryLockRelease() : releasedDepth(heldDepth)
+WindowLockRelease::WindowLockRelease() : releasedDepth(heldDepth)
 {
     for (int level = 0; level < releasedDepth; ++level)
-        libraryMutex.unlock();
+        windowMutex.unlock();
     heldDepth = 0;
 }
 
-LibraryLockRelease::~LibraryLockRelease()
+WindowLockRelease::~WindowLockRelease()
 {
     for (int level = 0; level < releasedDepth; ++level)
-        libraryMutex.lock();
+        windowMutex.lock();
     heldDepth = releasedDepth;
 }

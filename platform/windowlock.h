@@ -1,31 +1,34 @@
 // Layer: platform/ holds our stand-ins for the services of the original desktop
-// (profiles, tasks, the module path, the debugger output, the lock, folder paths,
+// (profiles, tasks, the module path, the debugger output, the window lock, folder paths,
 // and the window system in platform/windows/); it includes nothing of the project
 // above it.
 //
-// The library-wide lock of the window system, the dialogs, the settings and the
-// client registry: their exports hold it for their whole run (the engine's
-// sessions have locks of their own, engine/session.cpp). A modal dialog lets go of
-// it only while it waits for input.
+// The window lock: it guards the window system (its window table, screen and
+// front ends) and the dialogs' own state. The dialogs' exports and procedures hold
+// it for their whole run; a modal dialog lets go of it only while it waits for
+// input, so that another thread's dialog may run meanwhile. It is the outermost
+// lock of the library: what a dialog calls (lookups, settings, the client
+// registry) takes its own locks inside it, and nothing else takes this one (the
+// whole order is written in engine/session.cpp).
 #pragma once
 
-// Holds the library lock for the lifetime of the object (recursive).
-class LibraryLock {
+// Holds the window lock for the lifetime of the object (recursive).
+class WindowLock {
   public:
-    LibraryLock();
-    ~LibraryLock();
-    LibraryLock(const LibraryLock &) = delete;
-    LibraryLock &operator=(const LibraryLock &) = delete;
+    WindowLock();
+    ~WindowLock();
+    WindowLock(const WindowLock &) = delete;
+    WindowLock &operator=(const WindowLock &) = delete;
 };
 
 // Lets go of every level of the lock this thread holds for the lifetime of the
 // object, and takes them all back at its end (a modal dialog waiting for input).
-class LibraryLockRelease {
+class WindowLockRelease {
   public:
-    LibraryLockRelease();
-    ~LibraryLockRelease();
-    LibraryLockRelease(const LibraryLockRelease &) = delete;
-    LibraryLockRelease &operator=(const LibraryLockRelease &) = delete;
+    WindowLockRelease();
+    ~WindowLockRelease();
+    WindowLockRelease(const WindowLockRelease &) = delete;
+    WindowLockRelease &operator=(const WindowLockRelease &) = delete;
 
   private:
     int releasedDepth;

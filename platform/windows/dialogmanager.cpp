@@ -1,5 +1,5 @@
 // The dialog manager: dialogs made from templates, WM_INITDIALOG and its focus
-// rule, the modal loop (owner disabled meanwhile, the library lock let go only
+// rule, the modal loop (owner disabled meanwhile, the window lock let go only
 // while waiting for input), and the dialog keyboard and mouse: Tab order,
 // mnemonics, arrows in radio groups, Space, Enter for the default button, Esc and
 // the close mark for IDCANCEL. Keys become commands here, so dialog procedures

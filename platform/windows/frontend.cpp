@@ -1,11 +1,11 @@
 // Front end choice and the one wait for input that every modal loop and the
 // message loop use: the terminal when standard input and output are terminals
 // and no headless script is installed, else headless (a test's script, or no
-// input at all). The screen is rendered with the library lock held; the lock is
+// input at all). The screen is rendered with the window lock held; the lock is
 // let go only while the front end waits.
 #include "platform/windows/internal.h"
 
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +38,13 @@ bool WaitForInput(InputEvent &event)
         int caretColumn = -1, caretRow = -1;
         CaretCell(caretColumn, caretRow);
         Terminal_Show(grid, caretColumn, caretRow);
-        LibraryLockRelease waiting;
+        WindowLockRelease waiting;
         return Terminal_Wait(event, grid, caretColumn, caretRow);
     }
     if (!headless::Installed())
         return false;
     Headless_SetLastWaitScreen(headless::ScreenText());
-    LibraryLockRelease waiting;
+    WindowLockRelease waiting;
     return Headless_Wait(event);
 }
 

@@ -236,7 +236,7 @@ struct InputEvent {
 
 // Waits for the next input event of the front end in use; false when no input
 // will come (headless script used up). The screen is rendered and shown first,
-// with the library lock held; the lock is let go only for the wait itself.
+// with the window lock held; the lock is let go only for the wait itself.
 bool WaitForInput(InputEvent &event);
 // Shows the current screen at once (the terminal; a busy mark after SetCursor).
 void RefreshScreen();

@@ -775,7 +775,7 @@ void PostCloseBox();                                   // the system menu's Clos
 void PostResize(int16_t columns, int16_t rows);
 // Runs check with the active dialog (0 for none) when the loop reaches this event.
 void PostCall(std::function<void(HWND activeDialog)> check);
-// Runs action while the loop waits for input, with the library lock let go (the
+// Runs action while the loop waits for input, with the window lock let go (the
 // moment another task may call the library); the loop then takes the next event.
 void PostWhileWaiting(std::function<void()> action);
 size_t PendingEvents();

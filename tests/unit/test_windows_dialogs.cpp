@@ -3,7 +3,7 @@
 // mnemonics, arrows, Space, Enter, Esc, the close mark, clicks, double clicks).
 #include "tests/unit/windows_test_support.h"
 
-#include "platform/librarylock.h"
+#include "platform/windowlock.h"
 
 #include <chrono>
 #include <future>
@@ -149,9 +149,9 @@ TEST_F(Dialogs, NestedDialogsReturnToTheOuterOne)
     EXPECT_EQ(activeAfter, outer);
 }
 
-TEST_F(Dialogs, TheLibraryLockIsLetGoOnlyWhileTheLoopWaits)
+TEST_F(Dialogs, TheWindowLockIsLetGoOnlyWhileTheLoopWaits)
 {
-    LibraryLock held;  // as an exported function holding it calls DialogBox
+    WindowLock held;  // as an exported function holding it calls DialogBox
     bool otherTaskRan = false;
     headless::PostWhileWaiting([&] {
         // Another task takes the lock and calls in while the dialog waits.
@@ -159,7 +159,7 @@ TEST_F(Dialogs, TheLibraryLockIsLetGoOnlyWhileTheLoopWaits)
         auto entered = std::make_shared<std::promise<void>>();
         std::future<void> done = entered->get_future();
         std::thread([entered] {
-            LibraryLock lock;
+            WindowLock lock;
             entered->set_value();
         }).detach();
         otherTaskRan = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
