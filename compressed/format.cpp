@@ -1,10 +1,14 @@
 // The primitives of the compressed thesaurus format: reading with the bit
 // inversion undone, splitting a record's head, decoding one encoded word, and
-// the header test that tells a compressed thesaurus from a text one. Decoding is
+// the header test that tells a compressed thesaurus from a text one. A static
+// library of its own (lexova_cthesformat): the library and the lexova command's
+// dump and checks link this one description of the format. Decoding is
 // the hot path of every scan and of the index's build; it is bounded by the
 // record's end and the output buffer, so a damaged record can only decode to a
 // cut word.
 #include "compressed/format.h"
+
+#include "base/names.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -73,6 +77,25 @@ const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *
     const uint8_t *end = body + bodyLength;
     const uint8_t *antonym = copyHeadString(body, end, nameBuffer, nameSize);
     return copyHeadString(antonym, end, antonymBuffer, antonymSize);
+}
+
+bool CThes_SplitSoundHead(const uint8_t *body, uint32_t bodyLength, CThesSoundHead *head)
+{
+    const uint8_t *end = body + bodyLength;
+    const uint8_t *nameEnd = static_cast<const uint8_t *>(std::memchr(body, 0, bodyLength));
+    if (!nameEnd || nameEnd - body > MaxNameLength)
+        return false;
+    const uint8_t *antonym = nameEnd + 1;
+    const uint8_t *antonymEnd =
+        antonym < end ? static_cast<const uint8_t *>(std::memchr(antonym, 0, size_t(end - antonym))) : nullptr;
+    if (!antonymEnd || antonymEnd - antonym > MaxNameLength)
+        return false;
+    head->name = reinterpret_cast<const char *>(body);
+    head->nameLength = uint32_t(nameEnd - body);
+    head->antonym = reinterpret_cast<const char *>(antonym);
+    head->antonymLength = uint32_t(antonymEnd - antonym);
+    head->words = antonymEnd + 1;
+    return true;
 }
 
 namespace {
@@ -184,6 +207,22 @@ const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *positi
     return position;
 }
 
+const uint8_t *CThes_DecodeWordChecked(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                       char *outBuffer, uint32_t outSize, bool *sound)
+{
+    WordParts<FileEntry> parts;
+    splitWord(tables, position, end, parts);
+    auto entryLength = [](const FileEntry *entry) {
+        uint32_t length = 0;
+        while (entry && length < CThesEntryMaxText && (*entry)[length])
+            ++length;
+        return length;
+    };
+    size_t length = entryLength(parts.prefix) + size_t(parts.literalEnd - parts.literal) + entryLength(parts.suffix);
+    *sound = parts.suffix && length >= 1 && length <= size_t(MaxNameLength);
+    return CThes_DecodeWord(tables, position, end, outBuffer, outSize);
+}
+
 void CThes_PrepareCodeBook(const CThesTables *tables, CThesCodeBook *book)
 {
     auto prepare = [](const char *entry, CThesCodeEntry &prepared) {
@@ -237,7 +276,7 @@ const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *posit
     return position;
 }
 
-bool IsCompressedFile(const char *path)
+bool IsCompressedFile(const char *path, uint32_t *version)
 {
     FILE *file = OpenRegularFile(path);
     if (!file)
@@ -245,5 +284,9 @@ bool IsCompressedFile(const char *path)
     uint8_t header[CThesHeaderSize];
     size_t got = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
-    return got == sizeof header && CThes_GetU32(header + CThesMagicOffset) == CThesMagic;
+    if (got != sizeof header || CThes_GetU32(header + CThesMagicOffset) != CThesMagic)
+        return false;
+    if (version)
+        *version = CThes_GetU32(header + CThesVersionOffset);
+    return true;
 }

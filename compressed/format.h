@@ -57,6 +57,21 @@ void CThes_InvertBytes(uint8_t *bytes, size_t count);
 const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *nameBuffer,
                                 uint32_t nameSize, char *antonymBuffer, uint32_t antonymSize);
 
+// A record head split in place: the name and the antonym (not terminated in these
+// views: each holds its length) and where the encoded words begin.
+struct CThesSoundHead {
+    const char *name;
+    uint32_t nameLength;
+    const char *antonym;
+    uint32_t antonymLength;
+    const uint8_t *words;
+};
+
+// Splits the head of a record body of bodyLength bytes when it is sound: name and
+// antonym both zero-terminated inside the body and at most 31 bytes long (so every
+// copy of them is whole). False for any other head, *head then unspecified.
+bool CThes_SplitSoundHead(const uint8_t *body, uint32_t bodyLength, CThesSoundHead *head);
+
 // Decodes the encoded word at position (never reading at or past end) into
 // outBuffer as a zero-terminated string of at most outSize - 1 bytes, and returns
 // the position of the next encoded word (at most end). Damaged words (tail 30, a
@@ -64,6 +79,12 @@ const uint8_t *CThes_RecordHead(const uint8_t *body, uint32_t bodyLength, char *
 // buffers is touched.
 const uint8_t *CThes_DecodeWord(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
                                 char *outBuffer, uint32_t outSize);
+
+// Decodes as CThes_DecodeWord does and sets *sound to whether the word is sound:
+// its tail names a suffix (it is neither 30 nor cut off by end, and an escape has
+// its index byte) and its text, uncut, is 1 to 31 bytes long.
+const uint8_t *CThes_DecodeWordChecked(const CThesTables *tables, const uint8_t *position, const uint8_t *end,
+                                       char *outBuffer, uint32_t outSize, bool *sound);
 
 // The four tables made ready for decoding many words fast: each entry's text
 // (what CThes_DecodeWord would copy of it: at most 6 bytes, up to its first zero)
@@ -99,10 +120,12 @@ const uint8_t *CThes_CompareWord(const CThesTables *tables, const uint8_t *posit
                                  const char *keyword, int *order);
 
 // True exactly when the file is a regular file that opens, holds at least 136
-// bytes, and bytes 128..131 hold the magic (little-endian), whatever its version:
-// a compressed file of another version is refused by the reader (-14), never read
-// as text.
-bool IsCompressedFile(const char *path);
+// bytes, and bytes 128..131 hold the magic (little-endian), whatever its version
+// (which goes to *version unless that is nullptr): a compressed file of another
+// version is refused by the reader (-14), never read as text. The file is opened
+// as the stores open theirs (platform/files.h): a FIFO or a device is no
+// compressed file, and the test never waits on one.
+bool IsCompressedFile(const char *path, uint32_t *version = nullptr);
 
 // Little-endian helpers of the format.
 inline uint32_t CThes_GetU32(const uint8_t *bytes)

@@ -43,9 +43,11 @@ declare -A unlayered=([tests]=1 [bench]=1 [fuzz]=1)
 # the word and category-name rule and the text reader's line rules, shared by the
 # library and the lexova command.
 shared_with_hosts="base/codes.h base/namerule.h text/linerules.h"
-# Every file is replaced one way: the importers and lexova dump link the helper's
-# own static library (lexova_replacefile), not the thesaurus library.
-linked_by_tools="platform/replacefile.h"
+# Every file is replaced one way, and each format is described once: the importers
+# and the lexova command link the small static libraries of the file replacement
+# (lexova_replacefile) and of the two formats (lexova_cthesformat,
+# lexova_textformat), not the thesaurus library.
+linked_by_tools="platform/replacefile.h compressed/format.h text/textformat.h"
 
 source_names=(-name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.inc' -o -name '*.ipp'
               -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx')

@@ -11,15 +11,15 @@
 #include "base/suggestion.h"
 #include "base/sortedlist.h"
 #include "platform/replacefile.h"
+#include "text/textformat.h"
 
 #include <cstdint>
 
 // Every operation takes the store it works on as its last argument.
 
-// A text thesaurus holds at most this many categories, a category at most this
-// many words (the 64 KB storage of one sorted list).
+// A text thesaurus holds at most this many categories (a category at most
+// MaxTextWords words, text/textformat.h).
 const int MaxTextCategories = 960;
-const int MaxTextWords = 2032;
 
 // An open text thesaurus. Its categories are kept by name; each category's words
 // are a list of their own, owned by the store. Made by TThes_Open or TThes_Create,

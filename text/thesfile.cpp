@@ -5,7 +5,7 @@
 // What a save could not give back (a name cut to 31 bytes, a NUL byte, text after
 // a Ctrl-Z, words before the first category) is noted as the reading's loss. The
 // writer puts each category on a category line followed by word lines of at most
-// 71 characters.
+// 71 characters (text/textformat.h).
 #include "text/thesfile.h"
 
 #include "base/alloc.h"
@@ -17,8 +17,6 @@
 #include <cstring>
 
 namespace {
-
-const int wordLineWidth = 72;
 
 // The next character of the text by the rules of text/linerules.h, noting as a
 // loss text after a Ctrl-Z and a NUL byte.
@@ -203,26 +201,14 @@ int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category)
 
 int16_t ThesFile_WriteCat(FILE *file, const TextCategory *category)
 {
-    int written = category->antonym[0]
-                      ? std::fprintf(file, "%c%s %c%s\n", ':', category->name, '/', category->antonym)
-                      : std::fprintf(file, "%c%s\n", ':', category->name);
-    if (written < 0)
+    ThesFileWriter writer;
+    if (ThesFile_BeginCat(&writer, file, category->name, category->antonym) != 0)
         return -1;
-    int lineCount = 0;
     const SortedList *words = category->words;
     for (uint16_t index = 0; words && index < SortedList_Count(words); ++index) {
         const char *word = SortedList_At(words, index);
-        int length = int(strnlen(word, NameRecordSize));
-        if (lineCount + length + 2 >= wordLineWidth) {
-            if (std::fputs("\n", file) < 0)
-                return -1;
-            lineCount = 0;
-        }
-        if (std::fprintf(file, "%.*s, ", length, word) < 0)
+        if (ThesFile_WriteWord(&writer, word, strnlen(word, NameRecordSize)) != 0)
             return -1;
-        lineCount += length + 2;
     }
-    if (std::fputs("\n\n", file) < 0)
-        return -1;
-    return 0;
+    return ThesFile_EndCat(&writer);
 }

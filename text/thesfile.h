@@ -7,6 +7,7 @@
 #include "base/names.h"
 #include "base/sortedlist.h"
 #include "text/linerules.h"
+#include "text/textformat.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,6 @@ void ThesFile_NoteLoss(ThesFileReader *reader, const char *format, ...) __attrib
 // bytes (a loss the reader notes) and not checked.
 int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category);
 
-// Writes one category block (category line, word lines of at most 71 characters,
-// an empty line) with LF line ends: 0, or -1 when a write fails. Logs nothing.
+// Writes one category block (text/textformat.h: category line, word lines of at
+// most 71 characters, an empty line): 0, or -1 when a write fails. Logs nothing.
 int16_t ThesFile_WriteCat(FILE *file, const TextCategory *category);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,9 +60,15 @@ TEST(LexovaLookup, ThesaurusFileErrors)
     box.write("v3.tth", version3);
     box.write("binary.dat", std::string("\x7f" "ELF\0\0\0", 7));
     box.write("badname.txt", ":1st.n\nword, \n");
+    // Files that are not regular are refused by the library's own opening, at once
+    // (a FIFO is not waited on, a device is not read).
+    std::string fifo = box.path("fifo.tth");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string file, message;
     } cases[] = {
+        {fifo, ": cannot open: Error opening file (-10)"},
+        {"/dev/zero", ": cannot open: Error opening file (-10)"},
         {box.path("none.tth"), ": No such file or directory"},
         {box.path("binary.dat"), ": not a thesaurus file (binary data)"},
         {box.path("v3.tth"), ": compressed thesaurus of version 3, which this library does not read"},

@@ -1,5 +1,6 @@
-// The compressed format's primitives: inversion on read, record heads, word
-// decoding (worked examples and damaged words), and the header test.
+// The compressed format's primitives: inversion on read, record heads (copied, and
+// split when sound), word decoding (worked examples, damaged words and the checked
+// decoding), and the header test.
 #include "compressed/format.h"
 #include "base/sortedlist.h"
 #include "tests/unit/compressed_fixture.h"
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,24 +115,37 @@ TEST(CompressedFormat, DamagedWordsDecodeCutAndStayInsideTheirBuffers)
     std::strcpy(tables.extendedSuffix[255], "end");
     // An entry filled to all 7 bytes (no terminator) gives only its first 6.
     std::memcpy(tables.primaryPrefix[1], "ABCDEFG", 7);
+    // sound: what the checked decoding says of the word (a tail that names a suffix,
+    // 1 to 31 bytes of text uncut); the word and the position are the same.
     struct Case {
         Bytes encoded;
         std::string word;
         size_t used;
+        bool sound;
     } cases[] = {
-        {Bytes("ab\x1e", 3), "ab", 3},                              // tail 30: no suffix
-        {Bytes("ab", 2), "ab", 2},                                  // the record ends inside the word
-        {Bytes("\x1f", 1), "", 1},                                  // escape with no index byte
-        {Bytes("ab\x1f", 3), "ab", 3},                              // tail escape with no index byte
-        {Bytes("ab\x1f\xff", 4), "abend", 4},
-        {Bytes("\x01x\x00", 3), "ABCDEFx", 3},
-        {Bytes("\x00", 1) + std::string(30, 'k') + Bytes("\x01", 1), "abcdef" + std::string(25, 'k'), 32},
-        {Bytes(""), "", 0},
+        {Bytes("ab\x1e", 3), "ab", 3, false},                              // tail 30: no suffix
+        {Bytes("ab", 2), "ab", 2, false},                                  // the record ends inside the word
+        {Bytes("\x1f", 1), "", 1, false},                                  // escape with no index byte
+        {Bytes("ab\x1f", 3), "ab", 3, false},                              // tail escape with no index byte
+        {Bytes("ab\x1f\xff", 4), "abend", 4, true},
+        {Bytes("\x01x\x00", 3), "ABCDEFx", 3, true},
+        {Bytes("\x02\x00", 2), "", 2, false},                              // empty entries only: no text
+        {Bytes("\x00", 1) + std::string(25, 'k') + Bytes("\x00", 1), "abcdef" + std::string(25, 'k'), 27, true},
+        {Bytes("\x00", 1) + std::string(30, 'k') + Bytes("\x01", 1), "abcdef" + std::string(25, 'k'), 32, false},
+        {Bytes(""), "", 0, false},
     };
     for (const Case &c : cases) {
         size_t used = 99;
         EXPECT_EQ(decode(tables, c.encoded, &used), c.word) << c.word;
         EXPECT_EQ(used, c.used) << c.word;
+        const uint8_t *start = reinterpret_cast<const uint8_t *>(c.encoded.data());
+        char checked[32];
+        bool sound = !c.sound;
+        const uint8_t *next = CThes_DecodeWordChecked(&tables, start, start + c.encoded.size(), checked,
+                                                      sizeof checked, &sound);
+        EXPECT_EQ(sound, c.sound) << c.word;
+        EXPECT_EQ(std::string(checked), c.word);
+        EXPECT_EQ(size_t(next - start), c.used) << c.word;
     }
     // A small output buffer cuts the word too.
     EXPECT_EQ(decode(tables, Bytes("\x00xyz\x01", 5), nullptr, 5), "abcd");
@@ -173,6 +188,36 @@ TEST(CompressedFormat, RecordHeadCopiesNameAndAntonymAndFindsTheWords)
     EXPECT_EQ(std::string(name), std::string(31, 'n'));
 }
 
+TEST(CompressedFormat, SoundHeadsAreSplitInPlaceAndOthersRefused)
+{
+    struct Case {
+        Bytes body;
+        bool sound;
+        std::string name, antonym;
+        size_t words; // offset of the first word
+    } cases[] = {
+        {Bytes("happy.adj\0sad.adj\0", 18) + fixture::literal("glad"), true, "happy.adj", "sad.adj", 18},
+        {Bytes("happy.adj\0\0", 11), true, "happy.adj", "", 11},
+        {std::string(31, 'n') + Bytes("\0", 1) + std::string(31, 'a') + Bytes("\0", 1), true,
+         std::string(31, 'n'), std::string(31, 'a'), 64},
+        {Bytes("unterminated", 12), false, "", "", 0},
+        {Bytes("name\0antonym", 12), false, "", "", 0},  // the antonym runs to the end
+        {Bytes("name\0", 5), false, "", "", 0},          // no antonym at all
+        {std::string(32, 'n') + Bytes("\0\0", 2), false, "", "", 0},
+        {Bytes("name\0", 5) + std::string(32, 'a') + Bytes("\0", 1), false, "", "", 0},
+    };
+    for (const Case &c : cases) {
+        const uint8_t *start = reinterpret_cast<const uint8_t *>(c.body.data());
+        CThesSoundHead head;
+        ASSERT_EQ(CThes_SplitSoundHead(start, uint32_t(c.body.size()), &head), c.sound) << c.body;
+        if (!c.sound)
+            continue;
+        EXPECT_EQ(std::string(head.name, head.nameLength), c.name);
+        EXPECT_EQ(std::string(head.antonym, head.antonymLength), c.antonym);
+        EXPECT_EQ(size_t(head.words - start), c.words);
+    }
+}
+
 TEST(CompressedFormat, IsCompressedFileLooksAtTheMagicOnly)
 {
     Sandbox box;
@@ -193,6 +238,16 @@ TEST(CompressedFormat, IsCompressedFileLooksAtTheMagicOnly)
     for (const Case &c : cases)
         EXPECT_EQ(IsCompressedFile(box.write(c.name, c.content).c_str()), c.compressed) << c.name;
     EXPECT_FALSE(IsCompressedFile(box.path("missing.tth").c_str()));
+    // The version is read from the header, whatever it is.
+    for (uint32_t stored : {3u, 4u, 5u}) {
+        uint32_t version = 0;
+        EXPECT_TRUE(IsCompressedFile(box.write("v.tth", fixture::header(stored)).c_str(), &version));
+        EXPECT_EQ(version, stored);
+    }
+    // A FIFO is no compressed file, and the test does not wait for a writer.
+    std::string fifo = box.path("fifo.tth");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(IsCompressedFile(fifo.c_str()));
 }
 
 } // namespace

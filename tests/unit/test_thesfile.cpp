@@ -1,5 +1,6 @@
 // The text thesaurus file: line pieces, comments, push-back, the trimming of names
-// and antonyms, the scanning of word lines, the writer's lines, and round trips.
+// and antonyms, the scanning of word lines, the writer's lines, round trips, and
+// the binary-data test.
 #include "base/alloc.h"
 #include "base/sortedlist.h"
 #include "lexova.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -387,6 +389,29 @@ TEST(ThesFileRoundTrip, TextTheFormatCannotHoldDoesNotReadBack)
     std::vector<Category> read = readAll(writeAll({{"either/or.n", "", {"salt, pepper"}}}), &last);
     std::vector<Category> expected = {{"either", "or.n", {"pepper", "salt"}}};
     EXPECT_EQ(read, expected);
+}
+
+TEST(ThesFileBinary, ANulByteInTheFirst64KiBMarksBinaryData)
+{
+    Sandbox box;
+    std::string fifo = box.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        bool binary;
+    } cases[] = {
+        {box.write("text.txt", ":glad.adj\nhappy, \n"), false},
+        {box.write("elf.dat", std::string("\x7f" "ELF\0\0\0", 7)), true},
+        {box.write("late.dat", std::string(65535, 'a') + std::string(1, '\0')), true},
+        {box.write("later.dat", std::string(65536, 'a') + std::string(1, '\0')), false}, // past what is read
+        {box.write("empty.txt", ""), false},
+        {box.path("missing.txt"), false},
+        {box.folder(), false},
+        {fifo, false},        // not opened: never waited on
+        {"/dev/zero", false}, // not read: no regular file
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ThesFile_HoldsBinaryData(c.path.c_str()), c.binary) << c.path;
 }
 
 } // namespace

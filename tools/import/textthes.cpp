@@ -1,11 +1,13 @@
 // Writing text thesauri for the importers: the fit checks for words and category
-// names, the category block writer (the same lines the library writes, so a file
-// reads back unchanged), and the whole file written through a temporary file
-// (platform/replacefile.h).
+// names, category blocks written by the text format's own writer (the lines the
+// library writes, so a file reads back unchanged), and the whole file written
+// through a temporary file (platform/replacefile.h).
 #include "tools/import/textthes.h"
 
 #include "base/namerule.h"
+#include "compressed/format.h"
 #include "platform/replacefile.h"
+#include "text/textformat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,7 +97,7 @@ long TrimToRecordSize(const std::string &name, Category &category)
     size_t kept = 0;
     for (auto word = category.words.begin(); word != category.words.end();) {
         size_t need = word->size() + 2;
-        if (body + need > MaxRecordBody || kept == MaxCategoryWords) {
+        if (body + need > CThesMaxBodyLength || kept == size_t(MaxTextWords)) {
             word = category.words.erase(word);
             ++dropped;
         } else {
@@ -109,25 +111,13 @@ long TrimToRecordSize(const std::string &name, Category &category)
 
 bool WriteCategory(FILE *file, const std::string &name, const Category &category)
 {
-    int written = category.antonym.empty()
-                      ? std::fprintf(file, "%c%s\n", ':', name.c_str())
-                      : std::fprintf(file, "%c%s %c%s\n", ':', name.c_str(), '/', category.antonym.c_str());
-    if (written < 0)
+    ThesFileWriter writer;
+    if (ThesFile_BeginCat(&writer, file, name.c_str(), category.antonym.c_str()) != 0)
         return false;
-    // Word lines hold at most 71 characters, the last comma and blank included; the
-    // first word always goes on the first line.
-    size_t count = 0;
-    for (const std::string &word : category.words) {
-        if (count + word.size() + 2 >= 72) {
-            if (std::fputs("\n", file) < 0)
-                return false;
-            count = 0;
-        }
-        if (std::fprintf(file, "%s, ", word.c_str()) < 0)
+    for (const std::string &word : category.words)
+        if (ThesFile_WriteWord(&writer, word.data(), word.size()) != 0)
             return false;
-        count += word.size() + 2;
-    }
-    return std::fputs("\n\n", file) >= 0;
+    return ThesFile_EndCat(&writer) == 0;
 }
 
 bool WriteThesaurus(const std::string &path, const std::vector<std::string> &comments, const Thesaurus &thesaurus,

@@ -1,8 +1,10 @@
 // The text thesaurus as the importers build it: categories with their antonym and
-// words, the checks for what a text thesaurus file can hold, and the writer that
-// puts them in a file the way the library's own writer does (a category line, word
-// lines of at most 71 characters, an empty line), in ascending byte order.
+// words, the checks for what a text thesaurus file can hold, and the file written
+// through the text format's own category block writer (text/textformat.h), in
+// ascending byte order.
 #pragma once
+
+#include "base/namerule.h"
 
 #include <cstdio>
 #include <functional>
@@ -15,14 +17,8 @@
 
 namespace lexova_import {
 
-// Longest word or category name a thesaurus holds.
-constexpr size_t MaxName = 31;
-// Most words of one category the library's lists hold (the compressor reads a
-// category's words into one list of 32-byte records of at most 65,535 bytes,
-// grown 16 records at a time).
-constexpr size_t MaxCategoryWords = 2032;
-// Longest category record body the compressor can write and readers accept.
-constexpr size_t MaxRecordBody = 65535;
+// Longest word or category name a thesaurus holds (base/names.h).
+constexpr size_t MaxName = MaxNameLength;
 
 // One category: name, antonym ("" for none) and words, each kept once in byte order
 // (std::string compares as unsigned bytes, a prefix first, like the library).
@@ -81,7 +77,7 @@ bool FitsNameWord(std::string_view word);
 // (each word counted at its longest encoding); returns how many were left out.
 long TrimToRecordSize(const std::string &name, Category &category);
 
-// Writes one category block by the text format's rules; false when a write fails.
+// Writes one category block with the text format's writer; false when a write fails.
 bool WriteCategory(FILE *file, const std::string &name, const Category &category);
 
 // Writes the whole thesaurus to path through a temporary file in the same folder

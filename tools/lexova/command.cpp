@@ -3,6 +3,8 @@
 #include "tools/lexova/command.h"
 
 #include "base/codes.h"
+#include "compressed/format.h"
+#include "text/textformat.h"
 #include "tools/import/textthes.h"
 #include "lexova.h"
 
@@ -33,22 +35,18 @@ std::vector<std::string> SplitFileList(const std::string &list)
     return names;
 }
 
-// Why path is no thesaurus file the library should be given, or "": a compressed
-// thesaurus of another version (which the library refuses with -14; this says
-// which version), or binary data (a NUL byte, which no text thesaurus holds).
+// Why path is no thesaurus file the library should be given, or "", decided by the
+// formats' own file tests (which open as the library does and never wait on a
+// FIFO): a compressed thesaurus of another version (which the library refuses with
+// -14; this says which version), or binary data (a NUL byte, which no text
+// thesaurus holds). A file they cannot open goes to the library, which says why.
 std::string NotAThesaurus(const std::string &path)
 {
     uint32_t version = 0;
-    if (HasCompressedHeader(path, &version))
-        return version == 4 ? "" : "compressed thesaurus of version " + std::to_string(version) +
-                                       ", which this library does not read";
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return "";
-    unsigned char head[65536];
-    size_t length = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    if (std::memchr(head, 0, length))
+    if (IsCompressedFile(path.c_str(), &version))
+        return version == CThesVersion ? "" : "compressed thesaurus of version " + std::to_string(version) +
+                                                  ", which this library does not read";
+    if (ThesFile_HoldsBinaryData(path.c_str()))
         return "not a thesaurus file (binary data)";
     return "";
 }
@@ -275,23 +273,4 @@ std::string ProgramFolder()
         return ".";
     *slash = '\0';
     return path;
-}
-
-bool HasCompressedHeader(const std::string &path, uint32_t *version)
-{
-    unsigned char header[136];
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bool whole = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    auto le32 = [&](size_t at) {
-        return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
-               uint32_t(header[at + 3]) << 24;
-    };
-    if (!whole || le32(128) != 0x54686573u) // "Thes"
-        return false;
-    if (version)
-        *version = le32(132);
-    return true;
 }

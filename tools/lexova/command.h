@@ -65,10 +65,6 @@ bool OpenThesauri(const Arguments &args, int &sid);
 // the --profile file the one in use.
 std::string DictionaryLanguage(const Arguments &args);
 
-// True when the file at path begins with a compressed thesaurus header (its magic),
-// whatever its version, which goes to *version (when not nullptr).
-bool HasCompressedHeader(const std::string &path, uint32_t *version);
-
 // The folder holding the running program.
 std::string ProgramFolder();
 

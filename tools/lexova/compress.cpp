@@ -1,11 +1,13 @@
 // lexova compress and lexova dump. compress drives the library's compressor over
 // text thesauri, with a progress bar on a terminal (how far the library has read
 // the input file) and the place of a failure (category, word, line). dump reads a
-// compressed thesaurus directly, record by record, and writes it back as a text
+// compressed thesaurus directly, record by record, with the compressed format's own
+// primitives (compressed/format.h), and writes it back as a text
 // thesaurus with its prefix and suffix tables as table files beside it, so that
 // compressing those again gives the same bytes.
 #include "tools/lexova/command.h"
 
+#include "compressed/format.h"
 #include "tools/lexova/textlines.h"
 #include "tools/import/textthes.h"
 #include "lexova.h"
@@ -241,38 +243,28 @@ int RunCompress(const Arguments &args)
 
 namespace {
 
-constexpr size_t HeaderSize = 136;
-constexpr size_t EntrySize = 7;
-constexpr size_t FirstRecord = 4147;
-
-struct Tables {
-    uint8_t primaryPrefix[31][EntrySize];
-    uint8_t extendedPrefix[256][EntrySize];
-    uint8_t primarySuffix[30][EntrySize];
-    uint8_t extendedSuffix[256][EntrySize];
-};
-
-std::string EntryText(const uint8_t *entry)
+// The text of a table entry: up to its first zero byte, at most 6 bytes.
+std::string EntryText(const char *entry)
 {
     size_t length = 0;
-    while (length < 6 && entry[length])
+    while (length < CThesEntryMaxText && entry[length])
         ++length;
-    return std::string(reinterpret_cast<const char *>(entry), length);
+    return std::string(entry, length);
 }
 
 // An entry that a table file line gives back byte for byte: text, then zeros only,
 // and no line end inside.
-bool EntryRoundTrips(const uint8_t *entry)
+bool EntryRoundTrips(const char *entry)
 {
     std::string text = EntryText(entry);
-    for (size_t i = text.size(); i < EntrySize; ++i)
+    for (size_t i = text.size(); i < CThesEntrySize; ++i)
         if (entry[i] != 0)
             return false;
     return text.find('\n') == std::string::npos && text.find('\r') == std::string::npos;
 }
 
 // Writes a table file: one line per entry, up to the last entry that holds text.
-bool WriteTable(const std::string &path, const std::vector<const uint8_t *> &entries, std::string &error)
+bool WriteTable(const std::string &path, const std::vector<const char *> &entries, std::string &error)
 {
     size_t last = 0;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -287,55 +279,6 @@ bool WriteTable(const std::string &path, const std::vector<const uint8_t *> &ent
             return true;
         },
         error);
-}
-
-// Decodes the encoded word at body[at], never reading past end nor writing more
-// than 31 bytes; false for a damaged word.
-bool DecodeWord(const Tables &tables, const uint8_t *body, size_t &at, size_t end, std::string &word)
-{
-    word.clear();
-    if (at >= end)
-        return false;
-    uint8_t head = body[at];
-    if (head <= 30) {
-        word = EntryText(tables.primaryPrefix[head]);
-        ++at;
-    } else if (head == 31) {
-        if (at + 1 >= end)
-            return false;
-        word = EntryText(tables.extendedPrefix[body[at + 1]]);
-        at += 2;
-    }
-    while (at < end && body[at] >= 32)
-        word += char(body[at++]);
-    if (at >= end)
-        return false;
-    uint8_t tail = body[at];
-    if (tail <= 29) {
-        word += EntryText(tables.primarySuffix[tail]);
-        ++at;
-    } else if (tail == 31) {
-        if (at + 1 >= end)
-            return false;
-        word += EntryText(tables.extendedSuffix[body[at + 1]]);
-        at += 2;
-    } else {
-        return false;
-    }
-    return !word.empty() && word.size() <= 31;
-}
-
-// The zero-terminated text at body[at] within end, at most 31 bytes; false if none.
-bool ReadName(const uint8_t *body, size_t &at, size_t end, std::string &text)
-{
-    size_t zero = at;
-    while (zero < end && body[zero])
-        ++zero;
-    if (zero >= end || zero - at > 31)
-        return false;
-    text.assign(reinterpret_cast<const char *>(body + at), zero - at);
-    at = zero + 1;
-    return true;
 }
 
 } // namespace
@@ -358,44 +301,40 @@ int RunDump(const Arguments &args)
     if (!in)
         return Fail(args, input + ": " + std::strerror(errno));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto le32 = [&](size_t at) {
-        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    if (bytes.size() < HeaderSize || le32(128) != 0x54686573u)
+    std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    if (data.size() < CThesHeaderSize || CThes_GetU32(data.data() + CThesMagicOffset) != CThesMagic)
         return Fail(args, input + ": not a compressed thesaurus (no thesaurus header)");
-    if (le32(132) != 4)
-        return Fail(args, input + ": compressed thesaurus of version " + std::to_string(le32(132)) +
-                              ", only version 4 is read");
-    if (bytes.size() < FirstRecord)
+    uint32_t version = CThes_GetU32(data.data() + CThesVersionOffset);
+    if (version != CThesVersion)
+        return Fail(args, input + ": compressed thesaurus of version " + std::to_string(version) + ", only version " +
+                              std::to_string(CThesVersion) + " is read");
+    if (data.size() < CThesFirstRecordOffset)
         return Fail(args, input + ": compressed thesaurus cut short in its tables");
-    // Everything after the header is stored with its bits inverted.
-    std::vector<uint8_t> data(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        data[i] = i < HeaderSize ? uint8_t(bytes[i]) : uint8_t(~uint8_t(bytes[i]));
-    Tables tables;
-    std::memcpy(&tables, data.data() + HeaderSize, sizeof tables);
-    static_assert(sizeof(Tables) == FirstRecord - HeaderSize, "table layout");
+    CThes_InvertBytes(data.data() + CThesHeaderSize, data.size() - CThesHeaderSize);
+    CThesTables tables;
+    std::memcpy(&tables, data.data() + CThesHeaderSize, sizeof tables);
 
     lexova_import::CategoryList categories;
     long unwritable = 0;
-    for (size_t at = FirstRecord; at < data.size();) {
+    for (size_t at = CThesFirstRecordOffset; at < data.size();) {
         std::string where = input + ": record at offset " + std::to_string(at);
         if (at + 4 > data.size())
             return Fail(args, where + ": cut short in its length");
-        uint32_t length = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-                          uint32_t(data[at + 3]) << 24;
-        if (length > 0xFFFF || at + 4 + length > data.size())
+        uint32_t length = CThes_GetU32(data.data() + at);
+        if (length > CThesMaxBodyLength || at + 4 + length > data.size())
             return Fail(args, where + ": damaged record length " + std::to_string(length));
-        const uint8_t *body = data.data() + at + 4;
-        size_t position = 0;
-        lexova_import::Category category;
-        std::string name;
-        if (!ReadName(body, position, length, name) || !ReadName(body, position, length, category.antonym))
+        const uint8_t *body = data.data() + at + 4, *end = body + length;
+        CThesSoundHead head;
+        if (!CThes_SplitSoundHead(body, length, &head))
             return Fail(args, where + ": damaged category name or antonym");
-        while (position < length) {
-            std::string word;
-            if (!DecodeWord(tables, body, position, length, word))
+        std::string name(head.name, head.nameLength);
+        lexova_import::Category category;
+        category.antonym.assign(head.antonym, head.antonymLength);
+        for (const uint8_t *position = head.words; position < end;) {
+            char word[lexova_import::MaxName + 1];
+            bool sound = false;
+            position = CThes_DecodeWordChecked(&tables, position, end, word, sizeof word, &sound);
+            if (!sound)
                 return Fail(args, where + " (" + name + "): damaged word");
             if (lexova_import::FitsWord(word))
                 category.words.insert(word);
@@ -418,18 +357,18 @@ int RunDump(const Arguments &args)
         if (SameFile(path, input))
             return Fail(args, path + ": the output would replace the compressed thesaurus it is made from");
     long unreproducible = 0;
-    std::vector<const uint8_t *> prefixEntries, suffixEntries;
+    std::vector<const char *> prefixEntries, suffixEntries;
     for (auto &entry : tables.primaryPrefix)
         prefixEntries.push_back(entry);
     for (auto &entry : tables.extendedPrefix)
         prefixEntries.push_back(entry);
-    for (size_t i = 1; i < 30; ++i)
+    for (int i = 1; i < CThesPrimarySuffixes; ++i) // entry 0 is always empty
         suffixEntries.push_back(tables.primarySuffix[i]);
     for (auto &entry : tables.extendedSuffix)
         suffixEntries.push_back(entry);
-    for (const uint8_t *entry : prefixEntries)
+    for (const char *entry : prefixEntries)
         unreproducible += !EntryRoundTrips(entry);
-    for (const uint8_t *entry : suffixEntries)
+    for (const char *entry : suffixEntries)
         unreproducible += !EntryRoundTrips(entry);
     unreproducible += tables.primarySuffix[0][0] != 0;
 

@@ -2,6 +2,7 @@
 // library's editing exports, saved when the thesaurus is closed.
 #include "tools/lexova/command.h"
 
+#include "compressed/format.h"
 #include "tools/lexova/textlines.h"
 #include "lexova.h"
 
@@ -102,7 +103,7 @@ int FailOpening(const Arguments &args, const std::string &path, bool exists, int
 int FailEditing(const Arguments &args, const std::string &path, int16_t code)
 {
     const std::string &category = args.positional[1], &item = args.positional[2];
-    if (code == LEXOVA_READ_ONLY_THES_ERR && HasCompressedHeader(path, nullptr))
+    if (code == LEXOVA_READ_ONLY_THES_ERR && IsCompressedFile(path.c_str()))
         return Fail(args, path + " is a compressed thesaurus, which cannot be edited; edit its text form and "
                                  "compress it again");
     if (code == LEXOVA_READ_ONLY_THES_ERR) {

@@ -2,6 +2,7 @@
 #include "tools/lexova/textlines.h"
 
 #include "text/linerules.h"
+#include "text/textformat.h"
 #include "tools/lexova/command.h"
 #include "lexova.h"
 
@@ -78,9 +79,6 @@ std::string CategoryLineName(const char *line)
 // rules: for an order failure the category line that breaks the order, for an
 // invalid word the line and item that fail the word check, otherwise the line of
 // the category named. Returns "" when nothing fits.
-// The most words a category of a text thesaurus holds (one list of 64 KB).
-const size_t MaxCategoryWords = 2032;
-
 // How many different words the category whose line is categoryLine holds.
 size_t WordsOfCategoryAt(const std::string &path, long categoryLine)
 {
@@ -118,8 +116,8 @@ std::string FailurePlace(const std::string &path, int code, const std::string &c
             else if (code == LEXOVA_OUT_OF_MEMORY_ERR && (category.empty() || previous == category))
                 // The reader ran out of room in the category after the last one written.
                 place = where + ": while reading the words of category '" + name + "'" +
-                        (WordsOfCategoryAt(path, lines.lineNumber()) > MaxCategoryWords
-                             ? ", which has more than " + std::to_string(MaxCategoryWords) +
+                        (WordsOfCategoryAt(path, lines.lineNumber()) > size_t(MaxTextWords)
+                             ? ", which has more than " + std::to_string(MaxTextWords) +
                                    " words, the most a category holds"
                              : "");
             else if (code != LEXOVA_CAT_SEQUENCE_ERR && code != LEXOVA_BAD_WORD_ERR &&
