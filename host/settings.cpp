@@ -84,6 +84,14 @@ void findProfileFile(uint16_t instance, char (&profileFile)[sizeof settings.prof
     GetProfileString(sectionName, "LexovaProfileFile", profileName, profileFile, sizeof profileFile);
 }
 
+// True when text can be a Text setting of storage size bytes as it stands: it fits
+// whole, and it has no line break, which would end its line in the profile.
+bool fitsTextSetting(const char *text, size_t size)
+{
+    size_t length = std::strlen(text);
+    return length < size && !std::strpbrk(text, "\r\n");
+}
+
 // A copy of the whole record.
 Settings snapshot()
 {
@@ -103,7 +111,11 @@ void loadFromProfile(Settings &loaded)
     // name a setting read before it): here that is the loading's copy.
     Settings &settings = loaded;
     // A saved setting is read from the profile, its default for a missing key.
-#define LEXOVA_LOAD_Profile_Text(field, def) GetSettingString(#field, def, settings.field, sizeof settings.field);
+    // An empty value (a "MainThesPath=" line) reads as the default, as a missing key does.
+#define LEXOVA_LOAD_Profile_Text(field, def)                                                                     \
+    GetSettingString(#field, def, settings.field, sizeof settings.field);                                        \
+    if (settings.field[0] == '\0')                                                                               \
+        setText(settings.field, def);
 #define LEXOVA_LOAD_Profile_Flag(field, def) settings.field = GetSettingInt(#field, def);
 #define LEXOVA_LOAD_Memory_Text(field, def)
 #define LEXOVA_LOAD_Memory_Flag(field, def)
@@ -194,7 +206,8 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
 
 // A Text is read into a copy of the calling thread's own, so that another thread
 // changing the setting meanwhile cannot tear what this one reads.
-#define LEXOVA_ACCESSORS_Text(Name, field)                                                                       \
+// A Text setter given "" or nullptr stores the setting's default.
+#define LEXOVA_ACCESSORS_Text(Name, field, def)                                                                  \
     const char *Settings_##Name()                                                                                \
     {                                                                                                            \
         thread_local char copy[sizeof settings.field];                                                           \
@@ -205,9 +218,9 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
     void Settings_Set##Name(const char *text)                                                                    \
     {                                                                                                            \
         std::lock_guard<std::mutex> guard(settingsLock);                                                         \
-        setText(settings.field, text);                                                                           \
+        setText(settings.field, text && text[0] ? text : (def));                                                 \
     }
-#define LEXOVA_ACCESSORS_Flag(Name, field)                                                                       \
+#define LEXOVA_ACCESSORS_Flag(Name, field, def)                                                                  \
     bool Settings_##Name()                                                                                       \
     {                                                                                                            \
         std::lock_guard<std::mutex> guard(settingsLock);                                                         \
@@ -236,7 +249,7 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
 #define LEXOVA_SAVE_Memory_Flag(Name, field)
 #define LEXOVA_SAVE_Reload_Text(Name, field)
 #define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
-    LEXOVA_ACCESSORS_##Type(Name, field) LEXOVA_SAVE_##Saved##_##Type(Name, field)
+    LEXOVA_ACCESSORS_##Type(Name, field, def) LEXOVA_SAVE_##Saved##_##Type(Name, field)
 #include "host/settings.inc"
 #undef LEXOVA_SETTING
 
@@ -281,14 +294,24 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
             *value = settings.field;                                                                             \
         return 0;                                                                                                \
     }
-#define LEXOVA_EXPORT_SET_Text(Name, Saved, EXPORT)                                                              \
+// A value written to the profile, or naming it, is kept whole or refused (a cut
+// path could name another file); a word kept in memory only is cut to fit.
+#define LEXOVA_KEPT_WHOLE_Profile true
+#define LEXOVA_KEPT_WHOLE_Reload true
+#define LEXOVA_KEPT_WHOLE_Memory false
+#define LEXOVA_EXPORT_SET_Text(Name, field, Saved, EXPORT)                                                       \
     int16_t LEXOVA_SET##EXPORT(const char *text)                                                                 \
     {                                                                                                            \
+        if (LEXOVA_KEPT_WHOLE_##Saved && text && !fitsTextSetting(text, sizeof settings.field)) {                \
+            DebugLog("Lexova_Set" #Name ": refused a value with a line break or over %ld bytes",                 \
+                     long(sizeof settings.field - 1));                                                           \
+            return LEXOVA_FILE_OPEN_ERR;                                                                         \
+        }                                                                                                        \
         std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
         Settings_Set##Name(text);                                                                                \
         LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
     }
-#define LEXOVA_EXPORT_SET_Flag(Name, Saved, EXPORT)                                                              \
+#define LEXOVA_EXPORT_SET_Flag(Name, field, Saved, EXPORT)                                                       \
     int16_t LEXOVA_SET##EXPORT(int16_t value)                                                                    \
     {                                                                                                            \
         std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
@@ -296,7 +319,7 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
         LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
     }
 #define LEXOVA_EXPORTS_GetSet(Name, field, Type, Saved, EXPORT)                                                  \
-    LEXOVA_EXPORT_GET_##Type(field, EXPORT) LEXOVA_EXPORT_SET_##Type(Name, Saved, EXPORT)
+    LEXOVA_EXPORT_GET_##Type(field, EXPORT) LEXOVA_EXPORT_SET_##Type(Name, field, Saved, EXPORT)
 #define LEXOVA_EXPORTS_Get(Name, field, Type, Saved, EXPORT) LEXOVA_EXPORT_GET_##Type(field, EXPORT)
 #define LEXOVA_EXPORTS_None(Name, field, Type, Saved, EXPORT)
 

@@ -136,6 +136,11 @@ int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int
 int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size);
 
 /* ---- Settings (profile section "Lexova"); every accessor returns 0 --------------------- */
+/* A text setter given "" or NULL stores the setting's default ("." for the two folders,
+   MainThesPath for UserThesPath, else ""), and an empty value in the profile reads as the
+   default. A text setting saved in the profile refuses, with -10, a value that has a line
+   break or does not fit (254 bytes for a folder or file, 208 for a file list); the word
+   setters cut it to 31 bytes. */
 int16_t LEXOVA_GETHELPBTNVISIBLE(int16_t *visible);
 int16_t LEXOVA_SETHELPBTNVISIBLE(int16_t visible);
 int16_t LEXOVA_GETINCLUDEANTONYMS(int16_t *include);

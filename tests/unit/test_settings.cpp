@@ -290,27 +290,50 @@ TEST_F(LibrarySettings, KeywordIsNeverWritten)
     EXPECT_EQ(std::string(buf), longWord.substr(0, 31));
 }
 
-TEST_F(LibrarySettings, SettersCutToTheSettingsLength)
+// A value a setting cannot keep whole (longer than the setting, or with a line
+// break, which would end its line in the profile) is refused: -10, memory and
+// profile unchanged.
+TEST_F(LibrarySettings, SettersRefuseWhatTheyCannotKeepWhole)
 {
-    loadFrom(sandbox.path("p.ini"), "");
-    std::string longText(400, 'x');
+    loadFrom(sandbox.path("p.ini"), "HelpFile=/h.txt\nMainThesPath=/main\nUserThesPath=/user\n"
+                                    "MainThesFiles=m.tth\nUserThesFiles=u.txt\n");
     struct Case {
-        std::function<void(const char *)> set;
+        std::function<int16_t(const char *)> set;
         const char *key;
-        size_t length;
+        size_t length; // the longest value kept
+        std::string before;
     } cases[] = {
-        {[](const char *t) { LEXOVA_SETHELPFILE(t); }, "HelpFile", 254},
-        {[](const char *t) { LEXOVA_SETMAINTHESPATH(t); }, "MainThesPath", 254},
-        {[](const char *t) { LEXOVA_SETUSERTHESPATH(t); }, "UserThesPath", 254},
-        {[](const char *t) { LEXOVA_SETMAINTHESFILES(t); }, "MainThesFiles", 208},
-        {[](const char *t) { LEXOVA_SETUSERTHESFILES(t); }, "UserThesFiles", 208},
+        {[](const char *t) { return LEXOVA_SETHELPFILE(t); }, "HelpFile", 254, "/h.txt"},
+        {[](const char *t) { return LEXOVA_SETMAINTHESPATH(t); }, "MainThesPath", 254, "/main"},
+        {[](const char *t) { return LEXOVA_SETUSERTHESPATH(t); }, "UserThesPath", 254, "/user"},
+        {[](const char *t) { return LEXOVA_SETMAINTHESFILES(t); }, "MainThesFiles", 208, "m.tth"},
+        {[](const char *t) { return LEXOVA_SETUSERTHESFILES(t); }, "UserThesFiles", 208, "u.txt"},
     };
     for (const Case &c : cases) {
-        c.set(longText.c_str());
-        EXPECT_EQ(profileValue(c.key), longText.substr(0, c.length)) << c.key;
+        for (const std::string &bad : {std::string(c.length + 1, 'x'), std::string("a\nb"), std::string("a\rb")}) {
+            EXPECT_EQ(c.set(bad.c_str()), LEXOVA_FILE_OPEN_ERR) << c.key;
+            EXPECT_EQ(profileValue(c.key), c.before) << c.key;
+        }
+        std::string longest(c.length, 'x');
+        EXPECT_EQ(c.set(longest.c_str()), 0) << c.key;
+        EXPECT_EQ(profileValue(c.key), longest) << c.key;
     }
-    // A missing text counts as empty.
-    LEXOVA_SETHELPFILE(nullptr);
+}
+
+// Empty means the default: an empty path in the profile reads as ".", a setter
+// given "" or NULL stores the default (UserThesPath's is MainThesPath).
+TEST_F(LibrarySettings, EmptyMeansTheDefault)
+{
+    loadFrom(sandbox.path("p.ini"), "MainThesPath=\nUserThesPath=\n");
+    EXPECT_STREQ(settings.MainThesPath, ".");
+    EXPECT_STREQ(settings.UserThesPath, ".");
+    ASSERT_EQ(LEXOVA_SETMAINTHESPATH("/main"), 0);
+    EXPECT_EQ(LEXOVA_SETUSERTHESPATH(""), 0);
+    EXPECT_STREQ(settings.UserThesPath, "/main");
+    EXPECT_EQ(LEXOVA_SETMAINTHESPATH(nullptr), 0);
+    EXPECT_STREQ(settings.MainThesPath, ".");
+    EXPECT_EQ(profileValue("MainThesPath"), ".");
+    EXPECT_EQ(LEXOVA_SETHELPFILE(nullptr), 0); // a default of "": empty stays empty
     EXPECT_EQ(profileValue("HelpFile"), "");
 }
 
