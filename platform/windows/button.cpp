@@ -102,9 +102,9 @@ void paintPushButton(Painter &p, const PaintArgs &a, const Window &w, uint8_t fg
     const CellRect &r = a.rect;
     int16_t defaultId = DialogDefaultId(a.dialog);
     bool isDefault = defaultId != 0 ? w.id == defaultId : buttonType(w) == BS_DEFPUSHBUTTON;
-    uint8_t bfg = a.focused ? 15 : fg, bbg = a.focused ? 4 : textBg;
+    uint8_t bfg = a.focused ? HighlightText : fg, bbg = a.focused ? HighlightBack : textBg;
     if (buttonOf(w).pushed)
-        bfg = 15, bbg = 0;
+        bfg = palette::White, bbg = palette::Black;
     int width = r.right - r.left;
     std::string shown = WithoutPrefix(w.text);
     std::string label = w.text;
@@ -134,7 +134,7 @@ void paintMarkButton(Painter &p, const PaintArgs &a, const Window &w, uint8_t fg
     WORD check = buttonOf(w).check;
     bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
     char mark = check == 1 ? (radio ? '*' : 'X') : check == 2 ? '?' : ' ';
-    uint8_t mfg = a.focused ? 15 : fg, mbg = a.focused ? 4 : textBg;
+    uint8_t mfg = a.focused ? HighlightText : fg, mbg = a.focused ? HighlightBack : textBg;
     p.put(r.left, r.top, radio ? '(' : '[', mfg, mbg);
     p.put(r.left + 1, r.top, mark, mfg, mbg);
     p.put(r.left + 2, r.top, radio ? ')' : ']', mfg, mbg);
@@ -171,11 +171,10 @@ class ButtonWindowKind final : public WindowKind {
 
     void paint(Painter &p, const PaintArgs &a, Window &w) const override
     {
-        uint8_t textBg = 7;
-        ControlColours(a.dialog, w.handle, CTLCOLOR_BTN, GetSysColor(COLOR_BTNFACE), textBg);
+        uint8_t textBg = ControlColours(a.dialog, w.handle, CTLCOLOR_BTN, GetSysColor(COLOR_BTNFACE)).text;
         if (w.kind != this)
             return;  // destroyed by the dialog procedure meanwhile
-        uint8_t fg = w.enabled ? 0 : DimText;
+        uint8_t fg = w.enabled ? NormalText : DimText;
         DWORD type = buttonType(w);
         if (type == BS_GROUPBOX)
             paintGroupBox(p, w, a.rect, fg, textBg);

@@ -300,12 +300,11 @@ class ComboBoxWindowKind final : public WindowKind {
     void paint(Painter &p, const PaintArgs &a, Window &w) const override
     {
         const CellRect &r = a.rect;
-        uint8_t textBg = 7;
-        uint8_t bg = ControlColours(a.dialog, w.handle, CTLCOLOR_EDIT, GetSysColor(COLOR_WINDOW), textBg);
+        auto [bg, textBg] = ControlColours(a.dialog, w.handle, CTLCOLOR_EDIT, GetSysColor(COLOR_WINDOW));
         if (w.kind != this)
             return;  // destroyed by the dialog procedure meanwhile
         ComboState &combo = comboOf(w);
-        uint8_t fg = w.enabled ? 0 : DimText;
+        uint8_t fg = w.enabled ? NormalText : DimText;
         DWORD type = comboType(w);
         bool focused = a.focused;
         int fieldRight = type == CBS_SIMPLE ? r.right : r.right - 1;
@@ -316,13 +315,13 @@ class ComboBoxWindowKind final : public WindowKind {
             const ListState &list = combo.list;
             std::string shown = list.selection >= 0 ? list.items[static_cast<size_t>(list.selection)].text : "";
             CellRect inner{r.left + 1, r.top, fieldRight - 1, r.top + 1};
-            p.fill(inner, focused ? 15 : fg, focused ? 4 : bg);
-            p.text(inner.left, r.top, shown, inner.right - inner.left, focused ? 15 : fg, focused ? 4 : bg);
+            p.fill(inner, focused ? HighlightText : fg, focused ? HighlightBack : bg);
+            p.text(inner.left, r.top, shown, inner.right - inner.left, focused ? HighlightText : fg, focused ? HighlightBack : bg);
         } else {
             PaintEditText(p, w, combo.edit, r.left + 1, r.top, fieldRight - r.left - 2, focused, false, fg, bg);
         }
         if (type != CBS_SIMPLE) {
-            p.put(r.right - 1, r.top, 'v', focused ? 15 : fg, focused ? 4 : textBg);
+            p.put(r.right - 1, r.top, 'v', focused ? HighlightText : fg, focused ? HighlightBack : textBg);
             return;
         }
         CellRect box{r.left, r.top + 1, r.right, r.bottom};
@@ -418,10 +417,10 @@ class ComboBoxWindowKind final : public WindowKind {
         const ListState &list = comboOf(w).list;
         CellRect lines = droppedListRect(w, columns, rows);
         CellRect box{lines.left - 1, lines.top - 1, lines.right + 1, lines.bottom + 1};
-        p.fill(box, 0, 15);
-        p.frame(box, 0, 15);
-        PaintList(p, list, lines, true, 0, 15);
-        PaintScrollMarks(p, list, lines, box.right - 1, 0, 15);
+        p.fill(box, NormalText, palette::White);
+        p.frame(box, NormalText, palette::White);
+        PaintList(p, list, lines, true, NormalText, palette::White);
+        PaintScrollMarks(p, list, lines, box.right - 1, NormalText, palette::White);
     }
 
     void selectAllText(Window &w) const override { SelectAll(w, comboOf(w).edit); }

@@ -247,7 +247,7 @@ void PaintEditText(Painter &p, Window &w, EditState &e, int left, int row, int w
     int column = 0;
     for (int at = e.scroll; at < textLength(w) && column < width; at = nextCharacter(w, at)) {
         bool selected = focused && at >= a && at < b;
-        uint8_t cellFg = selected ? 15 : fg, cellBg = selected ? 4 : bg;
+        uint8_t cellFg = selected ? HighlightText : fg, cellBg = selected ? HighlightBack : bg;
         if (password)
             column += p.character(left + column, row, "*", 0, width - column, cellFg, cellBg);
         else
@@ -321,11 +321,10 @@ class EditWindowKind final : public WindowKind {
     void paint(Painter &p, const PaintArgs &a, Window &w) const override
     {
         const CellRect &r = a.rect;
-        uint8_t textBg = 7;
-        uint8_t bg = ControlColours(a.dialog, w.handle, CTLCOLOR_EDIT, GetSysColor(COLOR_WINDOW), textBg);
+        auto [bg, textBg] = ControlColours(a.dialog, w.handle, CTLCOLOR_EDIT, GetSysColor(COLOR_WINDOW));
         if (w.kind != this)
             return;  // destroyed by the dialog procedure meanwhile
-        uint8_t fg = w.enabled ? 0 : DimText;
+        uint8_t fg = w.enabled ? NormalText : DimText;
         bool border = (w.style & WS_BORDER) != 0;
         bool password = (w.style & ES_PASSWORD) != 0;
         p.fill(CellRect{r.left, r.top, r.right, r.top + 1}, fg, bg);

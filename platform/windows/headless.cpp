@@ -2,6 +2,7 @@
 // runs the code under test, the answers for message boxes and file dialogs, and
 // the records of what was shown (message boxes, file dialogs, help requests, the
 // screen as rendered when a modal loop waited). No terminal is needed.
+#include "platform/windows/headless.h"
 #include "platform/windows/internal.h"
 
 #include <algorithm>

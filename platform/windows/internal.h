@@ -30,6 +30,7 @@
 #pragma once
 
 #include "platform/windows/utf8.h"
+#include "platform/windows/headless.h"
 #include "platform/windows/windows.h"
 
 #include <deque>
@@ -116,8 +117,13 @@ class WindowKind {
     // Where the caret shows when it has the focus (the column in rect); false: none.
     virtual bool caretColumn(const Window &, const CellRect &, int &) const { return false; }
 
-    // The mouse. A click at a cell of rect (the focus was moved to it first).
-    virtual void click(HWND, Window &, const CellRect &, int, int, bool, int, int) const {}
+    // The mouse. A click of window hwnd at the screen cell (column, row) within its
+    // rectangle rect (the focus was moved to it first), on a screen of columns x
+    // rows cells.
+    virtual void click(HWND /*hwnd*/, Window & /*w*/, const CellRect & /*rect*/, int /*column*/, int /*row*/,
+                       bool /*doubleClick*/, int /*columns*/, int /*rows*/) const
+    {
+    }
     // Cells its text takes past rect, which a click hits too.
     virtual CellRect runOnRect(const Window &, const CellRect &) const { return CellRect{}; }
     // The column of rect's top row a scripted click on the control lands on.
@@ -129,8 +135,13 @@ class WindowKind {
     virtual bool popupOpen(const Window &) const { return false; }
     // Closes it as cancelled.
     virtual void closePopup(HWND) const {}
-    // A click anywhere while it is open; true when the popup took it.
-    virtual bool clickPopup(HWND, Window &, int, int, bool, int, int) const { return false; }
+    // A click at the screen cell (column, row) anywhere while it is open; true when
+    // the popup took it.
+    virtual bool clickPopup(HWND /*hwnd*/, Window & /*w*/, int /*column*/, int /*row*/, bool /*doubleClick*/,
+                            int /*columns*/, int /*rows*/) const
+    {
+        return false;
+    }
     virtual void paintPopup(Painter &, Window &, int, int) const {}
 
     // A text field's whole text selected (Tab brings the focus).
@@ -316,14 +327,23 @@ struct Painter {
     int label(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, bool prefix = true);
     void frame(const CellRect &r, uint8_t fg, uint8_t bg);
 };
-// The colour of the text of a disabled control.
-constexpr uint8_t DimText = 8;
+// The colours the controls paint with: text, the text of a disabled control, and
+// the focus or a selection (light text on blue).
+constexpr uint8_t NormalText = palette::Black;
+constexpr uint8_t DimText = palette::DarkGrey;
+constexpr uint8_t HighlightText = palette::White;
+constexpr uint8_t HighlightBack = palette::Blue;
 // A text without its & marks.
 std::string WithoutPrefix(const std::string &s);
-// Asks the dialog procedure for a control's colours (WM_CTLCOLOR of type); gives
-// the background of the brush it returns (or of fallback), and in textBg the
-// background it set for text.
-uint8_t ControlColours(const Window &dialog, HWND control, int16_t type, COLORREF fallback, uint8_t &textBg);
+// A control's two backgrounds: the fill (its brush) and behind its text.
+struct ControlColour {
+    uint8_t fill;
+    uint8_t text;
+};
+// Asks the dialog procedure for a control's colours (WM_CTLCOLOR of type): the
+// colour of the brush it returns and the background it set for text (fallback for
+// both when it returns no brush).
+ControlColour ControlColours(const Window &dialog, HWND control, int16_t type, COLORREF fallback);
 
 // The device context handed out with WM_CTLCOLOR for painting a control.
 HDC PaintContext();

@@ -284,8 +284,8 @@ void PaintList(Painter &p, const ListState &list, const CellRect &lines, bool fo
         bool selected = index == list.selection;
         uint8_t lf = fg, lb = bg;
         if (selected) {
-            lf = 15;
-            lb = focused ? 4 : 8;
+            lf = HighlightText;
+            lb = focused ? HighlightBack : palette::DarkGrey;
         }
         CellRect row{lines.left, lines.top + i, lines.right, lines.top + i + 1};
         p.fill(row, lf, lb);
@@ -401,17 +401,16 @@ class ListBoxWindowKind final : public WindowKind {
     void paint(Painter &p, const PaintArgs &a, Window &w) const override
     {
         const CellRect &r = a.rect;
-        uint8_t textBg = 7;
-        uint8_t bg = ControlColours(a.dialog, w.handle, CTLCOLOR_LISTBOX, GetSysColor(COLOR_WINDOW), textBg);
+        uint8_t bg = ControlColours(a.dialog, w.handle, CTLCOLOR_LISTBOX, GetSysColor(COLOR_WINDOW)).fill;
         if (w.kind != this)
             return;  // destroyed by the dialog procedure meanwhile
-        uint8_t fg = w.enabled ? 0 : DimText;
+        uint8_t fg = w.enabled ? NormalText : DimText;
         p.fill(r, fg, bg);
         CellRect lines = linesRect(w, a.columns, a.rows);
         if (w.style & WS_BORDER)
-            p.frame(r, a.focused ? 4 : fg, bg);
+            p.frame(r, a.focused ? HighlightBack : fg, bg);
         PaintList(p, listOf(w), lines, a.focused, fg, bg);
-        PaintScrollMarks(p, listOf(w), lines, r.right - 1, a.focused ? 4 : fg, bg);
+        PaintScrollMarks(p, listOf(w), lines, r.right - 1, a.focused ? HighlightBack : fg, bg);
     }
 
     void click(HWND hwnd, Window &w, const CellRect &r, int column, int row, bool doubleClick, int columns,

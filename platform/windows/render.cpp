@@ -185,7 +185,7 @@ void paintKeyLine(Painter &whole, const Window &dialog, const CellRect &frame, i
 {
     std::string notice = tooSmallNotice(dialog, columns, rows);
     if (!notice.empty()) {
-        whole.text(0, rows - 1, notice, columns, 15, 1);
+        whole.text(0, rows - 1, notice, columns, palette::White, palette::Red);
         return;
     }
     std::string keys = keyLineFor(dialog);
@@ -196,7 +196,7 @@ void paintKeyLine(Painter &whole, const Window &dialog, const CellRect &frame, i
     int end = std::min(start + width, columns);
     for (int row : {frame.bottom, rows - 1}) {
         if (row >= frame.bottom && row < rows && rowFree(dialog, row, start, end, columns, rows)) {
-            whole.text(start, row, keys, columns - start, 15, 0);
+            whole.text(start, row, keys, columns - start, palette::White, palette::Black);
             return;
         }
     }
@@ -307,15 +307,14 @@ std::string WithoutPrefix(const std::string &s)
     return out;
 }
 
-uint8_t ControlColours(const Window &dialog, HWND control, int16_t type, COLORREF fallback, uint8_t &textBg)
+ControlColour ControlColours(const Window &dialog, HWND control, int16_t type, COLORREF fallback)
 {
     ResetPaintContext();
     HDC dc = PaintContext();
     SetBkColor(dc, fallback);
     LRESULT brush = SendMessage(dialog.handle, WM_CTLCOLOR, dc, MAKELPARAM(control, static_cast<WORD>(type)));
     COLORREF fill = brush ? GetBrushColor(static_cast<HBRUSH>(brush)) : fallback;
-    textBg = paletteIndex(brush ? GetBkColor(dc) : fallback);
-    return paletteIndex(fill);
+    return ControlColour{paletteIndex(fill), paletteIndex(brush ? GetBkColor(dc) : fallback)};
 }
 
 int UnitsToColumn(int x) { return (x + 2) / 4; }
@@ -432,13 +431,11 @@ void RenderScreen(ScreenGrid &grid, int16_t columns, int16_t rows)
         CellRect frame = DialogFrameRect(*dialog, columns, rows);
         Painter p{grid, CellRect{0, 0, columns, rows}};
         bool isActive = top == active || (active == 0 && top == order.back());
-        uint8_t textBg = 7;
-        uint8_t bg = IsDialog(*dialog)
-                         ? ControlColours(*dialog, top, CTLCOLOR_DLG, GetSysColor(COLOR_BTNFACE), textBg)
-                         : paletteIndex(GetSysColor(COLOR_WINDOW));
-        p.fill(frame, 0, bg);
-        uint8_t frameFg = isActive ? 15 : 0, frameBg = isActive ? 4 : bg;
-        p.frame(frame, isActive ? 0 : 0, bg);
+        uint8_t bg = IsDialog(*dialog) ? ControlColours(*dialog, top, CTLCOLOR_DLG, GetSysColor(COLOR_BTNFACE)).fill
+                                       : paletteIndex(GetSysColor(COLOR_WINDOW));
+        p.fill(frame, NormalText, bg);
+        uint8_t frameFg = isActive ? HighlightText : NormalText, frameBg = isActive ? HighlightBack : bg;
+        p.frame(frame, NormalText, bg);
         for (int column = frame.left; column < frame.right; ++column)
             p.put(column, frame.top, column == frame.left || column == frame.right - 1 ? '+' : '-', frameFg, frameBg);
         if (dialog->style & WS_CAPTION || IsDialog(*dialog)) {
@@ -453,7 +450,7 @@ void RenderScreen(ScreenGrid &grid, int16_t columns, int16_t rows)
             p.text(mark.left, mark.top, "[x]", 3, frameFg, frameBg);
         }
         if (isActive && CursorIsBusy())
-            p.text(frame.left + 1, frame.top, "(busy)", 6, 15, 1);
+            p.text(frame.left + 1, frame.top, "(busy)", 6, palette::White, palette::Red);
 
         CellRect client = DialogClientRect(*dialog, columns, rows);
         Painter inside{grid, client};

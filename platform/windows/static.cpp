@@ -48,9 +48,8 @@ class StaticWindowKind final : public WindowKind {
     void paint(Painter &p, const PaintArgs &a, Window &w) const override
     {
         const CellRect &r = a.rect;
-        uint8_t textBg = 7;
-        ControlColours(a.dialog, w.handle, CTLCOLOR_STATIC, GetSysColor(COLOR_BTNFACE), textBg);
-        uint8_t fg = w.enabled ? 0 : DimText;
+        uint8_t textBg = ControlColours(a.dialog, w.handle, CTLCOLOR_STATIC, GetSysColor(COLOR_BTNFACE)).text;
+        uint8_t fg = w.enabled ? NormalText : DimText;
         DWORD align = w.style & 0x0F;
         bool prefix = hasPrefix(w);
         std::string shown = prefix ? WithoutPrefix(w.text) : w.text;

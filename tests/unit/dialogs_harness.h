@@ -9,6 +9,7 @@
 #include "host/settings.h"
 #include "lexova.h"
 #include "platform/tasks.h"
+#include "platform/windows/headless.h"
 #include "platform/windows/windows.h"
 #include "tests/sandbox.h"
 

@@ -3,6 +3,7 @@
 // and a dialog procedure that records the WM_COMMAND messages it receives.
 #pragma once
 
+#include "platform/windows/headless.h"
 #include "platform/windows/windows.h"
 
 #include <gtest/gtest.h>
