@@ -1,5 +1,6 @@
-// The dialogs' common services: resources, error boxes and texts, the hourglass,
-// the colours, the client's thesaurus entries and OpenLexova.
+// The dialogs' common services: resources, running a dialog and the messages all
+// dialogs share, error boxes and texts, the hourglass, the colours, the client's
+// thesaurus entries and OpenLexova.
 #include "dialogs/common.h"
 #include "dialogs/strings.h"
 #include "dialogs/templates.h"
@@ -69,6 +70,44 @@ HINSTANCE LexovaInstance()
         RegisterStringTable(instance, LexovaStrings, LexovaStringCount);
     }
     return instance;
+}
+
+int16_t RunLibraryDialog(const char *templateName, HWND owner, DLGPROC procedure, DialogFrame &state)
+{
+    return DialogBoxParam(LexovaInstance(), templateName, owner, procedure, reinterpret_cast<LPARAM>(&state));
+}
+
+bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, DialogFrame &unhanded,
+                         int16_t &answer)
+{
+    DialogFrame *frame = DialogStateOf<DialogFrame>(dialog);
+    switch (message) {
+    case WM_INITDIALOG:
+        frame = lParam ? reinterpret_cast<DialogFrame *>(lParam) : &unhanded;
+        SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LPARAM>(frame));
+        frame->brush = CreateDialogBrush();
+        ShowWindow(GetDlgItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
+        return false;
+    case WM_CTLCOLOR:
+        answer = DialogColour(frame ? frame->brush : 0, wParam, lParam);
+        return true;
+    case WM_COMMAND:
+        if (int16_t(wParam) != IDC_HELP || !frame)
+            return false;
+        WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, frame->helpContext);
+        answer = TRUE;
+        return true;
+    }
+    return false;
+}
+
+void EndLibraryDialog(HWND dialog, int16_t result)
+{
+    if (DialogFrame *frame = DialogStateOf<DialogFrame>(dialog)) {
+        DeleteObject(frame->brush);
+        frame->brush = 0;
+    }
+    EndDialog(dialog, result);
 }
 
 void LoadLexovaString(uint16_t id, char *buf, int size)

@@ -1,7 +1,8 @@
-// The services the four dialogs share: the library's resources, the error
-// message box and error texts, the hourglass cursor, the background colours,
-// the search of a client's thesaurus entries, and OpenLexova, which opens a
-// client's session and the thesaurus files the settings name.
+// The services the four dialogs share: the library's resources, how a dialog
+// runs and the messages every dialog answers alike, the error message box and
+// error texts, the hourglass cursor, the background colours, the search of a
+// client's thesaurus entries, and OpenLexova, which opens a client's session and
+// the thesaurus files the settings name.
 #pragma once
 
 #include "platform/paths.h"
@@ -15,6 +16,43 @@
 // The library's instance for its dialog templates and string table; the first
 // call registers them with the windowing layer.
 win::HINSTANCE LexovaInstance();
+
+// What every dialog of the library keeps: the help context of its Help button and
+// its background brush. Each dialog's state derives from it; the dialog's runner
+// hands the state to the procedure through RunLibraryDialog, so nothing of a
+// dialog lives in file-level variables.
+struct DialogFrame {
+    explicit DialogFrame(uint32_t help) : helpContext(help) {}
+    uint32_t helpContext;
+    win::HBRUSH brush = 0;
+};
+
+// Runs the library's dialog templateName modally with procedure; state reaches the
+// procedure with WM_INITDIALOG and stays with the dialog (DialogStateOf). Gives
+// DialogBox's result.
+int16_t RunLibraryDialog(const char *templateName, win::HWND owner, win::DLGPROC procedure, DialogFrame &state);
+
+// The messages every dialog procedure of the library answers alike; true when
+// message was one of them, with the procedure's answer in answer.
+//  - WM_INITDIALOG: keeps the state (lParam; unhanded when a host ran the
+//    procedure without one) with the dialog, makes its brush and shows the Help
+//    button as the settings say; gives false, so that the procedure goes on with
+//    its own start.
+//  - WM_CTLCOLOR: the dialog's colours (DialogColour with its brush).
+//  - WM_COMMAND of the Help button: the help file at the dialog's help context.
+bool CommonDialogMessage(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                         DialogFrame &unhanded, int16_t &answer);
+
+// The state of a dialog of the library (nullptr before its WM_INITDIALOG).
+template <class State>
+State *DialogStateOf(win::HWND dialog)
+{
+    auto *frame = reinterpret_cast<DialogFrame *>(win::GetWindowLongPtr(dialog, win::DWLP_USER));
+    return static_cast<State *>(frame);
+}
+
+// Ends a dialog of the library with result and deletes its brush.
+void EndLibraryDialog(win::HWND dialog, int16_t result);
 
 // Copies string id of the library's table into buf (at most size-1 characters);
 // an empty text for a missing id.

@@ -15,8 +15,11 @@ using namespace win;
 
 namespace {
 
-char newCategoryName[32];
-HBRUSH newCatBrush = 0;
+// The dialog's state: the category name made at OK.
+struct NewCategoryState : DialogFrame {
+    NewCategoryState() : DialogFrame(300) {}
+    char name[32] = "";
+};
 
 struct WordClassButton {
     int16_t id;
@@ -29,14 +32,7 @@ const WordClassButton wordClassButtons[] = {
     {IDC_VERB, LEXOVA_VERB},
 };
 
-void endNewCat(HWND dialog, int16_t result)
-{
-    DeleteObject(newCatBrush);
-    newCatBrush = 0;
-    EndDialog(dialog, result);
-}
-
-void makeCategoryName(HWND dialog)
+void makeCategoryName(HWND dialog, NewCategoryState &state)
 {
     uint32_t code = 0;
     for (const WordClassButton &button : wordClassButtons) {
@@ -47,7 +43,7 @@ void makeCategoryName(HWND dialog)
     }
     char word[32];
     GetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), word, sizeof word);
-    LEXOVA_MAKECATEGORYNAME(word, code, newCategoryName, sizeof newCategoryName);
+    LEXOVA_MAKECATEGORYNAME(word, code, state.name, sizeof state.name);
 }
 
 // The longest word class mark a category name ends in (".adj").
@@ -55,7 +51,7 @@ const int LongestClassMark = 4;
 
 // OK: the name made, or, for an empty word, a box that asks for one and the
 // dialog left open.
-void acceptCategory(HWND dialog)
+void acceptCategory(HWND dialog, NewCategoryState &state)
 {
     HWND word = GetDlgItem(dialog, IDC_CATEGORY_WORD);
     if (GetWindowTextLength(word) == 0) {
@@ -63,17 +59,18 @@ void acceptCategory(HWND dialog)
         SetFocus(word);
         return;
     }
-    makeCategoryName(dialog);
-    endNewCat(dialog, 1);
+    makeCategoryName(dialog, state);
+    EndLibraryDialog(dialog, 1);
 }
 
 } // namespace
 
 int16_t NewCategoryDialog(HWND owner, char *out, int16_t size)
 {
-    int16_t result = DialogBox(LexovaInstance(), "NEW_CAT", owner, NEWCATDLGPROC);
+    NewCategoryState state;
+    int16_t result = RunLibraryDialog("NEW_CAT", owner, NEWCATDLGPROC, state);
     if (result == 1 && size >= 1)
-        CopyToBuffer(out, size, newCategoryName);
+        CopyToBuffer(out, size, state.name);
     return result;
 }
 
@@ -81,28 +78,28 @@ extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wPara
 {
     WindowLock lock;
     HWND dialog = hDlg;
+    static NewCategoryState unhanded;
+    int16_t answer = 0;
+    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
+        return answer;
+    NewCategoryState *state = DialogStateOf<NewCategoryState>(dialog);
+    if (!state)
+        return FALSE;
     switch (message) {
-    case WM_CTLCOLOR:
-        return DialogColour(newCatBrush, wParam, lParam);
     case WM_INITDIALOG:
         // The word and its class mark fit a category name whole.
         SendMessage(GetDlgItem(dialog, IDC_CATEGORY_WORD), EM_LIMITTEXT, MaxWordSetting - LongestClassMark, 0);
         SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), "new");
         SendMessage(GetDlgItem(dialog, IDC_ADJECTIVE), BM_SETCHECK, 1, 0);
         SetFocus(GetDlgItem(dialog, IDC_CATEGORY_WORD));
-        ShowWindow(GetDlgItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
-        newCatBrush = CreateDialogBrush();
         return TRUE;
     case WM_COMMAND:
         switch (int16_t(wParam)) {
         case IDOK:
-            acceptCategory(dialog);
+            acceptCategory(dialog, *state);
             break;
         case IDCANCEL:
-            endNewCat(dialog, 2);
-            break;
-        case IDC_HELP:
-            WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 300);
+            EndLibraryDialog(dialog, 2);
             break;
         }
         return TRUE;

@@ -19,7 +19,10 @@ using namespace win;
 
 namespace {
 
-HBRUSH optionBrush = 0;
+// The dialog keeps nothing beyond the frame: what it edits is the client's.
+struct OptionsState : DialogFrame {
+    OptionsState() : DialogFrame(200) {}
+};
 
 // From the start of a list, for LB_FINDSTRING and CB_FINDSTRING.
 const WPARAM FromStart = 0xFFFF;
@@ -331,21 +334,25 @@ void initOptions(HWND dialog)
     SendMessage(files, LB_SETCURSEL, 0, 0);
     SendMessage(DialogItem(dialog, IDC_WORDS), CB_LIMITTEXT, MaxWordSetting, 0);
     FillCategories(dialog);
-    optionBrush = CreateDialogBrush();
-    ShowWindow(DialogItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
 }
 
 } // namespace
 
-int16_t OptionsDialog(HWND owner) { return DialogBox(LexovaInstance(), "OPTION", owner, OPTDLGPROC); }
+int16_t OptionsDialog(HWND owner)
+{
+    OptionsState state;
+    return RunLibraryDialog("OPTION", owner, OPTDLGPROC, state);
+}
 
 extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, intptr_t lParam)
 {
     WindowLock lock;
     HWND dialog = hDlg;
+    static OptionsState unhanded;
+    int16_t answer = 0;
+    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
+        return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return DialogColour(optionBrush, wParam, lParam);
     case WM_INITDIALOG:
         initOptions(dialog);
         return TRUE;
@@ -371,12 +378,9 @@ extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, 
                 FillCategories(dialog);
             break;
         case IDC_NEW_CATEGORY: NewCategory(dialog); break;
-        case IDC_HELP: WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 200); break;
         case IDCANCEL:
             SaveUserFileList(dialog);
-            DeleteObject(optionBrush);
-            optionBrush = 0;
-            EndDialog(dialog, 1);
+            EndLibraryDialog(dialog, 1);
             break;
         }
         return TRUE;

@@ -15,9 +15,12 @@ using namespace win;
 
 namespace {
 
-const char *suggestionWord = "";
-char chosenSuggestion[32];
-HBRUSH suggestBrush = 0;
+// The dialog's state: the word whose suggestions it lists, and the one chosen.
+struct SuggestState : DialogFrame {
+    SuggestState() : DialogFrame(400) {}
+    const char *word = "";
+    char chosen[32] = "";
+};
 
 void updateLookUp(HWND dialog)
 {
@@ -25,7 +28,7 @@ void updateLookUp(HWND dialog)
     EnableWindow(GetDlgItem(dialog, IDOK), SendMessage(list, LB_GETCURSEL, 0, 0) != LB_ERR);
 }
 
-void fillSuggestions(HWND dialog)
+void fillSuggestions(HWND dialog, const SuggestState &state)
 {
     ClientInfo *client = CurrentClient();
     HWND list = GetDlgItem(dialog, IDC_SUGGESTIONS);
@@ -33,7 +36,7 @@ void fillSuggestions(HWND dialog)
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     if (client) {
         char suggestion[32];
-        int16_t r = LEXOVA_GETFIRSTSUGGESTION(client->sid, suggestionWord, suggestion, sizeof suggestion);
+        int16_t r = LEXOVA_GETFIRSTSUGGESTION(client->sid, state.word, suggestion, sizeof suggestion);
         if (r == 0) {
             char text[80];
             LoadLexovaString(IDS_NO_SUGGESTIONS, text, sizeof text);
@@ -50,31 +53,25 @@ void fillSuggestions(HWND dialog)
     BusyCursor(0);
 }
 
-void endSuggest(HWND dialog, int16_t result)
+void endWithChoice(HWND dialog, SuggestState &state)
 {
-    DeleteObject(suggestBrush);
-    suggestBrush = 0;
-    EndDialog(dialog, result);
-}
-
-void endWithChoice(HWND dialog)
-{
-    chosenSuggestion[0] = '\0';
+    state.chosen[0] = '\0';
     HWND list = GetDlgItem(dialog, IDC_SUGGESTIONS);
     LRESULT line = SendMessage(list, LB_GETCURSEL, 0, 0);
     if (line != LB_ERR && SendMessage(list, LB_GETITEMDATA, WPARAM(line), 0) != -1)
-        GetItemText(list, int16_t(line), chosenSuggestion, sizeof chosenSuggestion);
-    endSuggest(dialog, 1);
+        GetItemText(list, int16_t(line), state.chosen, sizeof state.chosen);
+    EndLibraryDialog(dialog, 1);
 }
 
 } // namespace
 
 int16_t SuggestDialog(HWND owner, const char *word, char *out, int16_t size)
 {
-    suggestionWord = word;
-    int16_t result = DialogBox(LexovaInstance(), "SUGGEST", owner, SUGGDLGPROC);
+    SuggestState state;
+    state.word = word;
+    int16_t result = RunLibraryDialog("SUGGEST", owner, SUGGDLGPROC, state);
     if (result == 1 && size >= 1)
-        CopyToBuffer(out, size, chosenSuggestion);
+        CopyToBuffer(out, size, state.chosen);
     return result;
 }
 
@@ -82,13 +79,16 @@ extern "C" int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
 {
     WindowLock lock;
     HWND dialog = hDlg;
+    static SuggestState unhanded;
+    int16_t answer = 0;
+    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
+        return answer;
+    SuggestState *state = DialogStateOf<SuggestState>(dialog);
+    if (!state)
+        return FALSE;
     switch (message) {
-    case WM_CTLCOLOR:
-        return DialogColour(suggestBrush, wParam, lParam);
     case WM_INITDIALOG:
-        fillSuggestions(dialog);
-        suggestBrush = CreateDialogBrush();
-        ShowWindow(GetDlgItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
+        fillSuggestions(dialog, *state);
         SetFocus(GetDlgItem(dialog, IDC_SUGGESTIONS));
         updateLookUp(dialog);
         return TRUE;
@@ -96,19 +96,16 @@ extern "C" int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
         WORD notification = HIWORD(lParam);
         switch (int16_t(wParam)) {
         case IDOK:
-            endWithChoice(dialog);
+            endWithChoice(dialog, *state);
             break;
         case IDC_SUGGESTIONS:
             if (notification == LBN_DBLCLK)
-                endWithChoice(dialog);
+                endWithChoice(dialog, *state);
             else if (notification == LBN_SELCHANGE)
                 updateLookUp(dialog);
             break;
         case IDCANCEL:
-            endSuggest(dialog, 2);
-            break;
-        case IDC_HELP:
-            WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 400);
+            EndLibraryDialog(dialog, 2);
             break;
         }
         return TRUE;

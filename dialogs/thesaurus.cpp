@@ -19,15 +19,18 @@ using namespace win;
 
 namespace {
 
-// Non-zero while a thesaurus dialog is open.
+// Non-zero while a thesaurus dialog is open: one at a time for the whole library.
 int16_t dialogBusy = 0;
 
-// The antonym categories met during one lookup, in the order found, no repeats.
 const int MaxAntonyms = 64;
-char antonymList[MaxAntonyms][32];
-int16_t antonymCount = 0;
 
-HBRUSH thesBrush = 0;
+// The dialog's state: the antonym categories met during one lookup, in the order
+// found, no repeats.
+struct ThesaurusState : DialogFrame {
+    ThesaurusState() : DialogFrame(100) {}
+    char antonyms[MaxAntonyms][32] = {};
+    int16_t antonymCount = 0;
+};
 
 // Item value of a placeholder line, and what LB_GETITEMDATA gives for one.
 const LPARAM Placeholder = -1;
@@ -40,15 +43,15 @@ void addPlaceholder(HWND list, const char *text)
 
 // Appends an antonym unless the list holds it already; a 65th distinct antonym of
 // one lookup is left out.
-void rememberAntonym(const char *antonym)
+void rememberAntonym(ThesaurusState &state, const char *antonym)
 {
-    for (int entry = 0; entry < antonymCount; ++entry)
-        if (strcmp(antonymList[entry], antonym) == 0)
+    for (int entry = 0; entry < state.antonymCount; ++entry)
+        if (strcmp(state.antonyms[entry], antonym) == 0)
             return;
-    if (antonymCount >= MaxAntonyms)
+    if (state.antonymCount >= MaxAntonyms)
         return;
-    CopyToBuffer(antonymList[antonymCount], 32, antonym);
-    ++antonymCount;
+    CopyToBuffer(state.antonyms[state.antonymCount], sizeof state.antonyms[0], antonym);
+    ++state.antonymCount;
 }
 
 void UpdateLookupButtons(HWND dialog)
@@ -89,7 +92,7 @@ void ShowSynonyms(HWND dialog, int16_t index)
     }
 }
 
-void LookUpWord(HWND dialog, const char *word)
+void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
@@ -99,7 +102,7 @@ void LookUpWord(HWND dialog, const char *word)
     SendMessage(categories, LB_RESETCONTENT, 0, 0);
     // The synonyms shown belong to the last word; a word without categories shows none.
     SendMessage(DialogItem(dialog, IDC_SYNONYMS), LB_RESETCONTENT, 0, 0);
-    antonymCount = 0;
+    state.antonymCount = 0;
     char category[32];
     int16_t r = LEXOVA_GETFIRSTCATEGORY(client->sid, word, category, sizeof category);
     if (r < 0) {
@@ -119,7 +122,7 @@ void LookUpWord(HWND dialog, const char *word)
         char antonym[32];
         if (Settings_IncludeAntonyms() &&
             LEXOVA_GETCATEGORYANTONYM(client->sid, category, antonym, sizeof antonym) > 0)
-            rememberAntonym(antonym);
+            rememberAntonym(state, antonym);
         r = LEXOVA_GETNEXTCATEGORY(client->sid, category, sizeof category);
     }
     if (Settings_IncludeAntonyms()) {
@@ -127,8 +130,8 @@ void LookUpWord(HWND dialog, const char *word)
         LoadLexovaString(IDS_ANTONYMS, header, sizeof header);
         addPlaceholder(categories, "");
         addPlaceholder(categories, header);
-        for (int entry = 0; entry < antonymCount; ++entry)
-            AddCategoryLine(categories, LineControl::ListBox, antonymList[entry]);
+        for (int entry = 0; entry < state.antonymCount; ++entry)
+            AddCategoryLine(categories, LineControl::ListBox, state.antonyms[entry]);
     }
     HWND wordBox = DialogItem(dialog, IDC_WORD);
     if (SendMessage(wordBox, CB_FINDSTRINGEXACT, 0xFFFF, LPARAM(word)) == CB_ERR)
@@ -147,13 +150,13 @@ void initThesaurus(HWND dialog)
         // A 17th client task, or no memory for its record: there is nowhere to keep
         // a session, so the dialog says so and ends before it shows anything.
         ErrorBox(dialog, IDS_CANT_OPEN_DATABASE, IDS_CAPTION, ErrorText(LEXOVA_TOO_MANY_SESSIONS_ERR), "");
-        EndDialog(dialog, LEXOVA_TOO_MANY_SESSIONS_ERR);
+        EndLibraryDialog(dialog, LEXOVA_TOO_MANY_SESSIONS_ERR);
         return;
     }
     int16_t r = OpenLexova(client);
     if (r < 0) {
         ErrorBox(dialog, IDS_CANT_OPEN_DATABASE, IDS_CAPTION, ErrorText(r), "");
-        EndDialog(dialog, r);
+        EndLibraryDialog(dialog, r);
         return;
     }
     SendMessage(DialogItem(dialog, IDC_WORD), CB_LIMITTEXT, MaxWordSetting, 0);
@@ -161,8 +164,6 @@ void initThesaurus(HWND dialog)
     if (Settings_Keyword()[0])
         SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
     SendMessage(DialogItem(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(Settings_IncludeAntonyms() ? 1 : 0), 0);
-    ShowWindow(DialogItem(dialog, IDC_HELP), Settings_HelpButtonVisible() ? SW_SHOW : SW_HIDE);
-    thesBrush = CreateDialogBrush();
     UpdateLookupButtons(dialog);
 }
 
@@ -177,12 +178,10 @@ void closeThesaurus(HWND dialog)
     }
     Settings_SaveIncludeAntonyms();
     CloseClientThesauri(CurrentClient());
-    DeleteObject(thesBrush);
-    thesBrush = 0;
-    EndDialog(dialog, 1);
+    EndLibraryDialog(dialog, 1);
 }
 
-void synonymChosen(HWND dialog, WORD notification)
+void synonymChosen(HWND dialog, ThesaurusState &state, WORD notification)
 {
     HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     LRESULT line = SendMessage(synonyms, LB_GETCURSEL, 0, 0);
@@ -193,7 +192,7 @@ void synonymChosen(HWND dialog, WORD notification)
     Settings_SetSelectedWord(word);
     if (notification == LBN_DBLCLK) {
         SetWindowText(DialogItem(dialog, IDC_WORD), word);
-        LookUpWord(dialog, word);
+        LookUpWord(dialog, state, word);
     }
 }
 
@@ -219,7 +218,8 @@ static int16_t ThesDlg(HWND owner)
     }
     dialogBusy = 1;
     Settings_SetSelectedWord("");
-    DialogBox(LexovaInstance(), "THESAURUS", owner, THESDLGPROC);
+    ThesaurusState state;
+    RunLibraryDialog("THESAURUS", owner, THESDLGPROC, state);
     dialogBusy = 0;
     return 0;
 }
@@ -234,9 +234,14 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
 {
     WindowLock lock;
     HWND dialog = hDlg;
+    static ThesaurusState unhanded;
+    int16_t answer = 0;
+    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
+        return answer;
+    ThesaurusState *state = DialogStateOf<ThesaurusState>(dialog);
+    if (!state)
+        return FALSE;
     switch (message) {
-    case WM_CTLCOLOR:
-        return DialogColour(thesBrush, wParam, lParam);
     case WM_INITDIALOG:
         initThesaurus(dialog);
         return TRUE;
@@ -251,7 +256,7 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             GetWindowText(DialogItem(dialog, IDC_WORD), word, sizeof word);
             Settings_SetKeyword(word);
             if (word[0])
-                LookUpWord(dialog, word);
+                LookUpWord(dialog, *state, word);
             break;
         }
         case IDC_WORD:
@@ -264,11 +269,10 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             break;
         case IDC_SYNONYMS:
             if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK)
-                synonymChosen(dialog, notification);
+                synonymChosen(dialog, *state, notification);
             break;
         case IDC_OPTIONS: OptionsDialog(dialog); break;
         case IDC_SUGGEST: suggest(dialog); break;
-        case IDC_HELP: WinHelp(dialog, Settings_HelpFile(), HELP_CONTEXT, 100); break;
         case IDOK: closeThesaurus(dialog); break;
         }
         return TRUE;

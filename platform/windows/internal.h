@@ -183,6 +183,7 @@ struct Window {
     bool visible = false;
     bool destroying = false;
     HWND focus = 0;  // top-level windows: the control that has (or last had) the focus in it
+    LPARAM user = 0;  // the window's user value (DWLP_USER)
     std::unique_ptr<ControlState> state;  // the kind's own (made by kind->newState())
 
     unsigned dialogCode() const { return kind->dialogCode(*this); }

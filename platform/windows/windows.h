@@ -501,6 +501,13 @@ HWND GetParent(HWND hwnd);
 HWND GetDlgItem(HWND dialog, int16_t id);
 int16_t GetDlgCtrlID(HWND hwnd);
 DWORD GetWindowStyle(HWND hwnd);
+// A window's user value (index DWLP_USER; pointer-sized, 0 until set): what a
+// dialog procedure keeps of its own, such as the state DialogBoxParam handed it.
+// SetWindowLongPtr gives the previous value; both give 0 for another index or a
+// handle that is no window.
+constexpr int16_t DWLP_USER = 8;
+LPARAM SetWindowLongPtr(HWND hwnd, int16_t index, LPARAM value);
+LPARAM GetWindowLongPtr(HWND hwnd, int16_t index);
 // Enables or disables input; gives TRUE when the window was disabled before.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

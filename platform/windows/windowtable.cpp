@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 namespace win {
 
@@ -469,6 +470,20 @@ DWORD GetWindowStyle(HWND hwnd)
 {
     Window *w = Find(hwnd);
     return w ? w->style : 0;
+}
+
+LPARAM SetWindowLongPtr(HWND hwnd, int16_t index, LPARAM value)
+{
+    Window *w = Find(hwnd);
+    if (!w || index != DWLP_USER)
+        return 0;
+    return std::exchange(w->user, value);
+}
+
+LPARAM GetWindowLongPtr(HWND hwnd, int16_t index)
+{
+    Window *w = Find(hwnd);
+    return w && index == DWLP_USER ? w->user : 0;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)

@@ -193,6 +193,42 @@ TEST_F(DialogServices, ColourHandlingAnswersButtonsDialogsAndStaticsOnly)
     EXPECT_TRUE(DeleteObject(brush));
 }
 
+// Each dialog keeps its brush with its own state and deletes it however it ends,
+// also when one runs over another; a procedure a host runs without a state (its
+// own DialogBox) works the same way.
+TEST_F(DialogServices, EveryDialogDeletesItsBrushHoweverItEnds)
+{
+    mainFiles("mood.txt");
+    userFiles("house.txt");
+    int live = GdiLiveObjectCount();
+    char out[32] = "";
+    headless::PostKey(VK_RETURN);
+    EXPECT_EQ(NewCategoryDialog(0, out, sizeof out), 1);
+    EXPECT_STREQ(out, "new.adj");
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(NewCategoryDialog(0, out, sizeof out), 2);
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(SuggestDialog(0, "hapy", out, sizeof out), 2);
+    EXPECT_EQ(GdiLiveObjectCount(), live);
+
+    // The thesaurus dialog, its options dialog over it and a new category dialog
+    // over that, each with a brush of its own while the others wait.
+    headless::PostClick(IDC_OPTIONS);
+    headless::PostClick(IDC_NEW_CATEGORY);
+    at("New Category", [live](HWND) { EXPECT_EQ(GdiLiveObjectCount(), live + 3); });
+    headless::PostKey(VK_ESCAPE);
+    headless::PostKey(VK_ESCAPE);
+    headless::PostClick(IDOK);
+    EXPECT_EQ(LEXOVA_DIALOG(0), 0);
+    EXPECT_EQ(GdiLiveObjectCount(), live);
+
+    headless::PostText("fresh");
+    headless::PostKey(VK_RETURN);
+    EXPECT_EQ(DialogBox(LexovaInstance(), "NEW_CAT", 0, NEWCATDLGPROC), 1);
+    EXPECT_EQ(GdiLiveObjectCount(), live);
+    EXPECT_FALSE(headless::ScriptExhausted());
+}
+
 // One sequence fills the thesaurus dialog's list box and the options dialog's
 // combo box: the shown form as the line, the word class code as its data.
 TEST_F(DialogServices, CategoryLinesGoIntoListAndComboBoxes)

@@ -29,6 +29,29 @@ TEST_F(Dialogs, DialogBoxGivesTheValuePassedToEndDialog)
     EXPECT_EQ(headless::PendingEvents(), 0u);
 }
 
+// A dialog's user value starts at 0, keeps what its procedure stores, and only
+// under DWLP_USER; a handle that is no window has none.
+TEST_F(Dialogs, AUserValueStaysWithItsDialog)
+{
+    int state = 0;
+    const LPARAM value = reinterpret_cast<LPARAM>(&state);
+    recorder.onInit = [value](HWND dialog) {
+        EXPECT_EQ(GetWindowLongPtr(dialog, DWLP_USER), 0);
+        EXPECT_EQ(SetWindowLongPtr(dialog, DWLP_USER, value), 0);
+        EXPECT_EQ(SetWindowLongPtr(dialog, DWLP_USER + 8, 5), 0);
+        EXPECT_EQ(GetWindowLongPtr(dialog, DWLP_USER + 8), 0);
+    };
+    headless::PostCall([value](HWND dialog) {
+        EXPECT_EQ(GetWindowLongPtr(dialog, DWLP_USER), value);
+        EXPECT_EQ(SetWindowLongPtr(dialog, DWLP_USER, 7), value);
+        EXPECT_EQ(GetWindowLongPtr(dialog, DWLP_USER), 7);
+    });
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(GetWindowLongPtr(0, DWLP_USER), 0);
+    EXPECT_EQ(SetWindowLongPtr(0, DWLP_USER, 1), 0);
+}
+
 TEST_F(Dialogs, AMissingTemplateGivesMinusOne)
 {
     EXPECT_EQ(DialogBox(TestInstance(), "NO_SUCH_DIALOG", 0, RecordingProc), -1);
