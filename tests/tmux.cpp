@@ -22,19 +22,23 @@ std::string RunCommand(const std::string &command)
 
 TmuxSession::TmuxSession(const std::string &prefix) : name(prefix + "-" + std::to_string(getpid())) {}
 
-TmuxSession::~TmuxSession() { RunCommand("tmux kill-session -t " + name + " 2>/dev/null"); }
+// Each session has a server of its own (-L name): test processes of several builds
+// running at once never share, and never stop, one another's server.
+TmuxSession::~TmuxSession() { RunCommand(tmux() + "kill-server 2>/dev/null"); }
+
+std::string TmuxSession::tmux() const { return "tmux -L " + name + " "; }
 
 bool TmuxSession::TmuxInstalled() { return !RunCommand("command -v tmux").empty(); }
 
 void TmuxSession::start(const std::string &commandLine, int columns, int rows)
 {
-    RunCommand("tmux new-session -d -s " + name + " -x " + std::to_string(columns) + " -y " +
+    RunCommand(tmux() + "new-session -d -s " + name + " -x " + std::to_string(columns) + " -y " +
                std::to_string(rows) + " '" + commandLine + "'");
 }
 
-void TmuxSession::keys(const std::string &keyNames) { RunCommand("tmux send-keys -t " + name + " " + keyNames); }
+void TmuxSession::keys(const std::string &keyNames) { RunCommand(tmux() + "send-keys -t " + name + " " + keyNames); }
 
-std::string TmuxSession::screen() { return RunCommand("tmux capture-pane -p -t " + name); }
+std::string TmuxSession::screen() { return RunCommand(tmux() + "capture-pane -p -t " + name); }
 
 std::string TmuxSession::waitFor(const std::string &text)
 {

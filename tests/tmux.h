@@ -1,5 +1,6 @@
-// A program in a real terminal for tests: a detached tmux session of a fixed size;
-// keys go in with send-keys and the screen comes back with capture-pane.
+// A program in a real terminal for tests: a detached tmux session of a fixed size,
+// on a tmux server of its own; keys go in with send-keys and the screen comes back
+// with capture-pane.
 #pragma once
 
 #include <string>
@@ -27,5 +28,6 @@ class TmuxSession {
     static void settle();
 
   private:
+    std::string tmux() const;  // "tmux -L <name> ", the session's own server
     std::string name;
 };
