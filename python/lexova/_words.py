@@ -40,6 +40,18 @@ class Words:
         return raw.decode(self.encoding, "surrogateescape")
 
 
+def is_word(raw):
+    """True when the library's bytes raw are a word to look up, as the lexova command
+    takes one: at most 31 bytes, an ASCII letter or a byte of 0xC0 and above first, no
+    byte below 32 and no blank at the end."""
+    if not 0 < len(raw) < BUFFER_SIZE or raw.endswith(b" "):
+        return False
+    first = raw[0]
+    if not (0x41 <= first <= 0x5A or 0x61 <= first <= 0x7A or first >= 0xC0):
+        return False
+    return all(byte >= 32 for byte in raw)
+
+
 def path_to_library(path):
     """A file name (str, bytes or os.PathLike) as the library's bytes."""
     raw = os.fsencode(path)

@@ -17,7 +17,7 @@ import weakref
 from . import _config
 from ._errors import Code, Error, check
 from ._library import library
-from ._words import BUFFER_SIZE, Words, path_to_library
+from ._words import BUFFER_SIZE, Words, is_word, path_to_library
 
 
 @dataclasses.dataclass
@@ -87,7 +87,9 @@ class Session:
                     for name in self.categories(word)]
 
     def categories(self, word):
-        """The names of the categories word is filed under, ascending; [] when none."""
+        """The names of the categories word is filed under, ascending; [] when none.
+        Raises Error (BAD_WORD_ERR) for what is no word."""
+        self._check_word(word)
         lib = library()
         return self._walk(lib.LEXOVA_GETFIRSTCATEGORY, lib.LEXOVA_GETNEXTCATEGORY, word)
 
@@ -107,9 +109,16 @@ class Session:
             return self._words.from_library(found.value) if result == 1 else None
 
     def suggest(self, word):
-        """The (up to sixteen) known words most like word, best first."""
+        """The (up to sixteen) known words most like word, best first. Raises Error
+        (BAD_WORD_ERR) for what is no word."""
+        self._check_word(word)
         lib = library()
         return self._walk(lib.LEXOVA_GETFIRSTSUGGESTION, lib.LEXOVA_GETNEXTSUGGESTION, word)
+
+    def _check_word(self, word):
+        """Raises Error (BAD_WORD_ERR) unless word is a word to look up."""
+        if not is_word(self._words.to_library(word)):
+            raise Error(Code.BAD_WORD_ERR, repr(word))
 
     def compress(self, out, texts, prefix=None, suffix=None):
         """Writes the compressed thesaurus out from the text thesauri texts (their

@@ -136,6 +136,16 @@ def test_words_the_library_cannot_be_given_are_refused(sample, encoding, word, r
             session.categories(word)
 
 
+@pytest.mark.parametrize("word", ["", "1st", "happy ", "ha\tppy", "x" * 32],
+                         ids=["empty", "digit first", "blank at the end", "control byte", "too long"])
+@pytest.mark.parametrize("ask", ["lookup", "categories", "suggest"])
+def test_what_is_no_word_is_refused_as_the_command_refuses_it(session, sample, word, ask):
+    session.open(sample)
+    with pytest.raises(lexova.Error) as raised:
+        getattr(session, ask)(word)
+    assert raised.value.code is Code.BAD_WORD_ERR
+
+
 def test_a_file_name_with_a_nul_byte_is_refused(session):
     with pytest.raises(ValueError):
         session.open("sample\0.txt")

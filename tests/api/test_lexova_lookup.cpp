@@ -242,6 +242,35 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
         << based.out;
 }
 
+// Words are words: a line with a NUL byte or a word ending in a blank is no word,
+// never the answer for the part before it; a long one is shown cut.
+TEST(LexovaLookup, WhatIsNoWordIsRefusedAndShownCut)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    Outcome nul = LexovaFed(box, {"lookup", "-", "-t", tth, "--json"}, std::string("happy\0yy\n", 9));
+    EXPECT_EQ(nul.status, 1);
+    EXPECT_EQ(nul.out, "{\"word\": \"happy\\u0000yy\", \"error\": \"invalid word\"}\n");
+    Outcome nulText = LexovaFed(box, {"lookup", "-", "-t", tth}, std::string("happy\0yy\n", 9));
+    EXPECT_EQ(nulText.out.rfind("(happy?yy is not a word", 0), 0u) << nulText.out;
+    struct Case {
+        std::string word, shown;
+    } cases[] = {
+        {"happy ", "happy "},
+        {"happy\tx", "happy?x"},
+        {std::string(60, 'h'), std::string(40, 'h') + "..."},
+        {"h" + std::string(30, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", "h" + std::string(30, 'x') + "\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4..."},
+    };
+    for (const Case &c : cases)
+        for (const char *command : {"lookup", "suggest"}) {
+            Outcome run = Lexova(box, {command, c.word, "-t", tth});
+            EXPECT_EQ(run.status, 2) << c.word;
+            EXPECT_EQ(run.err.rfind(std::string("lexova ") + command + ": invalid word '" + c.shown + "':", 0), 0u)
+                << run.err;
+            EXPECT_EQ(run.out, "");
+        }
+}
+
 TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
 {
     Sandbox box;

@@ -183,6 +183,32 @@ std::string LookupFailureText(int code)
 
 bool IsValidWordText(const std::string &word) { return lexova_import::IsValidName(word); }
 
+bool IsWordToLookUp(const std::string &word)
+{
+    if (!IsValidWordText(word) || word.back() == ' ')
+        return false;
+    for (unsigned char c : word)
+        if (c < 32)
+            return false;
+    return true;
+}
+
+std::string ShownWord(const std::string &word)
+{
+    const size_t longest = 40;
+    size_t end = word.size();
+    if (end > longest) {
+        end = longest;
+        while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+            --end; // not inside a UTF-8 character
+    }
+    std::string shown = word.substr(0, end);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 32)
+            c = '?';
+    return end < word.size() ? shown + "..." : shown;
+}
+
 std::string DisplayCategory(const std::string &catName)
 {
     char word[32];

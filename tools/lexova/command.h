@@ -51,6 +51,14 @@ std::string LookupFailureText(int code);
 // (a character beyond ASCII in UTF-8), at most 31 bytes.
 bool IsValidWordText(const std::string &word);
 
+// A word to look up or to find suggestions for: the word rule, and no byte below 32
+// (a NUL would end it early in the library) and no blank at its end.
+bool IsWordToLookUp(const std::string &word);
+
+// A word as an error message shows it: control bytes as "?", cut after 40 bytes (at a
+// character's start) with "..." after it.
+std::string ShownWord(const std::string &word);
+
 // The display form of a category name: "glad (adj.)", "house (noun)"; the word alone
 // for a class without a label.
 std::string DisplayCategory(const std::string &catName);

@@ -48,8 +48,8 @@ bool CheckWord(const Arguments &args, std::string &word, int &status)
         return false;
     }
     word = args.positional[0];
-    if (!IsValidWordText(word)) {
-        status = Fail(args, "invalid word '" + word +
+    if (!IsWordToLookUp(word)) {
+        status = Fail(args, "invalid word '" + ShownWord(word) +
                                 "': a word begins with a letter A-Z, a-z or a character beyond ASCII and has at most "
                                 "31 bytes");
         return false;
@@ -338,13 +338,13 @@ int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string 
             continue;
         std::string word = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
         int result = ExitNotFound;
-        if (!IsValidWordText(word)) {
+        if (!IsWordToLookUp(word)) {
             if (lookups.args.json)
                 std::printf("%s\n", JsonText({{"word", word}, {"error", "invalid word"}}).c_str());
             else
                 std::printf("(%s is not a word: a word begins with a letter A-Z or a-z and has at most 31 "
                             "characters)\n",
-                            word.c_str());
+                            ShownWord(word).c_str());
         } else {
             result = answer(lookups, word, true);
         }
