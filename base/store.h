@@ -13,6 +13,7 @@
 #include "base/alloc.h"
 #include "base/sortedlist.h"
 #include "base/suggestion.h"
+#include "include/lexova.h"
 
 #include <cstdint>
 
@@ -45,4 +46,19 @@ public:
     virtual int32_t ReadCategoryWords(const char *catName, SortedList *result) = 0;
     // Writes the edited thesaurus back to its file: 0 or a negative code.
     virtual int16_t Save() = 0;
+};
+
+// A kind of thesaurus that is never edited: it answers the lookups and refuses
+// every edit (-8) and reading back (-19), so a read-only store implements only
+// the four lookups.
+class ReadOnlyStore : public ThesStore {
+public:
+    const char *ReadOnlyReason() const override { return ""; }
+    bool ListsCategories() const override { return false; }
+    int16_t AddWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    int16_t DelWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    int16_t SetAntonym(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    int32_t ReadCategoryNames(SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+    int32_t ReadCategoryWords(const char *, SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+    int16_t Save() override { return LEXOVA_READ_ONLY_THES_ERR; }
 };

@@ -16,10 +16,10 @@
 #include <cstdio>
 
 // An open compressed thesaurus, owned by its thesaurus slot. Made by CThes_Open,
-// released by CThes_Close; as a ThesStore it answers the lookups from its file's
-// index when it has a valid one, else through the CThes_ scan functions, and
+// released by CThes_Close; as a ReadOnlyStore it answers the lookups from its
+// file's index when it has a valid one, else through the CThes_ scan functions, and
 // refuses editing (-8) and reading back (-19).
-struct CThesHandle final : ThesStore {
+struct CThesHandle final : ReadOnlyStore {
     FILE *stream = nullptr;
     CThesTables tables = {};
     uint32_t firstRecord = 0;       // file offset of the first category record (4147)
@@ -32,14 +32,6 @@ struct CThesHandle final : ThesStore {
     int32_t FindSynonyms(const char *catName, SortedList *result) override;
     int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
-    const char *ReadOnlyReason() const override { return ""; }
-    bool ListsCategories() const override { return false; }
-    int16_t AddWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
-    int16_t DelWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
-    int16_t SetAntonym(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
-    int32_t ReadCategoryNames(SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-    int32_t ReadCategoryWords(const char *, SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-    int16_t Save() override { return LEXOVA_READ_ONLY_THES_ERR; }
 };
 
 // Opens the compressed thesaurus at path: 0 and *handle, or -2, -10, -13, -14

@@ -1,31 +1,63 @@
-// Opening a thesaurus file as the store that answers for it: the file's header
-// decides compressed or text.
+// Opening a thesaurus file as the store that answers for it: one table of the
+// kinds of store, each with the test that recognises its files and its open
+// function. A new kind of store is its own folder and one line of this table.
 #include "engine/stores.h"
 
 #include "compressed/format.h"
 #include "compressed/reader.h"
 #include "text/textstore.h"
 
+#include <iterator>
+
+namespace {
+
+// A kind's open function as the table holds it: Open's store handed out as a
+// ThesStore.
+template <typename Store, int16_t (*Open)(const char *, Store **)>
+int16_t openAs(const char *path, ThesStore **store)
+{
+    Store *opened = nullptr;
+    int16_t result = Open(path, &opened);
+    *store = opened;
+    return result;
+}
+
+struct StoreKind {
+    const char *name;
+    bool (*probe)(const char *path); // whether the file is of this kind
+    int16_t (*open)(const char *path, ThesStore **store);
+};
+
+// Tried in order: the first kind whose test takes the file opens it. Text takes
+// any file, so it comes last: a file of no other kind is read as text.
+const StoreKind storeKinds[] = {
+    {"compressed", [](const char *path) { return IsCompressedFile(path); }, openAs<CThesHandle, CThes_Open>},
+    {"text", [](const char *) { return true; }, openAs<TThes, TThes_Open>},
+};
+
+const StoreKind &kindOf(const char *path)
+{
+    for (const StoreKind &kind : storeKinds)
+        if (kind.probe(path))
+            return kind;
+    return storeKinds[std::size(storeKinds) - 1];
+}
+
+} // namespace
+
+const char *Store_KindOf(const char *path)
+{
+    return kindOf(path).name;
+}
+
 int16_t Store_Open(const char *path, ThesStore **store)
 {
     *store = nullptr;
-    int16_t result;
-    if (IsCompressedFile(path)) {
-        CThesHandle *handle = nullptr;
-        result = CThes_Open(path, &handle);
-        *store = handle;
-    } else {
-        TThes *thes = nullptr;
-        result = TThes_Open(path, &thes);
-        *store = thes;
-    }
-    return result;
+    return kindOf(path).open(path, store);
 }
 
 int16_t Store_CreateText(const char *path, ThesStore **store)
 {
-    TThes *thes = nullptr;
-    int16_t result = TThes_Create(path, &thes);
-    *store = thes;
-    return result;
+    *store = nullptr;
+    return openAs<TThes, TThes_Create>(path, store);
 }

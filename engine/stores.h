@@ -1,13 +1,18 @@
 // Opening a thesaurus file as the store that answers for it. This is the one place
-// of the engine that knows the kinds of store; everything else holds a ThesStore.
+// of the engine that knows the kinds of store (a table of them, engine/stores.cpp);
+// everything else holds a ThesStore.
 #pragma once
 
 #include "base/store.h"
 
 #include <cstdint>
 
-// Opens path as a compressed thesaurus when its header says so, else as a text
-// thesaurus: 0 and *store, or the store's negative code (logged), *store nullptr.
+// The name of the kind of store that would open path ("compressed", "text"): the
+// first kind of the table whose test takes the file; text takes any other.
+const char *Store_KindOf(const char *path);
+
+// Opens path as the store of its kind (Store_KindOf): 0 and *store, or the
+// store's negative code (logged), *store nullptr.
 int16_t Store_Open(const char *path, ThesStore **store);
 
 // Creates an empty text thesaurus at path (nullptr or "" for none): 0 and *store,
