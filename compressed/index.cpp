@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -48,7 +49,34 @@ CThesIndex *buildIndex(void *context, CThesIndexOutcome *outcome)
                             request.handle->tables, workers, outcome);
 }
 
+// Remembers that the file as stamp describes gets no index, so that its lookups
+// scan without trying again, and says why in the log where the file is sound. A
+// file that changed under its build is tried again at the next call.
+void noteUnindexable(CThesHandle *handle, const CThesFileStamp &stamp, CThesIndexOutcome outcome)
+{
+    if (outcome == CThesIndexOutcome::Unreadable)
+        return;
+    handle->unindexable = stamp;
+    handle->unindexableLimits = CThesMemoryLimits();
+    if (outcome == CThesIndexOutcome::NotWellFormed)
+        return; // the scan answers it, with its own log lines where it fails
+    if (outcome == CThesIndexOutcome::OutOfMemory)
+        handle->unindexableLimits = CThesIndex_CurrentLimits();
+    DebugLog("CThes_Index: %s (%lld bytes) not indexed: %s; its lookups scan the file", handle->path,
+             (long long)stamp.size, outcome == CThesIndexOutcome::OutOfMemory ? "out of memory" : "too large");
+}
+
 } // namespace
+
+CThesMemoryLimits CThesIndex_CurrentLimits()
+{
+    CThesMemoryLimits limits;
+    struct rlimit limit;
+    limits.none = false;
+    limits.addressSpace = getrlimit(RLIMIT_AS, &limit) == 0 ? uint64_t(limit.rlim_cur) : 0;
+    limits.data = getrlimit(RLIMIT_DATA, &limit) == 0 ? uint64_t(limit.rlim_cur) : 0;
+    return limits;
+}
 
 CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
 {
@@ -66,15 +94,15 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
         CThesIndex_Release(handle->index); // the file changed in place
         handle->index = nullptr;
     }
-    if (handle->unindexable == stamp)
+    if (handle->unindexable == stamp &&
+        (handle->unindexableLimits.none || handle->unindexableLimits == CThesIndex_CurrentLimits()))
         return nullptr;
     BuildRequest request = {handle, &stamp};
     CThesIndexOutcome outcome;
     CThesIndex *index =
         CThesIndexCache_Acquire(stamp, handle->firstRecord, handle->tables, buildIndex, &request, &outcome);
     if (!index) {
-        if (outcome == CThesIndexOutcome::NotWellFormed || outcome == CThesIndexOutcome::TooLarge)
-            handle->unindexable = stamp;
+        noteUnindexable(handle, stamp, outcome);
         return nullptr;
     }
     handle->index = index;
@@ -93,56 +121,62 @@ void CThesIndex_SetBuildWorkers(int workers)
 
 uint64_t CThesIndex_Bytes(const CThesIndex *index)
 {
-    return sizeof *index + index->recordBytes + uint64_t(index->blockCount) * 4 + index->wordBytes +
-           uint64_t(index->slotCount) * 4;
+    return sizeof *index + index->recordBytes + uint64_t(index->blockCount) * sizeof(CThesIndexBlock) +
+           uint64_t(index->refCount) * index->wordRefSize + 1 + index->wordBytes + uint64_t(index->slotCount) * 4;
 }
 
 namespace {
 
 // A record of the records stream: its name, its antonym and where its words are.
 struct IndexedRecord {
-    const char *name;
+    uint32_t offset;   // where it starts in records
+    const char *name;  // nullptr past the last record
     const char *antonym;
     uint32_t wordCount;
-    const uint8_t *words; // wordCount 3-byte offsets into the words stream
-    uint32_t next;        // offset of the record behind it
+    uint32_t firstRef; // its first word's place in refs
+    uint32_t next;     // offset of the record behind it
 };
 
-IndexedRecord recordAt(const CThesIndex *index, uint32_t offset)
+IndexedRecord recordAt(const CThesIndex *index, uint32_t offset, uint32_t firstRef)
 {
     const uint8_t *base = index->records.get();
     IndexedRecord record;
+    record.offset = offset;
     record.name = reinterpret_cast<const char *>(base + offset);
     record.antonym = record.name + std::strlen(record.name) + 1;
     const uint8_t *count = reinterpret_cast<const uint8_t *>(record.antonym) + std::strlen(record.antonym) + 1;
-    const uint8_t *at = CThesIndex_GetVarint(count, &record.wordCount);
-    record.words = at;
-    record.next = uint32_t(at - base) + CThesIndexWordRefSize * record.wordCount;
+    record.next = uint32_t(CThesIndex_GetVarint(count, &record.wordCount) - base);
+    record.firstRef = firstRef;
     return record;
 }
 
-// The offset of the first record whose name is not below catName, or recordBytes
-// when there is none.
-uint32_t lowerBound(const CThesIndex *index, const char *catName)
+// The first record whose name is not below catName; one without a name, at
+// recordBytes, when there is none.
+IndexedRecord lowerBound(const CThesIndex *index, const char *catName)
 {
     // The last block whose first name is below catName holds the place, or else
     // the first block does.
     uint32_t low = 0, high = index->blockCount;
+    const CThesIndexBlock *blocks = index->blocks.get();
     while (high - low > 1) {
         uint32_t middle = low + (high - low) / 2;
-        if (CompareByName(index->records.get() + index->blockStarts.get()[middle], catName) < 0)
+        if (CompareByName(index->records.get() + blocks[middle].record, catName) < 0)
             low = middle;
         else
             high = middle;
     }
-    uint32_t offset = index->blockCount ? index->blockStarts.get()[low] : 0;
-    while (offset < index->recordBytes) {
-        IndexedRecord record = recordAt(index, offset);
+    uint32_t offset = index->blockCount ? blocks[low].record : 0;
+    uint32_t firstRef = index->blockCount ? blocks[low].ref : 0;
+    for (; offset < index->recordBytes;) {
+        IndexedRecord record = recordAt(index, offset, firstRef);
         if (CompareByName(record.name, catName) >= 0)
-            break;
+            return record;
         offset = record.next;
+        firstRef += record.wordCount;
     }
-    return offset;
+    IndexedRecord none = {};
+    none.offset = index->recordBytes;
+    return none;
 }
 
 // The text of the word at offset in the words stream, zero-filled to 32 bytes as
@@ -171,9 +205,9 @@ const uint8_t *findWord(const CThesIndex *index, const char *keyword)
         uint32_t entry = index->slots.get()[slot];
         if (entry == 0)
             return nullptr;
-        if (!CThesIndex_SlotTagMatches(entry, hash))
+        if (!CThesIndex_SlotTagMatches(entry, hash, index->slotOffsetBits))
             continue;
-        const uint8_t *word = index->words.get() + CThesIndex_SlotOffset(entry);
+        const uint8_t *word = index->words.get() + CThesIndex_SlotOffset(entry, index->slotOffsetBits);
         if (word[0] == length && std::memcmp(word + 1, keyword, length) == 0)
             return word;
     }
@@ -208,15 +242,12 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
 {
     if (std::strlen(catName) > MaxNameLength)
         return SortedList_Count(result);
-    uint32_t offset = lowerBound(index, catName);
-    if (offset >= index->recordBytes)
-        return SortedList_Count(result);
-    IndexedRecord record = recordAt(index, offset);
-    if (CompareByName(record.name, catName) != 0)
+    IndexedRecord record = lowerBound(index, catName);
+    if (!record.name || CompareByName(record.name, catName) != 0)
         return SortedList_Count(result);
     char word[NameRecordSize];
     for (uint32_t at = 0; at < record.wordCount; ++at) {
-        copyWord(index, CThesIndex_GetWordRef(record.words + CThesIndexWordRefSize * at), word);
+        copyWord(index, CThesIndex_WordRef(*index, record.firstRef + at), word);
         if (!SortedList_Insert(result, word)) {
             DebugLog("CThes_GetSynonyms: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -232,20 +263,18 @@ int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char
     // The scan copies the antonym of every record it reads into buf and stops at
     // the first name above catName, or at catName itself when it has an antonym:
     // buf ends with the antonym of the last record read.
-    uint32_t offset = lowerBound(index, catName);
+    IndexedRecord record = lowerBound(index, catName);
+    uint32_t offset = record.offset;
     int16_t found = 0;
-    if (offset >= index->recordBytes) {
+    if (!record.name) {
         offset = index->lastRecord;
-    } else {
-        IndexedRecord record = recordAt(index, offset);
-        if (CompareByName(record.name, catName) == 0) {
-            if (record.antonym[0])
-                found = 1;
-            else if (record.next < index->recordBytes)
-                offset = record.next;
-        }
+    } else if (CompareByName(record.name, catName) == 0) {
+        if (record.antonym[0])
+            found = 1;
+        else if (record.next < index->recordBytes)
+            offset = record.next;
     }
-    CopyToBuffer(buf, size, recordAt(index, offset).antonym);
+    CopyToBuffer(buf, size, recordAt(index, offset, 0).antonym);
     return found;
 }
 

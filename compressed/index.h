@@ -3,8 +3,8 @@
 // lists, return values, buffer contents and log lines. An index is made only for
 // a file its build found well-formed (every record whole, names strictly
 // ascending, the words of every record strictly ascending, names and antonyms
-// of at most 31 bytes) and not too large for it (its distinct words within about
-// 16 MiB); the scan answers every other file. One index is shared
+// of at most 31 bytes) whose index memory allows (every stream of it within
+// 4 GiB); the scan answers every other file. One index is shared
 // by every handle open on the same bytes (device, inode, size, modification time,
 // the tables read at open); it goes with the last of them.
 #pragma once
@@ -31,11 +31,23 @@ struct CThesFileStamp {
     bool operator==(const CThesFileStamp &other) const = default;
 };
 
+// The process's memory limits (address space and data, as getrlimit gives them),
+// under which a build ran out of memory; none where it did not.
+struct CThesMemoryLimits {
+    uint64_t addressSpace = 0;
+    uint64_t data = 0;
+    bool none = true;
+    bool operator==(const CThesMemoryLimits &other) const = default;
+};
+CThesMemoryLimits CThesIndex_CurrentLimits();
+
 // The index that answers for handle's file as it is now, or nullptr when the scan
 // must answer: the file cannot be examined, is not well-formed, or the index
-// cannot be built (out of memory: nothing is logged, the next call tries again).
-// A file changed since the handle's index was built gets a new one. The handle
-// holds a reference to what this returns until its next call or its close.
+// cannot be built. A file that is well-formed but gets no index (out of memory,
+// or a stream of the index past 4 GiB) says so in the log, once; its build is
+// tried again only when the file or the memory limits change. A file changed
+// since the handle's index was built gets a new one. The handle holds a
+// reference to what this returns until its next call or its close.
 CThesIndex *CThes_CurrentIndex(CThesHandle *handle);
 
 // Drops a reference taken by CThes_CurrentIndex; the last one frees the index.

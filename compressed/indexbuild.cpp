@@ -11,8 +11,8 @@
 //            order, counts their postings and collects their records;
 //   place:   each chunk places the words it offers first, in its order, in its
 //            share of the words stream;
-//   write:   each chunk writes its share of the records and of the words (with
-//            their postings); each partition writes its slots.
+//   write:   each chunk writes its share of the records, of their refs and of the
+//            words (with their postings); each partition writes its slots.
 // No two parts write one cache line, and what each writes follows from file
 // order and the hash alone, so the index is the same for any number of members.
 // The workload is decoding and hashing: about ten bytes of text per word, a
@@ -38,7 +38,7 @@ namespace {
 // within 65,535 bytes); a record with more would lose words there.
 const uint32_t maxRecordWords = SortedListMaxBytes / NameRecordSize / 16 * 16;
 // Larger files are left to the scan: every offset of the index fits 32 bits.
-const int64_t maxIndexedBytes = int64_t(1) << 30;
+const int64_t maxIndexedBytes = int64_t(UINT32_MAX) - 1;
 // A word's key in its chunk's occurrence list: its number in its partition and
 // the partition, with the top bit set where the chunk offers it first.
 const uint32_t firstOffer = 0x80000000u;
@@ -114,6 +114,7 @@ struct Chunk {
     uint32_t recordBytes = 0;
     uint32_t recordsBase = 0;   // where its share of the records stream starts
     uint32_t recordsBefore = 0; // records of the chunks before it
+    uint32_t refsBefore = 0;    // words of the records of the chunks before it
     uint32_t wordsBase = 0;     // where its share of the words stream starts
     uint32_t wordBytes = 0;
     CThesIndexOutcome outcome = CThesIndexOutcome::Built;
@@ -369,8 +370,7 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const RecordHead &head, cons
             return CThesIndexOutcome::OutOfMemory;
         ++chunk.wordCount;
     }
-    uint64_t bytes = uint64_t(head.nameLength) + head.antonymLength + 2 + CThesIndex_VarintSize(count) +
-                     uint64_t(CThesIndexWordRefSize) * count;
+    uint64_t bytes = uint64_t(head.nameLength) + head.antonymLength + 2 + CThesIndex_VarintSize(count);
     if (chunk.recordBytes + bytes > UINT32_MAX)
         return CThesIndexOutcome::TooLarge;
     if (!chunk.records.push({chunk.recordBytes, count}))
@@ -488,27 +488,31 @@ void Build::place(int number)
             continue;
         Partition &partition = partitions_[keyPartition(key)];
         uint32_t word = keyWord(key);
-        partition.places[word] = {uint32_t(number), uint32_t(std::min<uint64_t>(bytes, CThesIndexMaxWordRef))};
+        partition.places[word] = {uint32_t(number), uint32_t(std::min<uint64_t>(bytes, UINT32_MAX))};
         const GatheredWord &gathered = partition.words[word];
         bytes += partition.texts[gathered.text] + 2u + CThesIndex_VarintSize(gathered.postingsSize) +
                  gathered.postingsSize;
     }
-    if (bytes > CThesIndexMaxWordRef)
+    if (bytes > UINT32_MAX)
         chunk.outcome = CThesIndexOutcome::TooLarge;
-    chunk.wordBytes = uint32_t(std::min<uint64_t>(bytes, CThesIndexMaxWordRef + 1));
+    chunk.wordBytes = uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
 CThesIndexOutcome Build::layOut()
 {
     uint64_t wordBytes = 0, wordCount = 0, recordCount = 0;
     for (Chunk &chunk : chunks()) {
-        chunk.wordsBase = uint32_t(wordBytes);
+        chunk.wordsBase = uint32_t(std::min<uint64_t>(wordBytes, UINT32_MAX));
         wordBytes += chunk.wordBytes;
         recordCount += chunk.records.size;
     }
-    if (wordBytes > CThesIndexMaxWordRef)
+    if (wordBytes >= UINT32_MAX)
         return CThesIndexOutcome::TooLarge;
     CThesIndex &index = *index_;
+    const Chunk &lastChunk = chunks().back();
+    index.refCount = lastChunk.refsBefore + lastChunk.wordCount;
+    index.wordRefSize = CThesIndex_WordRefSizeFor(wordBytes);
+    index.slotOffsetBits = CThesIndex_SlotOffsetBits(wordBytes);
     uint32_t slots = 0;
     for (int number = 0; number < CThesIndexPartitions; ++number) {
         uint32_t words = partitions_[number].words.size;
@@ -530,11 +534,13 @@ CThesIndexOutcome Build::layOut()
             break;
         }
     index.records = allocateArray<uint8_t>(index.recordBytes);
-    index.blockStarts = allocateArray<uint32_t>(index.blockCount);
+    index.blocks = allocateArray<CThesIndexBlock>(index.blockCount);
+    index.refs = allocateArray<uint8_t>(uint64_t(index.refCount) * index.wordRefSize + 1);
     index.words = allocateArray<uint8_t>(index.wordBytes);
     index.slots = allocateArray<uint32_t>(index.slotCount);
-    if (!index.records || !index.blockStarts || !index.words || !index.slots)
+    if (!index.records || !index.blocks || !index.refs || !index.words || !index.slots)
         return CThesIndexOutcome::OutOfMemory;
+    index.refs.get()[uint64_t(index.refCount) * index.wordRefSize] = 0; // the padding
     return CThesIndexOutcome::Built;
 }
 
@@ -553,8 +559,10 @@ void Build::writeChunk(const Chunk &chunk)
     for (uint32_t at = 0; at < chunk.wordCount; ++at, text += text[0] + 1)
         if (keys[at] & firstOffer)
             writeWord(keys[at], text, index_->words.get() + wordOffset(keys[at]));
-    // Its records, with the words' offsets.
+    // Its records, and their words' offsets in refs.
     uint8_t *records = index_->records.get() + chunk.recordsBase;
+    const uint32_t refSize = index_->wordRefSize;
+    uint8_t *refs = index_->refs.get() + uint64_t(chunk.refsBefore) * refSize;
     const uint8_t *at = chunk.begin;
     for (uint32_t number = 0; number < chunk.records.size; ++number) {
         uint32_t length = CThes_GetU32(at);
@@ -564,14 +572,15 @@ void Build::writeChunk(const Chunk &chunk)
         const ChunkRecord &record = chunk.records[number];
         uint32_t global = chunk.recordsBefore + number;
         if (global % CThesIndexRecordsPerBlock == 0)
-            index_->blockStarts.get()[global / CThesIndexRecordsPerBlock] = chunk.recordsBase + record.offset;
+            index_->blocks.get()[global / CThesIndexRecordsPerBlock] = {
+                chunk.recordsBase + record.offset, chunk.refsBefore + uint32_t(keys - chunk.wordKeys.get())};
         uint8_t *out = records + record.offset;
         std::memcpy(out, head.name, head.nameLength + 1);
         out += head.nameLength + 1;
         std::memcpy(out, head.antonym, head.antonymLength + 1);
-        out = CThesIndex_PutVarint(out + head.antonymLength + 1, record.wordCount);
-        for (uint32_t word = 0; word < record.wordCount; ++word, out += CThesIndexWordRefSize)
-            CThesIndex_PutWordRef(out, wordOffset(*keys++));
+        CThesIndex_PutVarint(out + head.antonymLength + 1, record.wordCount);
+        for (uint32_t word = 0; word < record.wordCount; ++word, refs += refSize)
+            CThesIndex_PutWordRef(refs, wordOffset(*keys++), refSize);
     }
 }
 
@@ -602,7 +611,8 @@ void Build::writeSlots(int number)
         uint32_t slot = CThesIndex_FirstSlot(hash, start, count);
         while (slots[slot] != 0)
             slot = slot + 1 == start + count ? start : slot + 1;
-        slots[slot] = CThesIndex_SlotEntry(hash, chunks_[placed.chunk].wordsBase + placed.offset);
+        slots[slot] = CThesIndex_SlotEntry(hash, chunks_[placed.chunk].wordsBase + placed.offset,
+                                           index_->slotOffsetBits);
     }
 }
 
@@ -617,13 +627,15 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
     each(chunkCount_, [&](int number) { decode(chunks_[size_t(number)]); });
     if ((outcome = combined(chunks())) != CThesIndexOutcome::Built)
         return outcome;
-    uint64_t recordsBase = 0, recordsBefore = 0;
+    uint64_t recordsBase = 0, recordsBefore = 0, refsBefore = 0;
     for (Chunk &chunk : chunks()) {
         chunk.recordsBase = uint32_t(recordsBase);
         chunk.recordsBefore = uint32_t(recordsBefore);
+        chunk.refsBefore = uint32_t(refsBefore);
         recordsBase += chunk.recordBytes;
         recordsBefore += chunk.records.size;
-        if (recordsBase > UINT32_MAX)
+        refsBefore += chunk.wordCount;
+        if (recordsBase > UINT32_MAX || refsBefore >= UINT32_MAX)
             return CThesIndexOutcome::TooLarge;
         chunk.wordKeys = allocateArray<uint32_t>(chunk.wordCount);
         if (!chunk.wordKeys)

@@ -1,14 +1,17 @@
 // The layout of the in-memory index of a compressed thesaurus, shared by its build
 // (compressed/indexbuild.cpp) and its answers (compressed/index.cpp):
-//   records: each category in file order as [name\0][antonym\0][count][count x word]
-//            where count is a varint and each word a 3-byte offset into words;
+//   records: each category in file order as [name\0][antonym\0][count], count
+//            a varint;
+//   refs:    the words of every record in turn, in file order, each an offset into
+//            words of wordRefSize bytes (3 while words is within 16 MiB, else 4);
 //   words:   each distinct word once, in the order the suggestion scan first offers
 //            it, as [length][text\0][postings size][postings], the postings being
 //            the varint deltas of the offsets of the records that hold the word;
 //   slots:   open addressing from a word's text to its offset in words, in one
-//            region per partition of the hash (the top bits), each slot with 8
-//            more bits of the hash.
-// Every 16th record's offset is kept for the binary search over names.
+//            region per partition of the hash (the top bits), each slot with as
+//            many more bits of the hash as the offsets leave free.
+// Every 16th record's offset, and where its refs start, is kept for the binary
+// search over names.
 #pragma once
 
 #include "base/owners.h"
@@ -22,6 +25,13 @@ const uint32_t CThesIndexRecordsPerBlock = 16;
 const int CThesIndexPartitionBits = 4;
 const int CThesIndexPartitions = 1 << CThesIndexPartitionBits;
 
+// Where a block of records starts: its first record's offset in records, and the
+// place of that record's first word in refs.
+struct CThesIndexBlock {
+    uint32_t record;
+    uint32_t ref;
+};
+
 struct CThesIndex {
     CThesFileStamp stamp;
     uint32_t firstRecord = 0;
@@ -33,14 +43,19 @@ struct CThesIndex {
     uint32_t recordBytes = 0;
     uint32_t recordCount = 0;
     uint32_t lastRecord = 0; // offset of the last record (when there is one)
-    OwnedBlock<uint32_t> blockStarts; // offsets of records 0, 16, 32, ...
+    OwnedBlock<CThesIndexBlock> blocks; // of records 0, 16, 32, ...
     uint32_t blockCount = 0;
+
+    OwnedBlock<uint8_t> refs; // refCount * wordRefSize bytes, and 1 byte of padding
+    uint32_t refCount = 0;
+    uint32_t wordRefSize = 3;
 
     OwnedBlock<uint8_t> words;
     uint32_t wordBytes = 0;
     uint32_t wordCount = 0;
     OwnedBlock<uint32_t> slots; // see CThesIndex_SlotEntry; 0 where none
     uint32_t slotCount = 0;
+    uint32_t slotOffsetBits = 24; // the low bits of a slot: an offset into words plus one
     uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
 };
 
@@ -70,20 +85,25 @@ inline const uint8_t *CThesIndex_GetVarint(const uint8_t *at, uint32_t *value)
     return at;
 }
 
-// A word's place in the words stream, as the records stream holds it: 3 bytes.
-const uint32_t CThesIndexWordRefSize = 3;
-const uint32_t CThesIndexMaxWordRef = (1u << 24) - 1;
-
-inline uint32_t CThesIndex_GetWordRef(const uint8_t *at)
+// A word's place in the words stream, as refs holds it: little-endian, of the
+// index's wordRefSize bytes. The refs stream is padded by one byte, so that a
+// 3-byte ref is read as four bytes and masked.
+inline uint32_t CThesIndex_WordRefSizeFor(uint64_t wordBytes)
 {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16;
+    return wordBytes <= (uint64_t(1) << 24) ? 3 : 4;
 }
 
-inline void CThesIndex_PutWordRef(uint8_t *at, uint32_t value)
+inline uint32_t CThesIndex_WordRef(const CThesIndex &index, uint32_t number)
 {
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-    at[2] = uint8_t(value >> 16);
+    uint32_t value;
+    std::memcpy(&value, index.refs.get() + uint64_t(number) * index.wordRefSize, 4);
+    return index.wordRefSize == 4 ? value : value & 0xFFFFFFu;
+}
+
+inline void CThesIndex_PutWordRef(uint8_t *at, uint32_t value, uint32_t size)
+{
+    for (uint32_t place = 0; place < size; ++place)
+        at[place] = uint8_t(value >> (8 * place));
 }
 
 // The hash of a word of length bytes held zero-padded (the bytes behind it up to
@@ -112,26 +132,37 @@ inline uint32_t CThesIndex_FirstSlot(uint32_t hash, uint32_t start, uint32_t cou
     return start + uint32_t((uint64_t(hash << CThesIndexPartitionBits) * count) >> 32);
 }
 
-// A slot holds an offset (below 2^24 - 1) plus one, and in its top byte 8 other
-// bits of the word's hash, so that most slots of other words are passed over
-// without reading their text.
-const uint32_t CThesIndexSlotTagMask = 0xFF000000u;
-inline uint32_t CThesIndex_SlotEntry(uint32_t hash, uint32_t offset)
+// A slot holds an offset plus one in its low offsetBits bits (as many as the
+// size of the words stream needs), and in the bits above them as many other bits
+// of the word's hash, so that most slots of other words are passed over without
+// reading their text.
+inline uint32_t CThesIndex_SlotOffsetBits(uint64_t wordBytes)
 {
-    return hash << 24 | (offset + 1);
+    uint32_t bits = 1;
+    while (bits < 32 && (uint64_t(1) << bits) <= wordBytes)
+        ++bits;
+    return bits;
 }
-inline bool CThesIndex_SlotTagMatches(uint32_t entry, uint32_t hash)
+inline uint32_t CThesIndex_SlotTag(uint32_t hash, uint32_t offsetBits)
 {
-    return (entry & CThesIndexSlotTagMask) == hash << 24;
+    return uint32_t(uint64_t(hash) << offsetBits);
 }
-inline uint32_t CThesIndex_SlotOffset(uint32_t entry)
+inline uint32_t CThesIndex_SlotEntry(uint32_t hash, uint32_t offset, uint32_t offsetBits)
 {
-    return (entry & ~CThesIndexSlotTagMask) - 1;
+    return CThesIndex_SlotTag(hash, offsetBits) | (offset + 1);
+}
+inline bool CThesIndex_SlotTagMatches(uint32_t entry, uint32_t hash, uint32_t offsetBits)
+{
+    return uint64_t(entry ^ CThesIndex_SlotTag(hash, offsetBits)) >> offsetBits == 0;
+}
+inline uint32_t CThesIndex_SlotOffset(uint32_t entry, uint32_t offsetBits)
+{
+    return uint32_t(entry & ((uint64_t(1) << offsetBits) - 1)) - 1;
 }
 
-// Why a build gave no index. TooLarge: more distinct words than the 3-byte word
-// places reach (about 16 MiB of them), or a file over 1 GiB; the scan answers such
-// a file, as it answers one NotWellFormed.
+// Why a build gave no index. TooLarge: a stream of the index past 4 GiB (32-bit
+// offsets), or a file of 4 GiB or more; the scan answers such a file, as it
+// answers one NotWellFormed.
 enum class CThesIndexOutcome { Built, NotWellFormed, TooLarge, OutOfMemory, Unreadable };
 
 // Builds the index of the records the file open on descriptor holds now (stamp,

@@ -66,6 +66,12 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
         DebugLog("CThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+    opened->path = static_cast<char *>(Lexova_Alloc(std::strlen(path) + 1));
+    if (!opened->path) {
+        DebugLog("CThes_Open: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    std::memcpy(opened->path, path, std::strlen(path) + 1);
     opened->stream = OpenRegularFile(path);
     if (!opened->stream) {
         DebugLog("CThes_Open: can't open %s; errno=%ld", path, long(errno));
@@ -109,6 +115,7 @@ CThesHandle::~CThesHandle()
     CThesIndex_Release(index);
     if (stream)
         std::fclose(stream);
+    Lexova_Release(path);
 }
 
 int16_t CThes_Close(CThesHandle *handle)

@@ -23,8 +23,10 @@ struct CThesHandle final : ReadOnlyStore {
     FILE *stream = nullptr;
     CThesTables tables = {};
     uint32_t firstRecord = 0;       // file offset of the first category record (4147)
+    char *path = nullptr;           // as opened, for the log
     CThesIndex *index = nullptr;    // the shared index it holds a reference to, if any
-    CThesFileStamp unindexable;     // the file as it was when its build found it not well-formed
+    CThesFileStamp unindexable;     // the file as it was when its build gave no index
+    CThesMemoryLimits unindexableLimits; // the limits then, when memory ran out (else none)
 
     ~CThesHandle() override;
 

@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -294,6 +295,46 @@ TEST_F(IndexTest, LeavesToTheScanARecordWithMoreWordsThanAListHolds)
     CThes_Close(handle);
 }
 
+// A file whose distinct words pass 16 MiB in the index: its words' places take 4
+// bytes, and the words placed past 16 MiB answer as the scan's.
+TEST_F(IndexTest, IndexesAFileWhoseWordsPassSixteenMebibytes)
+{
+    const int recordCount = 23000, wordsPerRecord = 30;
+    auto wordOf = [](int number) {
+        char text[32];
+        std::snprintf(text, sizeof text, "word%07d-abcdefghijklm", number);
+        return std::string(text);
+    };
+    std::string records;
+    for (int record = 0; record < recordCount; ++record) {
+        char name[16], common[16];
+        std::snprintf(name, sizeof name, "c%07d.n", record);
+        std::snprintf(common, sizeof common, "common%03d", record % 100);
+        std::vector<std::string> words = {fixture::literal(common)};
+        for (int word = 0; word < wordsPerRecord; ++word)
+            words.push_back(fixture::literal(wordOf(record * wordsPerRecord + word)));
+        records += fixture::record(name, record % 2 ? "c0000000.n" : "", words);
+    }
+    std::string path = box.write("wide.tth", fixture::file(generatedTables(), records));
+    CThesIndex_SetBuildWorkers(4);
+    CThesHandle *handle = open(path);
+    const CThesIndex *index = CThes_CurrentIndex(handle);
+    ASSERT_NE(index, nullptr);
+    EXPECT_GT(index->wordBytes, 1u << 24);
+    EXPECT_EQ(index->wordRefSize, 4u);
+    const int last = recordCount * wordsPerRecord - 1;
+    differential::Effort effort;
+    effort.suggestionProbes = 1;
+    effort.fullListProbes = 1;
+    effort.listStatesUsed = 2;
+    effort.antonymSizes = 2;
+    std::vector<std::string> probes = {wordOf(last), "c0022999.n", wordOf(last - 40), "c0022998.n",
+                                       wordOf(last / 2), "common042", wordOf(0), "c0000000.n",
+                                       "c0023000.n", wordOf(last + 1), "zz"};
+    EXPECT_EQ(differential::Compare(handle, probes, effort), "");
+    CThes_Close(handle);
+}
+
 // The threads divide the work by file order and by hash alone: every number of
 // them builds the same bytes.
 TEST_F(IndexTest, EveryNumberOfThreadsBuildsTheSameIndex)
@@ -309,7 +350,8 @@ TEST_F(IndexTest, EveryNumberOfThreadsBuildsTheSameIndex)
         if (index) {
             auto add = [&](const void *block, size_t size) { bytes.append(static_cast<const char *>(block), size); };
             add(index->records.get(), index->recordBytes);
-            add(index->blockStarts.get(), index->blockCount * sizeof(uint32_t));
+            add(index->blocks.get(), index->blockCount * sizeof(CThesIndexBlock));
+            add(index->refs.get(), size_t(index->refCount) * index->wordRefSize + 1);
             add(index->words.get(), index->wordBytes);
             add(index->slots.get(), index->slotCount * sizeof(uint32_t));
             add(index->partitionSlots, sizeof index->partitionSlots);
@@ -422,7 +464,9 @@ TEST_F(IndexTest, HandlesOnTheSameFileShareOneIndexUntilTheLastCloses)
 }
 
 // A build that runs out of memory is no failure: that call scans, with the scan's
-// results and its own failures, and a later call builds.
+// results and its own failures, and says in the log that the file is not
+// indexed. The calls after it scan without trying again until the memory limits
+// change (or the file does), and then build.
 TEST_F(IndexTest, BuildOutOfMemoryFallsBackToTheScan)
 {
     for (int workers : {1, 4}) {
@@ -431,6 +475,28 @@ TEST_F(IndexTest, BuildOutOfMemoryFallsBackToTheScan)
         walkBuildFailures();
     }
 }
+
+// Raises the soft data limit by one byte below the hard limit, or lowers it by one
+// from unlimited: a change of limit that changes nothing else.
+struct NudgedDataLimit {
+    struct rlimit saved;
+    bool nudged = false;
+    NudgedDataLimit()
+    {
+        if (getrlimit(RLIMIT_DATA, &saved) != 0)
+            return;
+        struct rlimit changed = saved;
+        changed.rlim_cur = saved.rlim_cur == RLIM_INFINITY ? RLIM_INFINITY - 1 : saved.rlim_cur + 1;
+        if (changed.rlim_cur > saved.rlim_max)
+            changed.rlim_cur = saved.rlim_cur - 1;
+        nudged = setrlimit(RLIMIT_DATA, &changed) == 0;
+    }
+    ~NudgedDataLimit()
+    {
+        if (nudged)
+            setrlimit(RLIMIT_DATA, &saved);
+    }
+};
 
 void IndexTest::walkBuildFailures()
 {
@@ -441,7 +507,13 @@ void IndexTest::walkBuildFailures()
     differential::Outcome expected =
         differential::listCall(0, [&](SortedList *list) { return reference->FindCategories("ab", list); });
     CThesIndex_Allow(true);
-    long points = 0;
+    differential::Outcome notIndexed = expected;
+    notIndexed.log = "CThes_Index: " + path + " (" + std::to_string(Sandbox::read(path).size()) +
+                     " bytes) not indexed: out of memory; its lookups scan the file\n";
+    long points = 0, builds = 0;
+    auto lookup = [&](CThesHandle *handle) {
+        return differential::listCall(0, [&](SortedList *list) { return handle->FindCategories("ab", list); });
+    };
     for (long n = 1;; ++n) {
         ASSERT_LT(n, 1000);
         CThesHandle *handle = open(path);
@@ -460,19 +532,27 @@ void IndexTest::walkBuildFailures()
             break;
         }
         ++points;
-        // The failed allocation is the build's (the answer is the scan's, whole) or,
-        // past the build, the result list's (-2 and the scan's line).
-        if (outcome.code == LEXOVA_OUT_OF_MEMORY_ERR)
+        // The failed allocation is the build's (the answer is the scan's, whole, and
+        // the file is not indexed) or, past the build, the result list's (-2 and the
+        // scan's line).
+        if (outcome.code == LEXOVA_OUT_OF_MEMORY_ERR) {
             EXPECT_EQ(outcome.log, "CThes_FindKeyWord: out of memory\n") << "allocation " << n;
-        else
-            EXPECT_EQ(outcome, expected) << "allocation " << n;
-        differential::Outcome again =
-            differential::listCall(0, [&](SortedList *list) { return handle->FindCategories("ab", list); });
-        EXPECT_EQ(again, expected) << "after allocation " << n;
+            EXPECT_NE(handle->index, nullptr) << "allocation " << n;
+        } else {
+            ++builds;
+            EXPECT_EQ(outcome, notIndexed) << "allocation " << n;
+            EXPECT_EQ(handle->index, nullptr) << "allocation " << n;
+            EXPECT_EQ(lookup(handle), expected) << "after allocation " << n; // scanned, not built again
+            EXPECT_EQ(handle->index, nullptr) << "after allocation " << n;
+            NudgedDataLimit nudged;
+            ASSERT_TRUE(nudged.nudged);
+            EXPECT_EQ(lookup(handle), expected) << "after allocation " << n << " and a new limit";
+        }
         EXPECT_NE(handle->index, nullptr) << "after allocation " << n;
         CThes_Close(handle);
     }
     EXPECT_GE(points, 8);
+    EXPECT_GE(builds, 6);
     CThes_Close(reference);
 }
 
