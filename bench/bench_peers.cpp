@@ -142,6 +142,99 @@ std::string FreshCopy()
     return path;
 }
 
+// The temporary folder of the program's own files, removed with them when it ends.
+std::string ScratchFolder()
+{
+    static std::string folder = [] {
+        static char made[] = "/tmp/lexova-bench-large-XXXXXX";
+        if (!mkdtemp(made))
+            std::exit(2);
+        std::atexit([] {
+            for (int copies : {6, 12}) {
+                std::remove((std::string(made) + "/english-x" + std::to_string(copies) + ".txt").c_str());
+                std::remove((std::string(made) + "/english-x" + std::to_string(copies) + ".tth").c_str());
+            }
+            rmdir(made);
+        });
+        return std::string(made);
+    }();
+    return folder;
+}
+
+// The text of the English thesaurus copied copies times: the first copy as it is,
+// each other one with every name, antonym and word marked "~k" (cut to 31 bytes),
+// so that every copy adds as many distinct words and categories; the categories
+// of all copies in ascending order of name, as the compressor takes them.
+std::string CopiedText(int copies)
+{
+    std::ifstream in(BinDir + "/../data/english.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    auto marked = [](std::string text, int copy) {
+        if (copy == 0)
+            return text;
+        std::string mark = "~" + std::to_string(copy);
+        if (text.size() + mark.size() > 31)
+            text.resize(31 - mark.size());
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return text + mark;
+    };
+    struct Category {
+        std::string name; // std::string orders bytes as unsigned, as the thesaurus does
+        std::string text; // its head line and word lines
+    };
+    std::vector<Category> categories;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const std::string &line : lines) {
+            if (line.empty() || line[0] == '#' || (line[0] != ':' && categories.empty()))
+                continue;
+            if (line[0] == ':') {
+                size_t slash = line.find(" /");
+                std::string name = marked(line.substr(1, slash == std::string::npos ? std::string::npos : slash - 1), copy);
+                std::string head = ":" + name;
+                if (slash != std::string::npos)
+                    head += " /" + marked(line.substr(slash + 2), copy);
+                categories.push_back({name, head + "\n"});
+                continue;
+            }
+            std::istringstream words(line);
+            for (std::string word; std::getline(words, word, ',');) {
+                size_t first = word.find_first_not_of(' ');
+                if (first != std::string::npos)
+                    categories.back().text += marked(word.substr(first), copy) + ", ";
+            }
+            categories.back().text += "\n";
+        }
+    }
+    std::sort(categories.begin(), categories.end(),
+              [](const Category &a, const Category &b) { return a.name < b.name; });
+    std::string text;
+    for (const Category &category : categories)
+        text += category.text + "\n";
+    return text;
+}
+
+// The English thesaurus copied copies times (see CopiedText), compressed once per
+// run: its path, or "" when it cannot be made.
+std::string LargerThesaurus(int copies)
+{
+    static std::map<int, std::string> made;
+    if (made.count(copies))
+        return made[copies];
+    std::string base = ScratchFolder() + "/english-x" + std::to_string(copies);
+    std::ofstream(base + ".txt", std::ios::binary) << CopiedText(copies);
+    int16_t sid = LEXOVA_OPENSESSION();
+    bool ok = LEXOVA_COMPRESSINIT(sid, (base + ".tth").c_str(), (SourceDir + "/data/english.prefix").c_str(),
+                                  (SourceDir + "/data/english.suffix").c_str()) == 0 &&
+              LEXOVA_COMPRESSFILE(sid, (base + ".txt").c_str(), nullptr, 0, nullptr, 0) == 0 &&
+              LEXOVA_COMPRESSEND(sid, nullptr, 0) == 0;
+    LEXOVA_CLOSESESSION(sid);
+    std::remove((base + ".txt").c_str());
+    return made[copies] = ok ? base + ".tth" : "";
+}
+
 struct Peers {
     int16_t sid = -1;
     std::unique_ptr<MyThes> mythes;
@@ -213,6 +306,40 @@ void BM_LookupLexova(benchmark::State &state)
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(LookUpOurs(peers.sid, peers.words[i++ % peers.words.size()]));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// A session with the English thesaurus copied copies times open, its index built
+// by a first lookup; -1 when the file cannot be made.
+int16_t SessionOnCopies(int copies)
+{
+    static std::map<int, int16_t> sessions;
+    if (sessions.count(copies))
+        return sessions[copies];
+    std::string path = LargerThesaurus(copies);
+    int16_t sid = path.empty() ? -1 : LEXOVA_OPENSESSION();
+    if (sid >= 0 && LEXOVA_OPENTHESAURUS(sid, path.c_str()) < 0) {
+        LEXOVA_CLOSESESSION(sid);
+        sid = -1;
+    }
+    char probe[32];
+    if (sid >= 0)
+        LEXOVA_GETFIRSTCATEGORY(sid, "happy", probe, 32);
+    return sessions[copies] = sid;
+}
+
+// The same lookups as BM_LookupLexova on the larger files (state.range(0) copies).
+void BM_LookupLexovaCopies(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    int16_t sid = SessionOnCopies(int(state.range(0)));
+    if (sid < 0) {
+        state.SkipWithError("the larger thesaurus cannot be made");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LookUpOurs(sid, peers.words[i++ % peers.words.size()]));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -351,6 +478,7 @@ void BM_CompressEnglish(benchmark::State &state)
 
 BENCHMARK(BM_LookupLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CategoriesLexova)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupLexovaCopies)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMyThes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndFirstLookupLexova)->Unit(benchmark::kMillisecond);
