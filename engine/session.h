@@ -18,6 +18,8 @@
 
 const int MaxSessions = 16;
 const int MaxSlots = 16;
+// Longest language of word forms a session keeps (a dictionary name or path).
+const int MaxFormLanguage = 255;
 
 struct ThesSlot {
     ThesStore *store; // the open thesaurus, owned by the slot; nullptr when the slot is free
@@ -30,6 +32,7 @@ struct Session {
     uint16_t suggNext; // next suggestion to hand out
     SortedList *synList; // words last produced, or nullptr
     ThesSlot thes[MaxSlots];
+    char formLanguage[MaxFormLanguage + 1]; // LEXOVA_SETFORMLANGUAGE's; "" for the default
 };
 
 // A call's hold on one session: the session's own lock, taken for the lifetime of

@@ -114,6 +114,40 @@ int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int1
 /* The next suggestion: 1, 0 when no more (never -9), -3. */
 int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len);
 
+/* ---- Word forms and reading order (for what a person reads) ---------------------------- */
+/* The kinds of form LEXOVA_FINDFORM gives. */
+#define LEXOVA_FORM_AS_TYPED     1  /* the word as typed */
+#define LEXOVA_FORM_LOWER_CASE   2  /* its lower case ("Happy": happy) */
+#define LEXOVA_FORM_CAPITALIZED  3  /* its first letter upper case ("haus": Haus) */
+#define LEXOVA_FORM_BASE         4  /* a base form (happier: happy; Häuser: Haus) */
+/* Sorts for a person: fills order[0..count-1] with the indices of the category names
+   in the order to show for word. The word's own categories come first (named after
+   it: "run.v", "run 2.v"), a word class at a time (the class with the most own
+   categories first), each class by sense number; then the categories that only
+   contain it, by name. Equal names keep their order (the same category of two
+   thesauri). The number of own categories (0 or more), or -21 (bad word), -20
+   (NULL list or name), -2. */
+int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count, int16_t *order);
+/* Which form of word the session's thesauri answer: the nth form that has
+   categories (0 the one to show, 1.. others worth naming), copied into buf, and its
+   kind (LEXOVA_FORM_*); 0 and "" when there is no such form; -3, -21, -2, or a
+   reader's code. The word as typed answers alone when it has categories. Otherwise
+   its lower case, capitalised form and their base forms are tried, those with an own
+   category that holds other words first, then those whose categories hold other
+   words, then the rest. Base forms come from WordNet's morphology for English and
+   from Hunspell's stems for other languages (see LEXOVA_SETFORMLANGUAGE). */
+int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len);
+/* Sets the language of the session's base forms: a Hunspell dictionary name
+   ("de_DE", or "de" for the installed one), a path to one without .aff/.dic, or
+   "en..." for WordNet's English. NULL or "" goes back to the default: the profile's
+   Dictionary key, else the language guessed from the session's thesauri, else LANG,
+   else en_US. 0, or -3. */
+int16_t LEXOVA_SETFORMLANGUAGE(int16_t sid, const char *language);
+/* The language the session's base forms use, as a dictionary name, into buf: 1 when
+   its morphology is installed, 0 when it is not (words are then found as typed, in
+   lower case and capitalised; the log says why); -3, or a reader's code. */
+int16_t LEXOVA_GETFORMLANGUAGE(int16_t sid, char *buf, int16_t len);
+
 /* ---- Editing text thesauri (saved when the slot is closed) ----------------------------- */
 /* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed, or
    a text thesaurus not read whole), -20 (bad category name), -21 (bad word), -2. */

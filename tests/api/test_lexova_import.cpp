@@ -203,16 +203,17 @@ TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
     struct Case {
         std::string word, out;
     } cases[] = {
-        {"\xc3\x9c" "bung", "\xc3\x9c" "bung\n    Probe, Training, \xc3\x9c" "bung\n"},
-        {"\xc5\xbc" "aba", "\xc5\xbc" "aba\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
+        // With several thesauri each category names the file it came from.
+        {"\xc3\x9c" "bung", "\xc3\x9c" "bung  [de.tth]\n    Probe, Training, \xc3\x9c" "bung\n"},
+        {"\xc5\xbc" "aba", "\xc5\xbc" "aba  [pl.tth]\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
         {"\xd0\xb4\xd0\xbe\xd0\xbc", // its own meanings first, by sense number
-         "\xd0\xb4\xd0\xbe\xd0\xbc\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
+         "\xd0\xb4\xd0\xbe\xd0\xbc  [ru.tth]\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
          "\xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
          "\xd0\xb5\n"
-         "\xd0\xb4\xd0\xbe\xd0\xbc 2\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
+         "\xd0\xb4\xd0\xbe\xd0\xbc 2  [ru.tth]\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
          "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"},
         // "dom" is a Polish synonym of chałupa, and no Russian or German word.
-        {"dom", "cha\xc5\x82upa\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac\n"},
+        {"dom", "cha\xc5\x82upa  [pl.tth]\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac\n"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = {"lookup", c.word};

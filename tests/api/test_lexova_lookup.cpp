@@ -152,9 +152,8 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
                                                             "/tests/fixtures/tools\nMainThesFiles=german.txt\n"
                                                             "Dictionary=de_DE\n");
     bool de = GermanDictionaryInstalled();
-    const std::string noGerman =
-        "lexova lookup: no base forms for de_DE (no Hunspell dictionary /usr/share/hunspell/de_DE.dic); words are "
-        "looked up as typed and in lower case\n";
+    const std::string noGerman = "lexova lookup: no base forms for de_DE (its morphology is not installed); words "
+                                 "are looked up as typed, in lower case and capitalized\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -167,9 +166,9 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
         {{"HAPPY"}, 0, "HAPPY: not found; lower case happy:\nhappy (adj.)\n", ""},
         {{"happier"}, 0, "happier: not found; base form happy:\nhappy (adj.)\n", ""},
         {{"Happier"}, 0, "Happier: not found; base form happy:\nhappy (adj.)\n", ""},
-        {{"ran"}, 0, "ran: not found; base form run:\nrun (noun)\n", ""},
+        {{"ran"}, 0, "ran: not found; base form run:\nrun (verb)\n", ""},
         {{"mice"}, 0, "mice: not found; base form mouse:\nmouse (noun)\n", ""},
-        {{"geese"}, 0, "geese: not found; base form goose:\ngoose (noun)\n", ""},
+        {{"geese"}, 0, "geese: not found; base form goose:\ngoose (verb)\n", ""},
         {{"Happy", "--exact"}, 1, "(Happy is unknown)\n", ""},
         {{"happier", "--exact"}, 1, "(happier is unknown)\n", ""},
         {{"xyzzyq"}, 1, "(xyzzyq is unknown)\n", ""},
@@ -188,8 +187,8 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
         // is named once.
         {{"H\xc3\xa4user", "-t", german}, 1, "(H\xc3\xa4user is unknown)\n", ""},
         {{"Zzz", "--dict", "xx_XX", "-t", german}, 1, "(Zzz is unknown)\n",
-         "lexova lookup: no base forms for xx_XX (no Hunspell dictionary /usr/share/hunspell/xx_XX.dic); words are "
-         "looked up as typed and in lower case\n"},
+         "lexova lookup: no base forms for xx_XX (its morphology is not installed); words are looked up as typed, "
+         "in lower case and capitalized\n"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = {"lookup"};
@@ -208,11 +207,15 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
     std::vector<std::string> all = Headings(Lexova(box, {"lookup", "run"}).out);
     std::vector<std::string> own = Headings(Lexova(box, {"lookup", "run", "--own"}).out);
     ASSERT_GT(all.size(), own.size() + 1);
-    // Own categories by sense number, with run (noun) and run (verb) first; then
-    // the others, run for (verb) among them.
-    ASSERT_GE(own.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 4),
-              (std::vector<std::string>{"run (noun)", "run (verb)", "run 2 (noun)", "run 2 (verb)"}));
+    // Own categories a word class at a time, the class with the most senses first
+    // (run has 23 as a verb, 9 as a noun), each by sense number; then the others,
+    // run for (verb) among them.
+    ASSERT_GE(own.size(), 26u);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 3),
+              (std::vector<std::string>{"run (verb)", "run 2 (verb)", "run 3 (verb)"}));
+    EXPECT_EQ(own[22], "run 23 (verb)");
+    EXPECT_EQ(std::vector<std::string>(own.begin() + 23, own.begin() + 25),
+              (std::vector<std::string>{"run (noun)", "run 2 (noun)"}));
     EXPECT_EQ(own.back(), "(" + std::to_string(all.size() - own.size() + 1) + " more categories not shown)");
     for (size_t i = 0; i + 1 < own.size(); ++i) {
         EXPECT_EQ(all[i], own[i]);
@@ -222,7 +225,7 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
     EXPECT_NE(std::find(all.begin() + long(own.size()) - 1, all.end(), "run for (verb)"), all.end());
 
     Outcome limited = Lexova(box, {"lookup", "run", "--limit", "3"});
-    EXPECT_EQ(Headings(limited.out), (std::vector<std::string>{"run (noun)", "run (verb)", "run 2 (noun)",
+    EXPECT_EQ(Headings(limited.out), (std::vector<std::string>{"run (verb)", "run 2 (verb)", "run 3 (verb)",
                                                                "(" + std::to_string(all.size() - 3) +
                                                                    " more categories not shown)"}));
     EXPECT_EQ(Headings(Lexova(box, {"lookup", "happy", "--own"}).out),

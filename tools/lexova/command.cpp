@@ -89,43 +89,6 @@ std::string Setting(int16_t (*get)(char *, int16_t))
     return buffer;
 }
 
-bool SameLetters(const std::string &a, const std::string &b)
-{
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
-
-std::string Trimmed(const std::string &text)
-{
-    size_t first = text.find_first_not_of(" \t\r\n");
-    size_t last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
-// A key of the profile in use, read as the library reads profiles (section and
-// key names in any letter case); "" when it is not there. The library has no
-// accessor for keys of its hosts, so the command reads the file itself.
-std::string ProfileValue(const std::string &section, const std::string &key)
-{
-    FILE *file = std::fopen(Setting(LEXOVA_GETINIFILE).c_str(), "r");
-    if (!file)
-        return "";
-    std::string value, current;
-    char line[1024];
-    while (value.empty() && std::fgets(line, sizeof line, file)) {
-        std::string text = Trimmed(line);
-        if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-            current = text.substr(1, text.size() - 2);
-            continue;
-        }
-        size_t equals = text.find('=');
-        if (equals != std::string::npos && SameLetters(current, section) &&
-            SameLetters(Trimmed(text.substr(0, equals)), key))
-            value = Trimmed(text.substr(equals + 1));
-    }
-    std::fclose(file);
-    return value;
-}
-
 } // namespace
 
 int Fail(const Arguments &args, const std::string &message)
@@ -277,14 +240,6 @@ bool OpenThesauri(const Arguments &args, int &sid)
         sid = -1;
     }
     return ok;
-}
-
-std::string DictionaryLanguage(const Arguments &args)
-{
-    if (!args.dictionary.empty())
-        return args.dictionary;
-    std::string configured = ProfileValue("Lexova", "Dictionary");
-    return configured.empty() ? "en_US" : configured;
 }
 
 std::string ProgramFolder()

@@ -68,10 +68,6 @@ std::string DisplayCategory(const std::string &catName);
 // the error (the session, if opened, is closed again).
 bool OpenThesauri(const Arguments &args, int &sid);
 
-// The language of base forms and spelling suggestions: --dict, else the profile's
-// Dictionary key (section Lexova), else en_US. Call after OpenThesauri, which makes
-// the --profile file the one in use.
-std::string DictionaryLanguage(const Arguments &args);
 
 // The folder holding the running program.
 std::string ProgramFolder();

@@ -1,18 +1,22 @@
 // lexova lookup and lexova suggest: the categories of a word with their words and
-// antonyms, the word's own categories first, and the suggestions for a word, best
-// first; plain text for people, --json for scripts. A word not found as typed is
-// tried in lower case and in its base forms (tools/lexova/wordforms.h). With "-"
-// for the word, each line of standard input is answered over thesauri opened once.
+// antonyms, in the library's reading order (the word's own categories first), and
+// the suggestions for a word, best first; plain text for people, --json for
+// scripts. A word not found as typed is answered by the form the library finds
+// (lower case, capitalised, a base form). With several -t, each thesaurus is also
+// looked up in a session of its own, so every category says where it came from.
+// With "-" for the word, each line of standard input is answered over thesauri
+// opened once.
 #include "tools/lexova/command.h"
 
 #include "tools/lexova/json.h"
-#include "tools/lexova/wordforms.h"
+#include "tools/lexova/spelling.h"
 #include "lexova.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +25,9 @@ namespace {
 struct FoundCategory {
     std::string name;
     std::vector<std::string> words;
-    std::string antonym; // "" when none
-    bool own = false;    // named after the word looked up
+    std::string antonym;   // "" when none
+    bool own = false;      // named after the word looked up
+    std::string thesaurus; // the -t file it came from, with several; else ""
 };
 
 // Words of a line-wrapped list, indented by four blanks, at most 78 columns.
@@ -57,16 +62,47 @@ bool CheckWord(const Arguments &args, std::string &word, int &status)
     return true;
 }
 
+// A session that answers lookups: the one of every thesaurus, or (with several -t)
+// one per file, named by it.
+struct Source {
+    int sid;
+    std::string thesaurus; // "" for the session of every thesaurus
+};
+
 // What the command knows while it answers one word or a batch of them: the
-// session, the language's word forms, and whether it has said that the language
-// has no morphology here (said once per run).
+// session of every thesaurus (which finds the form of a word), the sessions the
+// categories come from, the spelling dictionary, and whether it has said that the
+// language has no morphology here (said once per run).
 struct Lookups {
     const Arguments &args;
     int sid;
-    WordForms forms;
+    std::vector<Source> sources;
     bool toldMissing = false;
 
-    Lookups(const Arguments &args, int sid) : args(args), sid(sid), forms(DictionaryLanguage(args)) {}
+    Lookups(const Arguments &args, int sid, std::vector<Source> sources)
+        : args(args), sid(sid), sources(std::move(sources))
+    {
+    }
+
+    // The language of base forms and spelling, as the library says, asked once and
+    // only when needed (finding it may load a dictionary).
+    const std::string &Language()
+    {
+        if (!languageKnown) {
+            char buffer[256] = "";
+            hasBaseForms = LEXOVA_GETFORMLANGUAGE(int16_t(sid), buffer, int16_t(sizeof buffer)) == 1;
+            language = buffer;
+            languageKnown = true;
+        }
+        return language;
+    }
+    bool HasBaseForms() { return Language(), hasBaseForms; }
+    Spelling &Dictionary()
+    {
+        if (!spelling)
+            spelling = std::make_unique<Spelling>(Language());
+        return *spelling;
+    }
 
     void tellMissing(const std::string &problem, const char *consequence)
     {
@@ -74,9 +110,14 @@ struct Lookups {
             return;
         toldMissing = true;
         std::fprintf(stderr, "lexova %s: %s for %s (%s); %s\n", args.command.c_str(),
-                     args.command == "lookup" ? "no base forms" : "no spelling suggestions", forms.Language().c_str(),
+                     args.command == "lookup" ? "no base forms" : "no spelling suggestions", Language().c_str(),
                      problem.c_str(), consequence);
     }
+
+  private:
+    bool languageKnown = false, hasBaseForms = false;
+    std::string language;
+    std::unique_ptr<Spelling> spelling;
 };
 
 // The answer to one word: the form that has categories and those categories, the
@@ -84,25 +125,28 @@ struct Lookups {
 struct Answer {
     std::string word;                      // as given
     std::string foundAs;                   // the form that answered; "" when none did
-    const char *form = nullptr;            // "as typed", "lower case" or "base form"; null when none
+    const char *form = nullptr;            // "as typed", "lower case", "capitalized" or "base form"; null when none
+    std::vector<std::string> otherForms;   // other forms that have categories
     std::vector<FoundCategory> categories; // those shown
     size_t leftOut = 0;                    // categories left out by --own and --limit
 };
 
-// The categories filing word, in the library's order (names only); the last
-// result of the library (negative on a failure).
-int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory> &found)
+// The categories filing word in session sid, in the library's order (names only);
+// the last result of the library (negative on a failure).
+int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory> &found,
+                     const std::string &thesaurus = "")
 {
     char buffer[32];
     int16_t r = LEXOVA_GETFIRSTCATEGORY(int16_t(sid), word.c_str(), buffer, int16_t(sizeof buffer));
     while (r > 0) {
-        found.push_back({buffer, {}, "", false});
+        found.push_back({buffer, {}, "", false, thesaurus});
         r = LEXOVA_GETNEXTCATEGORY(int16_t(sid), buffer, int16_t(sizeof buffer));
     }
     return r;
 }
 
-// Reads a category's words and antonym; the last result of the library.
+// Reads a category's words and antonym from session sid; the last result of the
+// library.
 int16_t FillCategory(int sid, FoundCategory &category)
 {
     char buffer[32];
@@ -119,117 +163,126 @@ int16_t FillCategory(int sid, FoundCategory &category)
     return r < 0 ? r : 0;
 }
 
-// The sense number of a category named after word ("happy.adj" 1, "happy 2.adj"
-// 2), or 0 for a category that only contains it.
-int OwnSense(const std::string &catName, const std::string &word)
+// Puts the categories in the library's reading order (own ones first), marks the
+// own ones, and applies --own and --limit; the library's result.
+int16_t OrderAndCut(const Arguments &args, Answer &answer)
 {
-    char name[32];
-    uint32_t wordClass = 0;
-    LEXOVA_SPLITCATEGORYNAME(catName.c_str(), name, int16_t(sizeof name), &wordClass);
-    std::string named = name;
-    if (named == word)
-        return 1;
-    if (named.size() <= word.size() + 1 || named.compare(0, word.size(), word) != 0 || named[word.size()] != ' ')
-        return 0;
-    std::string number = named.substr(word.size() + 1);
-    if (number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return std::atoi(number.c_str());
-}
-
-// Puts the word's own categories first, by sense number, the others after them in
-// the library's order, and applies --own and --limit.
-void OrderAndCut(const Arguments &args, Answer &answer)
-{
-    std::vector<std::pair<int, FoundCategory>> own;
-    std::vector<FoundCategory> others;
-    for (FoundCategory &category : answer.categories) {
-        int sense = OwnSense(category.name, answer.foundAs);
-        category.own = sense > 0;
-        if (category.own)
-            own.push_back({sense, category});
-        else
-            others.push_back(category);
+    std::vector<const char *> names;
+    for (const FoundCategory &category : answer.categories)
+        names.push_back(category.name.c_str());
+    std::vector<int16_t> order(names.size());
+    int16_t own = LEXOVA_ORDERCATEGORIES(answer.foundAs.c_str(), names.data(), int16_t(names.size()), order.data());
+    if (own < 0)
+        return own;
+    std::vector<FoundCategory> ordered;
+    for (size_t i = 0; i < order.size(); ++i) {
+        ordered.push_back(answer.categories[size_t(order[i])]);
+        ordered.back().own = i < size_t(own);
     }
-    std::stable_sort(own.begin(), own.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    size_t total = answer.categories.size();
-    answer.categories.clear();
-    for (auto &entry : own)
-        answer.categories.push_back(entry.second);
-    if (!args.own)
-        answer.categories.insert(answer.categories.end(), others.begin(), others.end());
-    if (args.limit > 0 && answer.categories.size() > size_t(args.limit))
-        answer.categories.resize(size_t(args.limit));
+    size_t total = ordered.size();
+    if (args.own)
+        ordered.resize(size_t(own));
+    if (args.limit > 0 && ordered.size() > size_t(args.limit))
+        ordered.resize(size_t(args.limit));
+    answer.categories = std::move(ordered);
     answer.leftOut = total - answer.categories.size();
-}
-
-// Looks up the first of forms that is not in tried and has categories; the
-// library's last result.
-int16_t TryForms(Lookups &lookups, const std::vector<std::pair<std::string, const char *>> &forms,
-                 std::vector<std::string> &tried, Answer &answer)
-{
-    for (const auto &[form, kind] : forms) {
-        if (!IsValidWordText(form) || std::find(tried.begin(), tried.end(), form) != tried.end())
-            continue;
-        tried.push_back(form);
-        int16_t r = CategoriesOf(lookups.sid, form, answer.categories);
-        if (r < 0)
-            return r;
-        if (!answer.categories.empty()) {
-            answer.foundAs = form;
-            answer.form = kind;
-            return 0;
-        }
-    }
     return 0;
 }
 
-// Looks word up: as typed, then (without --exact) in lower case and capitalized
-// (Hunspell's German nouns are), then in the base forms of those. The first form
-// that has categories answers. Returns the library's last result (negative on a
-// failure).
+const char *FormText(int16_t kind)
+{
+    switch (kind) {
+    case LEXOVA_FORM_AS_TYPED: return "as typed";
+    case LEXOVA_FORM_LOWER_CASE: return "lower case";
+    case LEXOVA_FORM_CAPITALIZED: return "capitalized";
+    case LEXOVA_FORM_BASE: return "base form";
+    default: return nullptr;
+    }
+}
+
+// Which form answers word: as typed only with --exact, else the library's choice
+// and the other forms it names. The library's last result.
+int16_t FindForm(Lookups &lookups, const std::string &word, Answer &answer)
+{
+    if (lookups.args.exact) {
+        int16_t r = CategoriesOf(lookups.sid, word, answer.categories);
+        if (r >= 0 && !answer.categories.empty()) {
+            answer.foundAs = word;
+            answer.form = FormText(LEXOVA_FORM_AS_TYPED);
+        }
+        answer.categories.clear();
+        return r;
+    }
+    char form[32];
+    for (int16_t nth = 0;; ++nth) {
+        int16_t kind = LEXOVA_FINDFORM(int16_t(lookups.sid), word.c_str(), nth, form, int16_t(sizeof form));
+        if (kind <= 0)
+            return kind;
+        if (nth == 0) {
+            answer.foundAs = form;
+            answer.form = FormText(kind);
+        } else {
+            answer.otherForms.push_back(form);
+        }
+    }
+}
+
+// Looks word up: finds the form that answers it, then its categories in every
+// source, in reading order, with their words. Returns the library's last result
+// (negative on a failure).
 int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
 {
     answer = Answer();
     answer.word = word;
-    std::vector<std::string> tried;
-    std::vector<std::pair<std::string, const char *>> letterCases = {{word, "as typed"}};
-    if (!lookups.args.exact) {
-        letterCases.push_back({LowerCase(word), "lower case"});
-        letterCases.push_back({Capitalized(word), "capitalized"});
-    }
-    int16_t r = TryForms(lookups, letterCases, tried, answer);
-    if (r >= 0 && !answer.form && !lookups.args.exact) {
-        std::vector<std::pair<std::string, const char *>> baseForms;
-        for (const auto &letterCase : letterCases)
-            for (const std::string &base : lookups.forms.BaseForms(letterCase.first))
-                baseForms.push_back({base, "base form"});
-        lookups.tellMissing(lookups.forms.Missing(), "words are looked up as typed and in lower case");
-        r = TryForms(lookups, baseForms, tried, answer);
-    }
+    int16_t r = FindForm(lookups, word, answer);
+    if (r >= 0 && !answer.form && !lookups.args.exact && !lookups.HasBaseForms())
+        lookups.tellMissing("its morphology is not installed",
+                            "words are looked up as typed, in lower case and capitalized");
     if (r < 0 || !answer.form)
         return r;
-    OrderAndCut(lookups.args, answer);
-    for (FoundCategory &category : answer.categories)
-        if ((r = FillCategory(lookups.sid, category)) < 0)
+    for (const Source &source : lookups.sources)
+        if ((r = CategoriesOf(source.sid, answer.foundAs, answer.categories, source.thesaurus)) < 0)
             return r;
+    if ((r = OrderAndCut(lookups.args, answer)) < 0)
+        return r;
+    for (FoundCategory &category : answer.categories) {
+        int sid = lookups.sid;
+        for (const Source &source : lookups.sources)
+            if (source.thesaurus == category.thesaurus)
+                sid = source.sid;
+        if ((r = FillCategory(sid, category)) < 0)
+            return r;
+    }
     return 0;
+}
+
+// The file name of a path, for a category's tag.
+std::string FileName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The answer as JSON on one line (batch) or with a category per line.
 void PrintAnswerJson(const Answer &answer, bool batch)
 {
     Json categories = Json::array();
-    for (const FoundCategory &category : answer.categories)
-        categories.push_back({{"name", category.name},
-                              {"display", DisplayCategory(category.name)},
-                              {"group", category.own ? "own" : "contains"},
-                              {"words", category.words},
-                              {"antonym", category.antonym.empty() ? Json() : Json(category.antonym)}});
+    for (const FoundCategory &category : answer.categories) {
+        Json entry = {{"name", category.name},
+                      {"display", DisplayCategory(category.name)},
+                      {"group", category.own ? "own" : "contains"},
+                      {"words", category.words},
+                      {"antonym", category.antonym.empty() ? Json() : Json(category.antonym)}};
+        if (!category.thesaurus.empty())
+            entry["thesaurus"] = category.thesaurus;
+        categories.push_back(entry);
+    }
     Json json = {{"word", answer.word},
                  {"found_as", answer.form ? Json(answer.foundAs) : Json()},
                  {"form", answer.form ? Json(answer.form) : Json()},
                  {"categories", categories}};
+    if (!answer.otherForms.empty())
+        json["other_forms"] = answer.otherForms;
     std::printf("%s\n", JsonText(json, !batch).c_str());
 }
 
@@ -248,13 +301,22 @@ void PrintAnswerText(const Answer &answer, bool batch)
     if (answer.categories.empty())
         std::printf("(%s has no category of its own; %zu contain it)\n", answer.foundAs.c_str(), answer.leftOut);
     for (const FoundCategory &category : answer.categories) {
-        std::printf("%s\n", DisplayCategory(category.name).c_str());
+        if (category.thesaurus.empty())
+            std::printf("%s\n", DisplayCategory(category.name).c_str());
+        else
+            std::printf("%s  [%s]\n", DisplayCategory(category.name).c_str(), FileName(category.thesaurus).c_str());
         PrintWordList(category.words);
         if (!category.antonym.empty())
             std::printf("    antonym: %s\n", DisplayCategory(category.antonym).c_str());
     }
     if (!answer.categories.empty() && answer.leftOut > 0)
         std::printf("(%zu more categories not shown)\n", answer.leftOut);
+    if (!answer.otherForms.empty()) {
+        std::string others;
+        for (const std::string &other : answer.otherForms)
+            others += (others.empty() ? "" : ", ") + other;
+        std::printf("(also found: %s)\n", others.c_str());
+    }
 }
 
 // Answers one word: its exit status (found, not found, or a failure reported).
@@ -284,8 +346,8 @@ int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<s
     }
     if (r < 0 || !lookups.args.spelling)
         return r;
-    std::vector<std::string> offered = lookups.forms.SpellingSuggestions(word);
-    lookups.tellMissing(lookups.forms.SpellingMissing(), "only the thesauri's suggestions are given");
+    std::vector<std::string> offered = lookups.Dictionary().Suggestions(word);
+    lookups.tellMissing(lookups.Dictionary().Missing(), "only the thesauri's suggestions are given");
     for (const std::string &candidate : offered) {
         if (!IsValidWordText(candidate) ||
             std::find(suggestions.begin(), suggestions.end(), candidate) != suggestions.end())
@@ -359,6 +421,31 @@ int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string 
     return status;
 }
 
+// The sessions categories come from: the session of every thesaurus, or with
+// several -t for lookup a session per file, so that a category says where it came
+// from and one name in two files stays two categories. False after an error.
+bool OpenSources(const Arguments &args, int sid, std::vector<Source> &sources)
+{
+    if (args.command != "lookup" || args.thesauri.size() < 2) {
+        sources.push_back({sid, ""});
+        return true;
+    }
+    for (const std::string &path : args.thesauri) {
+        int16_t own = LEXOVA_OPENSESSION();
+        if (own < 0) {
+            Fail(args, "cannot open a session for each thesaurus: " + CodeText(own));
+            return false;
+        }
+        sources.push_back({own, path});
+        int16_t id = LEXOVA_OPENTHESAURUS(own, path.c_str());
+        if (id < 0) {
+            Fail(args, path + ": cannot open: " + CodeText(id));
+            return false;
+        }
+    }
+    return true;
+}
+
 // Runs lookup or suggest for the word of the command line, or with "-" for each
 // line of standard input, over thesauri opened once.
 int Run(const Arguments &args, int (*answer)(Lookups &, const std::string &, bool))
@@ -371,10 +458,18 @@ int Run(const Arguments &args, int (*answer)(Lookups &, const std::string &, boo
     int sid = -1;
     if (!OpenThesauri(args, sid))
         return ExitFailure;
-    {
-        Lookups lookups(args, sid);
+    if (!args.dictionary.empty())
+        LEXOVA_SETFORMLANGUAGE(int16_t(sid), args.dictionary.c_str());
+    std::vector<Source> sources;
+    if (!OpenSources(args, sid, sources)) {
+        status = ExitFailure;
+    } else {
+        Lookups lookups(args, sid, sources);
         status = batch ? AnswerEachLine(lookups, answer) : answer(lookups, word, false);
     }
+    for (const Source &source : sources)
+        if (source.sid != sid)
+            LEXOVA_CLOSESESSION(int16_t(source.sid));
     LEXOVA_CLOSESESSION(int16_t(sid));
     return status;
 }

@@ -1,8 +1,11 @@
-// Lower case and base forms of words for the lexova command. WordNet's library
-// keeps its state in globals (wninit opens the database once per process);
-// Hunspell's dictionary is loaded once per WordForms, when first needed, so that a
-// batch of words pays for it once and a word found as typed not at all.
-#include "tools/lexova/wordforms.h"
+// Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
+//
+// Lower case, capitalised and base forms of words. WordNet's library keeps its
+// state in globals (wninit opens the database once per process); a language's
+// Hunspell dictionary is loaded once per process, when first asked, so that a
+// batch of words pays for it once and a word found as typed not at all. One lock
+// serialises the morphology, whose libraries are not safe for threads.
+#include "forms/wordforms.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +15,9 @@
 #include <cwctype>
 #include <iconv.h>
 #include <locale.h>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 #ifdef LEXOVA_WITH_WORDNET
@@ -121,12 +127,12 @@ wint_t Upper(wint_t c, locale_t locale) { return locale ? towupper_l(c, locale) 
 
 } // namespace
 
-std::string LowerCase(const std::string &word)
+std::string Forms_LowerCase(const std::string &word)
 {
     return MapLetters(word, [](size_t, wint_t c, locale_t locale) { return Lower(c, locale); });
 }
 
-std::string Capitalized(const std::string &word)
+std::string Forms_Capitalized(const std::string &word)
 {
     return MapLetters(word, [](size_t at, wint_t c, locale_t locale) {
         return at == 0 ? Upper(c, locale) : Lower(c, locale);
@@ -258,17 +264,6 @@ std::vector<std::string> WordForms::BaseForms(const std::string &word)
     return forms;
 }
 
-std::vector<std::string> WordForms::SpellingSuggestions(const std::string &word)
-{
-#ifdef LEXOVA_WITH_HUNSPELL
-    return Dictionary().list(Hunspell_suggest, word);
-#else
-    Dictionary();
-    (void)word;
-    return {};
-#endif
-}
-
 std::string WordForms::Missing()
 {
     if (IsEnglish())
@@ -276,4 +271,32 @@ std::string WordForms::Missing()
     return Dictionary().problem;
 }
 
-std::string WordForms::SpellingMissing() { return Dictionary().problem; }
+
+namespace {
+
+// The morphology of each language asked for, loaded once; the lock serialises
+// every use of WordNet's globals and of the Hunspell handles.
+std::mutex morphologyLock;
+std::map<std::string, std::unique_ptr<WordForms>> loaded;
+
+WordForms &FormsOf(const std::string &language)
+{
+    std::unique_ptr<WordForms> &forms = loaded[language];
+    if (!forms)
+        forms = std::make_unique<WordForms>(language);
+    return *forms;
+}
+
+} // namespace
+
+std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word)
+{
+    std::lock_guard<std::mutex> hold(morphologyLock);
+    return FormsOf(language).BaseForms(word);
+}
+
+std::string Forms_Missing(const std::string &language)
+{
+    std::lock_guard<std::mutex> hold(morphologyLock);
+    return FormsOf(language).Missing();
+}

@@ -1,0 +1,40 @@
+// Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
+//
+// Which form of a word the thesauri answer: the word as typed when they file it,
+// else the best of its lower case, capitalised form and base forms, judged by
+// what their categories offer. The thesauri are reached through FormLookups, so
+// this module knows no session or store.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the thesauri in use say of a form. Each returns a count >= 0 or a negative
+// LEXOVA_*_ERR code.
+class FormLookups {
+  public:
+    virtual ~FormLookups() = default;
+    // The names of the categories filing word, in any order.
+    virtual int32_t Categories(const std::string &word, std::vector<std::string> &names) = 0;
+    // How many words the category of that name holds.
+    virtual int32_t WordCount(const std::string &catName) = 0;
+};
+
+// The kinds of form, as LEXOVA_FINDFORM gives them.
+enum FormKind : int16_t { FormAsTyped = 1, FormLowerCase = 2, FormCapitalized = 3, FormBase = 4 };
+
+struct FoundForm {
+    std::string form;
+    FormKind kind;
+};
+
+// The forms of word that have categories, best first; found[0] answers. The word as
+// typed answers alone whenever it has categories. Otherwise its lower case, capitalised
+// form and the base forms of the three in language ("" for none) are ranked: first
+// those with a category of their own (named after them, that spelling) holding a
+// word besides them, then those whose categories hold other words, then those whose
+// categories hold them alone; ties keep the order just given. 0, or the negative
+// code of a failed lookup.
+int32_t Forms_Find(const std::string &word, const std::string &language, FormLookups &lookups,
+                   std::vector<FoundForm> &found);

@@ -1,0 +1,134 @@
+// Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
+//
+// The own-meanings-first order of a word's categories, and its export.
+#include "forms/meanings.h"
+
+#include "base/alloc.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "include/lexova.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Where one category goes: own categories by class rank and sense, the others by
+// name (then by their place in the input, which keeps the sort stable).
+struct Placing {
+    int16_t index;
+    int sense;          // 0 for a category that only contains the word
+    uint32_t wordClass; // of an own category
+    int classRank;      // own senses of other classes that come first
+};
+
+bool IsDigits(const char *text)
+{
+    if (!*text)
+        return false;
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9')
+            return false;
+    return true;
+}
+
+// Class order among own categories: the class with more own senses first, then by
+// class letters. counts holds one (class, senses) pair per class met.
+struct ClassCount {
+    uint32_t wordClass;
+    int senses;
+};
+
+bool ClassBefore(const ClassCount &a, const ClassCount &b)
+{
+    return a.senses != b.senses ? a.senses > b.senses : a.wordClass < b.wordClass;
+}
+
+} // namespace
+
+int Meanings_OwnSense(const char *catName, const char *word)
+{
+    char named[32];
+    uint32_t wordClass = 0;
+    LEXOVA_SPLITCATEGORYNAME(catName, named, int16_t(sizeof named), &wordClass);
+    size_t length = std::strlen(word);
+    if (std::strcmp(named, word) == 0)
+        return 1;
+    if (std::strncmp(named, word, length) != 0 || named[length] != ' ')
+        return 0;
+    const char *number = named + length + 1;
+    if (std::strlen(number) > 4 || !IsDigits(number))
+        return 0;
+    return std::atoi(number);
+}
+
+int16_t Meanings_Order(const char *word, const char *const *catNames, int count, int16_t *order)
+{
+    if (count <= 0)
+        return 0;
+    Placing *placings = static_cast<Placing *>(Lexova_Alloc(sizeof(Placing) * size_t(count)));
+    ClassCount *classes = static_cast<ClassCount *>(Lexova_Alloc(sizeof(ClassCount) * size_t(count)));
+    if (!placings || !classes) {
+        Lexova_Release(placings);
+        Lexova_Release(classes);
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    int classCount = 0;
+    for (int i = 0; i < count; ++i) {
+        Placing &placing = placings[i];
+        placing = {int16_t(i), Meanings_OwnSense(catNames[i], word), 0, 0};
+        char named[32];
+        LEXOVA_SPLITCATEGORYNAME(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
+        if (placing.sense == 0)
+            continue;
+        int k = 0;
+        while (k < classCount && classes[k].wordClass != placing.wordClass)
+            ++k;
+        if (k == classCount)
+            classes[classCount++] = {placing.wordClass, 0};
+        ++classes[k].senses;
+    }
+    std::sort(classes, classes + classCount, ClassBefore);
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < classCount; ++k)
+            if (placings[i].sense > 0 && classes[k].wordClass == placings[i].wordClass)
+                placings[i].classRank = k;
+    std::stable_sort(placings, placings + count, [catNames](const Placing &a, const Placing &b) {
+        if ((a.sense > 0) != (b.sense > 0))
+            return a.sense > 0;
+        if (a.sense > 0)
+            return a.classRank != b.classRank ? a.classRank < b.classRank : a.sense < b.sense;
+        return std::strcmp(catNames[a.index], catNames[b.index]) < 0;
+    });
+    int16_t own = 0;
+    for (int i = 0; i < count; ++i) {
+        order[i] = placings[i].index;
+        own = int16_t(own + (placings[i].sense > 0 ? 1 : 0));
+    }
+    Lexova_Release(placings);
+    Lexova_Release(classes);
+    return own;
+}
+
+extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count,
+                                          int16_t *order)
+{
+    if (!word || !IsValidWord(word)) {
+        DebugLog("Lexova_OrderCategories: invalid word: %s", word ? word : "(null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    if (count < 0 || (count > 0 && (!catNames || !order))) {
+        DebugLog("Lexova_OrderCategories: invalid cat name list");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    for (int16_t i = 0; i < count; ++i)
+        if (!catNames[i]) {
+            DebugLog("Lexova_OrderCategories: invalid cat name: (null)");
+            return LEXOVA_BAD_CAT_NAME_ERR;
+        }
+    int16_t r = Meanings_Order(word, catNames, count, order);
+    if (r < 0)
+        DebugLog("Lexova_OrderCategories: out of memory");
+    return r;
+}

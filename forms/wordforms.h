@@ -1,0 +1,54 @@
+// Layer: forms/ holds word forms for what a person reads (letter case, base forms,
+// the own-meanings-first order); it sits below the engine and includes only base/
+// and platform/.
+//
+// Other forms of a word, tried when a word is not found as typed: its lower case,
+// its capitalised form, and its base forms in a language. English uses WordNet's
+// morphology (its rules for the regular endings and the exception lists of the
+// WordNet database: mice -> mouse, ran -> run); other languages use Hunspell's
+// stemmer with the language's dictionary. Words are UTF-8.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The word in lower case (every letter of a UTF-8 word, the ASCII letters of a
+// word in another encoding).
+std::string Forms_LowerCase(const std::string &word);
+// The word with its first letter in upper case and the others in lower case.
+std::string Forms_Capitalized(const std::string &word);
+
+// The base forms of word in language, most likely first, without word itself;
+// none when the language has no morphology here (Forms_Missing then says why).
+// language: a dictionary name ("en_US", "de_DE": /usr/share/hunspell/NAME.aff and
+// .dic) or a path to NAME without .aff/.dic; a name beginning with "en" gives
+// WordNet's English morphology. Each language is loaded once per process, when
+// first asked; calls from several threads take turns.
+std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word);
+// Why language has no base forms here ("no Hunspell dictionary ..."), "" when it has.
+std::string Forms_Missing(const std::string &language);
+
+// The morphology of one language, loaded when first asked (use the functions above,
+// which keep one per language).
+class WordForms {
+  public:
+    explicit WordForms(const std::string &language);
+    ~WordForms();
+    WordForms(const WordForms &) = delete;
+    WordForms &operator=(const WordForms &) = delete;
+
+    // The base forms of word, most likely first, without word itself.
+    std::vector<std::string> BaseForms(const std::string &word);
+    // Why there are no base forms, "" when there are.
+    std::string Missing();
+
+  private:
+    struct Hunspell;
+    bool englishLoaded = false, englishReady = false;
+    std::string language, englishProblem;
+    std::unique_ptr<Hunspell> hunspell;
+    bool IsEnglish() const;
+    bool LoadEnglish();
+    Hunspell &Dictionary();
+};

@@ -1,0 +1,141 @@
+// Layer: host/ (settings and the client registry, above the engine).
+//
+// The exports of word forms: which form of a word a session's thesauri answer
+// (LEXOVA_FINDFORM), and the language of its base forms (LEXOVA_SETFORMLANGUAGE,
+// LEXOVA_GETFORMLANGUAGE): set for the session, else the profile's Dictionary
+// key, else guessed from the thesauri, else LANG. The lookups go to the stores
+// into lists of their own, so a host's GetNextCategory walk is left as it was.
+#include "base/log.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "engine/session.h"
+#include "forms/formsearch.h"
+#include "forms/language.h"
+#include "forms/wordforms.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+
+#include <new>
+
+namespace {
+
+// The session's thesauri as FormLookups: every slot in thesId order, merged.
+class SessionLookups : public FormLookups {
+  public:
+    explicit SessionLookups(Session *session) : session(session) {}
+    ~SessionLookups() override { SortedList_Free(list); }
+    SessionLookups(const SessionLookups &) = delete;
+    SessionLookups &operator=(const SessionLookups &) = delete;
+
+    int32_t Categories(const std::string &word, std::vector<std::string> &names) override
+    {
+        int32_t r = Fill(&ThesStore::FindCategories, word);
+        for (uint16_t i = 0; r >= 0 && i < SortedList_Count(list); ++i)
+            names.push_back(SortedList_At(list, i));
+        return r < 0 ? r : int32_t(names.size());
+    }
+    int32_t WordCount(const std::string &catName) override
+    {
+        int32_t r = Fill(&ThesStore::FindSynonyms, catName);
+        return r < 0 ? r : int32_t(SortedList_Count(list));
+    }
+
+  private:
+    Session *session;
+    SortedList *list = nullptr;
+
+    int32_t Fill(int32_t (ThesStore::*search)(const char *, SortedList *), const std::string &text)
+    {
+        if (!list && !(list = SortedList_Create(NameRecordSize, CompareByName)))
+            return LEXOVA_OUT_OF_MEMORY_ERR;
+        SortedList_Clear(list);
+        for (const ThesSlot &slot : session->thes) {
+            if (!slot.store)
+                continue;
+            int32_t found = (slot.store->*search)(text.c_str(), list);
+            if (found < 0)
+                return found;
+        }
+        return 0;
+    }
+};
+
+// The language of the session's base forms: 0 and language, or a negative code.
+int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &language)
+{
+    char configured[MaxFormLanguage + 1];
+    CopyToBuffer(configured, sizeof configured, session->formLanguage);
+    if (!configured[0])
+        GetSettingString("Dictionary", "", configured, sizeof configured);
+    return Forms_Language(configured, lookups, language);
+}
+
+} // namespace
+
+extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len)
+{
+    CopyToBuffer(buf, len, "");
+    SessionHold hold(sid, "Lexova_FindForm");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!word || !IsValidWord(word)) {
+        DebugLog("Lexova_FindForm: invalid word: %s", word ? word : "(null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    try {
+        SessionLookups lookups(session);
+        // The language is worked out only for a word not filed as typed.
+        std::vector<std::string> typed;
+        int32_t r = lookups.Categories(word, typed);
+        std::string language;
+        std::vector<FoundForm> found;
+        if (r >= 0 && typed.empty())
+            r = SessionLanguage(session, lookups, language);
+        if (r >= 0)
+            r = Forms_Find(word, language, lookups, found);
+        if (r < 0)
+            return int16_t(r);
+        if (nth < 0 || size_t(nth) >= found.size())
+            return 0;
+        CopyToBuffer(buf, len, found[size_t(nth)].form.c_str());
+        return found[size_t(nth)].kind;
+    } catch (const std::bad_alloc &) {
+        DebugLog("Lexova_FindForm: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}
+
+extern "C" int16_t LEXOVA_SETFORMLANGUAGE(int16_t sid, const char *language)
+{
+    SessionHold hold(sid, "Lexova_SetFormLanguage");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    CopyToBuffer(session->formLanguage, sizeof session->formLanguage, language ? language : "");
+    return 0;
+}
+
+extern "C" int16_t LEXOVA_GETFORMLANGUAGE(int16_t sid, char *buf, int16_t len)
+{
+    CopyToBuffer(buf, len, "");
+    SessionHold hold(sid, "Lexova_GetFormLanguage");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    try {
+        SessionLookups lookups(session);
+        std::string language;
+        int32_t r = SessionLanguage(session, lookups, language);
+        if (r < 0)
+            return int16_t(r);
+        CopyToBuffer(buf, len, language.c_str());
+        std::string missing = Forms_Missing(language);
+        if (!missing.empty())
+            DebugLog("Lexova_GetFormLanguage: no base forms for %s: %s", language.c_str(), missing.c_str());
+        return missing.empty() ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        DebugLog("Lexova_GetFormLanguage: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}

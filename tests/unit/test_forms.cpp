@@ -1,0 +1,138 @@
+// Word forms: the reading order of a word's categories, and which form of a word
+// answers it, over a small fake thesaurus.
+#include "forms/formsearch.h"
+#include "forms/language.h"
+#include "forms/meanings.h"
+#include "forms/wordforms.h"
+#include "include/lexova.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Ordered(const char *word, const std::vector<const char *> &names, int16_t *own = nullptr)
+{
+    std::vector<int16_t> order(names.size());
+    int16_t r = LEXOVA_ORDERCATEGORIES(word, names.data(), int16_t(names.size()), order.data());
+    if (own)
+        *own = r;
+    std::vector<std::string> out;
+    for (int16_t index : order)
+        out.push_back(names[size_t(index)]);
+    return out;
+}
+
+TEST(Meanings, OwnCategoriesFirstAClassAtATimeThenTheOthersByName)
+{
+    // Given in name order, as the library lists them; "Run.n" is another spelling,
+    // so it only contains the word (and sorts first among those by its bytes).
+    std::vector<const char *> names = {"black market.v", "race.n",   "run 2.n", "run 2.v", "run 3.v",
+                                       "run for.v",      "run.n",    "run.v",   "rune.n",  "run 10.v",
+                                       "Run.n",          "running.n"};
+    int16_t own = 0;
+    EXPECT_EQ(Ordered("run", names, &own),
+              (std::vector<std::string>{"run.v", "run 2.v", "run 3.v", "run 10.v", "run.n", "run 2.n", "Run.n",
+                                        "black market.v", "race.n", "run for.v", "rune.n", "running.n"}));
+    EXPECT_EQ(own, 6);
+    // Classes with as many senses go by their letters; an unnumbered "sense" that is
+    // no number is no own category.
+    EXPECT_EQ(Ordered("fast", {"fast.v", "fast.adj", "fast x.adj", "fast 2.adj", "fast 2.v"}),
+              (std::vector<std::string>{"fast.adj", "fast 2.adj", "fast.v", "fast 2.v", "fast x.adj"}));
+    // The same name from two thesauri keeps the order given.
+    std::vector<const char *> twice = {"glad.adj", "happy.adj", "glad.adj"};
+    std::vector<int16_t> order(3);
+    EXPECT_EQ(LEXOVA_ORDERCATEGORIES("happy", twice.data(), 3, order.data()), 1);
+    EXPECT_EQ(order, (std::vector<int16_t>{1, 0, 2}));
+    EXPECT_EQ(Meanings_OwnSense("happy 12.adj", "happy"), 12);
+    EXPECT_EQ(Meanings_OwnSense("happy 12345.adj", "happy"), 0);
+    EXPECT_EQ(Meanings_OwnSense("Happy.adj", "happy"), 0);
+}
+
+// A thesaurus in memory: category name -> words.
+class FakeThesaurus : public FormLookups {
+  public:
+    std::map<std::string, std::vector<std::string>> categories;
+    int32_t failWith = 0;
+    int32_t Categories(const std::string &word, std::vector<std::string> &names) override
+    {
+        if (failWith)
+            return failWith;
+        for (const auto &[name, words] : categories)
+            for (const std::string &filed : words)
+                if (filed == word)
+                    names.push_back(name);
+        return int32_t(names.size());
+    }
+    int32_t WordCount(const std::string &catName) override
+    {
+        auto found = categories.find(catName);
+        return found == categories.end() ? 0 : int32_t(found->second.size());
+    }
+};
+
+std::vector<std::string> Forms(FakeThesaurus &thesaurus, const std::string &word, const std::string &language)
+{
+    std::vector<FoundForm> found;
+    EXPECT_EQ(Forms_Find(word, language, thesaurus, found), 0);
+    std::vector<std::string> out;
+    for (const FoundForm &form : found)
+        out.push_back(form.form + "/" + std::to_string(form.kind));
+    return out;
+}
+
+TEST(FormSearch, AsTypedAloneElseTheFormWhoseCategoriesOfferMost)
+{
+    FakeThesaurus thesaurus;
+    thesaurus.categories = {
+        {"happy.adj", {"glad", "happy"}},
+        {"frauen.v", {"frauen"}},          // a category of its word alone
+        {"Frau.n", {"Dame", "Frau"}},      // an own category with another word
+        {"Gattin.n", {"Frau", "Gattin"}},  // contains it with another word
+        {"haus.n", {"haus"}},
+        {"Haus.n", {"Haus", "Heim"}},
+    };
+    EXPECT_EQ(Forms(thesaurus, "happy", ""), (std::vector<std::string>{"happy/1"}));
+    EXPECT_EQ(Forms(thesaurus, "Happy", ""), (std::vector<std::string>{"happy/2"}));
+    EXPECT_EQ(Forms(thesaurus, "HAPPY", ""), (std::vector<std::string>{"happy/2"}));
+    EXPECT_EQ(Forms(thesaurus, "frauen", ""), (std::vector<std::string>{"frauen/1"}));
+    // The lower case's category holds only itself; the capitalised form has one.
+    EXPECT_EQ(Forms(thesaurus, "FRAU", ""), (std::vector<std::string>{"Frau/3"}));
+    EXPECT_EQ(Forms(thesaurus, "HAUS", ""), (std::vector<std::string>{"Haus/3", "haus/2"}));
+    EXPECT_EQ(Forms(thesaurus, "xyzzy", ""), (std::vector<std::string>{}));
+    if (Forms_Missing("en_US").empty()) {
+        EXPECT_EQ(Forms(thesaurus, "happier", "en_US"), (std::vector<std::string>{"happy/4"}));
+    }
+
+    thesaurus.failWith = LEXOVA_FILE_READ_ERR;
+    std::vector<FoundForm> found;
+    EXPECT_EQ(Forms_Find("happy", "", thesaurus, found), LEXOVA_FILE_READ_ERR);
+}
+
+TEST(FormLanguage, SettingThenGuessThenEnvironment)
+{
+    EXPECT_EQ(Forms_DictionaryName("de_DE.UTF-8"), "de_DE");
+    EXPECT_EQ(Forms_DictionaryName("fr_FR@euro"), "fr_FR");
+    EXPECT_EQ(Forms_DictionaryName("en"), "en_US");
+    EXPECT_EQ(Forms_DictionaryName("C.UTF-8"), "");
+    EXPECT_EQ(Forms_DictionaryName("/some/where/xx_YY"), "/some/where/xx_YY");
+    EXPECT_EQ(Forms_DictionaryName("zz"), "zz"); // no such dictionary: kept, and reported missing
+    EXPECT_FALSE(Forms_Missing("zz").empty());
+
+    FakeThesaurus german;
+    german.categories = {{"Haus.n", {"Haus", "Heim"}}, {"gut.adj", {"gut", "prima"}}, {"Zeit.n", {"Zeit"}}};
+    std::string language;
+    EXPECT_EQ(Forms_GuessLanguage(german, language), 0);
+    EXPECT_EQ(language, "de");
+    EXPECT_EQ(Forms_Language("fr_FR", german, language), 0);
+    EXPECT_EQ(language, "fr_FR");
+    FakeThesaurus unknown;
+    unknown.categories = {{"Haus.n", {"Haus"}}}; // one word is no guess
+    EXPECT_EQ(Forms_GuessLanguage(unknown, language), 0);
+    EXPECT_EQ(language, "");
+}
+
+} // namespace
