@@ -9,7 +9,7 @@ namespace {
 
 const uint16_t growthStep = 16;
 
-char *recordAt(const SortedList *list, uint32_t index)
+char *recordAt(const SortedList *list, uint64_t index)
 {
     return list->data + index * list->width;
 }
@@ -29,7 +29,9 @@ int CompareByName(const void *key, const void *record)
     return *a < *b ? -1 : 1;
 }
 
-SortedList *SortedList_Create(uint16_t width, SortedListCompare compare)
+namespace {
+
+SortedList *createList(uint16_t width, SortedListCompare compare, bool bounded)
 {
     SortedList *list = static_cast<SortedList *>(Lexova_AllocZero(sizeof(SortedList)));
     if (!list)
@@ -41,8 +43,21 @@ SortedList *SortedList_Create(uint16_t width, SortedListCompare compare)
     }
     list->capacity = growthStep;
     list->width = width;
+    list->bounded = bounded;
     list->compare = compare;
     return list;
+}
+
+} // namespace
+
+SortedList *SortedList_Create(uint16_t width, SortedListCompare compare)
+{
+    return createList(width, compare, true);
+}
+
+SortedList *SortedList_CreateUnbounded(uint16_t width, SortedListCompare compare)
+{
+    return createList(width, compare, false);
 }
 
 void SortedList_Free(SortedList *list)
@@ -55,10 +70,10 @@ void SortedList_Free(SortedList *list)
 
 void *SortedList_Find(SortedList *list, const void *key)
 {
-    int low = 0;
-    int high = int(list->count) - 1;
+    int64_t low = 0;
+    int64_t high = int64_t(list->count) - 1;
     while (low <= high) {
-        int middle = (low + high) / 2;
+        int64_t middle = (low + high) / 2;
         char *record = recordAt(list, middle);
         int order = list->compare(key, record);
         if (order == 0)
@@ -73,16 +88,16 @@ void *SortedList_Find(SortedList *list, const void *key)
 
 int SortedList_Grow(SortedList *list)
 {
-    uint32_t newCapacity = uint32_t(list->capacity) + growthStep;
-    if (newCapacity * list->width > SortedListMaxBytes)
+    uint64_t newCapacity = list->bounded ? uint64_t(list->capacity) + growthStep : uint64_t(list->capacity) * 2;
+    if (list->bounded ? newCapacity * list->width > SortedListMaxBytes : newCapacity > UINT32_MAX)
         return -2;
-    char *bigger = static_cast<char *>(Lexova_Alloc(newCapacity * list->width));
+    char *bigger = static_cast<char *>(Lexova_Alloc(size_t(newCapacity) * list->width));
     if (!bigger)
         return -2;
     std::memcpy(bigger, list->data, size_t(list->capacity) * list->width);
     Lexova_Release(list->data);
     list->data = bigger;
-    list->capacity = uint16_t(newCapacity);
+    list->capacity = uint32_t(newCapacity);
     return 0;
 }
 

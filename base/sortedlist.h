@@ -1,7 +1,10 @@
 // SortedList: the one container of the engine. A growable array of fixed-size
 // records kept ascending and duplicate-free under its compare routine, with a
 // cursor for First/Next walks. Lists are short (the words of one category, the
-// categories of one word), so placing a record is a linear scan.
+// categories of one word), so placing a record is a linear scan. A list is bounded
+// (its storage at most SortedListMaxBytes, grown 16 records at a time: the limits a
+// text thesaurus is made of) or unbounded (a lookup's merged answer, which holds
+// however many names the thesauri give: grown by doubling).
 #pragma once
 
 #include <cstddef>
@@ -11,30 +14,33 @@
 using SortedListCompare = int (*)(const void *key, const void *record);
 
 struct SortedList {
-    uint16_t capacity; // records the storage holds: 16, then grown by 16
-    uint16_t count;    // records stored
-    uint16_t cursor;   // index of the record the next SortedList_Next hands out
+    uint32_t capacity; // records the storage holds: 16, then grown
+    uint32_t count;    // records stored
+    uint32_t cursor;   // index of the record the next SortedList_Next hands out
     uint16_t width;    // bytes per record
+    bool bounded;      // storage at most SortedListMaxBytes
     char *data;        // capacity * width bytes, records 0..count-1 ascending
     SortedListCompare compare;
 };
 
-// The storage block never exceeds this many bytes.
+// A bounded list's storage block never exceeds this many bytes.
 const uint32_t SortedListMaxBytes = 65535;
 
 // Compares the leading NUL-terminated strings of key and record byte by byte as
 // unsigned values: -1, 0 or 1. A string sorts before every longer one it begins.
 int CompareByName(const void *key, const void *record);
 
-// A new empty list (capacity 16), or nullptr when memory runs out.
+// A new empty bounded list (capacity 16), or nullptr when memory runs out.
 SortedList *SortedList_Create(uint16_t width, SortedListCompare compare);
+// A new empty unbounded list (capacity 16), or nullptr when memory runs out.
+SortedList *SortedList_CreateUnbounded(uint16_t width, SortedListCompare compare);
 // Releases storage and list; nullptr is ignored.
 void SortedList_Free(SortedList *list);
 // The stored record equal to key (binary search), or nullptr.
 void *SortedList_Find(SortedList *list, const void *key);
 // Inserts a copy of record: the stored record equal to it (new or already there),
-// or nullptr when the list could not grow (past 65,535 bytes or out of memory),
-// the list then unchanged.
+// or nullptr when the list could not grow (a bounded one past 65,535 bytes, or out
+// of memory), the list then unchanged.
 void *SortedList_Insert(SortedList *list, const void *record);
 // Removes the record equal to key: 0, or -1 when there is none.
 int SortedList_Delete(SortedList *list, const void *key);
@@ -48,11 +54,12 @@ SortedList *SortedList_Clone(const SortedList *list);
 // Empties the list (its storage is kept) and rewinds the cursor.
 void SortedList_Clear(SortedList *list);
 // The record at index (0 .. count - 1), in ascending order.
-inline char *SortedList_At(const SortedList *list, uint16_t index)
+inline char *SortedList_At(const SortedList *list, uint32_t index)
 {
     return list->data + size_t(index) * list->width;
 }
-inline uint16_t SortedList_Count(const SortedList *list) { return list->count; }
-// Adds room for 16 records: 0, or -2 when memory runs out or the storage would pass
+inline uint32_t SortedList_Count(const SortedList *list) { return list->count; }
+// Adds room for more records (a bounded list 16, an unbounded one as many again as
+// it holds): 0, or -2 when memory runs out or a bounded list's storage would pass
 // 65,535 bytes; the old storage is kept on failure.
 int SortedList_Grow(SortedList *list);

@@ -79,7 +79,8 @@ ThesSlot *Session_Slot(Session *session, int thesId)
 int Session_RenewList(SortedList **list)
 {
     SortedList_Free(*list);
-    *list = SortedList_Create(NameRecordSize, CompareByName);
+    // A lookup's answer holds however many names the thesauri give.
+    *list = SortedList_CreateUnbounded(NameRecordSize, CompareByName);
     return *list ? 0 : LEXOVA_OUT_OF_MEMORY_ERR;
 }
 

@@ -14,7 +14,8 @@
  *     compare as unsigned values. A category name is a word, a full stop and
  *     word-class letters ("glad.adj", "run.v").
  *  5. Lookups merge every thesaurus open in the session into one ascending,
- *     duplicate-free list, handed out by GetFirst/GetNext pairs.
+ *     duplicate-free list, handed out by GetFirst/GetNext pairs; the list holds every
+ *     name found, however many (-2 means memory ran out, never a full list).
  *  6. Calls from several threads are serialized by the library; a session id is
  *     valid for every caller.
  *  7. A NULL pointer is never followed: a NULL word gives -21, a NULL category name

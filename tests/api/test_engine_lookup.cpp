@@ -70,6 +70,24 @@ TEST_F(EngineSession, CategoriesMergeOverThesauriOnceEachInByteOrder)
     EXPECT_EQ(categories("Glad"), Names{});
 }
 
+// A word in more categories than 64 KiB of names hold (2,047) is answered whole.
+TEST_F(EngineSession, AWordInThousandsOfCategoriesIsAnsweredWhole)
+{
+    Names expected;
+    for (int file = 0; file < 3; ++file) {
+        std::string content;
+        for (int category = 0; category < 900; ++category) {
+            std::string name = "c" + std::to_string(100000 + file * 1000 + category) + ".n";
+            content += ":" + name + "\ncommon, c" + std::to_string(category) + "\n";
+            expected.push_back(name);
+        }
+        ASSERT_EQ(openText("many" + std::to_string(file) + ".txt", content), file);
+    }
+    Names found = categories("common");
+    EXPECT_EQ(found.size(), 2700u);
+    EXPECT_EQ(found, expected);
+}
+
 TEST_F(EngineSession, WordsOfAnyScriptAreFoundAndAdded)
 {
     // UTF-8 words beginning with letters beyond ASCII (Übung, être, дом) beside a
