@@ -32,6 +32,7 @@ const win::StringResource LexovaStrings[] = {
     {IDS_NAME_HAS_COMMA, "Can't add \"%s\": commas separate the names in the file list."},
     {IDS_COMPRESSED_USER_FILE, "\"%s\" is a compressed thesaurus, which can't be edited; use a text file."},
     {IDS_EMPTY_CATEGORY, "Type the word the new category is named after."},
+    {IDS_SHOWING_FORM, "(%s: showing %s)"},
 };
 
 const size_t LexovaStringCount = sizeof LexovaStrings / sizeof LexovaStrings[0];

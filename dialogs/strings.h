@@ -29,6 +29,7 @@ enum : uint16_t {
     IDS_NAME_HAS_COMMA = 45,   // Add... refuses a file name the file-list setting cannot hold
     IDS_COMPRESSED_USER_FILE = 46,
     IDS_EMPTY_CATEGORY = 47,   // New Category refuses an empty word
+    IDS_SHOWING_FORM = 48,     // "(%s: showing %s)": a word answered by another form
 };
 
 // The string id of the text of result code (-1 and below).

@@ -1,6 +1,7 @@
 // The thesaurus dialog (THESAURUS) behind LEXOVA_DIALOG: one at a time for the
 // whole library. It opens a session and the configured thesauri for the calling
-// task, looks words up (categories, synonyms, antonym categories), goes on from a
+// task, looks words up (the form of the word the thesauri answer, its categories
+// in reading order with its own first, synonyms, antonym categories), goes on from a
 // synonym, asks for suggestions, opens the options dialog, and at Close hands the
 // selected synonym to the host and closes what it opened.
 #include "dialogs/common.h"
@@ -9,11 +10,15 @@
 
 #include "base/log.h"
 #include "base/names.h"
+#include "forms/meanings.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/windowlock.h"
 
+#include <array>
 #include <cstring>
+#include <new>
+#include <vector>
 
 using namespace win;
 
@@ -92,6 +97,26 @@ void ShowSynonyms(HWND dialog, int16_t index)
     }
 }
 
+// The categories of word in the session, in the library's name order: 0 and the
+// names, or the library's negative code (-2 when the names find no memory).
+int16_t CategoriesOf(int16_t sid, const char *word, std::vector<std::array<char, 32>> &names)
+{
+    try {
+        std::array<char, 32> category;
+        int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word, category.data(), int16_t(category.size()));
+        while (r > 0) {
+            names.push_back(category);
+            r = LEXOVA_GETNEXTCATEGORY(sid, category.data(), int16_t(category.size()));
+        }
+        return r;
+    } catch (const std::bad_alloc &) {
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}
+
+// Lists the categories of the form of word that the thesauri answer (the word
+// itself, else its lower case, capitalised or base form, said in the first line),
+// the word's own categories first; selects the first category and shows its words.
 void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
 {
     ClientInfo *client = CurrentClient();
@@ -103,27 +128,47 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     // The synonyms shown belong to the last word; a word without categories shows none.
     SendMessage(DialogItem(dialog, IDC_SYNONYMS), LB_RESETCONTENT, 0, 0);
     state.antonymCount = 0;
-    char category[32];
-    int16_t r = LEXOVA_GETFIRSTCATEGORY(client->sid, word, category, sizeof category);
+    char form[32] = "";
+    std::vector<std::array<char, 32>> names;
+    int16_t kind = LEXOVA_FINDFORM(client->sid, word, 0, form, sizeof form);
+    int16_t r = kind > 0 ? CategoriesOf(client->sid, form, names) : kind;
+    std::vector<const char *> pointers;
+    std::vector<int16_t> order;
+    if (r >= 0) {
+        try {
+            for (const auto &name : names)
+                pointers.push_back(name.data());
+            order.resize(names.size());
+        } catch (const std::bad_alloc &) {
+            r = LEXOVA_OUT_OF_MEMORY_ERR;
+        }
+    }
+    if (r >= 0)
+        r = Meanings_Order(form, pointers.data(), int(pointers.size()), order.data());
     if (r < 0) {
-        InternalError(dialog, "Lexova_GetFirstCategory failed");
+        InternalError(dialog, kind < 0 ? "Lexova_FindForm failed" : "Lexova_GetFirstCategory failed");
         BusyCursor(0);
         return;
     }
-    if (r == 0) {
-        char format[80];
-        char text[80];
+    char format[80];
+    char text[80];
+    if (kind == 0) {
         LoadLexovaString(IDS_UNKNOWN_WORD, format, sizeof format);
         wsprintf(text, sizeof text, format, word);
         addPlaceholder(categories, text);
+    } else if (kind != LEXOVA_FORM_AS_TYPED) {
+        LoadLexovaString(IDS_SHOWING_FORM, format, sizeof format);
+        wsprintf(text, sizeof text, format, word, form);
+        addPlaceholder(categories, text);
     }
-    while (r > 0) {
+    int16_t first = int16_t(SendMessage(categories, LB_GETCOUNT, 0, 0));
+    for (int16_t index : order) {
+        const char *category = names[size_t(index)].data();
         AddCategoryLine(categories, LineControl::ListBox, category);
         char antonym[32];
         if (Settings_IncludeAntonyms() &&
             LEXOVA_GETCATEGORYANTONYM(client->sid, category, antonym, sizeof antonym) > 0)
             rememberAntonym(state, antonym);
-        r = LEXOVA_GETNEXTCATEGORY(client->sid, category, sizeof category);
     }
     if (Settings_IncludeAntonyms()) {
         char header[80];
@@ -136,9 +181,11 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     HWND wordBox = DialogItem(dialog, IDC_WORD);
     if (SendMessage(wordBox, CB_FINDSTRINGEXACT, 0xFFFF, LPARAM(word)) == CB_ERR)
         SendMessage(wordBox, CB_ADDSTRING, 0, LPARAM(word));
-    if (SendMessage(categories, LB_GETCOUNT, 0, 0) > 0) {
-        SendMessage(categories, LB_SETCURSEL, 0, 0);
-        ShowSynonyms(dialog, 0);
+    if (names.empty())
+        first = 0;
+    if (SendMessage(categories, LB_GETCOUNT, 0, 0) > first) {
+        SendMessage(categories, LB_SETCURSEL, WPARAM(first), 0);
+        ShowSynonyms(dialog, first);
     }
     BusyCursor(0);
 }

@@ -54,10 +54,11 @@ TEST_F(TerminalDemo, StartDemoLooksUpAndComesBackWithTheLastWord)
     keys("Enter");
     waitFor("Categories:");
     keys("happy Enter");
-    // Its first category, with its synonyms beside it.
+    // Its own meaning first, with its synonyms beside it.
     std::string shown = waitFor("cheerful (adj.)");
     EXPECT_NE(shown.find("euphoric (adj.)"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("|beaming"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|happy (adj.)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|blessed"), std::string::npos) << shown;
     keys("M-c");
     waitFor("Welcome to the");
     TmuxSession::settle();

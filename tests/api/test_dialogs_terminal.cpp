@@ -132,8 +132,9 @@ TEST_F(TerminalDialog, SpaceTakesASynonymAndAnUnknownWordShowsNone)
 {
     startDialog("");
     keys("happy Enter");
+    // Its own meaning first and selected, with its synonyms beside it.
     waitFor("cheerful (adj.)");
-    waitFor("|beaming");
+    waitFor("|blessed");
     // To the synonyms, the first line, and Space: it is looked up.
     keys("M-s Down");
     std::string shown = waitFor("Space Choose");

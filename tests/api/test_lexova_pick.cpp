@@ -59,9 +59,10 @@ TEST_F(LexovaPick, LooksTheWordUpAndPrintsTheSynonymChosen)
 {
     startPick("happy");
     // The word is looked up at once: its categories and the first one's synonyms.
-    std::string shown = terminal.waitFor("joyful");
-    EXPECT_NE(shown.find("happy (adj.)"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("cheerful"), std::string::npos) << shown;
+    // Its own meaning, happy (adj.), comes first and is selected.
+    std::string shown = terminal.waitFor("blissful");
+    EXPECT_NE(shown.find("|happy (adj.)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|glad (adj.)"), std::string::npos) << shown;
     // Tab from the word box through Look up, Suggest, Antonyms and the categories
     // to the synonyms; down to the second, glad; then Close.
     terminal.keys("Tab Tab Tab Tab Tab");

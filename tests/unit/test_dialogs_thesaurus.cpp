@@ -213,7 +213,9 @@ TEST_F(ThesaurusDialogTest, TheWordHistoryIgnoresLetterCase)
     lookUp("Glad");
     thes([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_WORD, true), (std::vector<std::string>{"glad", "house"}));
-        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES), std::vector<std::string>{"(Glad is unknown)"});
+        // Glad is answered by its lower case, and the first line says so.
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
+                  (std::vector<std::string>{"(Glad: showing glad)", "glad (adj.)", "happy (adj.)"}));
     });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(Keyword(), "Glad");
@@ -286,6 +288,34 @@ TEST_F(ThesaurusDialogTest, ANewDialogStartsWithoutASelectedWord)
     EXPECT_EQ(SelectedWord(), "");
 }
 
+TEST_F(ThesaurusDialogTest, OwnMeaningsComeFirstAndAnotherFormAnswersAnUnknownWord)
+{
+    // house's own categories before home (noun), which only contains it, and the
+    // first of them selected with its words.
+    keyword("house");
+    thes([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
+                  (std::vector<std::string>{"house (noun)", "house (verb)", "home (noun)"}));
+        EXPECT_EQ(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"building", "home", "house"}));
+    });
+    // A base form (WordNet's morphology) and the lower case answer words the
+    // thesauri do not file; the first line says which, and the first category is
+    // selected below it.
+    for (const char *word : {"houses", "HOUSES", "House"}) {
+        lookUp(word);
+        thes([word](HWND dialog) {
+            EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
+                      (std::vector<std::string>{std::string("(") + word + ": showing house)", "house (noun)",
+                                                "house (verb)", "home (noun)"}))
+                << word;
+            EXPECT_EQ(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0), 1) << word;
+            EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"building", "home", "house"})) << word;
+        });
+    }
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(ThesaurusDialogTest, AMissingFileGivesOneBoxAndTheOthersOpen)
 {
     mainFiles("mood.txt,missing.txt,house.txt");
@@ -293,7 +323,7 @@ TEST_F(ThesaurusDialogTest, AMissingFileGivesOneBoxAndTheOthersOpen)
     DebuggerCapture log;
     thes([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
-                  (std::vector<std::string>{"home (noun)", "house (noun)", "house (verb)"}));
+                  (std::vector<std::string>{"house (noun)", "house (verb)", "home (noun)"}));
     });
     lookUp("glad");
     thes([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_CATEGORIES).size(), 2u); });
@@ -469,7 +499,7 @@ TEST_F(ThesaurusDialogTest, FailingLookupsAreReportedAsInternalErrors)
     });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(boxTexts(),
-              (std::vector<std::string>{"Lexova_GetFirstSynonym failed", "Lexova_GetFirstCategory failed"}));
+              (std::vector<std::string>{"Lexova_GetFirstSynonym failed", "Lexova_FindForm failed"}));
     for (const auto &record : headless::MessageBoxes()) {
         EXPECT_EQ(record.caption, "Internal error");
         EXPECT_EQ(record.type, MB_OK | MB_ICONEXCLAMATION);
