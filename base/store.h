@@ -8,6 +8,21 @@
 //
 // Counts and codes are those of the library's C interface: a count >= 0 or a
 // negative LEXOVA_*_ERR code, logged by the store where it fails.
+//
+// Names and argument order, one rule for every store, the compressed file's index
+// and the scans behind them, so that a call reads the same whichever answers it:
+// - One name per operation: GetCategories, GetSynonyms, GetAntonym, GetSuggestions,
+//   AddWord, DelWord, SetAntonym, ReadCatNames, ReadCatWords, Save. A store has
+//   them as its methods (the interface below); a free function that does the same
+//   operation carries its module's prefix and the same name: CThes_GetCategories
+//   (the compressed file's scan), CThesIndex_GetCategories (its index).
+// - Object first: a function takes the object it works on first (the store or
+//   handle, the index, the tables, the list, the stream, the reader or writer, the
+//   compressor's state), then what it reads, then where its results go (a result
+//   list, a buffer and its size, a suggestion table and its counters), as a
+//   method does with its object implied.
+// - Log lines keep the names hosts have always seen: the compressed category
+//   lookup still logs as "CThes_FindKeyWord".
 #pragma once
 
 #include "base/alloc.h"
@@ -24,13 +39,13 @@ public:
 
     // Lookups. Each inserts into result (a list of 32-byte names) and returns how
     // many it found, or a negative code.
-    virtual int32_t FindCategories(const char *word, SortedList *result) = 0;
-    virtual int32_t FindSynonyms(const char *catName, SortedList *result) = 0;
+    virtual int32_t GetCategories(const char *word, SortedList *result) = 0;
+    virtual int32_t GetSynonyms(const char *catName, SortedList *result) = 0;
     // 1 and the antonym of catName in buf (size bytes), 0 when there is none, or a
     // negative code.
-    virtual int16_t FindAntonym(const char *catName, char *buf, int16_t size) = 0;
+    virtual int16_t GetAntonym(const char *catName, char *buf, int16_t size) = 0;
     // Offers every word of the thesaurus to table: 0 or a negative code.
-    virtual int16_t OfferSuggestions(const char *word, SuggestionTable *table) = 0;
+    virtual int16_t GetSuggestions(const char *word, SuggestionTable *table) = 0;
 
     // Editing and reading back, for thesauri that allow them. The engine asks
     // first and refuses with its own code and log line; a store that does not
@@ -42,8 +57,8 @@ public:
     virtual int16_t AddWord(const char *catName, const char *word) = 0;
     virtual int16_t DelWord(const char *catName, const char *word) = 0;
     virtual int16_t SetAntonym(const char *catName, const char *antonym) = 0;
-    virtual int32_t ReadCategoryNames(SortedList *result) = 0;
-    virtual int32_t ReadCategoryWords(const char *catName, SortedList *result) = 0;
+    virtual int32_t ReadCatNames(SortedList *result) = 0;
+    virtual int32_t ReadCatWords(const char *catName, SortedList *result) = 0;
     // Writes the edited thesaurus back to its file: 0 or a negative code.
     virtual int16_t Save() = 0;
 };
@@ -58,7 +73,7 @@ public:
     int16_t AddWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
     int16_t DelWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
     int16_t SetAntonym(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
-    int32_t ReadCategoryNames(SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
-    int32_t ReadCategoryWords(const char *, SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+    int32_t ReadCatNames(SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
+    int32_t ReadCatWords(const char *, SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
     int16_t Save() override { return LEXOVA_READ_ONLY_THES_ERR; }
 };

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <utility>
 
-uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream)
+uint16_t CThes_ReadBytes(FILE *stream, void *buffer, uint16_t count)
 {
     // A stream belongs to one handle, whose calls come one at a time under its
     // session's lock: the stream needs no locking of its own.

@@ -44,7 +44,7 @@ static_assert(sizeof(CThesTables) == CThesFirstRecordOffset - CThesHeaderSize);
 
 // Reads up to count bytes from the stream's position and complements each one
 // read. A result below count means end of file or a read error.
-uint16_t CThes_ReadBytes(void *buffer, uint16_t count, FILE *stream);
+uint16_t CThes_ReadBytes(FILE *stream, void *buffer, uint16_t count);
 
 // Undoes (or applies) the inversion of the stored bytes in place, eight at a time:
 // this runs over every byte a lookup or an index build reads.

@@ -215,7 +215,7 @@ const uint8_t *findWord(const CThesIndex *index, const char *keyword)
 
 } // namespace
 
-int32_t CThesIndex_FindKeyWord(const CThesIndex *index, const char *keyword, SortedList *result)
+int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result)
 {
     const uint8_t *entry = findWord(index, keyword); // none for a keyword over 31 bytes
     if (!entry)

@@ -55,12 +55,12 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle);
 void CThesIndex_Release(CThesIndex *index);
 
 // The index's answers, each exactly what the scan function of the same name
-// gives on the indexed file (CThes_FindKeyWord, CThes_GetSynonyms,
+// gives on the indexed file (CThes_GetCategories, CThes_GetSynonyms,
 // CThes_GetAntonym, CThes_GetSuggestions), including its log lines when a result
 // list cannot grow. The suggestion table must hold only offers scored for the same
 // word (as the engine's table, filled slot after slot, does): the index offers
 // each distinct word once, which is the same only then.
-int32_t CThesIndex_FindKeyWord(const CThesIndex *index, const char *keyword, SortedList *result);
+int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result);
 int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result);
 int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size);
 int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,

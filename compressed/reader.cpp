@@ -42,7 +42,7 @@ struct RecordWindow {
         start = 0;
         while (filled < windowSize) {
             uint16_t want = uint16_t(std::min<uint32_t>(windowSize - filled, 65535));
-            uint16_t got = CThes_ReadBytes(bytes + filled, want, stream);
+            uint16_t got = CThes_ReadBytes(stream, bytes + filled, want);
             filled += got;
             if (got < want)
                 break;
@@ -99,7 +99,7 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
                  {tables.extendedSuffix, sizeof tables.extendedSuffix}};
     for (const Part &part : parts) {
         errno = 0;
-        if (CThes_ReadBytes(part.to, part.size, opened->stream) != part.size) {
+        if (CThes_ReadBytes(opened->stream, part.to, part.size) != part.size) {
             DebugLog("CThes_Open: read error; errno=%ld", long(errno));
             return LEXOVA_FILE_READ_ERR;
         }
@@ -124,25 +124,25 @@ int16_t CThes_Close(CThesHandle *handle)
     return 0;
 }
 
-int32_t CThesHandle::FindCategories(const char *word, SortedList *result)
+int32_t CThesHandle::GetCategories(const char *word, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_FindKeyWord(current, word, result);
-    return CThes_FindKeyWord(word, result, this);
+        return CThesIndex_GetCategories(current, word, result);
+    return CThes_GetCategories(this, word, result);
 }
 
-int32_t CThesHandle::FindSynonyms(const char *catName, SortedList *result)
+int32_t CThesHandle::GetSynonyms(const char *catName, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
         return CThesIndex_GetSynonyms(current, catName, result);
-    return CThes_GetSynonyms(catName, result, this);
+    return CThes_GetSynonyms(this, catName, result);
 }
 
-int16_t CThesHandle::FindAntonym(const char *catName, char *buf, int16_t size)
+int16_t CThesHandle::GetAntonym(const char *catName, char *buf, int16_t size)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
         return CThesIndex_GetAntonym(current, catName, buf, size);
-    return CThes_GetAntonym(catName, buf, size, this);
+    return CThes_GetAntonym(this, catName, buf, size);
 }
 
 int CThes_Scan(CThesHandle *handle, CThesRecordStep step, void *context, CThesScanFailure *failure,
@@ -205,8 +205,7 @@ void CThes_LogScanFailure(const char *operation, const CThesScanFailure &failure
     }
 }
 
-int16_t CThes_WordInRecord(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
-                           const char *keyword)
+int16_t CThes_WordInRecord(CThesHandle *handle, const uint8_t *position, const uint8_t *end, const char *keyword)
 {
     while (position < end) {
         int order;
@@ -219,8 +218,7 @@ int16_t CThes_WordInRecord(const uint8_t *position, const uint8_t *end, CThesHan
     return 0;
 }
 
-const uint8_t *CThes_DecodeAllWords(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
-                                    SortedList *list)
+const uint8_t *CThes_DecodeAllWords(CThesHandle *handle, const uint8_t *position, const uint8_t *end, SortedList *list)
 {
     char word[32];
     while (position < end) {
@@ -248,7 +246,7 @@ struct FindContext {
 int findStep(CThesRecord *record, void *context)
 {
     FindContext *find = static_cast<FindContext *>(context);
-    if (!CThes_WordInRecord(record->words, record->end, find->handle, find->keyword))
+    if (!CThes_WordInRecord(find->handle, record->words, record->end, find->keyword))
         return 1;
     if (!SortedList_Insert(find->result, record->name)) {
         DebugLog("CThes_FindKeyWord: out of memory");
@@ -306,7 +304,7 @@ int antonymStep(CThesRecord *record, void *context)
 
 } // namespace
 
-int32_t CThes_FindKeyWord(const char *keyword, SortedList *result, CThesHandle *handle)
+int32_t CThes_GetCategories(CThesHandle *handle, const char *keyword, SortedList *result)
 {
     FindContext find = {keyword, result, handle, 0};
     if (!fitsName(keyword))
@@ -317,7 +315,7 @@ int32_t CThes_FindKeyWord(const char *keyword, SortedList *result, CThesHandle *
     return scanned < 0 ? scanned : find.count;
 }
 
-int32_t CThes_GetSynonyms(const char *catName, SortedList *result, CThesHandle *handle)
+int32_t CThes_GetSynonyms(CThesHandle *handle, const char *catName, SortedList *result)
 {
     SynonymContext synonyms = {catName, result, handle};
     if (!fitsName(catName))
@@ -329,7 +327,7 @@ int32_t CThes_GetSynonyms(const char *catName, SortedList *result, CThesHandle *
     return scanned < 0 ? scanned : SortedList_Count(result);
 }
 
-int16_t CThes_GetAntonym(const char *catName, char *buf, int16_t size, CThesHandle *handle)
+int16_t CThes_GetAntonym(CThesHandle *handle, const char *catName, char *buf, int16_t size)
 {
     if (!buf || size < 1)
         return 0;

@@ -30,10 +30,10 @@ struct CThesHandle final : ReadOnlyStore {
 
     ~CThesHandle() override;
 
-    int32_t FindCategories(const char *word, SortedList *result) override;
-    int32_t FindSynonyms(const char *catName, SortedList *result) override;
-    int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
-    int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
+    int32_t GetCategories(const char *word, SortedList *result) override;
+    int32_t GetSynonyms(const char *catName, SortedList *result) override;
+    int16_t GetAntonym(const char *catName, char *buf, int16_t size) override;
+    int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
 };
 
 // Opens the compressed thesaurus at path: 0 and *handle, or -2, -10, -13, -14
@@ -42,24 +42,22 @@ int16_t CThes_Open(const char *path, CThesHandle **handle);
 
 // Inserts into result (32-byte names) the name of every category holding
 // keyword: the number of such categories, or -2 / -13.
-int32_t CThes_FindKeyWord(const char *keyword, SortedList *result, CThesHandle *handle);
+int32_t CThes_GetCategories(CThesHandle *handle, const char *keyword, SortedList *result);
 
 // Inserts the words of category catName into result (32-byte words): result's
 // count after the call, or -2 / -13.
-int32_t CThes_GetSynonyms(const char *catName, SortedList *result, CThesHandle *handle);
+int32_t CThes_GetSynonyms(CThesHandle *handle, const char *catName, SortedList *result);
 
 // 1 and the antonym of catName in buf (cut to size - 1) when the category is
 // found with a non-empty antonym; 0 otherwise (buf then unspecified); or -2 / -13.
-int16_t CThes_GetAntonym(const char *catName, char *buf, int16_t size, CThesHandle *handle);
+int16_t CThes_GetAntonym(CThesHandle *handle, const char *catName, char *buf, int16_t size);
 
 // 1 when keyword is among the encoded words from position up to end, else 0.
-int16_t CThes_WordInRecord(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
-                           const char *keyword);
+int16_t CThes_WordInRecord(CThesHandle *handle, const uint8_t *position, const uint8_t *end, const char *keyword);
 
 // Decodes every word from position up to end into list (a failed insertion leaves
 // that word out); returns the position reached.
-const uint8_t *CThes_DecodeAllWords(const uint8_t *position, const uint8_t *end, CThesHandle *handle,
-                                    SortedList *list);
+const uint8_t *CThes_DecodeAllWords(CThesHandle *handle, const uint8_t *position, const uint8_t *end, SortedList *list);
 
 // Closes the stream and releases the handle (nullptr is ignored): 0.
 int16_t CThes_Close(CThesHandle *handle);

@@ -27,7 +27,7 @@ int suggestionStep(CThesRecord *record, void *context)
 {
     SuggestionContext *scan = static_cast<SuggestionContext *>(context);
     SortedList_Clear(scan->words);
-    CThes_DecodeAllWords(record->words, record->end, scan->handle, scan->words);
+    CThes_DecodeAllWords(scan->handle, record->words, record->end, scan->words);
     char candidate[NameRecordSize];
     for (int more = SortedList_First(scan->words, candidate); more; more = SortedList_Next(scan->words, candidate))
         Sugg_Offer(candidate, Sugg_Score(scan->word, candidate), scan->table, scan->capacity, scan->count,
@@ -37,8 +37,8 @@ int suggestionStep(CThesRecord *record, void *context)
 
 } // namespace
 
-int16_t CThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
-                             uint16_t *lowest, CThesHandle *handle)
+int16_t CThes_GetSuggestions(CThesHandle *handle, const char *word, Suggestion *table, uint16_t capacity,
+                             uint16_t *count, uint16_t *lowest)
 {
     // The temporary list is made before the scan's record window here; both exist
     // for the whole scan and both go on every exit.
@@ -54,10 +54,10 @@ int16_t CThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capac
     return int16_t(scanned < 0 ? scanned : 0);
 }
 
-int16_t CThesHandle::OfferSuggestions(const char *word, SuggestionTable *table)
+int16_t CThesHandle::GetSuggestions(const char *word, SuggestionTable *table)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
         return CThesIndex_GetSuggestions(current, word, table->entries, table->capacity, &table->count,
                                          &table->lowest);
-    return CThes_GetSuggestions(word, table->entries, table->capacity, &table->count, &table->lowest, this);
+    return CThes_GetSuggestions(this, word, table->entries, table->capacity, &table->count, &table->lowest);
 }

@@ -8,5 +8,5 @@
 
 // Offers every word of every record of the compressed thesaurus: 0, or -2 / -13
 // (logged); what was accepted before a failure stays.
-int16_t CThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
-                             uint16_t *lowest, CThesHandle *handle);
+int16_t CThes_GetSuggestions(CThesHandle *handle, const char *word, Suggestion *table, uint16_t capacity,
+                             uint16_t *count, uint16_t *lowest);

@@ -177,12 +177,12 @@ bool writeLength(FILE *output, uint32_t length)
 {
     uint8_t bytes[4];
     CThes_PutU32(bytes, length);
-    return ThesSq_WriteBytes(bytes, 4, output) == 4;
+    return ThesSq_WriteBytes(output, bytes, 4) == 4;
 }
 
 } // namespace
 
-uint16_t ThesSq_WriteBytes(const void *buffer, uint16_t count, FILE *stream)
+uint16_t ThesSq_WriteBytes(FILE *stream, const void *buffer, uint16_t count)
 {
     const uint8_t *bytes = static_cast<const uint8_t *>(buffer);
     uint16_t written = 0;
@@ -335,13 +335,13 @@ int16_t ThesSq_Init(ThesSqState *state, const char *outPath, const char *prefixP
     CThes_PutU32(header + CThesVersionOffset, CThesVersion);
     const CThesTables &tables = state->tables;
     bool written = std::fwrite(header, 1, sizeof header, output) == sizeof header &&
-                   ThesSq_WriteBytes(tables.primaryPrefix, sizeof tables.primaryPrefix, output) ==
+                   ThesSq_WriteBytes(output, tables.primaryPrefix, sizeof tables.primaryPrefix) ==
                        sizeof tables.primaryPrefix &&
-                   ThesSq_WriteBytes(tables.extendedPrefix, sizeof tables.extendedPrefix, output) ==
+                   ThesSq_WriteBytes(output, tables.extendedPrefix, sizeof tables.extendedPrefix) ==
                        sizeof tables.extendedPrefix &&
-                   ThesSq_WriteBytes(tables.primarySuffix, sizeof tables.primarySuffix, output) ==
+                   ThesSq_WriteBytes(output, tables.primarySuffix, sizeof tables.primarySuffix) ==
                        sizeof tables.primarySuffix &&
-                   ThesSq_WriteBytes(tables.extendedSuffix, sizeof tables.extendedSuffix, output) ==
+                   ThesSq_WriteBytes(output, tables.extendedSuffix, sizeof tables.extendedSuffix) ==
                        sizeof tables.extendedSuffix;
     if (!written) {
         DebugLog("ThesSq_Init: write error; errno=%ld", long(errno));
@@ -421,14 +421,14 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
             bodyLength += uint32_t(ThesSq_EncodeWord(state, word, encoded, sizeof encoded));
         }
         bool written = writeLength(output, bodyLength) &&
-                       ThesSq_WriteBytes(category.name, nameBytes, output) == nameBytes &&
-                       ThesSq_WriteBytes(category.antonym, antonymBytes, output) == antonymBytes;
+                       ThesSq_WriteBytes(output, category.name, nameBytes) == nameBytes &&
+                       ThesSq_WriteBytes(output, category.antonym, antonymBytes) == antonymBytes;
         for (int more = SortedList_First(category.words, word); more && written;
              more = SortedList_Next(category.words, word)) {
             uint8_t encoded[ThesSqMaxEncodedWord];
             int length = ThesSq_EncodeWord(state, word, encoded, sizeof encoded);
             CopyToBuffer(wordBuf, wordSize, word);
-            written = ThesSq_WriteBytes(encoded, uint16_t(length), output) == length;
+            written = ThesSq_WriteBytes(output, encoded, uint16_t(length)) == length;
         }
         if (!written) {
             DebugLog("ThesSq_File: write error; errno=%ld", long(errno));

@@ -69,4 +69,4 @@ int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, 
 
 // Writes count bytes inverted, one at a time, stopping at the first that fails:
 // the number written.
-uint16_t ThesSq_WriteBytes(const void *buffer, uint16_t count, FILE *stream);
+uint16_t ThesSq_WriteBytes(FILE *stream, const void *buffer, uint16_t count);

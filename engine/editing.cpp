@@ -56,8 +56,8 @@ int16_t readFirst(const char *operation, int16_t sid, int16_t thesId, SortedList
         DebugLog("%s: out of memory", operation);
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    int32_t found = catName ? slot->store->ReadCategoryWords(catName, session->*list)
-                            : slot->store->ReadCategoryNames(session->*list);
+    int32_t found = catName ? slot->store->ReadCatWords(catName, session->*list)
+                            : slot->store->ReadCatNames(session->*list);
     if (found < 0)
         return int16_t(found);
     return Session_HandOut(session->*list, buf, len, true);

@@ -42,7 +42,7 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
         DebugLog("Lexova_GetFirstCategory: invalid word: (null)");
         return LEXOVA_BAD_WORD_ERR;
     }
-    return getFirst(session, &session->catList, &ThesStore::FindCategories, word, buf, len,
+    return getFirst(session, &session->catList, &ThesStore::GetCategories, word, buf, len,
                     "Lexova_GetFirstCategory");
 }
 
@@ -62,7 +62,7 @@ extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char
         DebugLog("Lexova_GetFirstSynonym: invalid cat name: (null)");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    return getFirst(session, &session->synList, &ThesStore::FindSynonyms, catName, buf, len,
+    return getFirst(session, &session->synList, &ThesStore::GetSynonyms, catName, buf, len,
                     "Lexova_GetFirstSynonym");
 }
 
@@ -85,7 +85,7 @@ extern "C" int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, c
     for (const ThesSlot &slot : session->thes) {
         if (!slot.store)
             continue;
-        int16_t found = slot.store->FindAntonym(catName, buf, len);
+        int16_t found = slot.store->GetAntonym(catName, buf, len);
         if (found != 0)
             return found;
     }

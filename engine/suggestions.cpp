@@ -23,7 +23,7 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
     for (const ThesSlot &slot : session->thes) {
         if (!slot.store)
             continue;
-        int16_t result = slot.store->OfferSuggestions(word, &table);
+        int16_t result = slot.store->GetSuggestions(word, &table);
         if (result < 0)
             return result;
     }

@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char small[5];
     std::vector<std::string> probes = {"a", "happy", ""};
     for (const std::string &name : collected.names) {
-        CThes_GetSynonyms(name.c_str(), words, handle);
-        CThes_GetAntonym(name.c_str(), antonym, sizeof antonym, handle);
-        CThes_GetAntonym(name.c_str(), small, sizeof small, handle);
+        CThes_GetSynonyms(handle, name.c_str(), words);
+        CThes_GetAntonym(handle, name.c_str(), antonym, sizeof antonym);
+        CThes_GetAntonym(handle, name.c_str(), small, sizeof small);
     }
     for (const std::string &name : collected.antonyms)
-        CThes_GetAntonym(name.c_str(), antonym, sizeof antonym, handle);
+        CThes_GetAntonym(handle, name.c_str(), antonym, sizeof antonym);
     // Every word a category gave must be found again by the keyword lookup.
     char word[NameRecordSize];
     int probed = 0;
@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
          more = SortedList_Next(words, word), ++probed)
         probes.emplace_back(word);
     for (const std::string &probe : probes)
-        CThes_FindKeyWord(probe.c_str(), categories, handle);
+        CThes_GetCategories(handle, probe.c_str(), categories);
 
     Suggestion table[16] = {};
     uint16_t count = 0, lowest = 0;
-    CThes_GetSuggestions("happy", table, 16, &count, &lowest, handle);
+    CThes_GetSuggestions(handle, "happy", table, 16, &count, &lowest);
 
     SortedList_Free(words);
     SortedList_Free(categories);

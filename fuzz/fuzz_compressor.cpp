@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (CThes_Open(output.c_str(), &handle) != 0)
         std::abort();
     SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
-    CThes_FindKeyWord("happy", list, handle);
+    CThes_GetCategories(handle, "happy", list);
     Suggestion table[16] = {};
     uint16_t count = 0, lowest = 0;
-    CThes_GetSuggestions("happy", table, 16, &count, &lowest, handle);
+    CThes_GetSuggestions(handle, "happy", table, 16, &count, &lowest);
     SortedList_Free(list);
 
     // Every word the compressor took decodes to itself: each category reads back
@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TThes *source = nullptr;
     if (TThes_Open(text.c_str(), &source) == 0) {
         SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
-        TThes_ReadCatNames(names, source);
+        source->ReadCatNames(names);
         char name[NameRecordSize];
         for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
             SortedList *written = SortedList_Create(NameRecordSize, CompareByName);
             SortedList *read = SortedList_Create(NameRecordSize, CompareByName);
-            TThes_GetSynonyms(name, written, source);
-            CThes_GetSynonyms(name, read, handle);
+            source->GetSynonyms(name, written);
+            CThes_GetSynonyms(handle, name, read);
             if (SortedList_Count(written) != SortedList_Count(read))
                 std::abort();
             for (uint16_t at = 0; at < SortedList_Count(read); ++at)

@@ -19,15 +19,15 @@ std::vector<std::string> contents(TThes *thes)
 {
     std::vector<std::string> all;
     SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
-    if (!names || TThes_ReadCatNames(names, thes) < 0)
+    if (!names || thes->ReadCatNames(names) < 0)
         std::abort();
     char name[NameRecordSize];
     for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
         char antonym[NameRecordSize] = "";
-        TThes_GetAntonym(name, antonym, sizeof antonym, thes);
+        thes->GetAntonym(name, antonym, sizeof antonym);
         all.push_back(std::string(":") + name + "/" + antonym);
         SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
-        if (!words || TThes_GetSynonyms(name, words, thes) < 0)
+        if (!words || thes->GetSynonyms(name, words) < 0)
             std::abort();
         char word[NameRecordSize];
         for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
@@ -54,22 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SortedList *found = SortedList_Create(NameRecordSize, CompareByName);
     for (size_t at = 0; at < before.size() && at < 32; ++at)
         if (before[at][0] != ':')
-            TThes_GetCategories(before[at].c_str(), found, thes);
+            thes->GetCategories(before[at].c_str(), found);
     Suggestion table[16] = {};
-    uint16_t count = 0, lowest = 0;
-    TThes_GetSuggestions("happy", table, 16, &count, &lowest, thes);
+    SuggestionTable offers = {table, 16, 0, 0};
+    thes->GetSuggestions("happy", &offers);
     SortedList_Free(found);
 
     if (thes->ReadOnlyReason()) {
         // What the reading left out is never saved over: the save is refused and
         // the file keeps every byte.
-        if (TThes_Save(thes) != LEXOVA_READ_ONLY_THES_ERR || fuzzing::ReadScratch(path) !=
+        if (thes->Save() != LEXOVA_READ_ONLY_THES_ERR || fuzzing::ReadScratch(path) !=
                                                               std::string(reinterpret_cast<const char *>(data), size))
             std::abort();
     } else {
         // Saved and read back, the thesaurus holds the same text, and nothing of
         // it is left out the second time.
-        if (TThes_Save(thes) != 0)
+        if (thes->Save() != 0)
             std::abort();
         TThes *again = nullptr;
         if (TThes_Open(path.c_str(), &again) != 0 || again->ReadOnlyReason())
@@ -83,14 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!before.empty()) {
         char first[NameRecordSize];
         SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
-        TThes_ReadCatNames(names, thes);
+        thes->ReadCatNames(names);
         SortedList_First(names, first);
         SortedList_Free(names);
         std::string category = first;
-        TThes_AddWord(category.c_str(), "fuzzword", thes);
+        thes->AddWord(category.c_str(), "fuzzword");
         if (before.size() > 1 && before[1][0] != ':')
-            TThes_DelWord(category.c_str(), before[1].c_str(), thes);
-        TThes_SetAntonym(category.c_str(), "other.n", thes);
+            thes->DelWord(category.c_str(), before[1].c_str());
+        thes->SetAntonym(category.c_str(), "other.n");
     }
     TThes_Close(thes);
     return 0;

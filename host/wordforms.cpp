@@ -29,14 +29,14 @@ class SessionLookups : public FormLookups {
 
     int32_t Categories(const std::string &word, std::vector<std::string> &names) override
     {
-        int32_t r = Fill(&ThesStore::FindCategories, word);
+        int32_t r = Fill(&ThesStore::GetCategories, word);
         for (uint16_t i = 0; r >= 0 && i < SortedList_Count(list); ++i)
             names.push_back(SortedList_At(list, i));
         return r < 0 ? r : int32_t(names.size());
     }
     int32_t WordCount(const std::string &catName) override
     {
-        int32_t r = Fill(&ThesStore::FindSynonyms, catName);
+        int32_t r = Fill(&ThesStore::GetSynonyms, catName);
         return r < 0 ? r : int32_t(SortedList_Count(list));
     }
 

@@ -1,5 +1,5 @@
 // The text store: a text thesaurus read whole into memory by TThes_Open and written
-// back whole by TThes_Save. Lookups by category name are bisections of the ordered
+// back whole by TThes::Save. Lookups by category name are bisections of the ordered
 // category list; a word lookup searches the word list of every category.
 //
 // Each category is kept as a 68-byte record (name, antonym, the index of its word
@@ -93,7 +93,7 @@ int addCategory(TThes *thes, const char *name, const char *antonym, SortedList *
 }
 
 // Hands every word of catName over to result; the log line names operation.
-int32_t handOverWords(const char *catName, SortedList *result, TThes *thes, const char *operation)
+int32_t handOverWords(TThes *thes, const char *catName, SortedList *result, const char *operation)
 {
     StoredCategory *category = findCategory(thes, catName);
     if (!category)
@@ -111,7 +111,7 @@ int32_t handOverWords(const char *catName, SortedList *result, TThes *thes, cons
 }
 
 // Opens path's text and fills thes from it: 0 or a negative code (logged).
-int16_t readThesaurus(const char *path, TThes *thes)
+int16_t readThesaurus(TThes *thes, const char *path)
 {
     OwnedStream file(OpenRegularFile(path));
     if (!file) {
@@ -201,7 +201,7 @@ int16_t TThes_Open(const char *path, TThes **thes)
         DebugLog("TThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    int16_t result = readThesaurus(path, store.get());
+    int16_t result = readThesaurus(store.get(), path);
     if (result < 0)
         return result;
     *thes = store.release();
@@ -241,9 +241,9 @@ int16_t TThes_Create(const char *path, TThes **thes)
     return 0;
 }
 
-int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
+int16_t TThes::AddWord(const char *catName, const char *word)
 {
-    if (int16_t refused = refuseReadOnly(thes, "TThes_AddWord"))
+    if (int16_t refused = refuseReadOnly(this, "TThes_AddWord"))
         return refused;
     NameRecord name(catName);
     if (!IsValidCatName(name.text) || !fitsCategoryLine(name.text)) {
@@ -255,8 +255,8 @@ int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
         return LEXOVA_BAD_WORD_ERR;
     }
     NameRecord wordRecord(word);
-    if (StoredCategory *category = findCategory(thes, name.text)) {
-        if (!SortedList_Insert(wordsOf(thes, category), wordRecord.text)) {
+    if (StoredCategory *category = findCategory(this, name.text)) {
+        if (!SortedList_Insert(wordsOf(this, category), wordRecord.text)) {
             DebugLog("TThes_AddWord: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }
@@ -264,7 +264,7 @@ int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
     }
     // A new list has room for its first word, so the category is never left empty.
     SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
-    if (!words || !SortedList_Insert(words, wordRecord.text) || addCategory(thes, name.text, "", words) != 0) {
+    if (!words || !SortedList_Insert(words, wordRecord.text) || addCategory(this, name.text, "", words) != 0) {
         SortedList_Free(words);
         DebugLog("TThes_AddWord: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -272,34 +272,34 @@ int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes)
     return 0;
 }
 
-int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes)
+int16_t TThes::DelWord(const char *catName, const char *word)
 {
-    if (int16_t refused = refuseReadOnly(thes, "TThes_DelWord"))
+    if (int16_t refused = refuseReadOnly(this, "TThes_DelWord"))
         return refused;
     NameRecord name(catName);
-    StoredCategory *category = findCategory(thes, name.text);
+    StoredCategory *category = findCategory(this, name.text);
     if (!category) {
         DebugLog("TThes_DelWord: unknown category: %s", catName);
         return LEXOVA_UNKNOWN_CAT_ERR;
     }
-    SortedList *words = wordsOf(thes, category);
+    SortedList *words = wordsOf(this, category);
     if (SortedList_Delete(words, word) != 0) {
         DebugLog("TThes_DelWord: unknown word: %s", word);
         return LEXOVA_UNKNOWN_WORD_ERR;
     }
     if (SortedList_Count(words) == 0) {
-        thes->wordLists[category->wordSlot] = nullptr;
+        wordLists[category->wordSlot] = nullptr;
         SortedList_Free(words);
-        SortedList_Delete(thes->categories, name.text);
+        SortedList_Delete(categories, name.text);
     }
     return 0;
 }
 
-int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes)
+int16_t TThes::SetAntonym(const char *catName, const char *antonym)
 {
-    if (int16_t refused = refuseReadOnly(thes, "TThes_SetAntonym"))
+    if (int16_t refused = refuseReadOnly(this, "TThes_SetAntonym"))
         return refused;
-    StoredCategory *category = findCategory(thes, catName);
+    StoredCategory *category = findCategory(this, catName);
     if (!category) {
         DebugLog("TThes_SetAntonym: unknown category: %s", catName);
         return LEXOVA_UNKNOWN_CAT_ERR;
@@ -313,14 +313,14 @@ int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes)
     return 0;
 }
 
-int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes)
+int32_t TThes::GetCategories(const char *word, SortedList *result)
 {
-    SortedList *categories = thes->categories;
+    SortedList *categories = this->categories;
     int32_t found = 0;
     for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
         StoredCategory *category =
             reinterpret_cast<StoredCategory *>(SortedList_At(categories, index));
-        if (SortedList_Find(wordsOf(thes, category), word)) {
+        if (SortedList_Find(wordsOf(this, category), word)) {
             // A name left out would be a meaning lost without notice: fail instead.
             if (!SortedList_Insert(result, category->name)) {
                 DebugLog("TThes_GetCategories: out of memory");
@@ -332,28 +332,28 @@ int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes)
     return found;
 }
 
-int32_t TThes_GetSynonyms(const char *catName, SortedList *result, TThes *thes)
+int32_t TThes::GetSynonyms(const char *catName, SortedList *result)
 {
-    return handOverWords(catName, result, thes, "TThes_GetSynonyms");
+    return handOverWords(this, catName, result, "TThes_GetSynonyms");
 }
 
-int32_t TThes_ReadCatWords(const char *catName, SortedList *result, TThes *thes)
+int32_t TThes::ReadCatWords(const char *catName, SortedList *result)
 {
-    return handOverWords(catName, result, thes, "TThes_ReadCatWords");
+    return handOverWords(this, catName, result, "TThes_ReadCatWords");
 }
 
-int16_t TThes_GetAntonym(const char *catName, char *buf, int16_t size, TThes *thes)
+int16_t TThes::GetAntonym(const char *catName, char *buf, int16_t size)
 {
-    StoredCategory *category = findCategory(thes, catName);
+    StoredCategory *category = findCategory(this, catName);
     if (!category || !category->antonym[0])
         return 0;
     CopyToBuffer(buf, size, category->antonym);
     return 1;
 }
 
-int32_t TThes_ReadCatNames(SortedList *result, TThes *thes)
+int32_t TThes::ReadCatNames(SortedList *result)
 {
-    SortedList *categories = thes->categories;
+    SortedList *categories = this->categories;
     int32_t handed = 0;
     for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
         if (!SortedList_Insert(result, SortedList_At(categories, index))) {
@@ -365,18 +365,18 @@ int32_t TThes_ReadCatNames(SortedList *result, TThes *thes)
     return handed;
 }
 
-int16_t TThes_Save(TThes *thes)
+int16_t TThes::Save()
 {
-    if (int16_t refused = refuseReadOnly(thes, "TThes_Save"))
+    if (int16_t refused = refuseReadOnly(this, "TThes_Save"))
         return refused;
-    if (!thes->fileName[0]) {
+    if (!fileName[0]) {
         DebugLog("TThes_Save: no file name");
         return LEXOVA_FILE_OPEN_ERR;
     }
     FileReplacement replacement;
     FILE *file = nullptr;
-    ReplaceStep step = ReplaceFile_Begin(&replacement, thes->fileName, temporaryName, &thes->readIdentity, &file);
-    if (step == ReplaceDone && writeCategories(thes, file) != 0) {
+    ReplaceStep step = ReplaceFile_Begin(&replacement, fileName, temporaryName, &readIdentity, &file);
+    if (step == ReplaceDone && writeCategories(this, file) != 0) {
         ReplaceFile_Abandon(&replacement, file);
         step = ReplaceWriteFailed;
     } else if (step == ReplaceDone) {
@@ -385,7 +385,7 @@ int16_t TThes_Save(TThes *thes)
     }
     switch (step) {
     case ReplaceDone:
-        thes->readIdentity = replacement.written; // the file on disk is now this store's
+        readIdentity = replacement.written; // the file on disk is now this store's
         return 0;
     case ReplaceNoTemporary:
         DebugLog("TThes_Save: can't open %s; errno=%ld", replacement.temporaryPath, long(errno));
@@ -398,13 +398,13 @@ int16_t TThes_Save(TThes *thes)
                  replacement.targetPath, long(errno));
         return LEXOVA_FILE_WRITE_ERR;
     case ReplaceNotWritable:
-        DebugLog("TThes_Save: %s is not writable", thes->fileName);
+        DebugLog("TThes_Save: %s is not writable", fileName);
         return LEXOVA_FILE_WRITE_ERR;
     case ReplaceNotRegularFile:
-        DebugLog("TThes_Save: %s is not a regular file", thes->fileName);
+        DebugLog("TThes_Save: %s is not a regular file", fileName);
         return LEXOVA_FILE_WRITE_ERR;
     case ReplaceChangedSinceRead:
-        DebugLog("TThes_Save: %s changed since it was read", thes->fileName);
+        DebugLog("TThes_Save: %s changed since it was read", fileName);
         return LEXOVA_FILE_WRITE_ERR;
     }
     return LEXOVA_FILE_WRITE_ERR;
@@ -416,16 +416,16 @@ int16_t TThes_Close(TThes *thes)
     return 0;
 }
 
-int16_t TThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
-                             uint16_t *lowestScore, TThes *thes)
+int16_t TThes::GetSuggestions(const char *word, SuggestionTable *table)
 {
     StoredCategory category;
-    for (int more = SortedList_First(thes->categories, &category); more;
-         more = SortedList_Next(thes->categories, &category)) {
-        SortedList *words = wordsOf(thes, &category);
+    for (int more = SortedList_First(categories, &category); more;
+         more = SortedList_Next(categories, &category)) {
+        SortedList *words = wordsOf(this, &category);
         char candidate[NameRecordSize];
         for (int next = SortedList_First(words, candidate); next; next = SortedList_Next(words, candidate))
-            Sugg_Offer(candidate, Sugg_Score(word, candidate), table, capacity, count, lowestScore);
+            Sugg_Offer(candidate, Sugg_Score(word, candidate), table->entries, table->capacity, &table->count,
+                       &table->lowest);
     }
     return 0;
 }

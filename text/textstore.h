@@ -3,7 +3,7 @@
 // neither the compressed store nor sessions and the exports.
 //
 // The text store: one open text thesaurus held whole in memory. Lookups and edits
-// work on memory only; TThes_Save writes the file back through a temporary file
+// work on memory only; Save writes the file back through a temporary file
 // in the same folder that replaces the old file when it is complete.
 #pragma once
 
@@ -15,15 +15,14 @@
 
 #include <cstdint>
 
-// Every operation takes the store it works on as its last argument.
-
 // A text thesaurus holds at most this many categories (a category at most
 // MaxTextWords words, text/textformat.h).
 const int MaxTextCategories = 960;
 
 // An open text thesaurus. Its categories are kept by name; each category's words
 // are a list of their own, owned by the store. Made by TThes_Open or TThes_Create,
-// released by TThes_Close; as a ThesStore it answers through the TThes_ functions.
+// released by TThes_Close. Its operations are those of the store interface
+// (base/store.h); each logs under "TThes_<operation>".
 struct TThes final : ThesStore {
     char fileName[PATH_MAX] = "";       // the path opened or created with; "" when none
     FileIdentity readIdentity{};        // the file as read (or created, or last saved)
@@ -35,17 +34,51 @@ struct TThes final : ThesStore {
 
     ~TThes() override;
 
-    int32_t FindCategories(const char *word, SortedList *result) override;
-    int32_t FindSynonyms(const char *catName, SortedList *result) override;
-    int16_t FindAntonym(const char *catName, char *buf, int16_t size) override;
-    int16_t OfferSuggestions(const char *word, SuggestionTable *table) override;
+    // Inserts into result (32-byte names) the name of every category holding word:
+    // how many hold it, or LEXOVA_OUT_OF_MEMORY_ERR (logged) when a name could not
+    // be inserted (the names inserted so far stay).
+    int32_t GetCategories(const char *word, SortedList *result) override;
+    // Inserts every word of catName into result: how many, 0 for an unknown
+    // category, or LEXOVA_OUT_OF_MEMORY_ERR (logged; words inserted so far stay).
+    int32_t GetSynonyms(const char *catName, SortedList *result) override;
+    // Copies the antonym of catName into buf (size bytes, terminator included): 1,
+    // or 0 when the category is unknown or has no antonym.
+    int16_t GetAntonym(const char *catName, char *buf, int16_t size) override;
+    // Offers every word of every category, in list order, to table, scored against
+    // word: always 0.
+    int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
+
     const char *ReadOnlyReason() const override { return readOnlyReason[0] ? readOnlyReason : nullptr; }
     bool ListsCategories() const override { return true; }
+
+    // The three edits refuse a read-only store: LEXOVA_READ_ONLY_THES_ERR (-8),
+    // logged with the reason.
+
+    // Files word under catName (cut to 31 characters), creating the category: 0;
+    // LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
+    // hold; LEXOVA_OUT_OF_MEMORY_ERR (also past the bounds), the store then unchanged.
     int16_t AddWord(const char *catName, const char *word) override;
+    // Removes word from catName (cut to 31); an emptied category goes too: 0,
+    // LEXOVA_UNKNOWN_CAT_ERR (-17) or LEXOVA_UNKNOWN_WORD_ERR (-18).
     int16_t DelWord(const char *catName, const char *word) override;
+    // Sets the antonym of catName (matched exactly) to antonym cut to 31
+    // characters; "" removes it: 0, LEXOVA_UNKNOWN_CAT_ERR, or
+    // LEXOVA_BAD_CAT_NAME_ERR for an antonym a thesaurus file cannot hold.
     int16_t SetAntonym(const char *catName, const char *antonym) override;
-    int32_t ReadCategoryNames(SortedList *result) override;
-    int32_t ReadCategoryWords(const char *catName, SortedList *result) override;
+
+    // Inserts every category name into result: how many, or LEXOVA_OUT_OF_MEMORY_ERR.
+    int32_t ReadCatNames(SortedList *result) override;
+    // As GetSynonyms, for the word reader of the editing functions.
+    int32_t ReadCatWords(const char *catName, SortedList *result) override;
+
+    // Writes the store back to its file through a temporary "AALEXOVA.TMP.<random>"
+    // beside it (platform/replacefile.h): 0; LEXOVA_READ_ONLY_THES_ERR (-8, logged)
+    // for a read-only store; LEXOVA_FILE_OPEN_ERR (-10) when the temporary file
+    // cannot be made (or the store has no file name); LEXOVA_FILE_WRITE_ERR (-11)
+    // when writing, syncing or renaming fails, when the file is not writable, or
+    // when it is no longer the file that was read (another program changed or
+    // replaced it). On failure the thesaurus file is left as it was and no
+    // temporary remains.
     int16_t Save() override;
 };
 
@@ -63,85 +96,5 @@ int16_t TThes_Open(const char *path, TThes **thes);
 // (-6), LEXOVA_OUT_OF_MEMORY_ERR (-2), with *thes nullptr.
 int16_t TThes_Create(const char *path, TThes **thes);
 
-// The three edits below refuse a read-only store: LEXOVA_READ_ONLY_THES_ERR (-8),
-// logged with the reason.
-
-// Files word under catName (cut to 31 characters), creating the category: 0;
-// LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
-// hold; LEXOVA_OUT_OF_MEMORY_ERR (also past the bounds), the store then unchanged.
-int16_t TThes_AddWord(const char *catName, const char *word, TThes *thes);
-
-// Removes word from catName (cut to 31); an emptied category goes too: 0,
-// LEXOVA_UNKNOWN_CAT_ERR (-17) or LEXOVA_UNKNOWN_WORD_ERR (-18).
-int16_t TThes_DelWord(const char *catName, const char *word, TThes *thes);
-
-// Sets the antonym of catName (matched exactly) to antonym cut to 31 characters;
-// "" removes it: 0, LEXOVA_UNKNOWN_CAT_ERR, or LEXOVA_BAD_CAT_NAME_ERR for an
-// antonym a thesaurus file cannot hold.
-int16_t TThes_SetAntonym(const char *catName, const char *antonym, TThes *thes);
-
-// Inserts into result (32-byte names) the name of every category holding word:
-// how many hold it, or LEXOVA_OUT_OF_MEMORY_ERR (logged) when a name could not be
-// inserted (the names inserted so far stay).
-int32_t TThes_GetCategories(const char *word, SortedList *result, TThes *thes);
-
-// Inserts every word of catName into result: how many, 0 for an unknown
-// category, or LEXOVA_OUT_OF_MEMORY_ERR (logged; words inserted so far stay).
-int32_t TThes_GetSynonyms(const char *catName, SortedList *result, TThes *thes);
-
-// Copies the antonym of catName into buf (size bytes, terminator included): 1, or
-// 0 when the category is unknown or has no antonym.
-int16_t TThes_GetAntonym(const char *catName, char *buf, int16_t size, TThes *thes);
-
-// Inserts every category name into result: how many, or LEXOVA_OUT_OF_MEMORY_ERR.
-int32_t TThes_ReadCatNames(SortedList *result, TThes *thes);
-
-// As TThes_GetSynonyms, for the word reader of the editing functions.
-int32_t TThes_ReadCatWords(const char *catName, SortedList *result, TThes *thes);
-
-// Writes the store back to its file through a temporary "AALEXOVA.TMP.<random>"
-// beside it (platform/replacefile.h): 0; LEXOVA_READ_ONLY_THES_ERR (-8, logged) for
-// a read-only store; LEXOVA_FILE_OPEN_ERR (-10) when the temporary file cannot be
-// made (or the store has no file name); LEXOVA_FILE_WRITE_ERR (-11) when writing,
-// syncing or renaming fails, when the file is not writable, or when it is no longer
-// the file that was read (another program changed or replaced it). On failure the
-// thesaurus file is left as it was and no temporary remains.
-int16_t TThes_Save(TThes *thes);
-
 // Releases the store and everything it holds without writing; nullptr is ignored: 0.
 int16_t TThes_Close(TThes *thes);
-
-// Offers every word of every category, in list order, to the suggestion table
-// (capacity slots, *count in use, *lowestScore its low-water mark), scored against
-// word: always 0.
-int16_t TThes_GetSuggestions(const char *word, Suggestion *table, uint16_t capacity, uint16_t *count,
-                             uint16_t *lowestScore, TThes *thes);
-
-inline int32_t TThes::FindCategories(const char *word, SortedList *result)
-{
-    return TThes_GetCategories(word, result, this);
-}
-inline int32_t TThes::FindSynonyms(const char *catName, SortedList *result)
-{
-    return TThes_GetSynonyms(catName, result, this);
-}
-inline int16_t TThes::FindAntonym(const char *catName, char *buf, int16_t size)
-{
-    return TThes_GetAntonym(catName, buf, size, this);
-}
-inline int16_t TThes::OfferSuggestions(const char *word, SuggestionTable *table)
-{
-    return TThes_GetSuggestions(word, table->entries, table->capacity, &table->count, &table->lowest, this);
-}
-inline int16_t TThes::AddWord(const char *catName, const char *word) { return TThes_AddWord(catName, word, this); }
-inline int16_t TThes::DelWord(const char *catName, const char *word) { return TThes_DelWord(catName, word, this); }
-inline int16_t TThes::SetAntonym(const char *catName, const char *antonym)
-{
-    return TThes_SetAntonym(catName, antonym, this);
-}
-inline int32_t TThes::ReadCategoryNames(SortedList *result) { return TThes_ReadCatNames(result, this); }
-inline int32_t TThes::ReadCategoryWords(const char *catName, SortedList *result)
-{
-    return TThes_ReadCatWords(catName, result, this);
-}
-inline int16_t TThes::Save() { return TThes_Save(this); }

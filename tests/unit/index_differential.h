@@ -160,21 +160,22 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
         for (int state = 0; state < listStates; ++state) {
             if (state == listStates - 1 ? probed >= effort.fullListProbes : state >= effort.listStatesUsed)
                 continue;
-            Outcome indexed = listCall(state, [&](SortedList *list) { return handle->FindCategories(text, list); });
-            Outcome scanned = listCall(state, [&](SortedList *list) { return CThes_FindKeyWord(text, list, handle); });
+            Outcome indexed = listCall(state, [&](SortedList *list) { return handle->GetCategories(text, list); });
+            Outcome scanned =
+                listCall(state, [&](SortedList *list) { return CThes_GetCategories(handle, text, list); });
             if (!(indexed == scanned))
                 return differs("categories of", probe, indexed, scanned);
-            indexed = listCall(state, [&](SortedList *list) { return handle->FindSynonyms(text, list); });
-            scanned = listCall(state, [&](SortedList *list) { return CThes_GetSynonyms(text, list, handle); });
+            indexed = listCall(state, [&](SortedList *list) { return handle->GetSynonyms(text, list); });
+            scanned = listCall(state, [&](SortedList *list) { return CThes_GetSynonyms(handle, text, list); });
             if (!(indexed == scanned))
                 return differs("words of", probe, indexed, scanned);
         }
         const int16_t sizes[] = {32, 6, 1, 0};
         for (int16_t size : std::vector<int16_t>(sizes, sizes + effort.antonymSizes)) {
             Outcome indexed =
-                antonymCall(size, [&](char *buf, int16_t n) { return handle->FindAntonym(text, buf, n); });
+                antonymCall(size, [&](char *buf, int16_t n) { return handle->GetAntonym(text, buf, n); });
             Outcome scanned =
-                antonymCall(size, [&](char *buf, int16_t n) { return CThes_GetAntonym(text, buf, n, handle); });
+                antonymCall(size, [&](char *buf, int16_t n) { return CThes_GetAntonym(handle, text, buf, n); });
             if (!(indexed == scanned))
                 return differs("antonym of", probe, indexed, scanned);
         }
@@ -187,17 +188,17 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
                                   "ab.n", "bb", "aa", "zab", "\xC3\xA9"})
             Sugg_Offer(other, Sugg_Score(text, other), earlier.entries, MaxSuggestions, &earlier.count,
                        &earlier.lowest);
-        CThes_GetSuggestions(text, again.entries, MaxSuggestions, &again.count, &again.lowest, handle);
+        CThes_GetSuggestions(handle, text, again.entries, MaxSuggestions, &again.count, &again.lowest);
         for (const TableStart *start : {&empty, &earlier, &again}) {
             Outcome indexed = suggestionCall(*start, [&](TableStart &table) {
                 SuggestionTable offered = {table.entries, MaxSuggestions, table.count, table.lowest};
-                int16_t code = handle->OfferSuggestions(text, &offered);
+                int16_t code = handle->GetSuggestions(text, &offered);
                 table.count = offered.count;
                 table.lowest = offered.lowest;
                 return code;
             });
             Outcome scanned = suggestionCall(*start, [&](TableStart &table) {
-                return CThes_GetSuggestions(text, table.entries, MaxSuggestions, &table.count, &table.lowest, handle);
+                return CThes_GetSuggestions(handle, text, table.entries, MaxSuggestions, &table.count, &table.lowest);
             });
             if (!(indexed == scanned))
                 return differs("suggestions for", probe, indexed, scanned);
@@ -225,7 +226,7 @@ inline std::vector<std::string> Probes(CThesHandle *handle, size_t limit = 1000)
             if (record->hasAntonym)
                 into->texts.emplace_back(record->antonym);
             SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
-            CThes_DecodeAllWords(record->words, record->end, into->handle, words);
+            CThes_DecodeAllWords(into->handle, record->words, record->end, words);
             for (const std::string &word : items(words))
                 into->texts.push_back(word);
             SortedList_Free(words);

@@ -56,7 +56,7 @@ TEST(CompressedFormat, ReadBytesUndoesTheInversion)
     FILE *stream = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(stream);
     uint8_t buffer[8] = {};
-    EXPECT_EQ(CThes_ReadBytes(buffer, 8, stream), 6); // short: end of file
+    EXPECT_EQ(CThes_ReadBytes(stream, buffer, 8), 6); // short: end of file
     std::fclose(stream);
     EXPECT_EQ(Bytes(reinterpret_cast<char *>(buffer), 6), Bytes("\x00\x66\x6F\x6C\x64\x01", 6));
     // ... and that is "unfolding" under the example tables.

@@ -445,13 +445,13 @@ TEST_F(IndexTest, HandlesOnTheSameFileShareOneIndexUntilTheLastCloses)
     SortedList *list = SortedList_Create(NameRecordSize, CompareByName);
     for (int at = 0; at < 4; ++at) {
         handles.push_back(open(path));
-        handles.back()->FindCategories("ab", list);
+        handles.back()->GetCategories("ab", list);
     }
     EXPECT_EQ(CThesIndex_Count(), 1);
     for (CThesHandle *handle : handles)
         EXPECT_EQ(handle->index, handles[0]->index);
     CThesHandle *ofCopy = open(copy); // another file: an index of its own
-    ofCopy->FindSynonyms("ab.n", list);
+    ofCopy->GetSynonyms("ab.n", list);
     EXPECT_EQ(CThesIndex_Count(), 2);
     EXPECT_NE(ofCopy->index, handles[0]->index);
     CThes_Close(ofCopy);
@@ -505,14 +505,14 @@ void IndexTest::walkBuildFailures()
     CThesHandle *reference = open(path);
     CThesIndex_Allow(false);
     differential::Outcome expected =
-        differential::listCall(0, [&](SortedList *list) { return reference->FindCategories("ab", list); });
+        differential::listCall(0, [&](SortedList *list) { return reference->GetCategories("ab", list); });
     CThesIndex_Allow(true);
     differential::Outcome notIndexed = expected;
     notIndexed.log = "CThes_Index: " + path + " (" + std::to_string(Sandbox::read(path).size()) +
                      " bytes) not indexed: out of memory; its lookups scan the file\n";
     long points = 0, builds = 0;
     auto lookup = [&](CThesHandle *handle) {
-        return differential::listCall(0, [&](SortedList *list) { return handle->FindCategories("ab", list); });
+        return differential::listCall(0, [&](SortedList *list) { return handle->GetCategories("ab", list); });
     };
     for (long n = 1;; ++n) {
         ASSERT_LT(n, 1000);
@@ -520,7 +520,7 @@ void IndexTest::walkBuildFailures()
         bool fired = false;
         differential::Outcome outcome = differential::listCall(0, [&](SortedList *list) {
             Lexova_FailAllocationAfter(n);
-            int32_t code = handle->FindCategories("ab", list);
+            int32_t code = handle->GetCategories("ab", list);
             fired = Lexova_InjectedFailureFired();
             Lexova_FailAllocationAfter(0);
             return code;
@@ -566,7 +566,7 @@ TEST_F(IndexTest, AResultListThatCannotGrowFailsAsInTheScan)
                                                                                fixture::record("b.n", "", words)));
     CThesHandle *handle = open(path);
     SortedList *warm = SortedList_Create(NameRecordSize, CompareByName);
-    handle->FindCategories("apple", warm); // builds the index
+    handle->GetCategories("apple", warm); // builds the index
     SortedList_Free(warm);
     ASSERT_NE(handle->index, nullptr);
     auto failingGrowth = [](long failAfter, auto lookup) {
@@ -578,14 +578,14 @@ TEST_F(IndexTest, AResultListThatCannotGrowFailsAsInTheScan)
         });
     };
     differential::Outcome indexed =
-        failingGrowth(1, [&](SortedList *list) { return handle->FindCategories("apple", list); });
+        failingGrowth(1, [&](SortedList *list) { return handle->GetCategories("apple", list); });
     differential::Outcome scanned =
-        failingGrowth(2, [&](SortedList *list) { return CThes_FindKeyWord("apple", list, handle); });
+        failingGrowth(2, [&](SortedList *list) { return CThes_GetCategories(handle, "apple", list); });
     EXPECT_EQ(indexed, scanned);
     EXPECT_EQ(indexed.code, LEXOVA_OUT_OF_MEMORY_ERR);
     EXPECT_EQ(indexed.log, "CThes_FindKeyWord: out of memory\n");
-    indexed = failingGrowth(1, [&](SortedList *list) { return handle->FindSynonyms("b.n", list); });
-    scanned = failingGrowth(2, [&](SortedList *list) { return CThes_GetSynonyms("b.n", list, handle); });
+    indexed = failingGrowth(1, [&](SortedList *list) { return handle->GetSynonyms("b.n", list); });
+    scanned = failingGrowth(2, [&](SortedList *list) { return CThes_GetSynonyms(handle, "b.n", list); });
     EXPECT_EQ(indexed, scanned);
     EXPECT_EQ(indexed.log, "CThes_GetSynonyms: out of memory\n");
     CThes_Close(handle);

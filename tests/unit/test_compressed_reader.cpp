@@ -112,25 +112,25 @@ TEST_F(ReaderTest, EmptyThesaurusFindsNothing)
 {
     open("");
     OwnedList result = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("glad", result.get(), handle), 0);
+    EXPECT_EQ(CThes_GetCategories(handle, "glad", result.get()), 0);
     insertName(result.get(), "before");
-    EXPECT_EQ(CThes_GetSynonyms("glad.adj", result.get(), handle), 1); // the prior count
+    EXPECT_EQ(CThes_GetSynonyms(handle, "glad.adj", result.get()), 1); // the prior count
     char antonym[32];
-    EXPECT_EQ(CThes_GetAntonym("glad.adj", antonym, sizeof antonym, handle), 0);
+    EXPECT_EQ(CThes_GetAntonym(handle, "glad.adj", antonym, sizeof antonym), 0);
 }
 
 TEST_F(ReaderTest, CategoriesOfAWord)
 {
     open(happyHouse());
     OwnedList result = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("happy", result.get(), handle), 3);
+    EXPECT_EQ(CThes_GetCategories(handle, "happy", result.get()), 3);
     EXPECT_EQ(NamesIn(result.get()), (std::vector<std::string>{"glad.adj", "happy.adj", "house.n"}));
     OwnedList decoded = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("unfolding", decoded.get(), handle), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "unfolding", decoded.get()), 1);
     OwnedList none = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("Happy", none.get(), handle), 0); // case-sensitive
-    EXPECT_EQ(CThes_FindKeyWord("hap", none.get(), handle), 0);
-    EXPECT_EQ(CThes_FindKeyWord(std::string(40, 'a').c_str(), none.get(), handle), 0);
+    EXPECT_EQ(CThes_GetCategories(handle, "Happy", none.get()), 0); // case-sensitive
+    EXPECT_EQ(CThes_GetCategories(handle, "hap", none.get()), 0);
+    EXPECT_EQ(CThes_GetCategories(handle, std::string(40, 'a').c_str(), none.get()), 0);
     EXPECT_EQ(none->count, 0);
 }
 
@@ -138,23 +138,23 @@ TEST_F(ReaderTest, WordsOfACategoryAndAntonyms)
 {
     open(happyHouse());
     OwnedList result = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("happy.adj", result.get(), handle), 3);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "happy.adj", result.get()), 3);
     EXPECT_EQ(NamesIn(result.get()), (std::vector<std::string>{"glad", "happy", "unfolding"}));
     OwnedList zero = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("zero.n", zero.get(), handle), 0);
-    EXPECT_EQ(CThes_GetSynonyms("absent.n", zero.get(), handle), 0);
-    EXPECT_EQ(CThes_GetSynonyms("zzz.n", zero.get(), handle), 0);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "zero.n", zero.get()), 0);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "absent.n", zero.get()), 0);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "zzz.n", zero.get()), 0);
 
     char antonym[32];
-    EXPECT_EQ(CThes_GetAntonym("glad.adj", antonym, sizeof antonym, handle), 1);
+    EXPECT_EQ(CThes_GetAntonym(handle, "glad.adj", antonym, sizeof antonym), 1);
     EXPECT_STREQ(antonym, "sad.adj");
     char small[4];
-    EXPECT_EQ(CThes_GetAntonym("glad.adj", small, sizeof small, handle), 1);
+    EXPECT_EQ(CThes_GetAntonym(handle, "glad.adj", small, sizeof small), 1);
     EXPECT_STREQ(small, "sad");
     char one[1];
-    EXPECT_EQ(CThes_GetAntonym("glad.adj", one, sizeof one, handle), 1); // found, cut to nothing
-    EXPECT_EQ(CThes_GetAntonym("happy.adj", antonym, sizeof antonym, handle), 0);
-    EXPECT_EQ(CThes_GetAntonym("absent.adj", antonym, sizeof antonym, handle), 0);
+    EXPECT_EQ(CThes_GetAntonym(handle, "glad.adj", one, sizeof one), 1); // found, cut to nothing
+    EXPECT_EQ(CThes_GetAntonym(handle, "happy.adj", antonym, sizeof antonym), 0);
+    EXPECT_EQ(CThes_GetAntonym(handle, "absent.adj", antonym, sizeof antonym), 0);
 }
 
 TEST_F(ReaderTest, SortedScansEndAtTheirPlace)
@@ -164,19 +164,19 @@ TEST_F(ReaderTest, SortedScansEndAtTheirPlace)
     std::string bad = fixture::le32(70000);
     open(record("a.n", "z.n", {literal("apple")}) + record("b.n", "", {literal("bee")}) + bad);
     OwnedList result = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.get(), handle), 1);
-    EXPECT_EQ(CThes_GetSynonyms("ab.n", result.get(), handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "a.n", result.get()), 1);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "ab.n", result.get()), 1);
     char antonym[32];
-    EXPECT_EQ(CThes_GetAntonym("a.n", antonym, sizeof antonym, handle), 1);
-    EXPECT_EQ(CThes_GetAntonym("ab.n", antonym, sizeof antonym, handle), 0);
+    EXPECT_EQ(CThes_GetAntonym(handle, "a.n", antonym, sizeof antonym), 1);
+    EXPECT_EQ(CThes_GetAntonym(handle, "ab.n", antonym, sizeof antonym), 0);
     DebuggerCapture capture;
     OwnedList found = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("apple", found.get(), handle), -2);
+    EXPECT_EQ(CThes_GetCategories(handle, "apple", found.get()), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: catLen 70000 > 65535")) << capture.text();
     EXPECT_EQ(found->count, 1); // what was found before the failure stays
-    EXPECT_EQ(CThes_GetSynonyms("c.n", result.get(), handle), -2);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "c.n", result.get()), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetSynonyms: catLen 70000 > 65535"));
-    EXPECT_EQ(CThes_GetAntonym("c.n", antonym, sizeof antonym, handle), -2);
+    EXPECT_EQ(CThes_GetAntonym(handle, "c.n", antonym, sizeof antonym), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: out of memory"));
 }
 
@@ -184,11 +184,11 @@ TEST_F(ReaderTest, OutOfOrderFileAnswersIncompletely)
 {
     open(record("b.n", "", {literal("same")}) + record("a.n", "c.n", {literal("same")}));
     OwnedList result = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.get(), handle), 0); // "b.n" ends the scan first
+    EXPECT_EQ(CThes_GetSynonyms(handle, "a.n", result.get()), 0); // "b.n" ends the scan first
     char antonym[32];
-    EXPECT_EQ(CThes_GetAntonym("a.n", antonym, sizeof antonym, handle), 0);
+    EXPECT_EQ(CThes_GetAntonym(handle, "a.n", antonym, sizeof antonym), 0);
     OwnedList found = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("same", found.get(), handle), 2);
+    EXPECT_EQ(CThes_GetCategories(handle, "same", found.get()), 2);
 }
 
 TEST_F(ReaderTest, BodyLengthLimit)
@@ -213,9 +213,9 @@ TEST_F(ReaderTest, BodyLengthLimit)
     ASSERT_EQ(limit.size(), 65539u);
     open(limit + record("c.n", "", {literal("cat")}));
     OwnedList found = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("cat", found.get(), handle), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "cat", found.get()), 1);
     OwnedList big = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("big.n", big.get(), handle), 3);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "big.n", big.get()), 3);
     // "yyy" is the last word of the body.
     EXPECT_EQ(NamesIn(big.get()), (std::vector<std::string>{"big", "yyy", "zz" + std::string(27, 'z')}));
     CThes_Close(handle);
@@ -225,7 +225,7 @@ TEST_F(ReaderTest, BodyLengthLimit)
     open(past);
     DebuggerCapture capture;
     OwnedList none = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("cat", none.get(), handle), -2);
+    EXPECT_EQ(CThes_GetCategories(handle, "cat", none.get()), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: catLen 65536 > 65535")) << capture.text();
 }
 
@@ -237,25 +237,25 @@ TEST_F(ReaderTest, CutFiles)
     open(good + second.substr(0, second.size() - 3));
     DebuggerCapture capture;
     OwnedList found = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("apple", found.get(), handle), -13);
+    EXPECT_EQ(CThes_GetCategories(handle, "apple", found.get()), -13);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: read error; errno=0")) << capture.text();
     EXPECT_EQ(found->count, 1);
     capture.clear();
     OwnedList synonyms = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("b.n", synonyms.get(), handle), -13);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "b.n", synonyms.get()), -13);
     EXPECT_EQ(capture.text(), ""); // this lookup logs nothing for a cut body
     char antonym[32];
-    EXPECT_EQ(CThes_GetAntonym("b.n", antonym, sizeof antonym, handle), -13);
+    EXPECT_EQ(CThes_GetAntonym(handle, "b.n", antonym, sizeof antonym), -13);
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: file read error; errno=0"));
     // The handle stays usable: a lookup that ends before the cut still answers.
-    EXPECT_EQ(CThes_GetSynonyms("a.n", synonyms.get(), handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "a.n", synonyms.get()), 1);
     CThes_Close(handle);
     handle = nullptr;
 
     // Cut inside a 4-byte length: the records simply end there.
     open(good + second.substr(0, 2));
     OwnedList ended = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("apple", ended.get(), handle), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "apple", ended.get()), 1);
 }
 
 TEST_F(ReaderTest, ScanBufferOutOfMemory)
@@ -265,20 +265,20 @@ TEST_F(ReaderTest, ScanBufferOutOfMemory)
     DebuggerCapture capture;
     OwnedList result = NewNameList();
     Lexova_FailAllocationAfter(1); // the scan's record window
-    EXPECT_EQ(CThes_FindKeyWord("apple", result.get(), handle), -2);
+    EXPECT_EQ(CThes_GetCategories(handle, "apple", result.get()), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: out of memory"));
     Lexova_FailAllocationAfter(1);
-    EXPECT_EQ(CThes_GetSynonyms("big.n", result.get(), handle), -2);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "big.n", result.get()), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetSynonyms: out of memory"));
     Lexova_FailAllocationAfter(1);
     char antonym[32];
-    EXPECT_EQ(CThes_GetAntonym("a.n", antonym, sizeof antonym, handle), -2);
+    EXPECT_EQ(CThes_GetAntonym(handle, "a.n", antonym, sizeof antonym), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: out of memory"));
     // The window holds the longest record whole: no second allocation is needed.
     Lexova_FailAllocationAfter(2);
-    EXPECT_EQ(CThes_GetSynonyms("big.n", result.get(), handle), 1);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "big.n", result.get()), 1);
     Lexova_FailAllocationAfter(0);
-    EXPECT_EQ(CThes_GetSynonyms("a.n", result.get(), handle), 2);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "a.n", result.get()), 2);
 }
 
 TEST_F(ReaderTest, CategoryNameThatCannotBeAddedGivesOutOfMemory)
@@ -290,7 +290,7 @@ TEST_F(ReaderTest, CategoryNameThatCannotBeAddedGivesOutOfMemory)
     ASSERT_EQ(result->capacity, result->count);
     DebuggerCapture capture;
     Lexova_FailAllocationAfter(2); // the record buffer is made, the list cannot grow
-    EXPECT_EQ(CThes_FindKeyWord("apple", result.get(), handle), -2);
+    EXPECT_EQ(CThes_GetCategories(handle, "apple", result.get()), -2);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: out of memory")) << capture.text();
     EXPECT_EQ(result->count, 16);
 }
@@ -301,17 +301,17 @@ TEST_F(ReaderTest, WordInRecordStopsAtTheKeywordsPlace)
     std::string encoded = literal("bee") + literal("cat") + literal("dog");
     const uint8_t *start = reinterpret_cast<const uint8_t *>(encoded.data());
     const uint8_t *end = start + encoded.size();
-    EXPECT_EQ(CThes_WordInRecord(start, end, handle, "cat"), 1);
-    EXPECT_EQ(CThes_WordInRecord(start, end, handle, "dog"), 1);
-    EXPECT_EQ(CThes_WordInRecord(start, end, handle, "ant"), 0);
-    EXPECT_EQ(CThes_WordInRecord(start, end, handle, "eel"), 0);
+    EXPECT_EQ(CThes_WordInRecord(handle, start, end, "cat"), 1);
+    EXPECT_EQ(CThes_WordInRecord(handle, start, end, "dog"), 1);
+    EXPECT_EQ(CThes_WordInRecord(handle, start, end, "ant"), 0);
+    EXPECT_EQ(CThes_WordInRecord(handle, start, end, "eel"), 0);
     // Words are in order, so a keyword before the first word is never looked for
     // behind it.
     std::string unordered = literal("bee") + literal("ant");
     const uint8_t *from = reinterpret_cast<const uint8_t *>(unordered.data());
-    EXPECT_EQ(CThes_WordInRecord(from, from + unordered.size(), handle, "ant"), 0);
+    EXPECT_EQ(CThes_WordInRecord(handle, from, from + unordered.size(), "ant"), 0);
     OwnedList all = NewNameList();
-    EXPECT_EQ(CThes_DecodeAllWords(from, from + unordered.size(), handle, all.get()), from + unordered.size());
+    EXPECT_EQ(CThes_DecodeAllWords(handle, from, from + unordered.size(), all.get()), from + unordered.size());
     EXPECT_EQ(NamesIn(all.get()), (std::vector<std::string>{"ant", "bee"}));
 }
 
@@ -336,13 +336,13 @@ TEST_F(ReaderTest, DamagedRecordsNeverCrash)
         tables.primarySuffix[entry] = "rrrrrr";
     open(records);
     OwnedList result = NewNameList();
-    EXPECT_GE(CThes_FindKeyWord("pppppp", result.get(), handle), 0);
+    EXPECT_GE(CThes_GetCategories(handle, "pppppp", result.get()), 0);
     OwnedList synonyms = NewNameList();
-    EXPECT_GE(CThes_GetSynonyms("\xff", synonyms.get(), handle), 0);
+    EXPECT_GE(CThes_GetSynonyms(handle, "\xff", synonyms.get()), 0);
     for (const std::string &word : NamesIn(synonyms.get()))
         EXPECT_LE(word.size(), 31u);
     char antonym[32];
-    EXPECT_GE(CThes_GetAntonym("\xff", antonym, sizeof antonym, handle), 0);
+    EXPECT_GE(CThes_GetAntonym(handle, "\xff", antonym, sizeof antonym), 0);
 }
 
 } // namespace

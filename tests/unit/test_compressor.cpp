@@ -359,11 +359,11 @@ TEST_F(CompressorTest, SequenceAndOrderChecks)
     CThesHandle *handle = nullptr;
     ASSERT_EQ(CThes_Open(output.c_str(), &handle), 0);
     OwnedList list = NewNameList();
-    EXPECT_EQ(CThes_GetSynonyms("a.n", list.get(), handle), 0);
-    EXPECT_EQ(CThes_GetSynonyms("m.n", list.get(), handle), 1);
-    EXPECT_EQ(CThes_FindKeyWord("ant", list.get(), handle), 1);
-    EXPECT_EQ(CThes_FindKeyWord("bee", list.get(), handle), 1);
-    EXPECT_EQ(CThes_FindKeyWord("bird", list.get(), handle), 0); // its category was refused
+    EXPECT_EQ(CThes_GetSynonyms(handle, "a.n", list.get()), 0);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "m.n", list.get()), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "ant", list.get()), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "bee", list.get()), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "bird", list.get()), 0); // its category was refused
     CThes_Close(handle);
 }
 
@@ -385,7 +385,7 @@ TEST_F(CompressorTest, WordsTheFormatCannotHoldAreRefused)
     CThesHandle *handle = nullptr;
     ASSERT_EQ(CThes_Open(output.c_str(), &handle), 0);
     OwnedList list = NewNameList();
-    EXPECT_EQ(CThes_FindKeyWord("ant", list.get(), handle), 1);
+    EXPECT_EQ(CThes_GetCategories(handle, "ant", list.get()), 1);
     CThes_Close(handle);
 }
 
@@ -551,13 +551,13 @@ TEST_F(CompressorTest, WriteBytesInvertsAndStopsAtTheFirstFailure)
     std::string path = box.path("bytes");
     FILE *stream = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(stream);
-    EXPECT_EQ(ThesSq_WriteBytes("\x00\x01\xfe", 3, stream), 3);
+    EXPECT_EQ(ThesSq_WriteBytes(stream, "\x00\x01\xfe", 3), 3);
     std::fclose(stream);
     EXPECT_EQ(Sandbox::read(path), Bytes("\xff\xfe\x01", 3));
     FILE *full = std::fopen("/dev/full", "wb");
     ASSERT_TRUE(full);
     std::setvbuf(full, nullptr, _IONBF, 0);
-    EXPECT_EQ(ThesSq_WriteBytes("abc", 3, full), 0);
+    EXPECT_EQ(ThesSq_WriteBytes(full, "abc", 3), 0);
     std::fclose(full);
 }
 
@@ -652,12 +652,12 @@ void expectSameThesaurus(const std::string &path, const std::map<std::string, Ca
     std::map<std::string, std::set<std::string>> categoriesOfWord;
     for (const auto &[name, category] : expected) {
         OwnedList list = NewNameList();
-        EXPECT_EQ(CThes_GetSynonyms(name.c_str(), list.get(), handle), int32_t(category.words.size())) << name;
+        EXPECT_EQ(CThes_GetSynonyms(handle, name.c_str(), list.get()), int32_t(category.words.size())) << name;
         std::vector<std::string> listed = NamesIn(list.get());
         std::set<std::string> got(listed.begin(), listed.end());
         EXPECT_EQ(got, category.words) << name;
         char antonym[32] = "";
-        EXPECT_EQ(CThes_GetAntonym(name.c_str(), antonym, sizeof antonym, handle), category.antonym.empty() ? 0 : 1)
+        EXPECT_EQ(CThes_GetAntonym(handle, name.c_str(), antonym, sizeof antonym), category.antonym.empty() ? 0 : 1)
             << name;
         if (!category.antonym.empty()) {
             EXPECT_EQ(antonym, category.antonym) << name;
@@ -670,7 +670,7 @@ void expectSameThesaurus(const std::string &path, const std::map<std::string, Ca
         if (++checked > 60)
             break; // a sample of words is enough for the keyword scan
         OwnedList list = NewNameList();
-        EXPECT_EQ(CThes_FindKeyWord(word.c_str(), list.get(), handle), int32_t(names.size())) << word;
+        EXPECT_EQ(CThes_GetCategories(handle, word.c_str(), list.get()), int32_t(names.size())) << word;
         std::vector<std::string> listed = NamesIn(list.get());
         std::set<std::string> got(listed.begin(), listed.end());
         EXPECT_EQ(got, names) << word;

@@ -19,13 +19,13 @@ std::vector<std::string> contents(TThes *thes)
 {
     std::vector<std::string> all;
     OwnedList names = NewNameList();
-    EXPECT_GE(TThes_ReadCatNames(names.get(), thes), 0);
+    EXPECT_GE(thes->ReadCatNames(names.get()), 0);
     for (const std::string &name : NamesIn(names.get())) {
         char antonym[NameRecordSize] = "";
-        TThes_GetAntonym(name.c_str(), antonym, sizeof antonym, thes);
+        thes->GetAntonym(name.c_str(), antonym, sizeof antonym);
         all.push_back(":" + name + "/" + antonym);
         OwnedList words = NewNameList();
-        EXPECT_GE(TThes_GetSynonyms(name.c_str(), words.get(), thes), 0);
+        EXPECT_GE(thes->GetSynonyms(name.c_str(), words.get()), 0);
         for (const std::string &word : NamesIn(words.get()))
             all.push_back(word);
     }
@@ -54,7 +54,7 @@ TEST(FuzzedInputs, TextThesauriReadBackAsSaved)
             }
         }
         ASSERT_NE(thes->ReadOnlyReason(), nullptr); // a cut name, or a NUL byte before it
-        EXPECT_EQ(TThes_Save(thes), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(thes->Save(), LEXOVA_READ_ONLY_THES_ERR);
         TThes_Close(thes);
         EXPECT_EQ(Sandbox::read(path), original);
     }

@@ -57,8 +57,8 @@ TEST(StoreKinds, AReadOnlyKindRefusesEditsAndReadingBack)
     EXPECT_EQ(store->AddWord("glad.adj", "happy"), LEXOVA_READ_ONLY_THES_ERR);
     EXPECT_EQ(store->DelWord("glad.adj", "happy"), LEXOVA_READ_ONLY_THES_ERR);
     EXPECT_EQ(store->SetAntonym("glad.adj", "sad.adj"), LEXOVA_READ_ONLY_THES_ERR);
-    EXPECT_EQ(store->ReadCategoryNames(list.get()), LEXOVA_UNSUPPORTED_ACTION_ERR);
-    EXPECT_EQ(store->ReadCategoryWords("glad.adj", list.get()), LEXOVA_UNSUPPORTED_ACTION_ERR);
+    EXPECT_EQ(store->ReadCatNames(list.get()), LEXOVA_UNSUPPORTED_ACTION_ERR);
+    EXPECT_EQ(store->ReadCatWords("glad.adj", list.get()), LEXOVA_UNSUPPORTED_ACTION_ERR);
     EXPECT_EQ(store->Save(), LEXOVA_READ_ONLY_THES_ERR);
 }
 

@@ -80,15 +80,15 @@ Thesaurus readBack(const std::string &path)
     if (!thes)
         return thesaurus;
     SortedList *names = SortedList_Create(NameRecordSize, CompareByName);
-    TThes_ReadCatNames(names, thes);
+    thes->ReadCatNames(names);
     char name[NameRecordSize];
     for (int more = SortedList_First(names, name); more; more = SortedList_Next(names, name)) {
         Category &category = thesaurus[name];
         char antonym[NameRecordSize] = "";
-        if (TThes_GetAntonym(name, antonym, sizeof antonym, thes) == 1)
+        if (thes->GetAntonym(name, antonym, sizeof antonym) == 1)
             category.antonym = antonym;
         SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
-        TThes_GetSynonyms(name, words, thes);
+        thes->GetSynonyms(name, words);
         char word[NameRecordSize];
         for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
             category.words.insert(word);

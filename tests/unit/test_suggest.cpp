@@ -160,7 +160,7 @@ TEST_F(SuggestionScan, OffersEveryWordOnceInFileOrder)
     open(record("a.n", "", {literal("bat"), literal("cat")}) + record("b.n", "", {literal("cat"), literal("cot")}) +
          record("c.n", "", {literal("dog")}));
     Table table(16);
-    EXPECT_EQ(CThes_GetSuggestions("cat", table.slots, table.capacity, &table.count, &table.lowest, handle), 0);
+    EXPECT_EQ(CThes_GetSuggestions(handle, "cat", table.slots, table.capacity, &table.count, &table.lowest), 0);
     // cat 18; bat 13 (b/c both outside the set); cot 13 after it (offered later); dog 3.
     EXPECT_EQ(table.contents(), (Contents{{"cat", 18}, {"bat", 13}, {"cot", 13}, {"dog", 3}}));
 }
@@ -172,7 +172,7 @@ TEST_F(SuggestionScan, FailuresKeepWhatWasAccepted)
     open(record("a.n", "", {literal("bat")}) + fixture::le32(65536));
     Table table(16);
     DebuggerCapture capture;
-    EXPECT_EQ(CThes_GetSuggestions("cat", table.slots, 16, &table.count, &table.lowest, handle), -2);
+    EXPECT_EQ(CThes_GetSuggestions(handle, "cat", table.slots, 16, &table.count, &table.lowest), -2);
     EXPECT_TRUE(capture.hasLine("CThes_GetSuggestions: catLen 65536 > 65535")) << capture.text();
     EXPECT_EQ(table.contents(), (Contents{{"bat", 13}}));
     CThes_Close(handle);
@@ -181,7 +181,7 @@ TEST_F(SuggestionScan, FailuresKeepWhatWasAccepted)
     std::string cut = record("b.n", "", {literal("bee")});
     open(record("a.n", "", {literal("bat")}) + cut.substr(0, cut.size() - 1));
     Table second(16);
-    EXPECT_EQ(CThes_GetSuggestions("cat", second.slots, 16, &second.count, &second.lowest, handle), -13);
+    EXPECT_EQ(CThes_GetSuggestions(handle, "cat", second.slots, 16, &second.count, &second.lowest), -13);
     EXPECT_TRUE(capture.hasLine("CThes_GetSuggestions: read error; errno=0"));
     EXPECT_EQ(second.count, 1);
 }
@@ -193,7 +193,7 @@ TEST_F(SuggestionScan, OutOfMemory)
         Table table(16);
         DebuggerCapture capture;
         Lexova_FailAllocationAfter(failAt);
-        int16_t result = CThes_GetSuggestions("cat", table.slots, 16, &table.count, &table.lowest, handle);
+        int16_t result = CThes_GetSuggestions(handle, "cat", table.slots, 16, &table.count, &table.lowest);
         bool fired = Lexova_InjectedFailureFired();
         Lexova_FailAllocationAfter(0);
         if (!fired) {
@@ -205,7 +205,7 @@ TEST_F(SuggestionScan, OutOfMemory)
     }
     // And with no failure the scan succeeds on the same handle.
     Table table(16);
-    EXPECT_EQ(CThes_GetSuggestions("cat", table.slots, 16, &table.count, &table.lowest, handle), 0);
+    EXPECT_EQ(CThes_GetSuggestions(handle, "cat", table.slots, 16, &table.count, &table.lowest), 0);
     EXPECT_EQ(table.count, 1);
 }
 

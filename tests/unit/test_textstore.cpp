@@ -36,13 +36,13 @@ using text_test::Category;
 std::vector<Category> contents(TThes *thes)
 {
     OwnedList names = NewNameList();
-    EXPECT_GE(TThes_ReadCatNames(names.get(), thes), 0);
+    EXPECT_GE(thes->ReadCatNames(names.get()), 0);
     std::vector<Category> all;
     for (const std::string &name : NamesIn(names.get())) {
         OwnedList words = NewNameList();
-        EXPECT_GE(TThes_ReadCatWords(name.c_str(), words.get(), thes), 0);
+        EXPECT_GE(thes->ReadCatWords(name.c_str(), words.get()), 0);
         char antonym[32] = "";
-        TThes_GetAntonym(name.c_str(), antonym, sizeof antonym, thes);
+        thes->GetAntonym(name.c_str(), antonym, sizeof antonym);
         all.push_back({name, antonym, NamesIn(words.get())});
     }
     return all;
@@ -135,22 +135,22 @@ TEST_F(StoreTest, AThesaurusNotReadWholeOpensReadOnly)
         TThes *store = nullptr;
         ASSERT_EQ(TThes_Open(path.c_str(), &store), 0);
         SortedList *found = SortedList_Create(NameRecordSize, CompareByName);
-        EXPECT_EQ(TThes_GetCategories("foo", found, store), 1); // lookups work either way
+        EXPECT_EQ(store->GetCategories("foo", found), 1); // lookups work either way
         SortedList_Free(found);
         if (!c.reason) {
             EXPECT_EQ(store->ReadOnlyReason(), nullptr);
-            EXPECT_EQ(TThes_AddWord("a.n", "new", store), 0);
+            EXPECT_EQ(store->AddWord("a.n", "new"), 0);
             TThes_Close(store);
             continue;
         }
         ASSERT_NE(store->ReadOnlyReason(), nullptr);
         EXPECT_STREQ(store->ReadOnlyReason(), c.reason);
         EXPECT_TRUE(capture.hasLine("TThes_Open: " + path + " is read only: " + c.reason)) << capture.text();
-        EXPECT_EQ(TThes_AddWord("a.n", "new", store), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(store->AddWord("a.n", "new"), LEXOVA_READ_ONLY_THES_ERR);
         EXPECT_TRUE(capture.hasLine(std::string("TThes_AddWord: read only: ") + c.reason)) << capture.text();
-        EXPECT_EQ(TThes_DelWord("a.n", "foo", store), LEXOVA_READ_ONLY_THES_ERR);
-        EXPECT_EQ(TThes_SetAntonym("a.n", "b.n", store), LEXOVA_READ_ONLY_THES_ERR);
-        EXPECT_EQ(TThes_Save(store), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(store->DelWord("a.n", "foo"), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(store->SetAntonym("a.n", "b.n"), LEXOVA_READ_ONLY_THES_ERR);
+        EXPECT_EQ(store->Save(), LEXOVA_READ_ONLY_THES_ERR);
         TThes_Close(store);
         EXPECT_EQ(Sandbox::read(path), c.text);
     }
@@ -160,7 +160,7 @@ TEST_F(StoreTest, SavesInNameOrderThroughTheTemporaryFileLeavingOnlyTheThesaurus
 {
     std::string path = open("mixed.txt", mixedWhole);
     EXPECT_EQ(thes->ReadOnlyReason(), nullptr);
-    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(thes->Save(), 0);
     EXPECT_EQ(Sandbox::read(path), mixedSaved);
     EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"mixed.txt"});
 
@@ -173,7 +173,7 @@ TEST_F(StoreTest, SavesInNameOrderThroughTheTemporaryFileLeavingOnlyTheThesaurus
 TEST_F(StoreTest, TheWritersExampleSavesBackUnchanged)
 {
     std::string path = open("sample.txt", fixture("sample.txt"));
-    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(thes->Save(), 0);
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
 }
 
@@ -181,9 +181,9 @@ TEST_F(StoreTest, AnEmptyFileGivesAnEmptyThesaurusAndSavesEmpty)
 {
     std::string path = open("empty.txt", "");
     EXPECT_TRUE(contents(thes).empty());
-    ASSERT_EQ(TThes_AddWord("a.n", "foo", thes), 0);
-    ASSERT_EQ(TThes_DelWord("a.n", "foo", thes), 0);
-    EXPECT_EQ(TThes_Save(thes), 0);
+    ASSERT_EQ(thes->AddWord("a.n", "foo"), 0);
+    ASSERT_EQ(thes->DelWord("a.n", "foo"), 0);
+    EXPECT_EQ(thes->Save(), 0);
     EXPECT_EQ(Sandbox::read(path), "");
     EXPECT_TRUE(Sandbox::exists(path));
 }
@@ -271,31 +271,31 @@ TEST_F(StoreTest, CreateMakesAnEmptyFileAtOnceAndNeverOverwrites)
 TEST_F(StoreTest, EditsAddDeleteAndSetAntonyms)
 {
     ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
-    EXPECT_EQ(TThes_AddWord("happy.adj", "glad", thes), 0);
-    EXPECT_EQ(TThes_AddWord("happy.adj", "glad", thes), 0);
-    EXPECT_EQ(TThes_AddWord("happy.adj", "cheerful", thes), 0);
-    EXPECT_EQ(TThes_AddWord("sad.adj", "glum", thes), 0);
+    EXPECT_EQ(thes->AddWord("happy.adj", "glad"), 0);
+    EXPECT_EQ(thes->AddWord("happy.adj", "glad"), 0);
+    EXPECT_EQ(thes->AddWord("happy.adj", "cheerful"), 0);
+    EXPECT_EQ(thes->AddWord("sad.adj", "glum"), 0);
     EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful", "glad"}}, {"sad.adj", "", {"glum"}}}));
 
-    EXPECT_EQ(TThes_SetAntonym("happy.adj", "sad.adj", thes), 0);
+    EXPECT_EQ(thes->SetAntonym("happy.adj", "sad.adj"), 0);
     char buf[32];
-    EXPECT_EQ(TThes_GetAntonym("happy.adj", buf, sizeof buf, thes), 1);
+    EXPECT_EQ(thes->GetAntonym("happy.adj", buf, sizeof buf), 1);
     EXPECT_STREQ(buf, "sad.adj");
-    EXPECT_EQ(TThes_GetAntonym("happy.adj", buf, 5, thes), 1);
+    EXPECT_EQ(thes->GetAntonym("happy.adj", buf, 5), 1);
     EXPECT_STREQ(buf, "sad.");
-    EXPECT_EQ(TThes_GetAntonym("sad.adj", buf, sizeof buf, thes), 0);
-    EXPECT_EQ(TThes_GetAntonym("gone.n", buf, sizeof buf, thes), 0);
-    EXPECT_EQ(TThes_SetAntonym("happy.adj", "", thes), 0);
-    EXPECT_EQ(TThes_GetAntonym("happy.adj", buf, sizeof buf, thes), 0);
+    EXPECT_EQ(thes->GetAntonym("sad.adj", buf, sizeof buf), 0);
+    EXPECT_EQ(thes->GetAntonym("gone.n", buf, sizeof buf), 0);
+    EXPECT_EQ(thes->SetAntonym("happy.adj", ""), 0);
+    EXPECT_EQ(thes->GetAntonym("happy.adj", buf, sizeof buf), 0);
 
     DebuggerCapture capture;
-    EXPECT_EQ(TThes_DelWord("gone.n", "", thes), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_EQ(thes->DelWord("gone.n", ""), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_DelWord: unknown category: gone.n"));
-    EXPECT_EQ(TThes_DelWord("happy.adj", "Glad", thes), LEXOVA_UNKNOWN_WORD_ERR);
+    EXPECT_EQ(thes->DelWord("happy.adj", "Glad"), LEXOVA_UNKNOWN_WORD_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_DelWord: unknown word: Glad"));
-    EXPECT_EQ(TThes_DelWord("happy.adj", "glad", thes), 0);
-    EXPECT_EQ(TThes_DelWord("sad.adj", "glum", thes), 0);
-    EXPECT_EQ(TThes_SetAntonym("sad.adj", "happy.adj", thes), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_EQ(thes->DelWord("happy.adj", "glad"), 0);
+    EXPECT_EQ(thes->DelWord("sad.adj", "glum"), 0);
+    EXPECT_EQ(thes->SetAntonym("sad.adj", "happy.adj"), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: sad.adj"));
     EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful"}}}));
 }
@@ -305,18 +305,18 @@ TEST_F(StoreTest, NamesAreCutTo31ForAddAndDeleteButMatchedWholeForAntonyms)
     ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
     std::string longName = "abcdefghijklmnopqrstuvwxyz01234.n"; // 33 characters
     std::string cut = longName.substr(0, 31);
-    EXPECT_EQ(TThes_AddWord(longName.c_str(), "foo", thes), 0);
-    EXPECT_EQ(TThes_AddWord(longName.c_str(), "bar", thes), 0);
+    EXPECT_EQ(thes->AddWord(longName.c_str(), "foo"), 0);
+    EXPECT_EQ(thes->AddWord(longName.c_str(), "bar"), 0);
     EXPECT_EQ(contents(thes), (std::vector<Category>{{cut, "", {"bar", "foo"}}}));
     DebuggerCapture capture;
-    EXPECT_EQ(TThes_SetAntonym(longName.c_str(), "x.n", thes), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_EQ(thes->SetAntonym(longName.c_str(), "x.n"), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: " + longName));
-    EXPECT_EQ(TThes_SetAntonym(cut.c_str(), "abcdefghijklmnopqrstuvwxyz0123456789", thes), 0);
+    EXPECT_EQ(thes->SetAntonym(cut.c_str(), "abcdefghijklmnopqrstuvwxyz0123456789"), 0);
     char buf[64];
-    EXPECT_EQ(TThes_GetAntonym(cut.c_str(), buf, sizeof buf, thes), 1);
+    EXPECT_EQ(thes->GetAntonym(cut.c_str(), buf, sizeof buf), 1);
     EXPECT_STREQ(buf, "abcdefghijklmnopqrstuvwxyz01234");
-    EXPECT_EQ(TThes_DelWord(longName.c_str(), "foo", thes), 0);
-    EXPECT_EQ(TThes_DelWord((cut + "zzz").c_str(), "bar", thes), 0);
+    EXPECT_EQ(thes->DelWord(longName.c_str(), "foo"), 0);
+    EXPECT_EQ(thes->DelWord((cut + "zzz").c_str(), "bar"), 0);
     EXPECT_TRUE(contents(thes).empty());
 }
 
@@ -343,20 +343,20 @@ TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
     };
     for (const Case &c : adds) {
         DebuggerCapture capture;
-        EXPECT_EQ(TThes_AddWord(c.catName, c.word, thes), c.expected) << c.catName << " " << c.word;
+        EXPECT_EQ(thes->AddWord(c.catName, c.word), c.expected) << c.catName << " " << c.word;
         EXPECT_TRUE(capture.hasLine(c.logged)) << capture.text();
     }
     const char *antonyms[] = {"either/or.n", "sad.adj ", "   ", "sad\tadj"};
     for (const char *antonym : antonyms) {
         DebuggerCapture capture;
-        EXPECT_EQ(TThes_SetAntonym("house.n", antonym, thes), LEXOVA_BAD_CAT_NAME_ERR) << antonym;
+        EXPECT_EQ(thes->SetAntonym("house.n", antonym), LEXOVA_BAD_CAT_NAME_ERR) << antonym;
         EXPECT_TRUE(capture.hasLine(std::string("TThes_SetAntonym: invalid antonym: ") + antonym));
     }
     EXPECT_EQ(contents(thes), before);
     // What a file can hold is taken: blanks and marks inside, a word's trailing blank.
-    EXPECT_EQ(TThes_AddWord("house.n", "ice cream ", thes), 0);
-    EXPECT_EQ(TThes_SetAntonym("house.n", "  tent.n", thes), 0);
-    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(thes->AddWord("house.n", "ice cream "), 0);
+    EXPECT_EQ(thes->SetAntonym("house.n", " tent.n"), 0);
+    EXPECT_EQ(thes->Save(), 0);
     TThes *again = nullptr;
     ASSERT_EQ(TThes_Open(thes->fileName, &again), 0);
     EXPECT_EQ(contents(again), contents(thes));
@@ -367,21 +367,21 @@ TEST_F(StoreTest, LookupsHandOverNamesAndWords)
 {
     open("lookup.txt", ":c.n\nfoo, bar\n:a.n\nfoo\n:b.n\nfoo, baz\n:d.n\nqux\n");
     OwnedList categories = NewNameList();
-    EXPECT_EQ(TThes_GetCategories("foo", categories.get(), thes), 3);
+    EXPECT_EQ(thes->GetCategories("foo", categories.get()), 3);
     EXPECT_EQ(NamesIn(categories.get()), (std::vector<std::string>{"a.n", "b.n", "c.n"}));
-    EXPECT_EQ(TThes_GetCategories("Foo", categories.get(), thes), 0);
-    EXPECT_EQ(TThes_GetCategories("qux", categories.get(), thes), 1); // merged into the same list
+    EXPECT_EQ(thes->GetCategories("Foo", categories.get()), 0);
+    EXPECT_EQ(thes->GetCategories("qux", categories.get()), 1); // merged into the same list
     EXPECT_EQ(NamesIn(categories.get()), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
 
     OwnedList words = NewNameList();
-    EXPECT_EQ(TThes_GetSynonyms("b.n", words.get(), thes), 2);
-    EXPECT_EQ(TThes_GetSynonyms("c.n", words.get(), thes), 2); // foo already there still counts
+    EXPECT_EQ(thes->GetSynonyms("b.n", words.get()), 2);
+    EXPECT_EQ(thes->GetSynonyms("c.n", words.get()), 2); // foo already there still counts
     EXPECT_EQ(NamesIn(words.get()), (std::vector<std::string>{"bar", "baz", "foo"}));
-    EXPECT_EQ(TThes_GetSynonyms("x.n", words.get(), thes), 0);
-    EXPECT_EQ(TThes_ReadCatWords("x.n", words.get(), thes), 0);
+    EXPECT_EQ(thes->GetSynonyms("x.n", words.get()), 0);
+    EXPECT_EQ(thes->ReadCatWords("x.n", words.get()), 0);
 
     OwnedList names = NewNameList();
-    EXPECT_EQ(TThes_ReadCatNames(names.get(), thes), 4);
+    EXPECT_EQ(thes->ReadCatNames(names.get()), 4);
     EXPECT_EQ(NamesIn(names.get()), (std::vector<std::string>{"a.n", "b.n", "c.n", "d.n"}));
 }
 
@@ -399,9 +399,9 @@ TEST_F(StoreTest, ResultListsThatCannotGrowGiveMinusTwo)
         const char *logged;
         int32_t (*call)(TThes *, SortedList *);
     } readers[] = {
-        {"TThes_GetSynonyms: out of memory", [](TThes *t, SortedList *l) { return TThes_GetSynonyms("many.n", l, t); }},
-        {"TThes_ReadCatWords: out of memory", [](TThes *t, SortedList *l) { return TThes_ReadCatWords("many.n", l, t); }},
-        {"TThes_ReadCatNames: out of memory", [](TThes *t, SortedList *l) { return TThes_ReadCatNames(l, t); }},
+        {"TThes_GetSynonyms: out of memory", [](TThes *t, SortedList *l) { return t->GetSynonyms("many.n", l); }},
+        {"TThes_ReadCatWords: out of memory", [](TThes *t, SortedList *l) { return t->ReadCatWords("many.n", l); }},
+        {"TThes_ReadCatNames: out of memory", [](TThes *t, SortedList *l) { return t->ReadCatNames(l); }},
     };
     for (const Reader &reader : readers) {
         OwnedList result = NewNameList();
@@ -419,7 +419,7 @@ TEST_F(StoreTest, ResultListsThatCannotGrowGiveMinusTwo)
     OwnedList result = NewNameList();
     DebuggerCapture capture;
     Lexova_FailAllocationAfter(1);
-    EXPECT_EQ(TThes_GetCategories("shared", result.get(), thes), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(thes->GetCategories("shared", result.get()), LEXOVA_OUT_OF_MEMORY_ERR);
     Lexova_FailAllocationAfter(0);
     EXPECT_EQ(result->count, 16);
     EXPECT_TRUE(capture.hasLine("TThes_GetCategories: out of memory")) << capture.text();
@@ -465,9 +465,9 @@ TEST_F(StoreTest, FailedAllocationsInCreateAndAddWordLeaveThingsAsTheyWere)
     }
     ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
     for (int index = 0; index < 16; ++index)
-        ASSERT_EQ(TThes_AddWord(("c" + std::to_string(10 + index) + ".n").c_str(), "w", thes), 0);
+        ASSERT_EQ(thes->AddWord(("c" + std::to_string(10 + index) + ".n").c_str(), "w"), 0);
     for (int index = 1; index < 16; ++index)
-        ASSERT_EQ(TThes_AddWord("c10.n", ("w" + std::to_string(10 + index)).c_str(), thes), 0);
+        ASSERT_EQ(thes->AddWord("c10.n", ("w" + std::to_string(10 + index)).c_str()), 0);
     // A seventeenth word grows a word list; a seventeenth category grows the category
     // list after its own word list was made.
     struct Edit {
@@ -479,7 +479,7 @@ TEST_F(StoreTest, FailedAllocationsInCreateAndAddWordLeaveThingsAsTheyWere)
         for (long n = 1;; ++n) {
             DebuggerCapture capture;
             Lexova_FailAllocationAfter(n);
-            int result = TThes_AddWord(edit.catName, edit.word, thes);
+            int result = thes->AddWord(edit.catName, edit.word);
             bool fired = Lexova_InjectedFailureFired();
             Lexova_FailAllocationAfter(0);
             if (!fired) {
@@ -501,19 +501,19 @@ TEST_F(StoreTest, The960CategoryBoundFailsCleanly)
     char name[32];
     for (int index = 0; index < MaxTextCategories; ++index) {
         std::snprintf(name, sizeof name, "c%03d.n", index);
-        ASSERT_EQ(TThes_AddWord(name, "w", thes), 0) << index;
+        ASSERT_EQ(thes->AddWord(name, "w"), 0) << index;
     }
     std::vector<Category> before = contents(thes);
     DebuggerCapture capture;
-    EXPECT_EQ(TThes_AddWord("extra.n", "w", thes), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(thes->AddWord("extra.n", "w"), LEXOVA_OUT_OF_MEMORY_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
     EXPECT_EQ(contents(thes), before);
-    EXPECT_EQ(TThes_AddWord("c000.n", "more", thes), 0); // existing categories still take words
+    EXPECT_EQ(thes->AddWord("c000.n", "more"), 0); // existing categories still take words
     // A category that goes makes room for another.
-    EXPECT_EQ(TThes_DelWord("c500.n", "w", thes), 0);
-    EXPECT_EQ(TThes_AddWord("extra.n", "w", thes), 0);
+    EXPECT_EQ(thes->DelWord("c500.n", "w"), 0);
+    EXPECT_EQ(thes->AddWord("extra.n", "w"), 0);
     OwnedList names = NewNameList();
-    EXPECT_EQ(TThes_ReadCatNames(names.get(), thes), MaxTextCategories);
+    EXPECT_EQ(thes->ReadCatNames(names.get()), MaxTextCategories);
 
     // Opening: 960 categories fit, 961 fail with -2.
     std::string text;
@@ -539,15 +539,15 @@ TEST_F(StoreTest, The2032WordBoundFailsCleanly)
     std::string text = ":big.n\n";
     for (int index = 0; index < MaxTextWords; ++index) {
         std::snprintf(word, sizeof word, "w%04d", index);
-        ASSERT_EQ(TThes_AddWord("big.n", word, thes), 0) << index;
+        ASSERT_EQ(thes->AddWord("big.n", word), 0) << index;
         text += std::string(word) + "\n";
     }
     DebuggerCapture capture;
-    EXPECT_EQ(TThes_AddWord("big.n", "zzz", thes), LEXOVA_OUT_OF_MEMORY_ERR);
+    EXPECT_EQ(thes->AddWord("big.n", "zzz"), LEXOVA_OUT_OF_MEMORY_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
     OwnedList words = NewNameList();
-    EXPECT_EQ(TThes_ReadCatWords("big.n", words.get(), thes), MaxTextWords);
-    EXPECT_EQ(TThes_AddWord("big.n", "w0000", thes), 0); // already there: no growth needed
+    EXPECT_EQ(thes->ReadCatWords("big.n", words.get()), MaxTextWords);
+    EXPECT_EQ(thes->AddWord("big.n", "w0000"), 0); // already there: no growth needed
 
     std::string fits = sandbox.write("fits.txt", text);
     std::string over = sandbox.write("over.txt", text + "zzz\n");
@@ -570,8 +570,8 @@ TEST_F(StoreTest, ASaveLeavesFilesAtTheTemporaryNamesAlone)
     std::string nowhere = sandbox.path("nowhere.txt");
     ASSERT_EQ(symlink(nowhere.c_str(), sandbox.path("AALEXOVA.TMP.dangle").c_str()), 0);
     std::string otherSave = sandbox.write("AALEXOVA.TMP.other1", "another save, still being written\n");
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
-    EXPECT_EQ(TThes_Save(thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
+    EXPECT_EQ(thes->Save(), 0);
     EXPECT_EQ(Sandbox::read(victim), "precious\n");
     EXPECT_FALSE(Sandbox::exists(nowhere));
     EXPECT_EQ(Sandbox::read(otherSave), "another save, still being written\n");
@@ -588,11 +588,11 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
     // be made under that name.
     std::string path = sandbox.write("sub/my.txt", fixture("sample.txt"));
     ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
     fs::rename(sandbox.path("sub"), sandbox.path("moved"));
     sandbox.write("sub", "a file");
     DebuggerCapture capture;
-    EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_EQ(thes->Save(), LEXOVA_FILE_OPEN_ERR);
     EXPECT_TRUE(HasLogLineWithTemporary(capture.text(), "TThes_Save: can't open ", sandbox.path("sub/AALEXOVA.TMP"),
                                         "; errno=20"))
         << capture.text();
@@ -603,8 +603,8 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
     TThes *named = nullptr;
     std::string same = sandbox.write("AALEXOVA.TMP", ":a.n\nfoo, \n\n");
     ASSERT_EQ(TThes_Open(same.c_str(), &named), 0);
-    ASSERT_EQ(TThes_AddWord("a.n", "bar", named), 0);
-    EXPECT_EQ(TThes_Save(named), 0);
+    ASSERT_EQ(named->AddWord("a.n", "bar"), 0);
+    EXPECT_EQ(named->Save(), 0);
     EXPECT_EQ(Sandbox::read(same), ":a.n\nbar, foo, \n\n");
     TThes_Close(named);
 
@@ -612,7 +612,7 @@ TEST_F(StoreTest, ATemporaryThatCannotBeMadeGivesMinusTenAndKeepsTheFile)
     TThes *unnamed = nullptr;
     ASSERT_EQ(TThes_Create("", &unnamed), 0);
     capture.clear();
-    EXPECT_EQ(TThes_Save(unnamed), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_EQ(unnamed->Save(), LEXOVA_FILE_OPEN_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_Save: no file name"));
     TThes_Close(unnamed);
 }
@@ -627,7 +627,7 @@ int saveWithoutPrivileges(TThes *thes, const std::string &before, const std::str
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 100;
         DebuggerCapture capture;
-        int result = TThes_Save(thes);
+        int result = thes->Save();
         return (-result & 63) | (HasLogLineWithTemporary(capture.text(), before, temporaryPrefix, after) ? 64 : 0);
     });
 }
@@ -639,7 +639,7 @@ TEST_F(StoreTest, AReadOnlyFolderGivesMinusTenAndKeepsTheFile)
     std::string path = sandbox.write("ro/my.txt", fixture("sample.txt"));
     fs::permissions(path, fs::perms(0666)); // before the reading: a change of mode is a change of the file
     ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
     fs::permissions(sandbox.folder(), fs::perms(0755));
     fs::permissions(folder, fs::perms(0555));
     int status = saveWithoutPrivileges(thes, "TThes_Save: can't open ", folder + "/AALEXOVA.TMP", "; errno=13");
@@ -653,7 +653,7 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
 {
     std::string path = open("my.txt", mixedWhole);
     for (int index = 0; index < 200; ++index)
-        ASSERT_EQ(TThes_AddWord("house.n", ("word" + std::to_string(index)).c_str(), thes), 0);
+        ASSERT_EQ(thes->AddWord("house.n", ("word" + std::to_string(index)).c_str()), 0);
     // The file size limit makes the writes past 512 bytes fail, as a full disk would.
     rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -662,7 +662,7 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     DebuggerCapture capture;
-    int result = TThes_Save(thes);
+    int result = thes->Save();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, LEXOVA_FILE_WRITE_ERR);
@@ -672,7 +672,7 @@ TEST_F(StoreTest, AWriteFailingInTheMiddleOfASaveKeepsTheOldFile)
     EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"}); // the temporary went
     EXPECT_EQ(Sandbox::read(path), mixedWhole);
     // The store still holds the edits, and the next save goes through.
-    EXPECT_EQ(TThes_Save(thes), 0);
+    EXPECT_EQ(thes->Save(), 0);
     TThes *again = nullptr;
     ASSERT_EQ(TThes_Open(path.c_str(), &again), 0);
     EXPECT_EQ(contents(again), contents(thes));
@@ -720,11 +720,11 @@ TEST_F(StoreTest, AFileChangedSinceItWasReadIsNotOverwritten)
         std::string path = box.write("my.txt", fixture("sample.txt"));
         TThes *store = nullptr;
         ASSERT_EQ(TThes_Open(path.c_str(), &store), 0);
-        ASSERT_EQ(TThes_AddWord("house.n", "hut", store), 0);
+        ASSERT_EQ(store->AddWord("house.n", "hut"), 0);
         c.apply(path);
         std::string changed = fs::is_regular_file(path) ? Sandbox::read(path) : "";
         DebuggerCapture capture;
-        EXPECT_EQ(TThes_Save(store), LEXOVA_FILE_WRITE_ERR) << c.change;
+        EXPECT_EQ(store->Save(), LEXOVA_FILE_WRITE_ERR) << c.change;
         EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + c.logged)) << c.change << capture.text();
         EXPECT_EQ(fs::is_regular_file(path) ? Sandbox::read(path) : "", changed) << c.change;
         EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AALEXOVA.TMP"), std::vector<std::string>{}) << c.change;
@@ -736,17 +736,17 @@ TEST_F(StoreTest, ASavedStoreSavesAgainAndACreatedOneIsItsOwnFile)
 {
     // After a save the file on disk is the store's own: the next save goes through.
     std::string path = open("my.txt", fixture("sample.txt"));
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
-    ASSERT_EQ(TThes_Save(thes), 0);
-    ASSERT_EQ(TThes_AddWord("house.n", "shed", thes), 0);
-    EXPECT_EQ(TThes_Save(thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
+    ASSERT_EQ(thes->Save(), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "shed"), 0);
+    EXPECT_EQ(thes->Save(), 0);
     EXPECT_NE(Sandbox::read(path).find("shed"), std::string::npos);
     // A created thesaurus is read as its empty file.
     TThes *created = nullptr;
     std::string fresh = sandbox.path("new.txt");
     ASSERT_EQ(TThes_Create(fresh.c_str(), &created), 0);
-    ASSERT_EQ(TThes_AddWord("a.n", "b", created), 0);
-    EXPECT_EQ(TThes_Save(created), 0);
+    ASSERT_EQ(created->AddWord("a.n", "b"), 0);
+    EXPECT_EQ(created->Save(), 0);
     EXPECT_EQ(Sandbox::read(fresh), ":a.n\nb, \n\n");
     TThes_Close(created);
 }
@@ -754,10 +754,10 @@ TEST_F(StoreTest, ASavedStoreSavesAgainAndACreatedOneIsItsOwnFile)
 TEST_F(StoreTest, AReadOnlyFileIsNotReplaced)
 {
     std::string path = open("my.txt", fixture("sample.txt"));
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
     fs::permissions(path, fs::perms(0444));
     DebuggerCapture capture;
-    EXPECT_EQ(TThes_Save(thes), LEXOVA_FILE_WRITE_ERR);
+    EXPECT_EQ(thes->Save(), LEXOVA_FILE_WRITE_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + " is not writable")) << capture.text();
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
     EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
@@ -769,8 +769,8 @@ TEST_F(StoreTest, ASaveThroughALinkReplacesItsDestinationAndKeepsTheLink)
     std::string link = sandbox.path("link.txt");
     ASSERT_EQ(symlink("data/my.txt", link.c_str()), 0);
     ASSERT_EQ(TThes_Open(link.c_str(), &thes), 0);
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
-    EXPECT_EQ(TThes_Save(thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
+    EXPECT_EQ(thes->Save(), 0);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "data/my.txt");
     EXPECT_EQ(Sandbox::read(destination),
@@ -791,7 +791,7 @@ TEST_F(StoreTest, AFailedRenameGivesMinusElevenAndKeepsTheFile)
     std::string path = sandbox.write("shared/my.txt", fixture("sample.txt"));
     fs::permissions(path, fs::perms(0666));
     ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
-    ASSERT_EQ(TThes_AddWord("house.n", "hut", thes), 0);
+    ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
     int status =
         saveWithoutPrivileges(thes, "TThes_Save: can't rename ", folder + "/AALEXOVA.TMP", " to " + path + "; errno=1");
     EXPECT_EQ(status, 64 + 11);
@@ -805,7 +805,7 @@ TEST_F(StoreTest, AFileNameWithoutAFolderSavesInTheCurrentFolder)
     fs::path before = fs::current_path();
     fs::current_path(sandbox.folder());
     int opened = TThes_Open("rel.txt", &thes);
-    int saved = opened == 0 ? (TThes_AddWord("house.n", "hut", thes), TThes_Save(thes)) : -99;
+    int saved = opened == 0 ? (thes->AddWord("house.n", "hut"), thes->Save()) : -99;
     fs::current_path(before);
     ASSERT_EQ(opened, 0);
     EXPECT_EQ(saved, 0);
@@ -819,8 +819,9 @@ TEST_F(StoreTest, SuggestionsOfferEveryWordInNameOrder)
     // Categories are visited by name, not file order: a.n comes first and wins the tie.
     open("sugg.txt", ":joy.n\nhappy, joy\n:b.n\nzw\n:a.n\nxy\n:happy.adj\nglad, happy\n");
     Suggestion table[16] = {};
-    uint16_t count = 0, lowest = 0;
-    EXPECT_EQ(TThes_GetSuggestions("hapy", table, 16, &count, &lowest, thes), 0);
+    SuggestionTable offers = {table, 16, 0, 0};
+    EXPECT_EQ(thes->GetSuggestions("hapy", &offers), 0);
+    const uint16_t &count = offers.count;
     ASSERT_EQ(count, 5); // happy once although it is in two categories
     EXPECT_STREQ(table[0].word, "happy");
     EXPECT_EQ(table[0].score, Sugg_Score("hapy", "happy"));
@@ -830,21 +831,21 @@ TEST_F(StoreTest, SuggestionsOfferEveryWordInNameOrder)
     }
 
     Suggestion one[1] = {};
-    count = 0;
+    SuggestionTable single = {one, 1, 0, 0};
     ASSERT_EQ(Sugg_Score("ab", "xy"), Sugg_Score("ab", "zw"));
     TThes *pair = nullptr;
     std::string path = sandbox.write("pair.txt", ":b.n\nzw\n:a.n\nxy\n");
     ASSERT_EQ(TThes_Open(path.c_str(), &pair), 0);
-    EXPECT_EQ(TThes_GetSuggestions("ab", one, 1, &count, &lowest, pair), 0);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(pair->GetSuggestions("ab", &single), 0);
+    EXPECT_EQ(single.count, 1);
     EXPECT_STREQ(one[0].word, "xy");
     TThes_Close(pair);
 
     TThes *empty = nullptr;
     ASSERT_EQ(TThes_Create(nullptr, &empty), 0);
-    count = 0;
-    EXPECT_EQ(TThes_GetSuggestions("hapy", table, 16, &count, &lowest, empty), 0);
-    EXPECT_EQ(count, 0);
+    SuggestionTable none = {table, 16, 0, 0};
+    EXPECT_EQ(empty->GetSuggestions("hapy", &none), 0);
+    EXPECT_EQ(none.count, 0);
     TThes_Close(empty);
 }
 
