@@ -22,9 +22,9 @@ import ctypes
 
 from ._errors import Code, Error
 from ._library import LibraryNotFoundError, library
-from .session import Category, Session, Thesaurus
+from .session import Category, Lookup, Session, Thesaurus
 
-__all__ = ["Category", "Code", "Error", "LibraryNotFoundError", "Session", "Thesaurus", "version"]
+__all__ = ["Category", "Code", "Lookup", "Error", "LibraryNotFoundError", "Session", "Thesaurus", "version"]
 
 
 def version():

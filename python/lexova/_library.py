@@ -45,6 +45,10 @@ PROTOTYPES = {
     "LEXOVA_COMPRESSINIT": (_int16, [_int16, _text, _text, _text]),
     "LEXOVA_COMPRESSFILE": (_int16, [_int16, _text, _text, _int16, _text, _int16]),
     "LEXOVA_COMPRESSEND": (_int16, [_int16, _text, _int16]),
+    "LEXOVA_ORDERCATEGORIES": (_int16, [_text, ctypes.POINTER(_text), _int16, ctypes.POINTER(_int16)]),
+    "LEXOVA_FINDFORM": (_int16, [_int16, _text, _int16, _text, _int16]),
+    "LEXOVA_SETFORMLANGUAGE": (_int16, [_int16, _text]),
+    "LEXOVA_GETFORMLANGUAGE": (_int16, [_int16, _text, _int16]),
 }
 
 

@@ -29,6 +29,23 @@ class Category:
     antonym: str | bytes | None
 
 
+class Lookup(list):
+    """The answer to Session.lookup: a list of Category in reading order (the
+    word's own categories first), with the word asked for, the form that answered
+    it (found_as, None when none did) and what kind of form that is (form: "as
+    typed", "lower case", "capitalized", "base form", or None)."""
+
+    def __init__(self, categories, word, found_as, form):
+        super().__init__(categories)
+        self.word = word
+        self.found_as = found_as
+        self.form = form
+
+
+# The kinds of form LEXOVA_FINDFORM gives.
+_FORMS = {1: "as typed", 2: "lower case", 3: "capitalized", 4: "base form"}
+
+
 def _close_session(sid):
     # When a session is collected or the interpreter ends: the edits are saved if
     # they can be, and nobody is left to hear that a save failed.
@@ -79,12 +96,53 @@ class Session:
         Raises Error (-5 the file exists, -6, ...)."""
         return self._open_slot(library().LEXOVA_CREATETHESAURUS, path)
 
-    def lookup(self, word):
-        """The categories word is filed under, each with its words and antonym: a
-        list of Category, in ascending order of name; [] when none."""
+    def lookup(self, word, forms=True):
+        """The categories of word for a person, each with its words and antonym: a
+        Lookup (a list of Category) in the library's reading order, the word's own
+        categories first, then those that only contain it; empty when none. With
+        forms (the default) a word the thesauri do not file as typed is answered by
+        its lower case, capitalised or base form (happier: happy), as the library
+        finds it; forms=False looks the word up exactly as typed. Raises Error
+        (BAD_WORD_ERR) for what is no word."""
+        self._check_word(word)
         with self._lock:
-            return [Category(name, self.synonyms(name), self.antonym(name))
-                    for name in self.categories(word)]
+            found_as, form = (self.form(word) if forms else (word, "as typed"))
+            names = self.categories(found_as) if found_as is not None else []
+            if not names:
+                return Lookup([], word, None, None)
+            ordered = self.order(found_as, names)
+            return Lookup([Category(name, self.synonyms(name), self.antonym(name)) for name in ordered],
+                          word, found_as, form)
+
+    def form(self, word):
+        """Which form of word the thesauri answer: (form, kind), kind being "as
+        typed", "lower case", "capitalized" or "base form"; (None, None) when no
+        form of it is filed. Raises Error (BAD_WORD_ERR) for what is no word."""
+        self._check_word(word)
+        with self._lock:
+            found = ctypes.create_string_buffer(BUFFER_SIZE)
+            kind = check(library().LEXOVA_FINDFORM(self._session_id(), self._words.to_library(word), 0, found,
+                                                   BUFFER_SIZE), repr(word))
+            return (self._words.from_library(found.value), _FORMS[kind]) if kind else (None, None)
+
+    def order(self, word, names):
+        """The category names in the library's reading order for word: its own
+        categories first (named after it, a word class at a time, by sense
+        number), then the others by name."""
+        encoded = [self._words.to_library(name) for name in names]
+        array = (ctypes.c_char_p * len(encoded))(*encoded)
+        order = (ctypes.c_int16 * len(encoded))()
+        check(library().LEXOVA_ORDERCATEGORIES(self._words.to_library(word), array, len(encoded), order),
+              repr(word))
+        return [names[index] for index in order]
+
+    def set_form_language(self, language):
+        """Sets the language of base forms ("de_DE", "fr", a Hunspell dictionary's
+        path without .aff/.dic); None goes back to the default (the profile's
+        Dictionary key, else a guess from the thesauri, else LANG)."""
+        with self._lock:
+            check(library().LEXOVA_SETFORMLANGUAGE(
+                self._session_id(), None if language is None else os.fsencode(language)))
 
     def categories(self, word):
         """The names of the categories word is filed under, ascending; [] when none.

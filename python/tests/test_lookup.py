@@ -1,6 +1,7 @@
 """Lookups and suggestions through Session, on the bundled English thesaurus and
 the small sample text thesaurus."""
 
+import re
 import threading
 
 import pytest
@@ -90,3 +91,26 @@ def test_threads_sharing_a_session_each_get_their_own_answers(session, sample):
 
 def test_version_is_the_library_version():
     assert lexova.version() == "3.11"
+
+
+def test_lookup_puts_own_meanings_first_and_answers_other_forms(session, english):
+    session.open(english)
+    run = session.lookup("run")
+    assert [category.name for category in run[:3]] == ["run.v", "run 2.v", "run 3.v"]
+    own = [category.name for category in run if re.fullmatch(r"run( [0-9]+)?\.[a-z]+", category.name)]
+    assert [category.name for category in run[:len(own)]] == own
+    others = [category.name for category in run[len(own):]]
+    assert others == sorted(others) and "run for.v" in others
+    assert run.found_as == "run" and run.form == "as typed"
+    # The library's GetFirst/GetNextCategory keep name order.
+    assert session.categories("run") == sorted(session.categories("run"), key=lambda name: name.encode())
+    for word, found_as, form in [("Happy", "happy", "lower case"), ("happier", "happy", "base form"),
+                                 ("mice", "mouse", "base form")]:
+        answer = session.lookup(word)
+        assert (answer.word, answer.found_as, answer.form) == (word, found_as, form)
+        assert answer[0].name == found_as + (".adj" if found_as == "happy" else ".n")
+    assert session.lookup("happier", forms=False) == []
+    assert session.lookup("happier", forms=False).found_as is None
+    assert session.form("xyzzyq") == (None, None)
+    assert session.order("happy", ["glad.adj", "happy 2.adj", "happy.adj"]) == ["happy.adj", "happy 2.adj",
+                                                                                "glad.adj"]
