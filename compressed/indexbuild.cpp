@@ -162,35 +162,6 @@ const uint8_t *arenaText(const Chunk &chunk, uint32_t text)
     return chunk.arena.block.get() + text;
 }
 
-// The head of one record: name and antonym, both terminated inside the body and
-// at most 31 bytes long (so the scan's copies are whole), and where the words start.
-struct RecordHead {
-    const char *name;
-    uint32_t nameLength;
-    const char *antonym;
-    uint32_t antonymLength;
-    const uint8_t *words;
-};
-
-bool splitHead(const uint8_t *body, uint32_t length, RecordHead *head)
-{
-    const uint8_t *end = body + length;
-    const uint8_t *nameEnd = static_cast<const uint8_t *>(std::memchr(body, 0, length));
-    if (!nameEnd || nameEnd - body > MaxNameLength)
-        return false;
-    const uint8_t *antonym = nameEnd + 1;
-    const uint8_t *antonymEnd =
-        antonym < end ? static_cast<const uint8_t *>(std::memchr(antonym, 0, size_t(end - antonym))) : nullptr;
-    if (!antonymEnd || antonymEnd - antonym > MaxNameLength)
-        return false;
-    head->name = reinterpret_cast<const char *>(body);
-    head->nameLength = uint32_t(nameEnd - body);
-    head->antonym = reinterpret_cast<const char *>(antonym);
-    head->antonymLength = uint32_t(antonymEnd - antonym);
-    head->words = antonymEnd + 1;
-    return true;
-}
-
 // The order of two decoded words held zero-padded, as CompareByName orders them:
 // words hold no zero byte, so the padding sorts a shorter word first.
 int comparePaddedWords(const char *left, uint32_t leftLength, const char *right, uint32_t rightLength)
@@ -219,7 +190,7 @@ private:
     CThesIndexOutcome read(int descriptor, uint64_t offset, uint64_t end);
     CThesIndexOutcome cutChunks();
     void decode(Chunk &chunk);
-    CThesIndexOutcome decodeRecord(Chunk &chunk, const RecordHead &head, const uint8_t *end);
+    CThesIndexOutcome decodeRecord(Chunk &chunk, const CThesSoundHead &head, const uint8_t *end);
     void gather(int partition);
     void place(int chunk);
     uint32_t wordOffset(uint32_t key) const;
@@ -333,8 +304,8 @@ void Build::decode(Chunk &chunk)
         }
     for (const uint8_t *at = chunk.begin; at < chunk.end;) {
         uint32_t length = CThes_GetU32(at);
-        RecordHead head;
-        if (!splitHead(at + 4, length, &head) ||
+        CThesSoundHead head;
+        if (!CThes_SplitSoundHead(at + 4, length, &head) ||
             (chunk.previousName && CompareByName(head.name, chunk.previousName) <= 0)) {
             chunk.outcome = CThesIndexOutcome::NotWellFormed;
             return;
@@ -347,7 +318,7 @@ void Build::decode(Chunk &chunk)
     }
 }
 
-CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const RecordHead &head, const uint8_t *end)
+CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, const uint8_t *end)
 {
     char words[2][CThesPaddedWordSize];
     uint32_t lengths[2] = {0, 0};
@@ -566,8 +537,8 @@ void Build::writeChunk(const Chunk &chunk)
     const uint8_t *at = chunk.begin;
     for (uint32_t number = 0; number < chunk.records.size; ++number) {
         uint32_t length = CThes_GetU32(at);
-        RecordHead head;
-        splitHead(at + 4, length, &head);
+        CThesSoundHead head;
+        CThes_SplitSoundHead(at + 4, length, &head);
         at += 4 + length;
         const ChunkRecord &record = chunk.records[number];
         uint32_t global = chunk.recordsBefore + number;
