@@ -18,7 +18,7 @@ namespace {
 TEST(LexovaCommand, HelpForEachSubcommand)
 {
     Sandbox box;
-    for (const char *command : {"lookup", "suggest", "pick", "compress", "dump", "add", "del", "antonym", "import"}) {
+    for (const char *command : {"lookup", "suggest", "pick", "lsp", "compress", "dump", "add", "del", "antonym", "import"}) {
         Outcome help = Lexova(box, {command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_EQ(help.out.rfind(std::string("usage: lexova ") + command, 0), 0u) << help.out;

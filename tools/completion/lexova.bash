@@ -8,6 +8,7 @@ _lexova_options()
         lookup) echo "-t --exact --own --limit --dict --json --profile --debug --help" ;;
         suggest) echo "-t --spelling --dict --json --profile --debug --help" ;;
         pick) echo "--profile --debug --help" ;;
+        lsp) echo "-t --dict --profile --debug --help" ;;
         compress) echo "--prefix --suffix --debug --help" ;;
         dump | add | del | antonym | import) echo "--debug --help" ;;
     esac
@@ -27,7 +28,7 @@ _lexova()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        mapfile -t COMPREPLY < <(compgen -W "lookup suggest pick compress dump add del antonym import --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "lookup suggest pick lsp compress dump add del antonym import --help --version" -- "$cur")
         return
     fi
     local command=${COMP_WORDS[1]}

@@ -79,3 +79,4 @@ int RunCompress(const Arguments &args);
 int RunDump(const Arguments &args);
 int RunEdit(const Arguments &args);
 int RunPick(const Arguments &args);
+int RunLsp(const Arguments &args);

@@ -6,10 +6,9 @@
 // looked up in a session of its own, so every category says where it came from.
 // With "-" for the word, each line of standard input is answered over thesauri
 // opened once.
-#include "tools/lexova/command.h"
+#include "tools/lexova/lookup.h"
 
 #include "tools/lexova/json.h"
-#include "tools/lexova/spelling.h"
 #include "lexova.h"
 
 #include <algorithm>
@@ -21,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-struct FoundCategory {
-    std::string name;
-    std::vector<std::string> words;
-    std::string antonym;   // "" when none
-    bool own = false;      // named after the word looked up
-    std::string thesaurus; // the -t file it came from, with several; else ""
-};
 
 // Words of a line-wrapped list, indented by four blanks, at most 78 columns.
 void PrintWordList(const std::vector<std::string> &words)
@@ -61,75 +52,6 @@ bool CheckWord(const Arguments &args, std::string &word, int &status)
     }
     return true;
 }
-
-// A session that answers lookups: the one of every thesaurus, or (with several -t)
-// one per file, named by it.
-struct Source {
-    int sid;
-    std::string thesaurus; // "" for the session of every thesaurus
-};
-
-// What the command knows while it answers one word or a batch of them: the
-// session of every thesaurus (which finds the form of a word), the sessions the
-// categories come from, the spelling dictionary, and whether it has said that the
-// language has no morphology here (said once per run).
-struct Lookups {
-    const Arguments &args;
-    int sid;
-    std::vector<Source> sources;
-    bool toldMissing = false;
-
-    Lookups(const Arguments &args, int sid, std::vector<Source> sources)
-        : args(args), sid(sid), sources(std::move(sources))
-    {
-    }
-
-    // The language of base forms and spelling, as the library says, asked once and
-    // only when needed (finding it may load a dictionary).
-    const std::string &Language()
-    {
-        if (!languageKnown) {
-            char buffer[256] = "";
-            hasBaseForms = LEXOVA_GETFORMLANGUAGE(int16_t(sid), buffer, int16_t(sizeof buffer)) == 1;
-            language = buffer;
-            languageKnown = true;
-        }
-        return language;
-    }
-    bool HasBaseForms() { return Language(), hasBaseForms; }
-    Spelling &Dictionary()
-    {
-        if (!spelling)
-            spelling = std::make_unique<Spelling>(Language());
-        return *spelling;
-    }
-
-    void tellMissing(const std::string &problem, const char *consequence)
-    {
-        if (problem.empty() || toldMissing)
-            return;
-        toldMissing = true;
-        std::fprintf(stderr, "lexova %s: %s for %s (%s); %s\n", args.command.c_str(),
-                     args.command == "lookup" ? "no base forms" : "no spelling suggestions", Language().c_str(),
-                     problem.c_str(), consequence);
-    }
-
-  private:
-    bool languageKnown = false, hasBaseForms = false;
-    std::string language;
-    std::unique_ptr<Spelling> spelling;
-};
-
-// The answer to one word: the form that has categories and those categories, the
-// word's own ones first.
-struct Answer {
-    std::string word;                      // as given
-    std::string foundAs;                   // the form that answered; "" when none did
-    const char *form = nullptr;            // "as typed", "lower case", "capitalized" or "base form"; null when none
-    std::vector<std::string> otherForms;   // other forms that have categories
-    std::vector<FoundCategory> categories; // those shown
-    size_t leftOut = 0;                    // categories left out by --own and --limit
-};
 
 // The categories filing word in session sid, in the library's order (names only);
 // the last result of the library (negative on a failure).
@@ -227,6 +149,8 @@ int16_t FindForm(Lookups &lookups, const std::string &word, Answer &answer)
     }
 }
 
+} // namespace
+
 // Looks word up: finds the form that answers it, then its categories in every
 // source, in reading order, with their words. Returns the library's last result
 // (negative on a failure).
@@ -255,6 +179,8 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
     }
     return 0;
 }
+
+namespace {
 
 // The file name of a path, for a category's tag.
 std::string FileName(const std::string &path)
@@ -333,6 +259,8 @@ int LookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
     return answer.form ? ExitOk : ExitNotFound;
 }
 
+} // namespace
+
 // The library's suggestions for word, then (--spelling) the dictionary's that the
 // thesauri know and the library did not give; the library's last result.
 int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<std::string> &suggestions,
@@ -360,6 +288,8 @@ int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<s
     }
     return 0;
 }
+
+namespace {
 
 // Answers one word with suggestions: its exit status.
 int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)

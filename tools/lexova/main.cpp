@@ -72,6 +72,17 @@ const Subcommand Subcommands[] = {
      "line of standard input, with -) looked up, and prints the synonym chosen in it\n"
      "on standard output: for editors and $(...).\n"
      "Exit status: 0 a word chosen, 1 closed without choosing, 2 an error."},
+    {"lsp", RunLsp, ThesaurusFiles | ProfileFile | Dictionary,
+     "lexova lsp [-t FILE]... [--dict LANG] [--profile FILE] [--debug]",
+     "A language server for editors on standard input and output (the Language\n"
+     "Server Protocol): a hover on a word shows its meanings, own ones first, with\n"
+     "their words and antonyms; code actions replace a word by a synonym in its\n"
+     "letter case (\"Replace with ...\"), or an unknown word by a suggestion (\"Did\n"
+     "you mean ...\"); completion of synonyms when the client's initializationOptions\n"
+     "say {\"completion\": true}. The options \"thesauri\" (a list of files) and\n"
+     "\"dictionary\" add to -t and set --dict. Positions count UTF-16 code units,\n"
+     "or UTF-8 bytes when the client offers utf-8.\n"
+     "Exit status: 0 after shutdown and exit, 1 when the input ends without them."},
     {"compress", RunCompress, AffixTables,
      "lexova compress OUT.tth IN.txt... [--prefix FILE --suffix FILE] [--debug]",
      "Compresses text thesauri, in the order given (their categories must ascend),\n"

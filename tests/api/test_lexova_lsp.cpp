@@ -1,0 +1,322 @@
+// lexova lsp, driven as a program over its standard input and output: hovers, code
+// actions and completion on the small fixture thesaurus, positions in UTF-16 and
+// UTF-8 across characters beyond ASCII, full and incremental changes, cancellation,
+// and a table of broken messages, each answered with its error while the server
+// reads on.
+#include "tests/api/lexova_run.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Frame(const std::string &body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body; }
+std::string Frame(const Json &message) { return Frame(message.dump()); }
+
+Json Request(int id, const std::string &method, const Json &params = Json::object())
+{
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
+}
+Json Notification(const std::string &method, const Json &params = Json::object())
+{
+    return {{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+}
+
+const char *const Uri = "file:///notes.txt";
+
+Json Position(int line, int character) { return {{"line", line}, {"character", character}}; }
+Json Range(int line, int from, int to) { return {{"start", Position(line, from)}, {"end", Position(line, to)}}; }
+Json At(int line, int character) { return {{"textDocument", {{"uri", Uri}}}, {"position", Position(line, character)}}; }
+Json Actions(const Json &range)
+{
+    return {{"textDocument", {{"uri", Uri}}}, {"range", range}, {"context", {{"diagnostics", Json::array()}}}};
+}
+
+// initialize (with the client's capabilities and options), initialized and the
+// opening of Uri with text.
+std::string Opening(const std::string &text, const Json &capabilities = Json::object(),
+                    const Json &options = Json::object())
+{
+    return Frame(Request(1, "initialize",
+                         {{"processId", nullptr}, {"capabilities", capabilities}, {"initializationOptions", options}})) +
+           Frame(Notification("initialized")) +
+           Frame(Notification("textDocument/didOpen",
+                              {{"textDocument", {{"uri", Uri}, {"languageId", "plaintext"}, {"version", 1}, {"text", text}}}}));
+}
+
+std::string Closing() { return Frame(Request(900, "shutdown")) + Frame(Notification("exit")); }
+
+struct Session {
+    int status = -1;
+    std::vector<Json> messages; // as the server sent them
+    std::string err;
+
+    // The response to the request id (null when there is none).
+    Json response(const Json &id) const
+    {
+        for (const Json &message : messages)
+            if (message.contains("id") && message["id"] == id && !message.contains("method"))
+                return message;
+        return Json();
+    }
+};
+
+// Runs lexova lsp on the small fixture thesaurus with input and reads back every
+// framed message it wrote; a frame that does not parse fails the test.
+Session Serve(const Sandbox &box, const std::string &input)
+{
+    Outcome run = LexovaFed(box, {"lsp", "-t", Fixture("small.txt")}, input);
+    Session session;
+    session.status = run.status;
+    session.err = run.err;
+    std::string out = run.out;
+    while (!out.empty()) {
+        size_t end = out.find("\r\n\r\n");
+        EXPECT_EQ(out.rfind("Content-Length: ", 0), 0u) << out;
+        if (end == std::string::npos || out.rfind("Content-Length: ", 0) != 0)
+            break;
+        size_t length = std::stoul(out.substr(16, end - 16));
+        EXPECT_LE(end + 4 + length, out.size());
+        Json message = Json::parse(out.substr(end + 4, length), nullptr, false);
+        EXPECT_FALSE(message.is_discarded()) << out.substr(end + 4, length);
+        session.messages.push_back(message);
+        out.erase(0, end + 4 + length);
+    }
+    return session;
+}
+
+std::vector<std::string> Titles(const Json &actions)
+{
+    std::vector<std::string> titles;
+    for (const Json &action : actions)
+        titles.push_back(action["title"]);
+    return titles;
+}
+
+TEST(LexovaLsp, HoverShowsOwnMeaningsFirstWithWordsAndAntonym)
+{
+    Sandbox box;
+    Session session = Serve(box, Opening("We are Happy here.\n") + Frame(Request(2, "textDocument/hover", At(0, 9))) +
+                                     Frame(Request(3, "textDocument/hover", At(0, 3))) + Closing());
+    EXPECT_EQ(session.status, 0) << session.err;
+    Json capabilities = session.response(1)["result"]["capabilities"];
+    EXPECT_EQ(capabilities["positionEncoding"], "utf-16");
+    EXPECT_EQ(capabilities["hoverProvider"], true);
+    EXPECT_FALSE(capabilities.contains("completionProvider")) << "completion is off unless asked for";
+
+    Json hover = session.response(2)["result"];
+    EXPECT_EQ(hover["contents"]["kind"], "markdown");
+    EXPECT_EQ(hover["contents"]["value"], "*Happy*: lower case **happy**\n\n"
+                                          "**happy (adj.)**  \nblissful, glad, happy  \nantonym: *unhappy (adj.)*\n\n"
+                                          "**glad (adj.)** (contains happy)  \ncheerful, glad, happy, joyful  \n"
+                                          "antonym: *sad (adj.)*");
+    EXPECT_EQ(hover["range"], Range(0, 7, 12));
+    // "are" is in no category: no hover, and no error.
+    EXPECT_TRUE(session.response(3).contains("result"));
+    EXPECT_TRUE(session.response(3)["result"].is_null());
+}
+
+TEST(LexovaLsp, CodeActionsReplaceInTheWordsCaseOrSuggestForAnUnknownWord)
+{
+    Sandbox box;
+    struct Case {
+        const char *text;
+        Json range;
+        std::vector<std::string> titles;
+        const char *firstEdit;
+    } cases[] = {
+        {"so Happy\n", Range(0, 3, 8), {"Replace with Blissful", "Replace with Glad"}, "Blissful"},
+        {"so HAPPY\n", Range(0, 5, 5), {"Replace with BLISSFUL", "Replace with GLAD"}, "BLISSFUL"},
+        {"so happy\n", Range(0, 2, 8), {"Replace with blissful", "Replace with glad"}, "blissful"}, // blank selected too
+        {"so hapy\n", Range(0, 4, 4),
+         {"Did you mean happy?", "Did you mean sad?", "Did you mean glad?", "Did you mean joyful?",
+          "Did you mean cheerful?", "Did you mean blissful?", "Did you mean unhappy?"},
+         "happy"},
+        {"so happy sad\n", Range(0, 3, 12), {}, nullptr}, // two words: nothing offered
+        {"so  \n", Range(0, 3, 3), {}, nullptr},          // no word
+    };
+    for (const Case &c : cases) {
+        Session session = Serve(box, Opening(c.text) +
+                                         Frame(Request(2, "textDocument/codeAction", Actions(c.range))) +
+                                         Closing());
+        Json actions = session.response(2)["result"];
+        EXPECT_EQ(Titles(actions), c.titles) << c.text;
+        if (!c.firstEdit)
+            continue;
+        Json edits = actions[0]["edit"]["changes"][Uri];
+        ASSERT_EQ(edits.size(), 1u) << c.text;
+        EXPECT_EQ(edits[0]["newText"], c.firstEdit);
+        EXPECT_EQ(edits[0]["range"], Range(0, 3, std::string(c.text).find_first_of(" \n", 3))) << c.text;
+    }
+}
+
+// The same word after characters of one, two, three and four UTF-8 bytes (the last
+// two UTF-16 code units): its range in the encoding agreed at initialize.
+TEST(LexovaLsp, PositionsCountUtf16UnitsOrUtf8BytesWhenTheClientOffersThem)
+{
+    Sandbox box;
+    const std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 glad\n"; // aé€😀 glad
+    struct Case {
+        Json capabilities;
+        const char *encoding;
+        int start; // of "glad"
+    } cases[] = {
+        {Json::object(), "utf-16", 6},
+        {{{"general", {{"positionEncodings", Json::array({"utf-16"})}}}}, "utf-16", 6},
+        {{{"general", {{"positionEncodings", Json::array({"utf-8", "utf-16"})}}}}, "utf-8", 11},
+    };
+    for (const Case &c : cases) {
+        Session session = Serve(box, Opening(text, c.capabilities) +
+                                         Frame(Request(2, "textDocument/hover", At(0, c.start + 2))) +
+                                         Frame(Request(3, "textDocument/hover", At(0, c.start - 1))) + Closing());
+        EXPECT_EQ(session.response(1)["result"]["capabilities"]["positionEncoding"], c.encoding);
+        EXPECT_EQ(session.response(2)["result"]["range"], Range(0, c.start, c.start + 4)) << c.encoding;
+        // Just before the blank: the end of the emoji, no word.
+        EXPECT_TRUE(session.response(3)["result"].is_null()) << c.encoding;
+    }
+}
+
+TEST(LexovaLsp, FullAndIncrementalChangesAreFollowed)
+{
+    Sandbox box;
+    auto change = [](int version, const Json &changes) {
+        return Frame(Notification("textDocument/didChange",
+                                  {{"textDocument", {{"uri", Uri}, {"version", version}}}, {"contentChanges", changes}}));
+    };
+    Session session = Serve(
+        box, Opening("one sad day\n") +
+                 // sad -> happy, then "one " removed, then a second line after a UTF-16 pair.
+                 change(2, {{{"range", Range(0, 4, 7)}, {"text", "happy"}}}) + Frame(Request(2, "textDocument/hover", At(0, 5))) +
+                 change(3, {{{"range", Range(0, 0, 4)}, {"text", ""}}, {{"range", Range(0, 9, 9)}, {"text", "\xf0\x9f\x98\x80 glad"}}}) +
+                 Frame(Request(3, "textDocument/hover", At(0, 0))) + Frame(Request(4, "textDocument/hover", At(0, 13))) +
+                 change(4, {{{"text", "unhappy\n"}}}) + Frame(Request(5, "textDocument/hover", At(0, 0))) +
+                 // A change outside the text is refused and logged; the text stays.
+                 change(5, {{{"range", Range(7, 0, 7)}, {"text", "x"}}}) + Frame(Request(6, "textDocument/hover", At(0, 2))) +
+                 Frame(Notification("textDocument/didClose", {{"textDocument", {{"uri", Uri}}}})) +
+                 Frame(Request(7, "textDocument/hover", At(0, 2))) + Closing());
+    EXPECT_EQ(session.response(2)["result"]["range"], Range(0, 4, 9));
+    EXPECT_EQ(session.response(3)["result"]["range"], Range(0, 0, 5)); // "happy day😀 glad"
+    EXPECT_EQ(session.response(4)["result"]["range"], Range(0, 12, 16));
+    EXPECT_EQ(session.response(5)["result"]["range"], Range(0, 0, 7));
+    EXPECT_EQ(session.response(6)["result"]["range"], Range(0, 0, 7));
+    bool logged = false;
+    for (const Json &message : session.messages)
+        logged = logged || (message.value("method", "") == "window/logMessage" && message["params"]["type"] == 1 &&
+                            message["params"]["message"] == "textDocument/didChange: a change left out: position 7:0 "
+                                                            "is outside the document (2 lines)");
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(session.response(7)["error"]["message"], std::string("the document ") + Uri + " is not open");
+}
+
+TEST(LexovaLsp, CompletionOffersSynonymsOfTheWordBeforeTheCursorWhenAskedFor)
+{
+    Sandbox box;
+    for (bool on : {false, true}) {
+        Session session = Serve(box, Opening("so Happy", Json::object(), {{"completion", on}}) +
+                                         Frame(Request(2, "textDocument/completion", At(0, 8))) + Closing());
+        EXPECT_EQ(session.response(1)["result"]["capabilities"].contains("completionProvider"), on);
+        Json items = session.response(2)["result"];
+        if (!on) {
+            EXPECT_TRUE(items.is_null());
+            continue;
+        }
+        std::vector<std::string> labels;
+        for (const Json &item : items) {
+            labels.push_back(item["label"]);
+            EXPECT_EQ(item["textEdit"]["range"], Range(0, 3, 8));
+            EXPECT_EQ(item["filterText"], "Happy");
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"Blissful", "Glad"}));
+    }
+}
+
+TEST(LexovaLsp, ARequestCancelledBeforeItsTurnIsAnsweredAsCancelled)
+{
+    Sandbox box;
+    Session session = Serve(box, Opening("happy\n") + Frame(Request(2, "textDocument/hover", At(0, 1))) +
+                                     Frame(Notification("$/cancelRequest", {{"id", 2}})) +
+                                     Frame(Request(3, "textDocument/hover", At(0, 1))) + Closing());
+    EXPECT_EQ(session.response(2)["error"]["code"], -32800);
+    EXPECT_EQ(session.response(3)["result"]["range"], Range(0, 0, 5));
+}
+
+// Each broken message gets its error, and the server still answers the hover after it.
+TEST(LexovaLsp, BrokenMessagesAreAnsweredWithErrorsAndTheServerReadsOn)
+{
+    Sandbox box;
+    struct Case {
+        const char *what;
+        bool initialized;
+        std::string input;
+        Json id;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"not JSON", true, Frame(std::string("{\"jsonrpc\": \"2.0\", \"id\": 5,")), nullptr, -32700,
+         "the message is not JSON (or not UTF-8)"},
+        {"not UTF-8", true, Frame(std::string("{\"jsonrpc\": \"2.0\", \"id\": 5, \"method\": \"caf\xe9\"}")), nullptr,
+         -32700, "the message is not JSON (or not UTF-8)"},
+        {"not an object", true, Frame(std::string("[1, 2]")), nullptr, -32600, "not a JSON-RPC 2.0 message"},
+        {"no jsonrpc", true, Frame(std::string("{\"id\": 5, \"method\": \"shutdown\"}")), nullptr, -32600,
+         "not a JSON-RPC 2.0 message"},
+        {"an id of the wrong kind", true, Frame(std::string("{\"jsonrpc\": \"2.0\", \"id\": [5], \"method\": \"x\"}")),
+         nullptr, -32600, "an id must be a string or a whole number"},
+        {"no Content-Length", true, "Content-Type: x\r\n\r\n", nullptr, -32600, "a header block without Content-Length"},
+        {"a Content-Length that is no number", true, "Content-Length: 12a\r\n\r\n", nullptr, -32600,
+         "Content-Length is not a number: '12a'"},
+        {"an unknown method", true, Frame(Request(5, "workspace/frobnicate")), 5, -32601,
+         "unknown method workspace/frobnicate"},
+        {"a request before initialize", false, Frame(Request(5, "textDocument/hover", At(0, 0))), 5, -32002,
+         "initialize first"},
+        {"initialize twice", true, Frame(Request(5, "initialize", {{"capabilities", Json::object()}})), 5, -32600,
+         "initialize was already received"},
+        {"a line past the end", true, Frame(Request(5, "textDocument/hover", At(2, 0))), 5, -32602,
+         "position 2:0 is outside the document (2 lines)"},
+        {"a negative character", true, Frame(Request(5, "textDocument/hover", At(0, -1))), 5, -32602,
+         "'character' must be a whole number from 0 to 2^31-1"},
+        {"no position", true, Frame(Request(5, "textDocument/hover", {{"textDocument", {{"uri", Uri}}}})), 5, -32602,
+         "missing 'position'"},
+        {"a document not open", true,
+         Frame(Request(5, "textDocument/hover",
+                       {{"textDocument", {{"uri", "file:///other.txt"}}}, {"position", Position(0, 0)}})),
+         5, -32602, "the document file:///other.txt is not open"},
+        {"a range that ends before it starts", true,
+         Frame(Request(5, "textDocument/codeAction", Actions({{"start", Position(0, 4)}, {"end", Position(0, 1)}}))),
+         5, -32602, "the range ends before it starts"},
+    };
+    for (const Case &c : cases) {
+        std::string input = c.initialized ? Opening("happy\n") : "";
+        input += c.input;
+        if (!c.initialized)
+            input += Opening("happy\n");
+        input += Frame(Request(99, "textDocument/hover", At(0, 1))) + Closing();
+        Session session = Serve(box, input);
+        Json error = session.response(c.id)["error"];
+        EXPECT_EQ(error["code"], c.code) << c.what;
+        EXPECT_EQ(error["message"], c.message) << c.what;
+        EXPECT_EQ(session.response(99)["result"]["range"], Range(0, 0, 5)) << c.what;
+        EXPECT_EQ(session.status, 0) << c.what << ": " << session.err;
+    }
+}
+
+TEST(LexovaLsp, ShutdownThenExitEndsWithZeroAndInputEndingEarlyWithOne)
+{
+    Sandbox box;
+    Session clean = Serve(box, Opening("happy\n") + Frame(Request(2, "shutdown")) +
+                                   Frame(Request(3, "textDocument/hover", At(0, 1))) + Frame(Notification("exit")) +
+                                   Frame(Request(4, "shutdown")));
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_TRUE(clean.response(2)["result"].is_null());
+    EXPECT_EQ(clean.response(3)["error"]["message"], "the server is shut down; only exit is left");
+    EXPECT_TRUE(clean.response(4).is_null()) << "nothing is read after exit";
+    EXPECT_EQ(Serve(box, Opening("happy\n")).status, 1);
+    EXPECT_EQ(Serve(box, Opening("happy\n") + Frame(Notification("exit"))).status, 1);
+}
+
+} // namespace

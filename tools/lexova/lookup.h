@@ -1,0 +1,102 @@
+// What lexova lookup and lexova suggest find for a word, for the subcommands that
+// answer words (lookup, suggest, the language server): the categories of a word in
+// the library's reading order (its own ones first), with their words and antonyms,
+// and the suggestions for a word, best first.
+#pragma once
+
+#include "tools/lexova/command.h"
+#include "tools/lexova/spelling.h"
+#include "lexova.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FoundCategory {
+    std::string name;
+    std::vector<std::string> words;
+    std::string antonym;   // "" when none
+    bool own = false;      // named after the word looked up
+    std::string thesaurus; // the -t file it came from, with several; else ""
+};
+
+// A session that answers lookups: the one of every thesaurus, or (with several -t)
+// one per file, named by it.
+struct Source {
+    int sid;
+    std::string thesaurus; // "" for the session of every thesaurus
+};
+
+// What the command knows while it answers one word or a batch of them: the
+// session of every thesaurus (which finds the form of a word), the sessions the
+// categories come from, the spelling dictionary, and whether it has said that the
+// language has no morphology here (said once per run).
+struct Lookups {
+    const Arguments &args;
+    int sid;
+    std::vector<Source> sources;
+    bool toldMissing = false;
+
+    Lookups(const Arguments &args, int sid, std::vector<Source> sources)
+        : args(args), sid(sid), sources(std::move(sources))
+    {
+    }
+
+    // The language of base forms and spelling, as the library says, asked once and
+    // only when needed (finding it may load a dictionary).
+    const std::string &Language()
+    {
+        if (!languageKnown) {
+            char buffer[256] = "";
+            hasBaseForms = LEXOVA_GETFORMLANGUAGE(int16_t(sid), buffer, int16_t(sizeof buffer)) == 1;
+            language = buffer;
+            languageKnown = true;
+        }
+        return language;
+    }
+    bool HasBaseForms() { return Language(), hasBaseForms; }
+    Spelling &Dictionary()
+    {
+        if (!spelling)
+            spelling = std::make_unique<Spelling>(Language());
+        return *spelling;
+    }
+
+    void tellMissing(const std::string &problem, const char *consequence)
+    {
+        if (problem.empty() || toldMissing)
+            return;
+        toldMissing = true;
+        std::fprintf(stderr, "lexova %s: %s for %s (%s); %s\n", args.command.c_str(),
+                     args.command == "suggest" ? "no spelling suggestions" : "no base forms", Language().c_str(),
+                     problem.c_str(), consequence);
+    }
+
+  private:
+    bool languageKnown = false, hasBaseForms = false;
+    std::string language;
+    std::unique_ptr<Spelling> spelling;
+};
+
+// The answer to one word: the form that has categories and those categories, the
+// word's own ones first.
+struct Answer {
+    std::string word;                      // as given
+    std::string foundAs;                   // the form that answered; "" when none did
+    const char *form = nullptr;            // "as typed", "lower case", "capitalized" or "base form"; null when none
+    std::vector<std::string> otherForms;   // other forms that have categories
+    std::vector<FoundCategory> categories; // those shown
+    size_t leftOut = 0;                    // categories left out by --own and --limit
+};
+
+// Looks word up: finds the form that answers it (as typed only with --exact, else
+// the library's choice), then its categories in every source, in reading order,
+// cut as --own and --limit say, with their words. Returns the library's last
+// result (negative on a failure).
+int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer);
+
+// The library's suggestions for word, then (--spelling) the dictionary's that the
+// thesauri know and the library did not give; the library's last result.
+int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<std::string> &suggestions,
+                        std::vector<std::string> &spelling);

@@ -1,0 +1,76 @@
+// Hovers and offered words of the lexova language server (tools/lexova/lspanswers.h).
+#include "tools/lexova/lspanswers.h"
+
+#include "tools/lexova/lspdocument.h"
+
+#include <algorithm>
+
+namespace {
+
+// text with the characters escaped that Markdown would read as emphasis, code,
+// links, HTML or tables, so that a word shows as it is.
+std::string MarkdownText(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\`*_[]<>|~").find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string JoinedWords(const std::vector<std::string> &words)
+{
+    std::string out;
+    for (const std::string &word : words)
+        out += (out.empty() ? "" : ", ") + MarkdownText(word);
+    return out;
+}
+
+} // namespace
+
+std::string HoverMarkdown(const Answer &answer, size_t maxCategories)
+{
+    std::string markdown;
+    if (answer.foundAs != answer.word)
+        markdown += "*" + MarkdownText(answer.word) + "*: " + answer.form + " **" + MarkdownText(answer.foundAs) +
+                    "**\n\n";
+    size_t shown = std::min(maxCategories, answer.categories.size());
+    for (size_t i = 0; i < shown; ++i) {
+        const FoundCategory &category = answer.categories[i];
+        markdown += "**" + MarkdownText(DisplayCategory(category.name)) + "**" +
+                    (category.own ? "" : " (contains " + MarkdownText(answer.foundAs) + ")") + "  \n";
+        markdown += JoinedWords(category.words);
+        if (!category.antonym.empty())
+            markdown += "  \nantonym: *" + MarkdownText(DisplayCategory(category.antonym)) + "*";
+        markdown += "\n\n";
+    }
+    if (answer.categories.size() > shown)
+        markdown += "(" + std::to_string(answer.categories.size() - shown) + " more categories: lexova lookup " +
+                    MarkdownText(answer.foundAs) + ")\n";
+    while (!markdown.empty() && markdown.back() == '\n')
+        markdown.pop_back();
+    return markdown;
+}
+
+std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, size_t max)
+{
+    bool hasOwn = std::any_of(answer.categories.begin(), answer.categories.end(),
+                              [](const FoundCategory &category) { return category.own; });
+    std::vector<Offer> offers;
+    std::vector<std::string> seen = {answer.foundAs, answer.word};
+    for (const FoundCategory &category : answer.categories) {
+        if (category.own != hasOwn)
+            continue;
+        for (const std::string &word : category.words) {
+            if (offers.size() >= max)
+                return offers;
+            if (std::find(seen.begin(), seen.end(), word) != seen.end())
+                continue;
+            seen.push_back(word);
+            offers.push_back({InCaseOf(typed, word), DisplayCategory(category.name)});
+        }
+    }
+    return offers;
+}

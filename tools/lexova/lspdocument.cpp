@@ -1,0 +1,254 @@
+// Documents of the lexova language server: the line index, positions in UTF-16
+// code units or UTF-8 bytes, changes, words and their letter case
+// (tools/lexova/lspdocument.h).
+#include "tools/lexova/lspdocument.h"
+
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <utility>
+#include <wctype.h>
+
+namespace {
+
+locale_t Utf8Locale()
+{
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return utf8;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The text with each letter mapped by change (bytes that are not UTF-8 kept).
+template <typename Change> std::string MapLetters(const std::string &text, Change change)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        char32_t c;
+        size_t length = DecodeUtf8(text, at, c);
+        bool valid = length > 1 || static_cast<unsigned char>(text[at]) < 0x80;
+        if (valid)
+            AppendUtf8(out, change(c, at));
+        else
+            out += text[at];
+        at += length;
+    }
+    return out;
+}
+
+bool IsApostropheOrHyphen(char c) { return c == '\'' || c == '-'; }
+
+} // namespace
+
+size_t DecodeUtf8(const std::string &text, size_t at, char32_t &codePoint)
+{
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    codePoint = lead;
+    if (lead < 0x80)
+        return 1;
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > text.size())
+        return 1;
+    unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    // The second byte's range excludes overlong forms, surrogates and code points
+    // past U+10FFFF.
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 1;
+    char32_t c = lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 1;
+        c = (c << 6) | (next & 0x3F);
+    }
+    codePoint = c;
+    return length;
+}
+
+bool IsLetterAt(const std::string &text, size_t at)
+{
+    char32_t c;
+    size_t length = DecodeUtf8(text, at, c);
+    if (length == 1 && c >= 0x80)
+        return true;
+    locale_t utf8 = Utf8Locale();
+    return utf8 ? iswalpha_l(wint_t(c), utf8) != 0 : (c < 0x80 && std::iswalpha(wint_t(c)));
+}
+
+std::string InCaseOf(const std::string &word, const std::string &replacement)
+{
+    locale_t utf8 = Utf8Locale();
+    if (!utf8)
+        return replacement;
+    auto lower = [&](const std::string &text) {
+        return MapLetters(text, [&](char32_t c, size_t) { return char32_t(towlower_l(wint_t(c), utf8)); });
+    };
+    auto upper = [&](const std::string &text) {
+        return MapLetters(text, [&](char32_t c, size_t) { return char32_t(towupper_l(wint_t(c), utf8)); });
+    };
+    if (lower(replacement) != replacement || word.empty())
+        return replacement;
+    std::string upperWord = upper(word);
+    char32_t first;
+    size_t firstLength = DecodeUtf8(word, 0, first);
+    bool capitalFirst = upper(word.substr(0, firstLength)) == word.substr(0, firstLength) &&
+                        lower(word.substr(0, firstLength)) != word.substr(0, firstLength);
+    if (upperWord == word && lower(word) != word && word.size() > firstLength)
+        return upper(replacement);
+    if (capitalFirst)
+        return MapLetters(replacement, [&](char32_t c, size_t at) {
+            return at == 0 ? char32_t(towupper_l(wint_t(c), utf8)) : c;
+        });
+    return replacement;
+}
+
+TextDocument::TextDocument(std::string text, long version) : text(std::move(text)), version(version)
+{
+    IndexLines();
+}
+
+void TextDocument::IndexLines()
+{
+    lineStarts.assign(1, 0);
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            ++at;
+        if (text[at] == '\n' || text[at] == '\r')
+            lineStarts.push_back(at + 1);
+    }
+}
+
+size_t TextDocument::LineEnd(size_t line) const
+{
+    size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : text.size();
+    if (end > lineStarts[line] && text[end - 1] == '\n')
+        --end;
+    if (end > lineStarts[line] && text[end - 1] == '\r')
+        --end;
+    return end;
+}
+
+bool TextDocument::Offset(const TextPosition &position, PositionEncoding encoding, size_t &offset,
+                          std::string *problem) const
+{
+    if (position.line < 0 || position.character < 0 || size_t(position.line) >= lineStarts.size()) {
+        if (problem)
+            *problem = "position " + std::to_string(position.line) + ":" + std::to_string(position.character) +
+                       " is outside the document (" + std::to_string(lineStarts.size()) + " lines)";
+        return false;
+    }
+    size_t at = lineStarts[size_t(position.line)], end = LineEnd(size_t(position.line));
+    long units = 0;
+    while (at < end) {
+        char32_t c;
+        size_t length = DecodeUtf8(text, at, c);
+        long width = encoding == PositionEncoding::Utf8 ? long(length) : c >= 0x10000 ? 2 : 1;
+        // A position inside a character (between the halves of a surrogate pair, or
+        // among a character's bytes) means the character's start.
+        if (units + width > position.character)
+            break;
+        units += width;
+        at += length;
+    }
+    offset = at;
+    return true;
+}
+
+TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) const
+{
+    size_t line = 0;
+    while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= offset)
+        ++line;
+    TextPosition position;
+    position.line = long(line);
+    for (size_t at = lineStarts[line]; at < offset && at < text.size();) {
+        char32_t c;
+        size_t length = DecodeUtf8(text, at, c);
+        position.character += encoding == PositionEncoding::Utf8 ? long(length) : c >= 0x10000 ? 2 : 1;
+        at += length;
+    }
+    return position;
+}
+
+void TextDocument::Replace(std::string newText, long newVersion)
+{
+    text = std::move(newText);
+    version = newVersion;
+    IndexLines();
+}
+
+bool TextDocument::Change(const TextPosition &start, const TextPosition &end, const std::string &newText,
+                          long newVersion, PositionEncoding encoding, std::string *problem)
+{
+    size_t from = 0, to = 0;
+    if (!Offset(start, encoding, from, problem) || !Offset(end, encoding, to, problem))
+        return false;
+    if (to < from) {
+        if (problem)
+            *problem = "the range ends before it starts";
+        return false;
+    }
+    text.replace(from, to - from, newText);
+    version = newVersion;
+    IndexLines();
+    return true;
+}
+
+ByteSpan TextDocument::WordAt(size_t offset) const
+{
+    // The start of the character that ends at at (a byte that is not UTF-8 is one).
+    auto previous = [&](size_t at) {
+        for (size_t back = 2; back <= 4 && back <= at; ++back) {
+            char32_t c;
+            if (DecodeUtf8(text, at - back, c) == back)
+                return at - back;
+        }
+        return at - 1;
+    };
+    auto letterBefore = [&](size_t at) { return at > 0 && IsLetterAt(text, previous(at)); };
+    auto letterAt = [&](size_t at) { return at < text.size() && IsLetterAt(text, at); };
+    auto next = [&](size_t at) {
+        char32_t c;
+        return at + DecodeUtf8(text, at, c);
+    };
+    if (!letterAt(offset) && !letterBefore(offset))
+        return {};
+    size_t begin = offset;
+    while (true) {
+        if (letterBefore(begin))
+            begin = previous(begin);
+        else if (begin > 1 && IsApostropheOrHyphen(text[begin - 1]) && letterBefore(begin - 1) && letterAt(begin))
+            --begin;
+        else
+            break;
+    }
+    size_t end = offset;
+    while (true) {
+        if (letterAt(end))
+            end = next(end);
+        else if (end + 1 < text.size() && IsApostropheOrHyphen(text[end]) && letterAt(end + 1) && letterBefore(end))
+            ++end;
+        else
+            break;
+    }
+    return {begin, end};
+}

@@ -1,0 +1,70 @@
+// The text of a document a language client has open in the lexova language
+// server: positions (line and character, in UTF-16 code units or UTF-8 bytes as
+// agreed at initialize) turned into byte offsets and back, full and incremental
+// changes, and the word at a position. Text is UTF-8; a byte that is not part of a
+// valid UTF-8 character counts as one character and as a letter.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class PositionEncoding { Utf16, Utf8 };
+
+struct TextPosition {
+    long line = 0, character = 0;
+};
+
+// A span of bytes of the text, [begin, end).
+struct ByteSpan {
+    size_t begin = 0, end = 0;
+};
+
+class TextDocument {
+  public:
+    TextDocument(std::string text, long version);
+
+    const std::string &Text() const { return text; }
+    long Version() const { return version; }
+
+    // The byte offset of position. A character past the end of its line means the
+    // line's end (as the protocol says); a line past the last one, or a negative
+    // number, is refused: false, and why in *problem.
+    bool Offset(const TextPosition &position, PositionEncoding encoding, size_t &offset,
+                std::string *problem) const;
+    // The position of a byte offset (at most the text's size).
+    TextPosition Position(size_t offset, PositionEncoding encoding) const;
+
+    // Replaces the text (a full change).
+    void Replace(std::string newText, long newVersion);
+    // Replaces the bytes between start and end (an incremental change); false, with
+    // why in *problem and the text as it was, when the range is outside the text or
+    // ends before it starts.
+    bool Change(const TextPosition &start, const TextPosition &end, const std::string &newText, long newVersion,
+                PositionEncoding encoding, std::string *problem);
+
+    // The word that offset is in or touches at its end (letters, with an apostrophe
+    // or hyphen between two letters); an empty span when there is none.
+    ByteSpan WordAt(size_t offset) const;
+
+  private:
+    std::string text;
+    long version;
+    std::vector<size_t> lineStarts; // the byte offset of each line's first byte
+    void IndexLines();
+    // The end of a line's content: before its \n, \r\n or \r.
+    size_t LineEnd(size_t line) const;
+};
+
+// The length of the valid UTF-8 character at text[at] (1 to 4) and its code point,
+// or 1 and the byte itself for a byte that begins none.
+size_t DecodeUtf8(const std::string &text, size_t at, char32_t &codePoint);
+
+// True for a letter (Unicode's, in the C.UTF-8 locale), and for any byte that is
+// not UTF-8 (a letter of an 8-bit text).
+bool IsLetterAt(const std::string &text, size_t at);
+
+// replacement in the letter case of word: all capitals when word is (and has more
+// than one letter), a capital first letter when word has one; otherwise, and when
+// replacement has capitals of its own, replacement as it is.
+std::string InCaseOf(const std::string &word, const std::string &replacement);
