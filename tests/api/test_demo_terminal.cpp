@@ -56,7 +56,7 @@ TEST_F(TerminalDemo, StartDemoLooksUpAndComesBackWithTheLastWord)
     keys("happy Enter");
     // Its own meaning first, with its synonyms beside it.
     std::string shown = waitFor("cheerful (adj.)");
-    EXPECT_NE(shown.find("euphoric (adj.)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("blissful (adj.)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("|happy (adj.)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("|blessed"), std::string::npos) << shown;
     keys("M-c");

@@ -139,7 +139,7 @@ TEST_F(TerminalDialog, SpaceTakesASynonymAndAnUnknownWordShowsNone)
     keys("M-s Down");
     std::string shown = waitFor("Space Choose");
     keys("Space");
-    shown = waitGone("euphoric (adj.)");
+    shown = waitFor("[blessed");
     EXPECT_EQ(shown.find("[happy"), std::string::npos) << "the word box holds the synonym taken\n" << shown;
     EXPECT_EQ(shown.find("is unknown)"), std::string::npos) << shown;
 

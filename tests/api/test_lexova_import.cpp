@@ -24,19 +24,41 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
     // antonyms from "!" pointers; markers dropped ("galore(ip)"); St. Louis names
     // no category (a full stop), the 33-byte lemma neither; 1st class, trust,fund
     // and the 32-byte lemma are skipped as words.
+    // Near synonyms: generic terms (bank 2.n offers Bank, run.v travel and go), a
+    // satellite's head (blessed.adj offers happy); where that leaves fewer than two
+    // words besides the name, close terms: travel.v its specific term run, animal.n
+    // its two most used kinds ant and bee, glad.adj its fellow satellites. animal is
+    // lent to the 12 most used of its 13 kinds, jay (never counted) goes without.
+    // mirth, used most in glee's synset, names a copy of it.
     EXPECT_EQ(WithoutComments(Sandbox::read(box.path("wn.txt"))),
               "\n"
               ":Bank.n\nBank, \n\n"
-              ":bank 2.n\nbank, \n\n"
+              ":animal.n\nanimal, ant, bee, \n\n"
+              ":ant.n\nanimal, ant, \n\n"
+              ":bank 2.n\nBank, bank, \n\n"
               ":bank.n\nbank, \n\n"
-              ":blessed.adj\nblessed, blissful, \n\n"
+              ":bee.n\nanimal, bee, \n\n"
+              ":blessed.adj\nblessed, blissful, happy, \n\n"
+              ":cat.n\nanimal, cat, \n\n"
+              ":dog.n\nanimal, dog, \n\n"
+              ":eel.n\nanimal, eel, \n\n"
+              ":fox.n\nanimal, fox, \n\n"
               ":galore.adj\ngalore, \n\n"
-              ":glad.adj\nglad, happy, \n\n"
+              ":glad.adj\nblessed, blissful, glad, happy, \n\n"
+              ":glee.n\nglee, mirth, \n\n"
+              ":gnu.n\nanimal, gnu, \n\n"
               ":happy.adj /unhappy.adj\nblessed, blissful, glad, happy, \n\n"
-              ":run.v\nrun, \n\n"
-              ":travel.v\ngo, travel, \n\n"
+              ":hen.n\nanimal, hen, \n\n"
+              ":ibis.n\nanimal, ibis, \n\n"
+              ":jay.n\njay, \n\n"
+              ":koi.n\nanimal, koi, \n\n"
+              ":lark.n\nanimal, lark, \n\n"
+              ":mirth.n\nglee, mirth, \n\n"
+              ":mole.n\nanimal, mole, \n\n"
+              ":run.v\ngo, run, travel, \n\n"
+              ":travel.v\ngo, run, travel, \n\n"
               ":unhappy.adj /happy.adj\nunhappy, \n\n");
-    EXPECT_EQ(run.out, "lexova import wordnet: 10 categories, 16 words written to " + box.path("wn.txt") +
+    EXPECT_EQ(run.out, "lexova import wordnet: 26 categories, 55 words written to " + box.path("wn.txt") +
                            "; skipped 3 words and 2 categories the text format cannot hold (1 not beginning "
                            "with a letter, 2 over 31 bytes, 2 with a comma, a control byte or a full stop or "
                            "\"/\" in a name)\n");

@@ -229,7 +229,7 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
                                                                "(" + std::to_string(all.size() - 3) +
                                                                    " more categories not shown)"}));
     EXPECT_EQ(Headings(Lexova(box, {"lookup", "happy", "--own"}).out),
-              (std::vector<std::string>{"happy (adj.)", "(12 more categories not shown)"}));
+              (std::vector<std::string>{"happy (adj.)", "(25 more categories not shown)"}));
 
     // In JSON, each category says which group it is in.
     Outcome json = Lexova(box, {"lookup", "happy", "--json", "--limit", "2"});
@@ -237,7 +237,7 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
                             "[\n  {\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("{\"name\": \"cheerful.adj\", \"display\": \"cheerful (adj.)\", \"group\": \"contains\", "),
+    EXPECT_NE(json.out.find("{\"name\": \"blessed 3.adj\", \"display\": \"blessed 3 (adj.)\", \"group\": \"contains\", "),
               std::string::npos)
         << json.out;
     Outcome based = Lexova(box, {"lookup", "happier", "--json", "--own"});

@@ -1,10 +1,14 @@
 // WordNet to text thesaurus. WordNet keeps synsets in four data files, one line
 // each: offset, lexicographer file, synset type (n, v, a, s for a satellite
 // adjective, r), the lemmas, and pointers to other synsets ("!" antonym, "&" similar
-// to). Its index files list for each lemma the synsets it belongs to, most frequent
-// sense first. Each synset becomes one category; its name is a lemma and the class
-// ("happy.adj"), chosen so that a lemma's most frequent sense keeps the plain name
-// and later senses named after the same lemma add " 2", " 3" to the word.
+// to, "@" generic term, "~" specific term, "$" verb group). Its index files list for
+// each lemma the synsets it belongs to, most frequent sense first; cntlist.rev
+// counts how often its tagged texts use each sense. Each synset becomes one
+// category; its name is a lemma and the class ("happy.adj"), chosen so that a
+// lemma's most frequent sense keeps the plain name and later senses named after the
+// same lemma add " 2", " 3" to the word. Besides its own lemmas a category offers
+// near synonyms (generic terms, similar and close terms), each word in at most a
+// dozen categories, so that a common word is not buried in hundreds of them.
 #include "tools/import/wordnet.h"
 
 #include "tools/import/textthes.h"
@@ -13,8 +17,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +39,7 @@ struct PartOfSpeech {
 const PartOfSpeech PartsOfSpeech[] = {{'n', "noun", "n"}, {'v', "verb", "v"}, {'a', "adj", "adj"}, {'r', "adv", "adv"}};
 
 struct Pointer {
-    char kind; // '!' antonym, '&' similar to, '^' also see
+    char kind; // '!' antonym, '&' similar to, '^' also see, '@' generic term, '~' specific term
     int part;  // index into PartsOfSpeech of the target
     uint32_t offset;
 };
@@ -46,6 +53,10 @@ struct Synset {
     std::vector<Pointer> pointers;
     std::string nameWord; // the lemma the category is named after ("" when none fits)
     std::string name;     // the category name ("" when it got none)
+    std::vector<std::string> aliases; // names of other lemmas for which it is the most used sense
+    std::vector<long> senseCounts; // by lemma: how often WordNet's tagged texts use it in this sense
+    long tagCount = 0;             // the sum of senseCounts
+    std::set<std::string> lent; // the generic or similar terms it offers as well
 };
 
 // The part of speech of adjectives and their satellites.
@@ -126,6 +137,7 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
             c = char(std::tolower(static_cast<unsigned char>(c)));
         synset.lemmas.push_back(shown);
         synset.keys.push_back(key);
+        synset.senseCounts.push_back(0);
     }
     unsigned long pointerCount = 0;
     if (at >= fields.size() || !ParseNumber(fields[at], 10, pointerCount))
@@ -135,7 +147,10 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
         if (at + 3 >= fields.size())
             return false;
         std::string_view symbol = fields[at];
-        if (symbol != "!" && symbol != "&" && symbol != "^")
+        // "@i" leads from an instance to its class (Paris to national capital), "~"
+        // from a synset to its more specific ones.
+        if (symbol != "!" && symbol != "&" && symbol != "^" && symbol != "@" && symbol != "@i" && symbol != "~" &&
+            symbol != "$")
             continue;
         unsigned long target = 0;
         int targetPart = fields[at + 2].size() == 1 ? PartOfLetter(fields[at + 2][0]) : -1;
@@ -196,6 +211,166 @@ size_t SenseRank(const SenseIndex &index, const std::string &key, uint32_t offse
     return at == found->second.end() ? (1u << 30) : size_t(at - found->second.begin());
 }
 
+// Reads cntlist.rev, WordNet's count of each sense in its tagged texts ("sense key,
+// sense number, count"; the sense key begins "lemma%type"), into the tagCount of
+// the synsets: the sense number is the place of the synset among the lemma's
+// senses in the index of its part of speech.
+bool ReadTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
+                   const std::function<Synset *(int, uint32_t)> &lookUp, std::string &error)
+{
+    if (std::string problem = SourceFileProblem(path); !problem.empty()) {
+        error = problem + " (is this a WordNet folder?)";
+        return false;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string_view> fields = SplitFields(line);
+        unsigned long sense = 0, count = 0;
+        if (fields.size() != 3 || !ParseNumber(fields[1], 10, sense) || !ParseNumber(fields[2], 10, count))
+            continue;
+        size_t percent = fields[0].find('%');
+        if (percent == std::string_view::npos || percent + 1 >= fields[0].size() || sense == 0)
+            continue;
+        char type = fields[0][percent + 1];
+        int part = type == '1' ? 0 : type == '2' ? 1 : type == '3' || type == '5' ? 2 : type == '4' ? 3 : -1;
+        if (part < 0)
+            continue;
+        auto senses = indexes[part].find(std::string(fields[0].substr(0, percent)));
+        if (senses == indexes[part].end() || sense > senses->second.size())
+            continue;
+        Synset *synset = lookUp(part, senses->second[sense - 1]);
+        if (!synset)
+            continue;
+        std::string_view key = fields[0].substr(0, percent);
+        for (size_t i = 0; i < synset->keys.size(); ++i)
+            if (synset->keys[i] == key)
+                synset->senseCounts[i] += long(count);
+        synset->tagCount += long(count);
+    }
+    return true;
+}
+
+// Most categories one word is lent to as a generic, similar or specific term.
+constexpr size_t MaxLentCategories = 12;
+// A category offers at least this many words besides the one it is named after
+// where WordNet's specific terms can give them.
+constexpr size_t WantedOffers = 2;
+
+// The words lent so far, with the number of categories each went to.
+class Lending {
+public:
+    // Lends lender's lemmas to taker, each word while it has been lent to fewer
+    // than MaxLentCategories categories; words taker holds already are not lent.
+    void Lend(Synset &taker, const Synset &lender)
+    {
+        for (const std::string &lemma : lender.lemmas) {
+            if (!FitsWord(lemma) || Holds(taker, lemma))
+                continue;
+            size_t &lent = lentTo[lemma];
+            if (lent < MaxLentCategories && taker.lent.insert(lemma).second)
+                ++lent;
+        }
+    }
+
+    // How many words taker offers besides the one its category is named after.
+    static size_t Offers(const Synset &taker)
+    {
+        size_t own = 0;
+        for (const std::string &lemma : taker.lemmas)
+            own += FitsWord(lemma) && lemma != taker.nameWord ? 1 : 0;
+        return own + taker.lent.size();
+    }
+
+private:
+    static bool Holds(const Synset &synset, const std::string &word)
+    {
+        return std::find(synset.lemmas.begin(), synset.lemmas.end(), word) != synset.lemmas.end() ||
+               synset.lent.count(word);
+    }
+
+    std::unordered_map<std::string, size_t> lentTo;
+};
+
+// Most used first (WordNet's tagged texts), ties by part of speech and offset, so
+// that every run lends alike.
+bool MoreUsed(const Synset *a, const Synset *b)
+{
+    if (a->tagCount != b->tagCount)
+        return a->tagCount > b->tagCount;
+    return a->part != b->part ? a->part < b->part : a->offset < b->offset;
+}
+
+// The synsets whose lemmas a reader takes as close to synset's where its own and
+// generic terms are too few, best first: a verb's verb group (verbs WordNet calls
+// similar in meaning) and then its specific terms (troponyms), a noun's specific
+// terms (hyponyms), a satellite adjective's fellow satellites of its head; each
+// kind the most used first.
+std::vector<Synset *> CloseTerms(const Synset &synset, const std::function<Synset *(int, uint32_t)> &lookUp)
+{
+    std::vector<Synset *> group, specific, fellows;
+    for (const Pointer &pointer : synset.pointers) {
+        Synset *target = lookUp(pointer.part, pointer.offset);
+        if (!target || target == &synset)
+            continue;
+        if (pointer.kind == '$')
+            group.push_back(target);
+        else if (pointer.kind == '~')
+            specific.push_back(target);
+        else if (pointer.kind == '&' && synset.satellite)
+            for (const Pointer &fromHead : target->pointers)
+                if (Synset *fellow = fromHead.kind == '&' ? lookUp(fromHead.part, fromHead.offset) : nullptr)
+                    if (fellow != &synset && fellow->satellite)
+                        fellows.push_back(fellow);
+    }
+    std::vector<Synset *> close;
+    for (std::vector<Synset *> *kind : {&group, &specific, &fellows}) {
+        std::sort(kind->begin(), kind->end(), MoreUsed);
+        close.insert(close.end(), kind->begin(), kind->end());
+    }
+    return close;
+}
+
+// Gives each category the words a reader takes as near synonyms beside its own
+// lemmas. First a noun's or verb's direct generic terms (hypernyms: mouse offers
+// rodent and gnawer) and a satellite adjective's head (mousy offers chromatic).
+// Then a category that still offers fewer than WantedOffers words gets its
+// specific terms (hyponyms, troponyms), the most used first, until it offers
+// that many: give offers hand and pass. No word is lent to more than
+// MaxLentCategories categories; the categories of the most used senses get it
+// first. So person, the generic term of some 400 synsets, is offered in the dozen
+// most used of them (adult, worker, friend ...) and is not buried in hundreds of
+// categories where a reader looks it up.
+void LendNearSynonyms(std::vector<Synset> &synsets, const std::function<Synset *(int, uint32_t)> &lookUp)
+{
+    std::vector<Synset *> takers;
+    for (Synset &synset : synsets)
+        if (!synset.name.empty() || !synset.aliases.empty())
+            takers.push_back(&synset);
+    std::sort(takers.begin(), takers.end(), MoreUsed);
+    // Direct generic and similar terms: each word to the most used categories.
+    Lending lending;
+    for (Synset *taker : takers)
+        for (const Pointer &pointer : taker->pointers) {
+            bool generic = pointer.kind == '@' && taker->part != adjectivePart;
+            bool head = pointer.kind == '&' && taker->satellite;
+            if (Synset *lender = generic || head ? lookUp(pointer.part, pointer.offset) : nullptr)
+                lending.Lend(*taker, *lender);
+        }
+    // Close terms where a category still offers too little.
+    for (Synset *taker : takers) {
+        if (Lending::Offers(*taker) >= WantedOffers)
+            continue;
+        std::vector<Synset *> close = CloseTerms(*taker, lookUp);
+        for (size_t i = 0; i < close.size() && Lending::Offers(*taker) < WantedOffers; ++i)
+            lending.Lend(*taker, *close[i]);
+    }
+}
+
 } // namespace
 
 int ImportWordNet(const std::string &source, const std::string &outPath, std::string &message)
@@ -231,10 +406,12 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         if (!ReadIndex(source + "/index." + PartsOfSpeech[part].file, indexes[part], message))
             return 1;
     }
-    auto lookUp = [&](int part, uint32_t offset) -> Synset * {
+    std::function<Synset *(int, uint32_t)> lookUp = [&](int part, uint32_t offset) -> Synset * {
         auto found = byOffset.find((uint64_t(part) << 32) | offset);
         return found == byOffset.end() ? nullptr : &synsets[found->second];
     };
+    if (!ReadTagCounts(source + "/cntlist.rev", indexes, lookUp, message))
+        return 1;
 
     ImportCounts counts;
     // Choose the lemma each synset is named after: the first whose most frequent
@@ -242,6 +419,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
     for (Synset &synset : synsets) {
         const char *label = PartsOfSpeech[synset.part].label;
         int chosen = -1;
+        bool chosenMostFrequent = false;
         Unfit why = Unfit::NoLetterFirst; // of the first lemma, when none can name it
         for (size_t i = 0; i < synset.lemmas.size(); ++i) {
             const std::string &lemma = synset.lemmas[i];
@@ -252,11 +430,11 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
                 why = unfit;
             if (unfit != Unfit::Fits)
                 continue;
-            if (chosen < 0)
+            bool mostFrequent = SenseRank(indexes[synset.part], synset.keys[i], synset.offset) == 0;
+            if (chosen < 0 || (mostFrequent && (!chosenMostFrequent ||
+                                                synset.senseCounts[i] > synset.senseCounts[size_t(chosen)]))) {
                 chosen = int(i);
-            if (SenseRank(indexes[synset.part], synset.keys[i], synset.offset) == 0) {
-                chosen = int(i);
-                break;
+                chosenMostFrequent = mostFrequent;
             }
         }
         if (chosen >= 0)
@@ -264,58 +442,77 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         else
             CountSkipped(counts, why, true);
     }
+    // A lemma that the texts use most in a synset named after another lemma names
+    // that synset too, in a category of its own with the same words: allow's first
+    // sense is the synset of let, allow and permit, named let; "allow.v" is that
+    // meaning as well, not allow's rarer sense "allow, discount".
+    struct Naming {
+        Synset *synset;
+        std::string word; // the lemma, as shown
+        size_t rank;      // the synset's place among the lemma's senses
+    };
+    std::unordered_map<std::string, std::vector<Naming>> groups;
+    for (Synset &synset : synsets) {
+        if (synset.nameWord.empty())
+            continue;
+        for (size_t i = 0; i < synset.lemmas.size(); ++i) {
+            const std::string &lemma = synset.lemmas[i];
+            size_t rank = SenseRank(indexes[synset.part], synset.keys[i], synset.offset);
+            bool alias = lemma != synset.nameWord && rank == 0 && synset.senseCounts[i] > 0 &&
+                         FitsNameWord(lemma) &&
+                         lemma.size() + 1 + std::strlen(PartsOfSpeech[synset.part].label) <= MaxName;
+            if (lemma == synset.nameWord || alias)
+                groups[std::to_string(synset.part) + "\n" + lemma].push_back({&synset, lemma, rank});
+        }
+    }
     // Synsets named after the same lemma, in the order of that lemma's senses: the
     // first keeps the plain name, the others are numbered. Plain names are given
     // out before any numbered one, so a number never takes a plain name.
-    std::unordered_map<std::string, std::vector<Synset *>> groups;
-    for (Synset &synset : synsets)
-        if (!synset.nameWord.empty())
-            groups[std::to_string(synset.part) + "\n" + synset.nameWord].push_back(&synset);
+    auto giveName = [](const Naming &naming, const std::string &name) {
+        if (naming.word == naming.synset->nameWord)
+            naming.synset->name = name;
+        else
+            naming.synset->aliases.push_back(name);
+    };
     std::set<std::string> taken;
-    std::vector<std::vector<Synset *> *> ordered;
+    std::vector<std::pair<std::string, std::vector<Naming> *>> ordered; // by plain name
     for (auto &[key, group] : groups) {
-        auto rank = [&](const Synset *s) {
-            for (size_t i = 0; i < s->lemmas.size(); ++i)
-                if (s->lemmas[i] == s->nameWord)
-                    return SenseRank(indexes[s->part], s->keys[i], s->offset);
-            return size_t(1u << 30);
-        };
-        std::stable_sort(group.begin(), group.end(), [&](const Synset *a, const Synset *b) {
-            size_t ra = rank(a), rb = rank(b);
-            return ra != rb ? ra < rb : a->offset < b->offset;
+        std::stable_sort(group.begin(), group.end(), [](const Naming &a, const Naming &b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.synset->offset < b.synset->offset;
         });
-        Synset *first = group.front();
-        first->name = first->nameWord + "." + PartsOfSpeech[first->part].label;
-        taken.insert(first->name);
-        ordered.push_back(&group);
+        const Naming &first = group.front();
+        std::string name = first.word + "." + PartsOfSpeech[first.synset->part].label;
+        giveName(first, name);
+        taken.insert(name);
+        ordered.push_back({name, &group});
     }
     // Numbered names in a fixed order (by plain name), so every run names alike.
-    std::sort(ordered.begin(), ordered.end(),
-              [](const std::vector<Synset *> *a, const std::vector<Synset *> *b) {
-                  return a->front()->name < b->front()->name;
-              });
-    for (std::vector<Synset *> *group : ordered) {
+    std::sort(ordered.begin(), ordered.end());
+    for (auto &[plain, group] : ordered) {
         int number = 2;
         for (size_t i = 1; i < group->size(); ++i) {
-            Synset *synset = (*group)[i];
+            const Naming &naming = (*group)[i];
             std::string name;
             do
-                name = synset->nameWord + " " + std::to_string(number++) + "." + PartsOfSpeech[synset->part].label;
+                name = naming.word + " " + std::to_string(number++) + "." + PartsOfSpeech[naming.synset->part].label;
             while (taken.count(name));
             if (name.size() > MaxName) {
                 CountSkipped(counts, Unfit::OverLength, true);
                 continue;
             }
-            synset->name = name;
+            giveName(naming, name);
             taken.insert(name);
         }
     }
 
+    LendNearSynonyms(synsets, lookUp);
+
     Thesaurus thesaurus;
     for (Synset &synset : synsets) {
-        if (synset.name.empty())
+        if (synset.name.empty() && synset.aliases.empty())
             continue;
         Category category;
+        category.words = synset.lent;
         for (const std::string &lemma : synset.lemmas) {
             Unfit why = WhyWordUnfit(lemma);
             if (why == Unfit::Fits)
@@ -339,8 +536,15 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
                     if (FitsWord(lemma))
                         category.words.insert(lemma);
         }
-        counts.droppedForSize += TrimToRecordSize(synset.name, category);
-        thesaurus.emplace(synset.name, std::move(category));
+        for (const std::string &alias : synset.aliases) {
+            Category copy = category;
+            counts.droppedForSize += TrimToRecordSize(alias, copy);
+            thesaurus.emplace(alias, std::move(copy));
+        }
+        if (!synset.name.empty()) {
+            counts.droppedForSize += TrimToRecordSize(synset.name, category);
+            thesaurus.emplace(synset.name, std::move(category));
+        }
     }
     std::vector<std::string> comments = {
         "Made from WordNet 3.0 (" + source + ") by lexova import wordnet.",
