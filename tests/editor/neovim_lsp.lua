@@ -1,0 +1,116 @@
+-- A Neovim session with lexova lsp as its language server, run headless by
+-- tests/editor/neovim_lsp.sh: it starts the server with vim.lsp, opens a buffer,
+-- asks for hovers and code actions, applies one and checks the buffer. Every
+-- request and answer goes to the transcript (LEXOVA_TRANSCRIPT); the exit status
+-- is 0 when every check holds.
+local program = os.getenv("LEXOVA_PROGRAM")
+local thesaurus = os.getenv("LEXOVA_THESAURUS")
+local folder = os.getenv("LEXOVA_FOLDER")
+local transcript = {}
+local failures = 0
+
+local function note(line)
+  table.insert(transcript, line)
+end
+
+local function check(holds, what)
+  note((holds and "ok: " or "FAILED: ") .. what)
+  if not holds then
+    failures = failures + 1
+  end
+end
+
+local function finish()
+  note(failures == 0 and "all checks hold" or (failures .. " checks failed"))
+  vim.fn.writefile(transcript, os.getenv("LEXOVA_TRANSCRIPT"))
+  vim.cmd(failures == 0 and "qall!" or "cquit!")
+end
+
+-- Runs the whole session; an error in it is a failure, never a hang.
+local function session()
+  local client_id = vim.lsp.start_client({
+    name = "lexova",
+    cmd = { program, "lsp", "-t", thesaurus },
+    root_dir = folder,
+  })
+  check(client_id ~= nil, "the client started lexova lsp")
+
+  local buffer = vim.api.nvim_create_buf(true, false)
+  vim.api.nvim_buf_set_name(buffer, folder .. "/notes.txt")
+  vim.api.nvim_buf_set_lines(buffer, 0, -1, false, { "We are Happy here.", "na\u{ef}ve \u{1F600} glad hapy" })
+  vim.api.nvim_set_current_buf(buffer)
+  vim.lsp.buf_attach_client(buffer, client_id)
+  local client
+  vim.wait(5000, function()
+    client = vim.lsp.get_client_by_id(client_id)
+    return client ~= nil and client.initialized
+  end, 20)
+  check(client ~= nil and client.initialized, "initialize answered")
+  if not (client and client.initialized) then
+    return
+  end
+  note("server: " .. vim.inspect(client.server_capabilities))
+  local uri = vim.uri_from_bufnr(buffer)
+
+  local function request(method, params)
+    note("-> " .. method .. " " .. vim.json.encode(params))
+    local answers = vim.lsp.buf_request_sync(buffer, method, params, 5000) or {}
+    local answer = answers[client_id] or {}
+    note("<- " .. vim.json.encode(answer.result or answer.error or vim.NIL))
+    return answer.result
+  end
+  local function range(line, from, to)
+    return { start = { line = line, character = from }, ["end"] = { line = line, character = to } }
+  end
+
+  local hover = request("textDocument/hover", { textDocument = { uri = uri }, position = { line = 0, character = 8 } })
+  local markdown = hover and hover.contents and hover.contents.value or ""
+  check(hover ~= nil and hover.contents.kind == "markdown", "hover on Happy is Markdown")
+  check(markdown:find("**happy (adj.)**", 1, true) == 1 + #"*Happy*: lower case **happy**\n\n",
+    "its own meaning comes first, after the form that answered")
+  check(markdown:find("blissful, glad, happy", 1, true) ~= nil, "with its words")
+  check(markdown:find("antonym: *unhappy (adj.)*", 1, true) ~= nil, "and its antonym")
+
+  -- "glad" after a character of two UTF-16 units: characters 9 to 13.
+  hover = request("textDocument/hover", { textDocument = { uri = uri }, position = { line = 1, character = 10 } })
+  check(hover ~= nil and vim.deep_equal(hover.range, range(1, 9, 13)), "hover range of glad after the emoji in UTF-16")
+
+  local actions = request("textDocument/codeAction",
+    { textDocument = { uri = uri }, range = range(0, 7, 12), context = { diagnostics = {} } }) or {}
+  local titles = {}
+  local glad
+  for _, action in ipairs(actions) do
+    table.insert(titles, action.title)
+    if action.title == "Replace with Glad" then
+      glad = action
+    end
+  end
+  check(vim.deep_equal(titles, { "Replace with Blissful", "Replace with Glad" }),
+    "code actions on Happy: " .. table.concat(titles, ", "))
+  if glad then
+    vim.lsp.util.apply_workspace_edit(glad.edit, client.offset_encoding)
+  end
+  local lines = vim.api.nvim_buf_get_lines(buffer, 0, -1, false)
+  note("buffer: " .. vim.json.encode(lines))
+  check(lines[1] == "We are Glad here.", "Replace with Glad applied: " .. lines[1])
+
+  -- The edit reached the server as a change: the word there is now Glad.
+  hover = request("textDocument/hover", { textDocument = { uri = uri }, position = { line = 0, character = 8 } })
+  check(hover ~= nil and vim.deep_equal(hover.range, range(0, 7, 11)), "the server follows the edit")
+
+  actions = request("textDocument/codeAction",
+    { textDocument = { uri = uri }, range = range(1, 15, 15), context = { diagnostics = {} } }) or {}
+  check(actions[1] ~= nil and actions[1].title == "Did you mean happy?", "an unknown word gets suggestions")
+
+  local stopped = false
+  client.stop()
+  vim.wait(5000, function()
+    stopped = client.is_stopped()
+    return stopped
+  end, 20)
+  check(stopped, "shutdown and exit")
+end
+
+local ok, problem = pcall(session)
+check(ok, "the session ran" .. (ok and "" or ": " .. tostring(problem)))
+finish()
