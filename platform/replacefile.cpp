@@ -4,8 +4,10 @@
 #include "platform/replacefile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,6 +21,24 @@ const int randomLength = 6;
 
 std::atomic<uint64_t> nameSeed{0};
 std::atomic<uint64_t> namesTaken{0};
+
+// A temporary last written before this time, which nobody holds locked, was left
+// by a process that ended without finishing: two seconds before this process began
+// (the library's load, or the program's start). The margin covers the coarse clock
+// of file times and a writer between making its temporary and locking it.
+timespec leftBefore()
+{
+    timespec time{};
+    clock_gettime(CLOCK_REALTIME, &time);
+    time.tv_sec -= 2;
+    return time;
+}
+const timespec leftBeforeTime = leftBefore();
+
+bool earlier(const timespec &a, const timespec &b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 uint64_t mixBits(uint64_t value)
 {
@@ -223,8 +243,59 @@ ReplaceStep giveUp(FileReplacement *replacement, ReplaceStep step, int error, bo
     return step;
 }
 
+// True when name is one of the temporaries prefix names: prefix, "." and six
+// letters or digits.
+bool isTemporaryName(const char *name, const char *prefix)
+{
+    size_t length = std::strlen(prefix);
+    if (std::strncmp(name, prefix, length) != 0 || name[length] != '.')
+        return false;
+    const char *random = name + length + 1;
+    for (int index = 0; index < randomLength; ++index)
+        if (!std::isalnum(static_cast<unsigned char>(random[index])))
+            return false;
+    return random[randomLength] == '\0';
+}
+
+// Removes from the folder the temporaries of prefix that writers killed before
+// they finished left behind: regular files older than this process that nobody
+// holds locked (a writer locks its temporary from its making to its end) and that
+// the owner may still write (a complete temporary kept after a failed rename is
+// made read-only: it is the only copy of a new file). Errors are ignored: this is
+// tidying, and errno is kept.
+void removeLeftTemporaries(int folderDescriptor, const char *prefix)
+{
+    int error = errno;
+    int scan = openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *folder = scan >= 0 ? fdopendir(scan) : nullptr;
+    if (!folder) {
+        if (scan >= 0)
+            close(scan);
+        errno = error;
+        return;
+    }
+    while (dirent *entry = readdir(folder)) {
+        if (!isTemporaryName(entry->d_name, prefix))
+            continue;
+        int descriptor =
+            openat(folderDescriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat info{};
+        bool left = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) &&
+                    earlier(info.st_mtim, leftBeforeTime) && flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if (left)
+            unlinkat(folderDescriptor, entry->d_name, 0);
+        close(descriptor); // also lets go of the lock
+    }
+    closedir(folder);
+    errno = error;
+}
+
 // Creates the temporary afresh under a new name while names are taken: a
-// descriptor, or -1 with errno set.
+// descriptor, or -1 with errno set. The descriptor holds a lock on the temporary
+// for as long as it (or a copy of it) is open, so that no other writer takes it
+// for a leftover.
 int createTemporary(FileReplacement *replacement, const char *temporaryPrefix)
 {
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
@@ -232,7 +303,11 @@ int createTemporary(FileReplacement *replacement, const char *temporaryPrefix)
             nameTemporary(replacement, temporaryPrefix);
         int descriptor = openat(replacement->folderDescriptor, baseName(replacement->temporaryPath),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
+        if (descriptor >= 0) {
+            flock(descriptor, LOCK_EX | LOCK_NB); // a new file: nobody else can hold it
+            return descriptor;
+        }
+        if (errno != EEXIST)
             return descriptor;
     }
     return -1; // errno is EEXIST
@@ -284,6 +359,7 @@ ReplaceStep ReplaceFile_Begin(FileReplacement *replacement, const char *target, 
     if (allowed != ReplaceDone)
         return giveUp(replacement, allowed, errno, false);
 
+    removeLeftTemporaries(replacement->folderDescriptor, temporaryPrefix);
     int descriptor = createTemporary(replacement, temporaryPrefix);
     if (descriptor < 0)
         return giveUp(replacement, ReplaceNoTemporary, errno, false);
@@ -339,9 +415,12 @@ ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, After
         close(lock); // releases the lock
     if (allowed != ReplaceDone)
         return giveUp(replacement, allowed, error, true);
-    if (!renamed)
-        return giveUp(replacement, ReplaceRenameFailed, error,
-                      afterFailedRename == AfterFailedRename::RemoveTemporary);
+    if (!renamed) {
+        bool keep = afterFailedRename == AfterFailedRename::KeepTemporary;
+        if (keep) // read-only: the only copy of the new file is no leftover to tidy away
+            fchmodat(replacement->folderDescriptor, baseName(replacement->temporaryPath), 0444, 0);
+        return giveUp(replacement, ReplaceRenameFailed, error, !keep);
+    }
     if (fsync(replacement->folderDescriptor) != 0)
         return giveUp(replacement, ReplaceWriteFailed, errno, false);
     closeFolder(replacement);

@@ -24,6 +24,11 @@
 //   cannot be set back, so a same-size rewrite with its modification time restored
 //   is seen too. An advisory lock (flock) on the target covers this check and the
 //   rename.
+// - Temporaries do not pile up: a writer holds a lock (flock) on its temporary from
+//   its making to its end, and before making one removes the temporaries of its
+//   own prefix in that folder that a killed writer left: regular files older than
+//   this process, locked by nobody, still writable by their owner. A complete
+//   temporary kept after a failed rename is made read-only, so it stays.
 // - The old file is never deleted or truncated: on any failure the temporary is
 //   removed and the target is untouched, except that a caller may keep the complete
 //   temporary after a failed rename (it is then the only copy of the new file).

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <climits>
 #include <csignal>
+#include <sys/file.h>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -455,6 +457,38 @@ TEST(ReplaceFile, WriteFailuresAndAbandoningRemoveTheTemporary)
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_EQ(Sandbox::read(target), "old\n");
     EXPECT_EQ(temporariesIn(box.folder()), std::vector<std::string>{});
+}
+
+// What a killed writer left (an old, unlocked temporary of the same prefix) goes at
+// the next replacement in that folder; what a live writer holds, a fresh one, a kept
+// read-only one and other names stay.
+TEST(ReplaceFile, TemporariesLeftByKilledWritersGoAtTheNextReplacement)
+{
+    Sandbox box;
+    std::string target = box.write("my.txt", "old\n");
+    auto planted = [&](const std::string &name, bool old, mode_t mode = 0644) {
+        std::string path = box.write(name, "partial");
+        chmod(path.c_str(), mode);
+        if (old) {
+            timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+            utimensat(AT_FDCWD, path.c_str(), times, 0);
+        }
+        return path;
+    };
+    std::string left = planted("AALEXOVA.TMP.Left01", true);
+    std::string held = planted("AALEXOVA.TMP.Held01", true);
+    int holder = open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0); // as a writer still at work holds it
+    std::vector<std::string> kept = {held, planted("AALEXOVA.TMP.Fresh1", false),
+                                     planted("AALEXOVA.TMP.Kept01", true, 0444),
+                                     planted("AATHESSQ.XXX.Left02", true), planted("AALEXOVA.TMP.Left003", true)};
+    Outcome outcome = replace(target, "new\n");
+    close(holder);
+    EXPECT_EQ(outcome.committed, ReplaceDone);
+    EXPECT_FALSE(Sandbox::exists(left));
+    for (const std::string &path : kept)
+        EXPECT_TRUE(Sandbox::exists(path)) << path;
+    EXPECT_EQ(Sandbox::read(target), "new\n");
 }
 
 TEST(ReplaceFile, ACompleteTemporaryCanBeKeptAfterAFailedRename)
