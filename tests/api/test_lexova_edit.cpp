@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -144,7 +145,7 @@ TEST(LexovaEdit, ConcurrentAddsLoseNothingAndReportTruly)
 }
 
 // A save that fails says why: the file size limit (the command is not killed by
-// SIGXFSZ and leaves no temporary), a link that leads nowhere.
+// SIGXFSZ and leaves no temporary), a full disk, a link that leads nowhere.
 TEST(LexovaEdit, FailedSavesNameTheirCause)
 {
     Sandbox box;
@@ -165,6 +166,24 @@ TEST(LexovaEdit, FailedSavesNameTheirCause)
                                                   "is reached: Error writing to file (-11)\n");
     EXPECT_EQ(Sandbox::read(big), content);
     EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AALEXOVA.TMP"), std::vector<std::string>{});
+
+    // A full disk: a small memory file system of the sandbox's own, where the
+    // process may mount one (root).
+    std::string disk = box.path("disk");
+    std::filesystem::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0) {
+        std::string before;
+        for (const char *category : {":a.n\n", ":b.n\n", ":c.n\n"}) // 45 KB: no room for a second copy
+            before += category + words.substr(0, 15000) + "\n\n";
+        std::string full = box.write("disk/full.txt", before);
+        Outcome run = Lexova(box, {"add", full, "a.n", "fresh"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "lexova add: " + full + ": the change could not be saved: the disk holding " + disk +
+                               " is full: Error writing to file (-11)\n");
+        EXPECT_EQ(Sandbox::read(full), before);
+        EXPECT_EQ(Sandbox::entriesStartingWith(disk, "AALEXOVA.TMP"), std::vector<std::string>{});
+        umount2(disk.c_str(), MNT_DETACH);
+    }
 
     std::string link = box.path("link.txt");
     ASSERT_EQ(symlink("missing.txt", link.c_str()), 0);
