@@ -3,6 +3,7 @@
 // (tools/lexova/lspdocument.h).
 #include "tools/lexova/lspdocument.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -175,9 +176,7 @@ bool TextDocument::Offset(const TextPosition &position, PositionEncoding encodin
 
 TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) const
 {
-    size_t line = 0;
-    while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= offset)
-        ++line;
+    size_t line = size_t(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin()) - 1;
     TextPosition position;
     position.line = long(line);
     for (size_t at = lineStarts[line]; at < offset && at < text.size();) {
