@@ -149,25 +149,26 @@ TEST(LexovaImport, MyThesFilesOfEachEncodingBecomeUtf8)
     } cases[] = {
         {Fixture("mythes-de.dat"), "UTF-8",
          // "bude" is spelt Bude where a synonym spells it so, and not added beside it;
-         // "(nur eine) \xc3\x9c" "bung" begins with no letter, so the second meaning
-         // of übung keeps the entry word; notes are dropped, all of them; the 31
-         // letters of Durchführungswahrscheinlichkeit are 32 bytes.
+         // notes are dropped, all of them, before a word too: "(nur eine) \xc3\x9c" "bung"
+         // is \xc3\x9c" "bung, so both meanings of übung are spelt so; the 31 letters of
+         // Durchführungswahrscheinlichkeit are 32 bytes.
          "\n"
          ":Bude 2.\nBude, H\xc3\xbctte, Klause, \n\n"
          ":Bude.\nBude, B\xc3\xbc" "dchen, Kiosk, \n\n"
          ":gl\xc3\xbc" "ckliche Wahl.\ngl\xc3\xbc" "ckliche Wahl, guter Griff, \n\n"
          ":\xc3\x84rger.n\nTheater, \xc3\x84rger, \n\n"
-         ":\xc3\x9c" "bung.\nProbe, Training, \xc3\x9c" "bung, \n\n"
-         ":\xc3\xbc" "bung.\nSimulation, \xc3\xbc" "bung, \n\n",
+         ":\xc3\x9c" "bung 2.\nSimulation, \xc3\x9c" "bung, \n\n"
+         ":\xc3\x9c" "bung.\nProbe, Training, \xc3\x9c" "bung, \n\n",
          "6 categories, 15 words written to " + box.path("out.txt") +
-             "; skipped 2 words and 0 categories the text format cannot hold (1 not beginning with a letter, 1 over "
+             "; skipped 1 words and 0 categories the text format cannot hold (0 not beginning with a letter, 1 over "
              "31 bytes, 0 with a comma, a control byte or a full stop or \"/\" in a name), and wrote 2 repeated "
              "meanings once"},
         {Fixture("mythes-pl.dat"), "ISO8859-2",
          "\n"
-         ":cha\xc5\x82upa. /pa\xc5\x82" "ac.\nchata, cha\xc5\x82upa, dom, \n\n"
-         ":pa\xc5\x82" "ac. /cha\xc5\x82upa.\npa\xc5\x82" "ac, rezydencja, zamek, \n\n"
-         ":\xc5\xbc" "aba.\np\xc5\x82" "az, ropucha, \xc5\xbc" "aba, \n\n",
+         // "(rzeczownik)" is a noun.
+         ":cha\xc5\x82upa.n /pa\xc5\x82" "ac.n\nchata, cha\xc5\x82upa, dom, \n\n"
+         ":pa\xc5\x82" "ac.n /cha\xc5\x82upa.n\npa\xc5\x82" "ac, rezydencja, zamek, \n\n"
+         ":\xc5\xbc" "aba.n\np\xc5\x82" "az, ropucha, \xc5\xbc" "aba, \n\n",
          "3 categories, 9 words"},
         {Fixture("mythes-ru.dat"), "KOI8-R", "\n" + russian, "3 categories, 9 words"},
         {Fixture("mythes-ru-bom.dat"), "UTF-8", "\n" + russian, "3 categories, 9 words"},
@@ -183,6 +184,49 @@ TEST(LexovaImport, MyThesFilesOfEachEncodingBecomeUtf8)
         EXPECT_NE(text.find("# Converted to UTF-8 from " + c.encoding + ".\n"), std::string::npos) << text;
         EXPECT_EQ(WithoutComments(text), c.text) << c.source;
         EXPECT_NE(run.out.find(c.counts), std::string::npos) << run.out;
+    }
+}
+
+// Notes before a word are dropped like those after it, and a meaning's label gives
+// its class only when it names one class of the four: never a wrong one.
+TEST(LexovaImport, MyThesNotesAndClassLabels)
+{
+    struct Case {
+        const char *why, *dat, *text;
+    } cases[] = {
+        {"notes before and after a word; a parenthesis inside a word stays",
+         "UTF-8\nam\xc3\xbcsieren|1\n-|(sich) am\xc3\xbcsieren|(sich) (k\xc3\xb6stlich) vergn\xc3\xbcgen (ugs.)|"
+         "(aller)erste Sahne\n",
+         ":am\xc3\xbcsieren.\nam\xc3\xbcsieren, vergn\xc3\xbcgen, \n\n"},
+        {"an antonym note before the word",
+         "UTF-8\nhot|1\n(adj)|warm|(antonym) cold\ncold|1\n(adj)|chilly\n",
+         ":cold.adj\nchilly, cold, \n\n:hot.adj /cold.adj\nhot, warm, \n\n"},
+        {"French: one class, or none for several or another",
+         "UTF-8\nmaison|4\n(Nom)|demeure\n(Adjectif Nom)|domestique\n(?)|chez-soi\n(Interjection)|ouste\n"
+         "loger|2\n(Verbe)|h\xc3\xa9" "berger\n(Nom Verbe)|gîter\nbien|2\n(Adverbe)|correctement\n"
+         "(Adverbe Adjectif Nom)|beau\nlarge|1\n(Adjectif)|ample\n",
+         ":bien.\nbeau, bien, \n\n:bien.adv\nbien, correctement, \n\n"
+         ":large.adj\nample, large, \n\n"
+         ":loger.\ngîter, loger, \n\n:loger.v\nh\xc3\xa9" "berger, loger, \n\n"
+         ":maison 2.\nchez-soi, maison, \n\n:maison 3.\nmaison, ouste, \n\n:maison.\ndomestique, maison, \n\n"
+         ":maison.n\ndemeure, maison, \n\n"},
+        {"Spanish: m. and f. are nouns, tr., intr. and prnl. verbs, fig. only qualifies",
+         "UTF-8\ncabo|2\n(m.)|extremo\n(m. fig.)|fin\nlanzar|2\n(tr.)|arrojar\n(intr.-prnl.)|tirarse\n"
+         "ola|1\n(f.)|onda\nalto|2\n(adj.)|elevado\n(interj.)|basta\nluz|1\n(fig.)|claridad\n",
+         ":alto.\nalto, basta, \n\n:alto.adj\nalto, elevado, \n\n"
+         ":cabo 2.n\ncabo, fin, \n\n:cabo.n\ncabo, extremo, \n\n"
+         ":lanzar 2.v\nlanzar, tirarse, \n\n:lanzar.v\narrojar, lanzar, \n\n"
+         ":luz.\nclaridad, luz, \n\n:ola.n\nola, onda, \n\n"},
+        {"Russian: (синоним) names no class; an (антоним) line gives the entry's antonym",
+         "UTF-8\n\xd0\xb0\xd0\xb4|2\n(синоним)|пекло\n(антоним)|рай\nрай|1\n(синоним)|эдем\n",
+         ":ад. /рай.\nад, пекло, \n\n:рай.\nрай, эдем, \n\n"},
+    };
+    for (const Case &c : cases) {
+        Sandbox box;
+        box.write("in.dat", c.dat);
+        Outcome run = Lexova(box, {"import", "mythes", box.path("in.dat"), box.path("out.txt")});
+        ASSERT_EQ(run.status, 0) << c.why << ": " << run.err;
+        EXPECT_EQ(WithoutComments(Sandbox::read(box.path("out.txt"))), std::string("\n") + c.text) << c.why;
     }
 }
 
@@ -226,8 +270,9 @@ TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
         std::string word, out;
     } cases[] = {
         // With several thesauri each category names the file it came from.
-        {"\xc3\x9c" "bung", "\xc3\x9c" "bung  [de.tth]\n    Probe, Training, \xc3\x9c" "bung\n"},
-        {"\xc5\xbc" "aba", "\xc5\xbc" "aba  [pl.tth]\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
+        {"\xc3\x9c" "bung", "\xc3\x9c" "bung  [de.tth]\n    Probe, Training, \xc3\x9c" "bung\n"
+                             "\xc3\x9c" "bung 2  [de.tth]\n    Simulation, \xc3\x9c" "bung\n"},
+        {"\xc5\xbc" "aba", "\xc5\xbc" "aba (noun)  [pl.tth]\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
         {"\xd0\xb4\xd0\xbe\xd0\xbc", // its own meanings first, by sense number
          "\xd0\xb4\xd0\xbe\xd0\xbc  [ru.tth]\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
          "\xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
@@ -235,7 +280,7 @@ TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
          "\xd0\xb4\xd0\xbe\xd0\xbc 2  [ru.tth]\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
          "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"},
         // "dom" is a Polish synonym of chałupa, and no Russian or German word.
-        {"dom", "cha\xc5\x82upa  [pl.tth]\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac\n"},
+        {"dom", "cha\xc5\x82upa (noun)  [pl.tth]\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac (noun)\n"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = {"lookup", c.word};

@@ -1,11 +1,14 @@
 // MyThes to text thesaurus. A MyThes data file names its encoding on its first
 // line (after a byte-order mark, if any); then each entry is a line "word|count"
 // followed by count meaning lines "(class)|synonym|synonym ...", where a synonym may
-// carry notes such as "(similar term)" or "(antonym)". Each meaning line becomes one
-// category named by the entry word and the class ("happy.adj"; later meanings of the
-// same word and class add " 2", " 3"); its words are the synonyms and the entry
-// word, and the first "(antonym)" word whose own category exists becomes the
-// antonym. Text is converted to UTF-8 from the file's encoding with iconv.
+// carry notes before or after it such as "(similar term)", "(antonym)" or "(sich)".
+// Each meaning line becomes one category named by the entry word and the class its
+// label names ("happy.adj"; none when the label names several, as French "(Adjectif
+// Nom)" does; later meanings of the same word and class add " 2", " 3"); its words
+// are the synonyms and the entry word, and the first "(antonym)" word whose own
+// category exists becomes the antonym (the words of a line labelled as antonyms
+// count for each meaning of its entry). Text is converted to UTF-8 from the file's
+// encoding with iconv.
 #include "tools/import/mythes.h"
 
 #include "tools/import/textthes.h"
@@ -145,41 +148,83 @@ std::vector<std::string_view> SplitBars(std::string_view line)
     }
 }
 
-// The class letters of a meaning's class label, in the languages of the common
-// MyThes thesauri; "" when it names no class of the four.
-std::string ClassLetters(std::string_view field)
+// What a meaning line's label says: the class letters of its word class ("" when
+// it names none of the four, or several), or that the line lists the entry's
+// antonyms (the Russian thesaurus's "(антоним)" lines).
+struct LineLabel {
+    std::string letters;
+    bool antonyms = false;
+};
+
+// The word class one word of a label names, in the languages of the common MyThes
+// thesauri and as Debian's files abbreviate them: "n", "v", "adj", "adv"; "-" for a
+// qualifier that names no class (Spanish "fig."); "" for anything else (another
+// class, such as Interjection, or a word it does not know).
+std::string_view ClassOfLabelWord(std::string_view word)
 {
-    std::string label = TrimAscii(field);
-    if (label.size() >= 2 && label.front() == '(' && label.back() == ')')
-        label = label.substr(1, label.size() - 2);
-    for (char &c : label)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
     static const struct {
-        const char *label;
+        const char *word;
         const char *letters;
-    } known[] = {{"noun", "n"},      {"n", "n"},         {"subst", "n"},      {"substantiv", "n"},
-                 {"nom", "n"},       {"sustantivo", "n"}, {"substantivo", "n"}, {"nome", "n"},
-                 {"podst. jm.", "n"}, {"verb", "v"},     {"v", "v"},          {"verbe", "v"},
-                 {"verbo", "v"},     {"slov.", "v"},     {"adj", "adj"},      {"adjective", "adj"},
-                 {"adjektiv", "adj"}, {"adjectif", "adj"}, {"adjetivo", "adj"}, {"aggettivo", "adj"},
-                 {"p\xc5\x99\xc3\xad" "d. jm.", "adj"}, {"adv", "adv"}, {"adverb", "adv"},
-                 {"adverbe", "adv"}, {"adverbio", "adv"}, {"avverbio", "adv"}, {"p\xc5\x99\xc3\xadsl.", "adv"}};
+    } known[] = {
+        {"noun", "n"}, {"n", "n"}, {"subst", "n"}, {"substantiv", "n"}, {"nom", "n"}, {"sustantivo", "n"},
+        {"substantivo", "n"}, {"nome", "n"}, {"rzeczownik", "n"},
+        {"m.", "n"}, {"f.", "n"}, // Spanish: a masculine, a feminine noun
+        {"verb", "v"}, {"v", "v"}, {"verbe", "v"}, {"verbo", "v"}, {"slov.", "v"}, {"czasownik", "v"},
+        {"tr.", "v"}, {"intr.", "v"}, {"prnl.", "v"}, {"intr.-prnl.", "v"}, // Spanish verbs
+        {"adj", "adj"}, {"adj.", "adj"}, {"adjective", "adj"}, {"adjektiv", "adj"}, {"adjectif", "adj"},
+        {"adjetivo", "adj"}, {"aggettivo", "adj"}, {"przymiotnik", "adj"},
+        {"adv", "adv"}, {"adv.", "adv"}, {"adverb", "adv"}, {"adverbe", "adv"}, {"adverbio", "adv"},
+        {"avverbio", "adv"}, {"przys\xc5\x82\xc3\xb3wek", "adv"}, {"p\xc5\x99\xc3\xads" "l.", "adv"},
+        {"fig.", "-"},
+    };
     for (const auto &entry : known)
-        if (label == entry.label)
+        if (word == entry.word)
             return entry.letters;
-    if (label.rfind("adj", 0) == 0)
-        return "adj";
-    if (label.rfind("adv", 0) == 0)
-        return "adv";
-    if (label.rfind("verb", 0) == 0)
-        return "v";
-    if (label.rfind("noun", 0) == 0 || label.rfind("subst", 0) == 0)
-        return "n";
     return "";
 }
 
-// A synonym without its notes ("Bude (ugs.) (Oberbegriff)" is Bude); antonym is
-// set when one of them is "(antonym)".
+// The label of a meaning line ("(noun)", "(Adjectif Nom)", "-"). A label of
+// several words names a class only when all of them that name a class name the
+// same one: French "(Adjectif Nom)" is an adjective or a noun, so it names none,
+// and Spanish "(m. fig.)" is a noun.
+LineLabel ReadLabel(std::string_view field)
+{
+    std::string label = LowerCase(TrimAscii(field));
+    if (label.size() >= 2 && label.front() == '(' && label.back() == ')')
+        label = label.substr(1, label.size() - 2);
+    LineLabel read;
+    if (label == "antonym" || label == "\xd0\xb0\xd0\xbd\xd1\x82\xd0\xbe\xd0\xbd\xd0\xb8\xd0\xbc") {
+        read.antonyms = true;
+        return read;
+    }
+    // Czech names its classes in two words.
+    if (label == "podst. jm.")
+        read.letters = "n";
+    else if (label == "p\xc5\x99\xc3\xad" "d. jm.")
+        read.letters = "adj";
+    if (!read.letters.empty())
+        return read;
+    std::string_view rest = label;
+    while (!rest.empty()) {
+        size_t blank = rest.find(' ');
+        std::string_view word = rest.substr(0, blank);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        if (word.empty())
+            continue;
+        std::string_view letters = ClassOfLabelWord(word);
+        if (letters == "-")
+            continue;
+        if (letters.empty() || (!read.letters.empty() && read.letters != letters))
+            return {};
+        read.letters = std::string(letters);
+    }
+    return read;
+}
+
+// A synonym without its notes: those after it ("Bude (ugs.) (Oberbegriff)" is Bude)
+// and those before it ("(sich) amüsieren" is amüsieren); a parenthesis that is
+// part of the word ("(aller)erste Sahne") stays. antonym is set when one of the
+// notes is "(antonym)".
 std::string DropNotes(std::string item, bool &antonym)
 {
     antonym = false;
@@ -189,6 +234,13 @@ std::string DropNotes(std::string item, bool &antonym)
             break;
         antonym = antonym || item.compare(open, std::string::npos, " (antonym)") == 0;
         item = TrimAscii(std::string_view(item).substr(0, open));
+    }
+    while (!item.empty() && item.front() == '(') {
+        size_t close = item.find(") ");
+        if (close == std::string::npos || item.find(')') != close)
+            break;
+        antonym = antonym || item.compare(0, close + 1, "(antonym)") == 0;
+        item = TrimAscii(std::string_view(item).substr(close + 2));
     }
     return item;
 }
@@ -245,6 +297,8 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
         std::string head;
         if (!convert.Convert(rawHead, head))
             head.clear();
+        size_t firstOfEntry = meanings.size();
+        std::vector<std::string> entryAntonyms; // the words of its antonym lines
         for (long i = 0; i < count; ++i) {
             if (!ReadLine(in, line)) {
                 message = source + ": entry '" + (head.empty() ? rawHead : head) + "' announces " +
@@ -260,8 +314,10 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
             std::vector<std::string_view> fields = SplitBars(line);
             Meaning meaning;
             meaning.entry = head;
+            LineLabel label;
             if (convert.Convert(fields[0], text))
-                meaning.label = ClassLetters(text);
+                label = ReadLabel(text);
+            meaning.label = label.letters;
             for (size_t f = 1; f < fields.size(); ++f) {
                 std::string_view field = fields[f];
                 if (TrimAscii(field).empty())
@@ -273,10 +329,16 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
                 bool antonym = false;
                 std::string word = DropNotes(TrimAscii(text), antonym);
                 if (!word.empty())
-                    (antonym ? meaning.antonyms : meaning.synonyms).push_back(word);
+                    (antonym || label.antonyms ? meaning.antonyms : meaning.synonyms).push_back(word);
             }
-            meanings.push_back(std::move(meaning));
+            // A line of antonyms is no meaning: its words are antonyms of the entry's.
+            if (label.antonyms)
+                entryAntonyms.insert(entryAntonyms.end(), meaning.antonyms.begin(), meaning.antonyms.end());
+            else
+                meanings.push_back(std::move(meaning));
         }
+        for (size_t m = firstOfEntry; m < meanings.size(); ++m)
+            meanings[m].antonyms.insert(meanings[m].antonyms.end(), entryAntonyms.begin(), entryAntonyms.end());
     }
     return true;
 }
