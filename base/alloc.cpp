@@ -1,4 +1,11 @@
 // Allocation layer: malloc with a failure that tests can place on any call.
+//
+// Every allocation is counted, on whatever thread it happens, without the
+// threads contending for one counter: each thread counts in a slot of its own
+// (a cache line apiece, given out in turn as threads first allocate), and the
+// count made is the sum of the slots. Only while a failure is placed do the
+// allocations also take a number from one shared counter, so that "the nth
+// allocation from now" is one allocation whichever thread makes it.
 #include "base/alloc.h"
 
 #include <atomic>
@@ -7,19 +14,35 @@
 
 namespace {
 
-std::atomic<long> allocationsMade{0};
-std::atomic<long> failAtCall{0};
-std::atomic<bool> failureFired{false};
+const int counterSlots = 64;
+
+struct alignas(64) CounterSlot {
+    std::atomic<long> made{0};
+};
+
+CounterSlot counters[counterSlots];
+std::atomic<int> nextSlot{0};
+thread_local int threadSlot = -1;
+
+// The placed failure, apart from the counters' lines.
+struct alignas(64) PlacedFailure {
+    std::atomic<bool> placed{false};
+    std::atomic<long> callsSincePlaced{0};
+    std::atomic<long> failAtCall{0};
+    std::atomic<bool> fired{false};
+} failure;
 
 bool injectedFailureDue()
 {
-    long call = ++allocationsMade;
-    long target = failAtCall.load();
-    if (target > 0 && call == target) {
-        failureFired = true;
-        return true;
-    }
-    return false;
+    if (threadSlot < 0)
+        threadSlot = nextSlot.fetch_add(1, std::memory_order_relaxed) % counterSlots;
+    counters[threadSlot].made.fetch_add(1, std::memory_order_relaxed);
+    if (!failure.placed.load(std::memory_order_relaxed))
+        return false;
+    if (++failure.callsSincePlaced != failure.failAtCall.load())
+        return false;
+    failure.fired = true;
+    return true;
 }
 
 } // namespace
@@ -43,10 +66,19 @@ void Lexova_Release(void *block) { std::free(block); }
 
 void Lexova_FailAllocationAfter(long n)
 {
-    failureFired = false;
-    failAtCall = n > 0 ? allocationsMade.load() + n : 0;
+    failure.placed = false;
+    failure.fired = false;
+    failure.callsSincePlaced = 0;
+    failure.failAtCall = n > 0 ? n : 0;
+    failure.placed = n > 0;
 }
 
-long Lexova_AllocationsMade() { return allocationsMade.load(); }
+long Lexova_AllocationsMade()
+{
+    long made = 0;
+    for (const CounterSlot &slot : counters)
+        made += slot.made.load(std::memory_order_relaxed);
+    return made;
+}
 
-bool Lexova_InjectedFailureFired() { return failureFired.load(); }
+bool Lexova_InjectedFailureFired() { return failure.fired.load(); }
