@@ -15,6 +15,7 @@
 
 #include "base/alloc.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,7 @@ std::mutex cacheLock;
 std::condition_variable buildEnded;
 CThesIndex *sharedIndexes = nullptr; // guarded by cacheLock
 PendingBuild *pendingBuilds = nullptr; // guarded by cacheLock
+std::atomic<void (*)()> buildWatcher{nullptr};
 
 bool sameFile(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables,
               const CThesFileStamp &otherStamp, uint32_t otherFirstRecord, const CThesTables &otherTables)
@@ -89,6 +91,8 @@ CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstR
     pendingBuilds = &pending;
     lock.unlock();
 
+    if (void (*watcher)() = buildWatcher.load())
+        watcher();
     CThesIndex *built = build(context, outcome);
 
     lock.lock();
@@ -101,6 +105,11 @@ CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstR
     lock.unlock();
     buildEnded.notify_all();
     return built;
+}
+
+void CThesIndexCache_WatchBuilds(void (*watcher)())
+{
+    buildWatcher = watcher;
 }
 
 void CThesIndex_Release(CThesIndex *index)

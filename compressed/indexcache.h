@@ -23,3 +23,7 @@ using CThesIndexBuilder = CThesIndex *(*)(void *context, CThesIndexOutcome *outc
 // the build gave nothing. The reference is given back with CThesIndex_Release.
 CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables,
                                     CThesIndexBuilder build, void *context, CThesIndexOutcome *outcome);
+
+// For tests: watcher is called on the building thread as each build begins, with
+// no lock held (nullptr: nothing is called).
+void CThesIndexCache_WatchBuilds(void (*watcher)());
