@@ -16,7 +16,9 @@
  *  5. Lookups merge every thesaurus open in the session into one ascending,
  *     duplicate-free list, handed out by GetFirst/GetNext pairs; the list holds every
  *     name found, however many (-2 means memory ran out, never a full list).
- *  6. Calls from several threads are serialized by the library; a session id is
+ *  6. Any thread may call. Calls on one session run one after another; calls on
+ *     different sessions run side by side, and a long one (an index build, a file
+ *     read, a save, a compression) holds no other session back. A session id is
  *     valid for every caller.
  *  7. A NULL pointer is never followed: a NULL word gives -21, a NULL category name
  *     -20, a NULL file name -10, and a NULL buffer with a size gets nothing written.
