@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, and the whole test suite; then the same suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks checked as each test
-# process ends), and every fuzz target for a bounded number of runs.
+# process ends), the tests of threads built with ThreadSanitizer, and every fuzz
+# target for a bounded number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -22,6 +23,20 @@ grep -q "100% tests passed" build-asan/ctest.log || { echo "sanitizer run: FAILE
 build-asan/bin/unit_tests --gtest_filter='AllocationFaults.*:WriteFaults.*:KillFaults.*:Stress.*' --gtest_brief=1 |
   grep -E "^(fault points: [0-9]|kill points:|stress:)"
 echo "sanitizer run: $(grep -oE 'out of [0-9]+' build-asan/ctest.log | grep -oE '[0-9]+') tests clean under ASan+UBSan+LSan, build and run in $(seconds_since "$started")s"
+
+# ThreadSanitizer: the unit tests alone, and of them those that run sessions,
+# index builds, settings, the log and client tasks on threads side by side (less
+# the one that indexes a file of 16 MiB of words, a minute under TSan for a size
+# the others' threads do not need). Any report of a race or a lock-order
+# inversion fails the run.
+started=$(date +%s)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXOVA_TSAN=ON >/dev/null
+cmake --build build-tsan --target unit_tests -j"$jobs" >/dev/null
+mkdir -p build-tsan/test-config
+XDG_CONFIG_HOME="$PWD/build-tsan/test-config" TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  build-tsan/bin/unit_tests --gtest_filter='Stress.*:Concurrency.*:IndexTest.*:Registry.*:Tasks.*-IndexTest.IndexesAFileWhoseWordsPassSixteenMebibytes' --gtest_brief=1 \
+  > build-tsan/tsan.log 2>&1 || { tail -60 build-tsan/tsan.log >&2; echo "thread sanitizer run: FAILED" >&2; exit 1; }
+echo "thread sanitizer run: $(grep -oE '[0-9]+ tests? from [0-9]+ test suites? ran' build-tsan/tsan.log) clean under TSan, build and run in $(seconds_since "$started")s"
 
 # The fuzz targets (clang, libFuzzer), a fixed number of runs each.
 started=$(date +%s)
