@@ -14,17 +14,21 @@
 #include <mythes.hxx>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -488,6 +492,270 @@ BENCHMARK(BM_SuggestLexova)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuggestHunspell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressEnglish)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- Side by side on threads -----------------------------------------------------
+
+// The categories of word, handed out: how many.
+int CategoriesOurs(int16_t sid, const std::string &word)
+{
+    char category[32];
+    int found = 0;
+    for (int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word.c_str(), category, 32); r > 0;
+         r = LEXOVA_GETNEXTCATEGORY(sid, category, 32))
+        ++found;
+    return found;
+}
+
+// A session of a thread's own with the English thesaurus open and its index built.
+struct OwnSession {
+    int16_t sid;
+    OwnSession() : sid(LEXOVA_OPENSESSION())
+    {
+        char probe[32];
+        if (sid < 0 || LEXOVA_OPENTHESAURUS(sid, EnglishThesaurus().c_str()) < 0) {
+            std::fprintf(stderr, "bench_peers: no session for a thread\n");
+            std::exit(2);
+        }
+        LEXOVA_GETFIRSTCATEGORY(sid, "happy", probe, 32);
+    }
+    ~OwnSession() { LEXOVA_CLOSESESSION(sid); }
+    OwnSession(const OwnSession &) = delete;
+    OwnSession &operator=(const OwnSession &) = delete;
+};
+
+// One thread's operation on its own resources: called with the text to work on.
+using Operation = std::function<void(const std::string &text)>;
+
+// Operations per second of threads threads at once, each with what makeOperation
+// gives it (made on that thread before the clock starts: its own session, MyThes
+// or Hunspell), for about seconds, over texts from a place of each thread's own.
+double PerSecond(int threads, double seconds, const std::vector<std::string> &texts,
+                 const std::function<Operation()> &makeOperation)
+{
+    std::barrier ready(threads + 1), done(threads + 1);
+    std::atomic<bool> stop{false};
+    std::atomic<long> total{0};
+    std::vector<std::thread> workers;
+    for (int thread = 0; thread < threads; ++thread) {
+        workers.emplace_back([&, thread] {
+            Operation operation = makeOperation();
+            size_t at = size_t(thread) * 13;
+            long count = 0;
+            ready.arrive_and_wait();
+            while (!stop.load(std::memory_order_relaxed)) {
+                operation(texts[at++ % texts.size()]);
+                ++count;
+            }
+            total += count;
+            done.arrive_and_wait(); // what the operation holds goes only after every count is in
+        });
+    }
+    ready.arrive_and_wait();
+    auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    done.arrive_and_wait();
+    for (std::thread &worker : workers)
+        worker.join();
+    return double(total.load()) / elapsed;
+}
+
+const int ThreadCounts[] = {1, 2, 4, 8};
+
+// The rates of one measure at 1, 2, 4 and 8 threads.
+struct Scaling {
+    double rate[4] = {};
+};
+
+Scaling Scale(double seconds, const std::vector<std::string> &texts, const std::function<Operation()> &makeOperation,
+              bool onlyOneAndEight = false)
+{
+    Scaling scaling;
+    for (int at = 0; at < 4; ++at)
+        if (!onlyOneAndEight || at == 0 || at == 3)
+            scaling.rate[at] = PerSecond(ThreadCounts[at], seconds, texts, makeOperation);
+    return scaling;
+}
+
+std::string Rate(double perSecond)
+{
+    char text[32];
+    if (perSecond >= 1e4)
+        std::snprintf(text, sizeof text, "%.0fk", perSecond / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.0f", perSecond);
+    return text;
+}
+
+// "1 / 2 / 4 / 8 threads" as "a / b / c / d (8 threads: x× one)".
+std::string ScalingText(const Scaling &scaling, bool onlyOneAndEight = false)
+{
+    std::string text;
+    for (int at = 0; at < 4; ++at) {
+        if (onlyOneAndEight && at != 0 && at != 3)
+            continue;
+        text += (text.empty() ? "" : " / ") + Rate(scaling.rate[at]);
+    }
+    char ratio[48];
+    std::snprintf(ratio, sizeof ratio, " (8 threads: %.1f\xc3\x97 one)",
+                  scaling.rate[0] > 0 ? scaling.rate[3] / scaling.rate[0] : 0.0);
+    return text + ratio;
+}
+
+Operation OurCategories()
+{
+    auto session = std::make_shared<OwnSession>();
+    return [session](const std::string &word) { benchmark::DoNotOptimize(CategoriesOurs(session->sid, word)); };
+}
+
+Operation OurDialogLookups()
+{
+    auto session = std::make_shared<OwnSession>();
+    return [session](const std::string &word) { benchmark::DoNotOptimize(DialogLookUpOurs(session->sid, word)); };
+}
+
+Operation OurSuggestions()
+{
+    auto session = std::make_shared<OwnSession>();
+    return [session](const std::string &word) { benchmark::DoNotOptimize(SuggestOurs(session->sid, word)); };
+}
+
+Operation MyThesLookups()
+{
+    auto thes = std::make_shared<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
+    return [thes](const std::string &word) { benchmark::DoNotOptimize(LookUpMyThes(*thes, word)); };
+}
+
+Operation HunspellSuggestions()
+{
+    auto hunspell = std::make_shared<Hunspell>(HunspellAffixes.c_str(), HunspellWords.c_str());
+    return [hunspell](const std::string &word) { benchmark::DoNotOptimize(hunspell->suggest(word)); };
+}
+
+// Lookup latencies of sessions looking words up, with or without one more thread
+// opening and closing the English thesaurus in a session of its own meanwhile.
+struct Latencies {
+    double p99Microseconds = 0, worstMicroseconds = 0, meanMicroseconds = 0;
+    long lookups = 0;
+    double churnsPerSecond = 0;
+};
+
+Latencies LookupLatencies(int lookers, bool churning, double seconds, const std::vector<std::string> &words)
+{
+    std::barrier ready(lookers + (churning ? 1 : 0) + 1);
+    std::atomic<bool> stop{false};
+    std::atomic<long> churns{0};
+    std::vector<std::vector<double>> taken(static_cast<size_t>(lookers));
+    std::vector<std::thread> threads;
+    for (int looker = 0; looker < lookers; ++looker) {
+        threads.emplace_back([&, looker] {
+            OwnSession session;
+            std::vector<double> &mine = taken[size_t(looker)];
+            mine.reserve(1 << 20);
+            size_t at = size_t(looker) * 7;
+            ready.arrive_and_wait();
+            while (!stop.load(std::memory_order_relaxed)) {
+                auto started = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(CategoriesOurs(session.sid, words[at++ % words.size()]));
+                mine.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+            }
+        });
+    }
+    if (churning) {
+        threads.emplace_back([&] {
+            int16_t sid = LEXOVA_OPENSESSION();
+            ready.arrive_and_wait();
+            while (!stop.load(std::memory_order_relaxed)) {
+                int16_t thesId = LEXOVA_OPENTHESAURUS(sid, EnglishThesaurus().c_str());
+                LEXOVA_CLOSETHESAURUS(sid, thesId);
+                ++churns;
+            }
+            LEXOVA_CLOSESESSION(sid);
+        });
+    }
+    ready.arrive_and_wait();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    std::vector<double> all;
+    for (const std::vector<double> &mine : taken)
+        all.insert(all.end(), mine.begin(), mine.end());
+    Latencies latencies;
+    if (all.empty())
+        return latencies;
+    std::sort(all.begin(), all.end());
+    latencies.lookups = long(all.size());
+    latencies.p99Microseconds = all[all.size() * 99 / 100];
+    latencies.worstMicroseconds = all.back();
+    double sum = 0;
+    for (double one : all)
+        sum += one;
+    latencies.meanMicroseconds = sum / double(all.size());
+    latencies.churnsPerSecond = double(churns.load()) / seconds;
+    return latencies;
+}
+
+std::string Microseconds(double microseconds)
+{
+    char text[32];
+    if (microseconds >= 1000)
+        std::snprintf(text, sizeof text, "%.2f ms", microseconds / 1000);
+    else
+        std::snprintf(text, sizeof text, "%.1f \xc2\xb5s", microseconds);
+    return text;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double one = 0;
+    in >> one;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", one);
+    return text;
+}
+
+// The table of the measures on threads: each side's rates at 1 to 8 threads, and
+// the latencies beside a churning thread. Run while no other session is open, so
+// that sixteen sessions are there for the latencies.
+std::string ThreadsTable(const std::vector<std::string> &words,
+                         const std::vector<std::pair<std::string, std::string>> &misspelled)
+{
+    std::vector<std::string> misspellings;
+    for (const auto &[misspelling, intended] : misspelled)
+        misspellings.push_back(misspelling);
+    std::string loadBefore = LoadAverage();
+    Scaling ourCategories = Scale(1.0, words, OurCategories);
+    Scaling ourDialog = Scale(1.0, words, OurDialogLookups);
+    Scaling theirLookups = Scale(1.0, words, MyThesLookups);
+    Scaling ourSuggestions = Scale(2.0, misspellings, OurSuggestions, true);
+    Scaling theirSuggestions = Scale(2.0, misspellings, HunspellSuggestions, true);
+    Latencies alone = LookupLatencies(15, false, 2.0, words);
+    Latencies churned = LookupLatencies(15, true, 2.0, words);
+    std::string loadAfter = LoadAverage();
+
+    std::ostringstream table;
+    table << "| measure (each thread with a session, MyThes or Hunspell of its own) | Lexova | peer |\n"
+          << "|---|---|---|\n"
+          << "| category lookups per second, 1 / 2 / 4 / 8 threads | " << ScalingText(ourCategories)
+          << " | MyThes lookups: " << ScalingText(theirLookups) << " |\n"
+          << "| dialog lookups per second (categories, then the words and the antonym of each), 1 / 2 / 4 / 8 "
+             "threads | "
+          << ScalingText(ourDialog) << " | MyThes lookups: " << ScalingText(theirLookups) << " |\n"
+          << "| suggestions per second, 1 / 8 threads | " << ScalingText(ourSuggestions, true) << " | Hunspell: "
+          << ScalingText(theirSuggestions, true) << " |\n"
+          << "| 15 sessions' category lookups while one more thread opens and closes english.tth in a loop: "
+             "99th percentile / worst / mean | "
+          << Microseconds(churned.p99Microseconds) << " / " << Microseconds(churned.worstMicroseconds) << " / "
+          << Microseconds(churned.meanMicroseconds) << " (" << churned.lookups << " lookups; "
+          << Rate(churned.churnsPerSecond) << " opens and closes per second) | the same 15 without the churn: "
+          << Microseconds(alone.p99Microseconds) << " / " << Microseconds(alone.worstMicroseconds) << " / "
+          << Microseconds(alone.meanMicroseconds) << " |\n";
+    return table.str() + "\nLoad average of the machine (1 minute) when these began: " + loadBefore +
+           "; when they ended: " + loadAfter + ".\n";
+}
+
 // Keeps each benchmark's time per iteration, in its own unit, for the table.
 class TableReporter : public benchmark::ConsoleReporter {
   public:
@@ -584,6 +852,20 @@ int main(int argc, char **argv)
     });
     ColdStart theirs = MedianInFreshProcesses([] { new MyThes(MyThesIndex.c_str(), MyThesData.c_str()); });
 
+    // The measures on threads first, while no session is open yet.
+    std::string threadsTable;
+    {
+        std::vector<std::string> words;
+        std::vector<std::pair<std::string, std::string>> misspellings;
+        for (const auto &row : ReadTable(SourceDir + "/bench/words.txt"))
+            words.push_back(row[0]);
+        for (const auto &row : ReadTable(SourceDir + "/bench/misspellings.txt"))
+            if (row.size() == 2)
+                misspellings.emplace_back(row[0], row[1]);
+        threadsTable = ThreadsTable(words, misspellings);
+        std::printf("%s\n", threadsTable.c_str());
+    }
+
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -660,7 +942,13 @@ int main(int argc, char **argv)
                "the compressed file, built at the first lookup and shared by every session that has the file "
                "open; MyThes seeks through its index file and reads its data file. Our suggestions score each "
                "distinct word of the file once, skipping those that cannot enter the table.\n\n"
-            << table.str() << "\nMachine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
+            << table.str()
+            << "\n## On threads\n\nThe same words and misspellings, each thread with a session of its own on "
+               "english.tth (all sharing one index) or an instance of its own of the peer, for a second (two for "
+               "suggestions) at each number of threads; then fifteen sessions looking words up for two seconds, "
+               "each lookup timed, with and without a sixteenth thread opening and closing english.tth in a session "
+               "of its own all the while. The machine is shared: the load average below says how busy it was.\n\n"
+            << threadsTable << "\nMachine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
             << " processors. Rerun with `bash bench/run_peers.sh [BUILD_DIR]` (it builds bench_peers and english.tth "
                "first; the peers come from the Debian packages libmythes-dev, mythes-en-us, libhunspell-dev and "
                "hunspell-en-us, which scripts/setup.sh installs).\n";
