@@ -32,6 +32,9 @@
 
 #include <cstdint>
 
+// What a store calls for each of its words when asked to visit them.
+typedef void (*WordVisitor)(const char *word, void *context);
+
 // A store is made by its kind's open function and released with Lexova_Delete.
 class ThesStore {
 public:
@@ -46,6 +49,9 @@ public:
     virtual int16_t GetAntonym(const char *catName, char *buf, int16_t size) = 0;
     // Offers every word of the thesaurus to table: 0 or a negative code.
     virtual int16_t GetSuggestions(const char *word, SuggestionTable *table) = 0;
+    // Calls visit with every word of the thesaurus (a word may come more than once)
+    // and context: 0 or a negative code; the words visited before a failure stay.
+    virtual int16_t VisitWords(WordVisitor visit, void *context) = 0;
 
     // Editing and reading back, for thesauri that allow them. The engine asks
     // first and refuses with its own code and log line; a store that does not

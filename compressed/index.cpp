@@ -307,3 +307,16 @@ int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Sug
     }
     return 0;
 }
+
+int16_t CThesIndex_VisitWords(const CThesIndex *index, WordVisitor visit, void *context)
+{
+    const uint8_t *end = index->words.get() + index->wordBytes;
+    for (const uint8_t *entry = index->words.get(); entry < end;) {
+        long wordLength = entry[0];
+        visit(reinterpret_cast<const char *>(entry + 1), context);
+        uint32_t postingsSize;
+        entry = CThesIndex_GetVarint(entry + wordLength + 2, &postingsSize);
+        entry += postingsSize;
+    }
+    return 0;
+}

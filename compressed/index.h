@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/sortedlist.h"
+#include "base/store.h"
 #include "base/suggestion.h"
 
 #include <cstdint>
@@ -65,6 +66,9 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
 int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size);
 int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,
                                   uint16_t capacity, uint16_t *count, uint16_t *lowest);
+
+// Calls visit with each distinct word of the indexed file once, and context: 0.
+int16_t CThesIndex_VisitWords(const CThesIndex *index, WordVisitor visit, void *context);
 
 // Whether handles may answer from indexes (they may unless turned off): tests turn
 // it off to have the scan answer through the engine, for comparison.

@@ -34,6 +34,7 @@ struct CThesHandle final : ReadOnlyStore {
     int32_t GetSynonyms(const char *catName, SortedList *result) override;
     int16_t GetAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
+    int16_t VisitWords(WordVisitor visit, void *context) override;
 };
 
 // Opens the compressed thesaurus at path: 0 and *handle, or -2, -10, -13, -14

@@ -13,6 +13,7 @@
 #include "base/sortedlist.h"
 #include "base/store.h"
 #include "base/suggestion.h"
+#include "forms/ranking.h"
 
 #include <cstdint>
 
@@ -30,6 +31,9 @@ struct Session {
     SortedList *catList; // category names last produced, or nullptr
     Suggestion suggestions[MaxSuggestions];
     uint16_t suggNext; // next suggestion to hand out
+    RankedSuggestion ranked[MaxRankedSuggestions]; // the ranked suggestions last made
+    uint16_t rankedCount;
+    uint16_t rankedNext; // next ranked suggestion to hand out
     SortedList *synList; // words last produced, or nullptr
     ThesSlot thes[MaxSlots];
     char formLanguage[MaxFormLanguage + 1]; // LEXOVA_SETFORMLANGUAGE's; "" for the default

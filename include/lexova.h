@@ -116,6 +116,15 @@ void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint3
 int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len);
 /* The next suggestion: 1, 0 when no more (never -9), -3. */
 int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len);
+/* Suggestions as a person reads them: at most sixteen known words close to word,
+   closest first by an edit distance over case- and accent-folded letters (swapped
+   neighbours, doubled letters and sound-alikes cost less; a proper noun or a phrase
+   for a lower-case word costs more); a word equal to word but for accents or case
+   comes first; nothing that is not close. 1 and the closest in buf; 0 none; -3, -21
+   (NULL word), or a reader's code. */
+int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len);
+/* The next ranked suggestion: 1, 0 when no more (never -9), -3. */
+int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);
 
 /* ---- Word forms and reading order (for what a person reads) ---------------------------- */
 /* The kinds of form LEXOVA_FINDFORM gives. */

@@ -429,3 +429,16 @@ int16_t TThes::GetSuggestions(const char *word, SuggestionTable *table)
     }
     return 0;
 }
+
+int16_t TThes::VisitWords(WordVisitor visit, void *context)
+{
+    StoredCategory category;
+    for (int more = SortedList_First(categories, &category); more;
+         more = SortedList_Next(categories, &category)) {
+        SortedList *words = wordsOf(this, &category);
+        char word[NameRecordSize];
+        for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
+            visit(word, context);
+    }
+    return 0;
+}

@@ -47,6 +47,9 @@ struct TThes final : ThesStore {
     // Offers every word of every category, in list order, to table, scored against
     // word: always 0.
     int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
+    // Calls visit with every word of every category, in list order, and context:
+    // always 0.
+    int16_t VisitWords(WordVisitor visit, void *context) override;
 
     const char *ReadOnlyReason() const override { return readOnlyReason[0] ? readOnlyReason : nullptr; }
     bool ListsCategories() const override { return true; }

@@ -47,6 +47,12 @@ struct EngineSession : ::testing::Test {
                     [&](char *buf) { return LEXOVA_GETNEXTSUGGESTION(sid, buf, 32); });
     }
 
+    std::vector<std::string> ranked(const std::string &word)
+    {
+        return walk([&](char *buf) { return LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, word.c_str(), buf, 32); },
+                    [&](char *buf) { return LEXOVA_GETNEXTRANKEDSUGGESTION(sid, buf, 32); });
+    }
+
     template <typename First, typename Next> std::vector<std::string> walk(First first, Next next)
     {
         std::vector<std::string> seen;
@@ -122,6 +128,7 @@ TEST_F(EngineSession, GetNextBeforeGetFirstIsOutOfOrder)
     EXPECT_EQ(LEXOVA_GETNEXTCATEGORY(sid, buf, 32), LEXOVA_FN_SEQUENCE_ERR);
     EXPECT_EQ(LEXOVA_GETNEXTSYNONYM(sid, buf, 32), LEXOVA_FN_SEQUENCE_ERR);
     EXPECT_EQ(LEXOVA_GETNEXTSUGGESTION(sid, buf, 32), 0);
+    EXPECT_EQ(LEXOVA_GETNEXTRANKEDSUGGESTION(sid, buf, 32), 0);
     EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, "nothing", buf, 32), 0);
     EXPECT_EQ(LEXOVA_GETNEXTCATEGORY(sid, buf, 32), 0);
     for (int16_t bad : {int16_t(-1), int16_t(16)}) {
@@ -186,6 +193,39 @@ TEST_F(EngineSession, SuggestionsAreCutToTheBuffer)
     char buf[8];
     EXPECT_EQ(LEXOVA_GETFIRSTSUGGESTION(sid, "hapy", buf, 4), 1);
     EXPECT_STREQ(buf, "hap");
+}
+
+TEST_F(EngineSession, RankedSuggestionsAreTheCloseWordsOfEveryThesaurusClosestFirst)
+{
+    ASSERT_EQ(openText("a.txt", ":Rede.n\nRede, Ärger, être, chair, Percy Bysshe Shelley\n"), 0);
+    ASSERT_EQ(openText("b.txt", ":seat.n\nchair, chairs, cheer, stool, über\n"), 1);
+    struct Case {
+        const char *word;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"chiar", {"chair", "cheer", "chairs"}},
+        {"arger", {"Ärger"}},
+        {"etre", {"être"}},
+        {"uber", {"über"}},
+        {"qqqqqqqqqqqqqqqq", {}},
+    };
+    for (const Case &one : cases)
+        EXPECT_EQ(ranked(one.word), one.expected) << one.word;
+    // The library's own pair keeps its scoring: every word resembles a little.
+    EXPECT_EQ(suggestions("qqqqqqqqqqqqqqqq").size(), 9u);
+
+    char buf[4] = "xyz";
+    EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, "chiar", buf, 4), 1);
+    EXPECT_STREQ(buf, "cha");
+    EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, "qqqq", buf, 4), 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(LEXOVA_GETNEXTRANKEDSUGGESTION(sid, buf, 4), 0);
+    EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, nullptr, buf, 4), LEXOVA_BAD_WORD_ERR);
+    for (int16_t bad : {int16_t(-1), int16_t(16)}) {
+        EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(bad, "x", buf, 4), LEXOVA_BAD_SESSION_ID_ERR);
+        EXPECT_EQ(LEXOVA_GETNEXTRANKEDSUGGESTION(bad, buf, 4), LEXOVA_BAD_SESSION_ID_ERR);
+    }
 }
 
 TEST_F(EngineSession, SlotsAreLimitedAndReused)

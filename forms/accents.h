@@ -1,0 +1,28 @@
+// Layer: forms/ (what a person reads: word forms, reading order, accent folding,
+// the ranking of suggestions); below the engine, it includes only base/ and
+// platform/.
+//
+// Accent and case folding: a word as the letters a reader would match it by, with
+// letter case and accents gone (Ärger -> arger, être -> etre, Straße -> strasse),
+// by Unicode's case folding and decomposition (utf8proc), not tables of our own.
+#pragma once
+
+#include <cstdint>
+
+// Room for the folded letters of a word of at most 31 bytes: folding can lengthen
+// a word (ß -> ss), never past three letters per byte.
+const int MaxFoldedLetters = 96;
+
+// Folds word (NUL-terminated) into letters (code points) and returns how many, at
+// most capacity. A word that is not UTF-8 (an 8-bit code page) is folded byte by
+// byte, ASCII letters to lower case and every other byte kept as it is. A word
+// whose folding would not fit is cut to capacity letters.
+int Accents_Fold(const char *word, char32_t *letters, int capacity);
+
+// Whether two words are the same once both are folded (etre and être, Uber and
+// über), whatever their bytes.
+bool Accents_SameFolded(const char *word, const char *other);
+
+// Whether word holds an upper-case or title-case letter (Ärger, McCoy); a word
+// that is not UTF-8 is asked about its ASCII letters only.
+bool Accents_HasUpperCase(const char *word);

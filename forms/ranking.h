@@ -1,0 +1,61 @@
+// Layer: forms/ (see forms/accents.h).
+//
+// Suggestions ranked as a reader would rank them: each candidate's cost is a
+// measured distance from the word asked for (an edit distance over folded letters
+// in which swapped neighbours, a doubled letter too many or too few, vowels and
+// letters that sound alike cost less than other edits), plus a little for a
+// proper noun or a phrase offered for a lower-case single word. A candidate that
+// differs from the word only in accents or letter case costs nothing; one that is
+// not close costs too much to be kept at all.
+#pragma once
+
+#include "forms/accents.h"
+
+#include <cstdint>
+
+// The most suggestions a ranking keeps.
+const int MaxRankedSuggestions = 16;
+
+// The cost of one plain edit (a letter changed, added or left out); every other
+// cost is measured against it.
+const uint16_t EditCost = 10;
+
+// A candidate as the ranking keeps it.
+struct RankedSuggestion {
+    char word[32];
+    uint16_t cost;     // lower is closer
+    uint16_t likeness; // the library's similarity score, to order equal costs
+};
+
+// The word asked for, folded once, and the closest candidates so far: entries
+// ascending by cost, then by descending likeness, then by name; no word twice.
+struct SuggestionRanking {
+    char word[32];
+    char32_t letters[MaxFoldedLetters];
+    int length;
+    uint8_t leaveOut[MaxFoldedLetters]; // the cost of leaving out each letter
+    bool lowerCase; // the word has no upper-case letter
+    bool phrase;    // the word holds a blank or a hyphen
+    uint64_t firstLetters[2]; // the ASCII letters a close candidate may begin with
+    uint16_t limit; // the highest cost kept for the word's length
+    RankedSuggestion entries[MaxRankedSuggestions];
+    int count;
+};
+
+// Starts ranking for word (cut to 31 bytes); nullptr ranks for "". Every candidate
+// is then offered, and Ranking_Finish ends the ranking.
+void Ranking_Begin(SuggestionRanking *ranking, const char *word);
+
+// Weighs candidate and keeps it when it is close to the word and among the
+// closest so far. nullptr and "" are ignored. Allocates nothing.
+void Ranking_Offer(SuggestionRanking *ranking, const char *candidate);
+
+// Ends the ranking: drops the entries that are not comparable with the closest
+// (more than one plain edit behind it), which a full offer of the candidates may
+// have taken before the closest came.
+void Ranking_Finish(SuggestionRanking *ranking);
+
+// The cost of candidate for word as Ranking_Offer weighs it, or
+// Ranking_NotClose when it is not close enough to be suggested.
+const uint16_t Ranking_NotClose = UINT16_MAX;
+uint16_t Ranking_Cost(const char *word, const char *candidate);

@@ -1,0 +1,127 @@
+// Accent and case folding and the suggestion ranking: folded letters, which of two
+// candidates is closer, what is not close at all, and what a ranking keeps.
+#include "forms/accents.h"
+#include "forms/ranking.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u32string folded(const char *word)
+{
+    char32_t letters[MaxFoldedLetters];
+    int length = Accents_Fold(word, letters, MaxFoldedLetters);
+    return std::u32string(letters, letters + length);
+}
+
+TEST(Accents, FoldingDropsCaseAndAccents)
+{
+    struct Case {
+        const char *word;
+        std::u32string letters;
+    };
+    const Case cases[] = {
+        {"Ärger", U"arger"}, {"être", U"etre"},     {"ÉCOLE", U"ecole"}, {"über", U"uber"},
+        {"Straße", U"strasse"}, {"ﬁne", U"fine"}, {"plain", U"plain"}, {"", U""},
+        // Not UTF-8 (Latin-1 "été"): ASCII letters folded, every other byte kept.
+        {"\xe9T\xe9", U"\u00e9t\u00e9"},
+    };
+    for (const Case &one : cases)
+        EXPECT_EQ(folded(one.word), one.letters) << one.word;
+    char32_t cut[3];
+    EXPECT_EQ(Accents_Fold("Äpfel", cut, 3), 3);
+    EXPECT_EQ(std::u32string(cut, cut + 3), U"apf");
+}
+
+TEST(Accents, SameFoldedAndUpperCase)
+{
+    EXPECT_TRUE(Accents_SameFolded("etre", "être"));
+    EXPECT_TRUE(Accents_SameFolded("uber", "Über"));
+    EXPECT_TRUE(Accents_SameFolded("arger", "Ärger"));
+    EXPECT_FALSE(Accents_SameFolded("etre", "metre"));
+    EXPECT_FALSE(Accents_SameFolded("ecol", "école"));
+    EXPECT_TRUE(Accents_HasUpperCase("Ärger"));
+    EXPECT_TRUE(Accents_HasUpperCase("McCoy"));
+    EXPECT_FALSE(Accents_HasUpperCase("über"));
+    EXPECT_FALSE(Accents_HasUpperCase("\xe9t\xe9"));
+}
+
+TEST(Ranking, TheCloserCandidateCostsLess)
+{
+    struct Case {
+        const char *word;
+        const char *closer;
+        const char *farther;
+    };
+    const Case cases[] = {
+        {"recieve", "receive", "relieve"},  // swapped neighbours before a changed letter
+        {"accross", "across", "acres"},     // a doubled letter too many
+        {"adress", "address", "dress"},     // a doubled letter too few
+        {"fisiks", "physics", "fists"},     // ph for f, k for c, y for i
+        {"definately", "definitely", "defiantly"},
+        {"smove", "move", "smoothie"},
+        {"bily", "billy", "Billy"},         // a lower-case word before a proper noun
+        {"hotdog", "hotdogs", "hot dog"},   // a single word before a phrase
+        {"etre", "être", "metre"},          // accents forgiven before any edit
+        {"arger", "Ärger", "anger"},
+    };
+    for (const Case &one : cases) {
+        uint16_t closer = Ranking_Cost(one.word, one.closer);
+        uint16_t farther = Ranking_Cost(one.word, one.farther);
+        EXPECT_NE(closer, Ranking_NotClose) << one.word << " " << one.closer;
+        EXPECT_LT(closer, farther) << one.word << ": " << one.closer << " " << closer << ", " << one.farther << " "
+                                   << farther;
+    }
+    EXPECT_EQ(Ranking_Cost("etre", "être"), 0);
+    EXPECT_EQ(Ranking_Cost("Uber", "über"), 0);
+}
+
+TEST(Ranking, WhatIsNotCloseIsNotKept)
+{
+    const char *const far[][2] = {
+        {"qqqqqqqqqqqqqqqq", "Percy Bysshe Shelley"}, {"glad", "sad"}, {"hapy", "joyful"}, {"cat", "catalogue"},
+        {"house", "mouse pad"},
+    };
+    for (const auto &pair : far)
+        EXPECT_EQ(Ranking_Cost(pair[0], pair[1]), Ranking_NotClose) << pair[0] << " " << pair[1];
+}
+
+std::vector<std::string> rank(const char *word, const std::vector<const char *> &candidates)
+{
+    SuggestionRanking ranking;
+    Ranking_Begin(&ranking, word);
+    for (const char *candidate : candidates)
+        Ranking_Offer(&ranking, candidate);
+    Ranking_Finish(&ranking);
+    std::vector<std::string> words;
+    for (int i = 0; i < ranking.count; ++i)
+        words.push_back(ranking.entries[i].word);
+    return words;
+}
+
+TEST(Ranking, KeepsTheClosestOnceEachClosestFirst)
+{
+    EXPECT_EQ(rank("chiar", {"stool", "cheer", "chair", "chairs", "chair", "Chairman", "", nullptr}),
+              (std::vector<std::string>{"chair", "cheer", "chairs"}));
+    EXPECT_EQ(rank("qqqqqqqqqqqqqqqq", {"Percy Bysshe Shelley", "quick", "queue"}), std::vector<std::string>{});
+    // The word itself before what differs from it in case or accents only.
+    EXPECT_EQ(rank("rede", {"Rede", "rede", "réde", "rode"}), (std::vector<std::string>{"rede", "Rede", "réde", "rode"}));
+    // At most sixteen, the closest of them.
+    std::vector<std::string> many;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        many.push_back(std::string("word") + letter);
+    many.push_back("worda");
+    std::vector<const char *> offered;
+    for (const std::string &word : many)
+        offered.push_back(word.c_str());
+    std::vector<std::string> kept = rank("worda", offered);
+    ASSERT_EQ(kept.size(), size_t(MaxRankedSuggestions));
+    EXPECT_EQ(kept[0], "worda");
+    for (const std::string &word : kept)
+        EXPECT_EQ(word.substr(0, 4), "word");
+}
+
+} // namespace
