@@ -1,5 +1,7 @@
-// The suggestions dialog (SUGGEST): lists the engine's suggestions for a word,
-// best first, and hands the one the user picks back to the thesaurus dialog.
+// The suggestions dialog (SUGGEST): lists the engine's ranked suggestions for a
+// word, closest first (a word equal to it but for accents or letter case ahead of
+// all, nothing that is not close), and hands the one the user picks back to the
+// thesaurus dialog.
 #include "dialogs/common.h"
 #include "dialogs/strings.h"
 #include "dialogs/templates.h"
@@ -36,7 +38,7 @@ void fillSuggestions(HWND dialog, const SuggestState &state)
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     if (client) {
         char suggestion[32];
-        int16_t r = LEXOVA_GETFIRSTSUGGESTION(client->sid, state.word, suggestion, sizeof suggestion);
+        int16_t r = LEXOVA_GETFIRSTRANKEDSUGGESTION(client->sid, state.word, suggestion, sizeof suggestion);
         if (r == 0) {
             char text[80];
             LoadLexovaString(IDS_NO_SUGGESTIONS, text, sizeof text);
@@ -45,7 +47,7 @@ void fillSuggestions(HWND dialog, const SuggestState &state)
         }
         while (r > 0) {
             SendMessage(list, LB_ADDSTRING, 0, LPARAM(suggestion));
-            r = LEXOVA_GETNEXTSUGGESTION(client->sid, suggestion, sizeof suggestion);
+            r = LEXOVA_GETNEXTRANKEDSUGGESTION(client->sid, suggestion, sizeof suggestion);
         }
     }
     if (SendMessage(list, LB_GETCOUNT, 0, 0) > 0)

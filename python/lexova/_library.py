@@ -39,6 +39,8 @@ PROTOTYPES = {
     "LEXOVA_GETCATEGORYANTONYM": (_int16, [_int16, _text, _text, _int16]),
     "LEXOVA_GETFIRSTSUGGESTION": (_int16, [_int16, _text, _text, _int16]),
     "LEXOVA_GETNEXTSUGGESTION": (_int16, [_int16, _text, _int16]),
+    "LEXOVA_GETFIRSTRANKEDSUGGESTION": (_int16, [_int16, _text, _text, _int16]),
+    "LEXOVA_GETNEXTRANKEDSUGGESTION": (_int16, [_int16, _text, _int16]),
     "LEXOVA_ADDWORD": (_int16, [_int16, _int16, _text, _text]),
     "LEXOVA_DELWORD": (_int16, [_int16, _int16, _text, _text]),
     "LEXOVA_SETCATEGORYANTONYM": (_int16, [_int16, _int16, _text, _text]),

@@ -166,11 +166,16 @@ class Session:
             check(result, repr(category))
             return self._words.from_library(found.value) if result == 1 else None
 
-    def suggest(self, word):
-        """The (up to sixteen) known words most like word, best first. Raises Error
-        (BAD_WORD_ERR) for what is no word."""
+    def suggest(self, word, ranked=True):
+        """The known words close to word (at most sixteen), closest first by an edit
+        distance (swapped, doubled and sound-alike letters cost less); a word equal
+        to word but for accents or letter case comes first, and nothing that is not
+        close is given. ranked=False gives the library's own sixteen most alike, as
+        hosts get them. Raises Error (BAD_WORD_ERR) for what is no word."""
         self._check_word(word)
         lib = library()
+        if ranked:
+            return self._walk(lib.LEXOVA_GETFIRSTRANKEDSUGGESTION, lib.LEXOVA_GETNEXTRANKEDSUGGESTION, word)
         return self._walk(lib.LEXOVA_GETFIRSTSUGGESTION, lib.LEXOVA_GETNEXTSUGGESTION, word)
 
     def _check_word(self, word):

@@ -21,9 +21,21 @@ def test_english_lookup_files_glad_under_a_category_of_happy(session, english):
 def test_english_suggestions_for_hapy_hold_happy(session, english):
     session.open(english)
     suggestions = session.suggest("hapy")
-    assert "happy" in suggestions
+    assert suggestions[0] == "happy"
     assert len(suggestions) <= 16
     assert all(isinstance(word, str) for word in suggestions)
+    assert session.suggest("qqqqqqqqqqqqqqqq") == []
+    # The library's own scoring, as hosts get it, offers sixteen words even so.
+    assert len(session.suggest("qqqqqqqqqqqqqqqq", ranked=False)) == 16
+
+
+@pytest.mark.parametrize("word, first", [("etre", "être"), ("uber", "über"), ("arger", "Ärger"),
+                                         ("ecole", "école"), ("chiar", "chair")])
+def test_suggestions_forgive_accents_and_rank_the_closest_first(session, tmp_path, word, first):
+    path = tmp_path / "accents.txt"
+    path.write_text(":Rede.n\nRede, Ärger, être, école, über, chair, cheer, metre\n", encoding="utf-8")
+    session.open(path)
+    assert session.suggest(word)[0] == first
 
 
 def test_lookup_is_categories_with_their_synonyms_and_antonyms(session, sample):

@@ -49,9 +49,9 @@ TEST(LexovaCompress, LookupAndSuggestOnTheResult)
     std::string first;
     std::getline(lines, first);
     EXPECT_EQ(first, "happy") << suggest.out;
-    EXPECT_EQ(CountLines(suggest.out), 7) << suggest.out; // every word of the thesaurus resembles a little
+    EXPECT_EQ(CountLines(suggest.out), 1) << suggest.out; // no other word of the thesaurus is close
     Outcome suggestJson = Lexova(box, {"suggest", "hapy", "-t", tth, "--json"});
-    EXPECT_EQ(suggestJson.out.rfind("{\"word\": \"hapy\", \"suggestions\": [\"happy\", ", 0), 0u) << suggestJson.out;
+    EXPECT_EQ(suggestJson.out, "{\"word\": \"hapy\", \"suggestions\": [\"happy\"]}\n") << suggestJson.out;
 }
 
 TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)

@@ -337,9 +337,8 @@ TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
     Outcome suggest = LexovaFed(box, {"suggest", "-", "-t", tth, "--json"}, "hapy\nglad\n");
     EXPECT_EQ(suggest.status, 0) << suggest.err;
     EXPECT_EQ(CountLines(suggest.out), 2) << suggest.out;
-    EXPECT_EQ(suggest.out.rfind("{\"word\": \"hapy\", \"suggestions\": [\"happy\", ", 0), 0u) << suggest.out;
-    EXPECT_NE(suggest.out.find("\n{\"word\": \"glad\", \"suggestions\": [\"glad\", "), std::string::npos)
-        << suggest.out;
+    EXPECT_EQ(suggest.out, "{\"word\": \"hapy\", \"suggestions\": [\"happy\"]}\n"
+                           "{\"word\": \"glad\", \"suggestions\": [\"glad\"]}\n");
 }
 
 } // namespace

@@ -134,10 +134,8 @@ TEST(LexovaLsp, CodeActionsReplaceInTheWordsCaseOrSuggestForAnUnknownWord)
         {"so Happy\n", Range(0, 3, 8), {"Replace with Blissful", "Replace with Glad"}, "Blissful"},
         {"so HAPPY\n", Range(0, 5, 5), {"Replace with BLISSFUL", "Replace with GLAD"}, "BLISSFUL"},
         {"so happy\n", Range(0, 2, 8), {"Replace with blissful", "Replace with glad"}, "blissful"}, // blank selected too
-        {"so hapy\n", Range(0, 4, 4),
-         {"Did you mean happy?", "Did you mean sad?", "Did you mean glad?", "Did you mean joyful?",
-          "Did you mean cheerful?", "Did you mean blissful?", "Did you mean unhappy?"},
-         "happy"},
+        // The ranked suggestions: only what is close to the word.
+        {"so hapy\n", Range(0, 4, 4), {"Did you mean happy?"}, "happy"},
         {"so happy sad\n", Range(0, 3, 12), {}, nullptr}, // two words: nothing offered
         {"so  \n", Range(0, 3, 3), {}, nullptr},          // no word
     };

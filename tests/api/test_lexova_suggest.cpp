@@ -1,5 +1,5 @@
-// lexova suggest, driven as a program: the library's suggestions and the spelling
-// dictionary's after them.
+// lexova suggest, driven as a program: the library's ranked suggestions and the
+// spelling dictionary's after them.
 #include "tests/api/lexova_run.h"
 #include "tests/sandbox.h"
 
@@ -15,8 +15,8 @@ TEST(LexovaSuggest, SpellingSuggestionsFollowTheLibrarysAndAreMarked)
 {
     Sandbox box;
     ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
-    Outcome plain = Lexova(box, {"suggest", "hapy"});
-    Outcome spelling = Lexova(box, {"suggest", "hapy", "--spelling"});
+    Outcome plain = Lexova(box, {"suggest", "accross"});
+    Outcome spelling = Lexova(box, {"suggest", "accross", "--spelling"});
     ASSERT_EQ(spelling.status, 0) << spelling.err;
     // The library's list first and unchanged, then the dictionary's words that the
     // thesaurus knows and the library did not give.
@@ -30,10 +30,30 @@ TEST(LexovaSuggest, SpellingSuggestionsFollowTheLibrarysAndAreMarked)
         EXPECT_EQ(plain.out.find(word + "\n"), std::string::npos) << word;
         EXPECT_EQ(Lexova(box, {"lookup", word, "--exact"}).status, 0) << word;
     }
-    Outcome json = Lexova(box, {"suggest", "hapy", "--spelling", "--json"});
+    Outcome json = Lexova(box, {"suggest", "accross", "--spelling", "--json"});
     EXPECT_NE(json.out.find("], \"spelling\": [\"" + added[0].substr(0, added[0].size() - 11) + "\""),
               std::string::npos)
         << json.out;
+}
+
+TEST(LexovaSuggest, CloseWordsClosestFirstOnTheEnglishThesaurus)
+{
+    Sandbox box;
+    ASSERT_TRUE(Sandbox::exists(BinFolder() + "/english.tth")) << "the build makes bin/english.tth";
+    const char *const firsts[][2] = {
+        {"recieve", "receive"}, {"accross", "across"}, {"definately", "definitely"}, {"hapy", "happy"},
+    };
+    for (const auto &pair : firsts) {
+        Outcome found = Lexova(box, {"suggest", pair[0]});
+        EXPECT_EQ(found.status, 0) << pair[0];
+        EXPECT_EQ(found.out.substr(0, found.out.find('\n')), pair[1]) << found.out;
+    }
+    Outcome far = Lexova(box, {"suggest", "qqqqqqqqqqqqqqqq"});
+    EXPECT_EQ(far.status, 1);
+    EXPECT_EQ(far.out, "(no suggestions for qqqqqqqqqqqqqqqq)\n");
+    std::string accents = box.write("accents.txt", ":Rede.n\nRede, Ärger, être, école\n");
+    Outcome forgiven = Lexova(box, {"suggest", "ecole", "-t", accents, "--json"});
+    EXPECT_EQ(forgiven.out, "{\"word\": \"ecole\", \"suggestions\": [\"école\"]}\n") << forgiven.err;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The suggestions dialog, driven through the headless front end over a session
-// opened for the test's task: the list in the engine's order, the choice handed
-// back by Look up, Enter and double click, "(no suggestions)", and Cancel.
+// opened for the test's task: the list in the engine's ranked order, the choice
+// handed back by Look up, Enter and double click, "(no suggestions)", and Cancel.
 #include "tests/unit/dialogs_harness.h"
 
 using namespace dialogs_test;
@@ -19,23 +19,28 @@ class SuggestDialogTest : public DialogsTest {
         ASSERT_EQ(OpenLexova(client), 0);
     }
 
-    std::vector<std::string> engineSuggestions(const char *word)
+    std::vector<std::string> rankedSuggestions(const char *word)
     {
         std::vector<std::string> words;
         char buf[32];
-        for (int16_t r = LEXOVA_GETFIRSTSUGGESTION(client->sid, word, buf, sizeof buf); r > 0;
-             r = LEXOVA_GETNEXTSUGGESTION(client->sid, buf, sizeof buf))
+        for (int16_t r = LEXOVA_GETFIRSTRANKEDSUGGESTION(client->sid, word, buf, sizeof buf); r > 0;
+             r = LEXOVA_GETNEXTRANKEDSUGGESTION(client->sid, buf, sizeof buf))
             words.push_back(buf);
         return words;
     }
 };
 
-TEST_F(SuggestDialogTest, ListsTheEngineOrderBestFirstAndLookUpReturnsTheSelection)
+// Words near "chiar", and others that are not.
+const char *const SeatThesaurus = ":seat.n\n"
+                                  "Chairman, bench, chain, chair, chairs, cheer, stool, throne\n";
+
+TEST_F(SuggestDialogTest, ListsTheRankedOrderClosestFirstAndLookUpReturnsTheSelection)
 {
-    open("mood.txt");
-    std::vector<std::string> expected = engineSuggestions("hapy");
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(expected[0], "happy");
+    box.write("seat.txt", SeatThesaurus);
+    open("seat.txt");
+    std::vector<std::string> expected = rankedSuggestions("chiar");
+    ASSERT_GE(expected.size(), 3u);
+    EXPECT_EQ(expected[0], "chair");
     at("Suggestions", [&expected](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_SUGGESTIONS), expected);
         EXPECT_EQ(Selection(dialog, IDC_SUGGESTIONS), 0);
@@ -45,24 +50,47 @@ TEST_F(SuggestDialogTest, ListsTheEngineOrderBestFirstAndLookUpReturnsTheSelecti
     });
     headless::PostClick(IDOK);
     char chosen[32] = "";
-    EXPECT_EQ(SuggestDialog(0, "hapy", chosen, sizeof chosen), 1);
-    EXPECT_STREQ(chosen, "happy");
+    EXPECT_EQ(SuggestDialog(0, "chiar", chosen, sizeof chosen), 1);
+    EXPECT_STREQ(chosen, "chair");
+}
+
+TEST_F(SuggestDialogTest, OnlyCloseWordsAreListedAndAccentsAreForgiven)
+{
+    box.write("words.txt", ":Rede.n\nRede, Ärger, Percy Bysshe Shelley, être, happy\n");
+    open("words.txt");
+    struct Case {
+        const char *word;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"arger", {"Ärger"}},
+        {"etre", {"être"}},
+        {"hapy", {"happy"}},
+        {"qqqqqqqqqqqqqqqq", {"(no suggestions)"}},
+    };
+    for (const Case &one : cases) {
+        at("Suggestions", [&one](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_SUGGESTIONS), one.lines) << one.word; });
+        headless::PostKey(VK_ESCAPE);
+        char chosen[32] = "";
+        EXPECT_EQ(SuggestDialog(0, one.word, chosen, sizeof chosen), 2) << one.word;
+    }
 }
 
 TEST_F(SuggestDialogTest, EnterAndDoubleClickTakeTheLineChosen)
 {
-    open("mood.txt");
-    std::vector<std::string> expected = engineSuggestions("hapy");
+    box.write("seat.txt", SeatThesaurus);
+    open("seat.txt");
+    std::vector<std::string> expected = rankedSuggestions("chiar");
     ASSERT_GE(expected.size(), 3u);
 
     headless::PostKey(VK_DOWN);
     headless::PostKey(VK_RETURN);
     char chosen[32] = "";
-    EXPECT_EQ(SuggestDialog(0, "hapy", chosen, sizeof chosen), 1);
+    EXPECT_EQ(SuggestDialog(0, "chiar", chosen, sizeof chosen), 1);
     EXPECT_EQ(std::string(chosen), expected[1]);
 
     headless::PostDoubleClickLine(IDC_SUGGESTIONS, 2);
-    EXPECT_EQ(SuggestDialog(0, "hapy", chosen, sizeof chosen), 1);
+    EXPECT_EQ(SuggestDialog(0, "chiar", chosen, sizeof chosen), 1);
     EXPECT_EQ(std::string(chosen), expected[2]);
 }
 

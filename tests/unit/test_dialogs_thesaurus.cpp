@@ -476,7 +476,10 @@ TEST_F(ThesaurusDialogTest, ACompressedThesaurusAnswersLikeItsText)
         EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"glad", "joyful", "pleased"}));
     });
     headless::PostClick(IDC_SUGGEST);
-    at("Suggestions", [](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_SUGGESTIONS).size(), 8u); });
+    // The word itself, and nothing else of mood.txt is close to it.
+    at("Suggestions", [](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_SUGGESTIONS), std::vector<std::string>{"glad"});
+    });
     headless::PostKey(VK_ESCAPE);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(headless::MessageBoxes().empty());

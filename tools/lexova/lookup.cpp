@@ -1,6 +1,6 @@
 // lexova lookup and lexova suggest: the categories of a word with their words and
 // antonyms, in the library's reading order (the word's own categories first), and
-// the suggestions for a word, best first; plain text for people, --json for
+// the suggestions for a word, closest first; plain text for people, --json for
 // scripts. A word not found as typed is answered by the form the library finds
 // (lower case, capitalised, a base form). With several -t, each thesaurus is also
 // looked up in a session of its own, so every category says where it came from.
@@ -261,16 +261,17 @@ int LookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
 
 } // namespace
 
-// The library's suggestions for word, then (--spelling) the dictionary's that the
-// thesauri know and the library did not give; the library's last result.
+// The library's ranked suggestions for word (what a person reads), then (--spelling)
+// the dictionary's that the thesauri know and the library did not give; the
+// library's last result.
 int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<std::string> &suggestions,
                         std::vector<std::string> &spelling)
 {
     char buffer[32];
-    int16_t r = LEXOVA_GETFIRSTSUGGESTION(int16_t(lookups.sid), word.c_str(), buffer, int16_t(sizeof buffer));
+    int16_t r = LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t(lookups.sid), word.c_str(), buffer, int16_t(sizeof buffer));
     while (r > 0) {
         suggestions.push_back(buffer);
-        r = LEXOVA_GETNEXTSUGGESTION(int16_t(lookups.sid), buffer, int16_t(sizeof buffer));
+        r = LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t(lookups.sid), buffer, int16_t(sizeof buffer));
     }
     if (r < 0 || !lookups.args.spelling)
         return r;

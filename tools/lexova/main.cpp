@@ -61,7 +61,8 @@ const Subcommand Subcommands[] = {
      "Exit status: 0 found (every word, with -), 1 some word unknown, 2 an error."},
     {"suggest", RunSuggest, ThesaurusFiles | JsonOutput | ProfileFile | Dictionary | Spelling,
      "lexova suggest WORD|- [-t FILE]... [--spelling] [--dict LANG] [--json] [--profile FILE] [--debug]",
-     "Lists the sixteen known words most like WORD, best first. With --spelling, the\n"
+     "Lists the known words close to WORD (at most sixteen), closest first: a word\n"
+     "equal to WORD but for accents or letter case comes first. With --spelling, the\n"
      "spelling suggestions of the language's Hunspell dictionary that the thesauri\n"
      "know follow, marked \"(spelling)\" (in JSON: \"spelling\"). With - for WORD,\n"
      "each line of standard input is a word to answer.\n"
