@@ -3,6 +3,7 @@
 
 #include "base/alloc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,6 +116,61 @@ void *SortedList_Insert(SortedList *list, const void *record)
     std::memcpy(place, record, list->width);
     ++list->count;
     return place;
+}
+
+int SortedList_InsertRun(SortedList *list, const void *run, uint32_t count)
+{
+    const char *records = static_cast<const char *>(run);
+    const uint32_t width = list->width;
+    auto runAt = [&](uint32_t index) { return records + size_t(index) * width; };
+    // The records of run not in the list yet, ascending: all of them when run starts
+    // behind the list's last record (the usual case: one store's answer).
+    bool behind = list->count == 0 || count == 0 || list->compare(runAt(0), recordAt(list, list->count - 1u)) > 0;
+    uint32_t fresh = count;
+    if (!behind) {
+        fresh = 0;
+        for (uint32_t at = 0, in = 0; at < count; ++at) {
+            while (in < list->count && list->compare(runAt(at), recordAt(list, in)) > 0)
+                ++in;
+            fresh += in == list->count || list->compare(runAt(at), recordAt(list, in)) != 0;
+        }
+    }
+    // One insertion after another grows the storage each time a new record finds it
+    // full, until a growth fails.
+    int result = 0;
+    while (uint32_t(list->count) + fresh > list->capacity) {
+        if (SortedList_Grow(list) != 0) {
+            result = -2;
+            break;
+        }
+    }
+    uint32_t taken = std::min<uint32_t>(fresh, uint32_t(list->capacity) - list->count);
+    if (behind) {
+        std::memcpy(recordAt(list, list->count), records, size_t(taken) * width);
+        list->count += taken;
+        return result;
+    }
+    // The run up to its taken-th new record, merged in from the back.
+    uint32_t end = 0;
+    for (uint32_t newOnes = 0, in = 0; end < count && newOnes < taken; ++end) {
+        while (in < list->count && list->compare(runAt(end), recordAt(list, in)) > 0)
+            ++in;
+        newOnes += in == list->count || list->compare(runAt(end), recordAt(list, in)) != 0;
+    }
+    long listAt = long(list->count) - 1, runIndex = long(end) - 1;
+    uint32_t to = list->count + taken;
+    while (runIndex >= 0) {
+        int order = listAt >= 0 ? list->compare(runAt(uint32_t(runIndex)), recordAt(list, uint32_t(listAt))) : 1;
+        if (order > 0)
+            std::memcpy(recordAt(list, --to), runAt(uint32_t(runIndex--)), width);
+        else {
+            if (order == 0)
+                --runIndex; // already stored: the stored record stays
+            std::memmove(recordAt(list, --to), recordAt(list, uint32_t(listAt--)), width);
+        }
+    }
+    list->count += taken;
+    return result;
 }
 
 int SortedList_Delete(SortedList *list, const void *key)

@@ -1,9 +1,10 @@
 // SortedList: the one container of the engine. A growable array of fixed-size
 // records kept ascending and duplicate-free under its compare routine, with a
 // cursor for First/Next walks. Lists are short (the words of one category, the
-// categories of one word), so placing a record is a linear scan. A list is bounded
-// (its storage at most SortedListMaxBytes, grown 16 records at a time: the limits a
-// text thesaurus is made of) or unbounded (a lookup's merged answer, which holds
+// categories of one word), so placing a record is a linear scan; a run of records
+// that is already sorted is merged in at once. A list is bounded (its storage at
+// most SortedListMaxBytes, grown 16 records at a time: the limits a text
+// thesaurus is made of) or unbounded (a lookup's merged answer, which holds
 // however many names the thesauri give: grown by doubling).
 #pragma once
 
@@ -42,6 +43,12 @@ void *SortedList_Find(SortedList *list, const void *key);
 // or nullptr when the list could not grow (a bounded one past 65,535 bytes, or out
 // of memory), the list then unchanged.
 void *SortedList_Insert(SortedList *list, const void *record);
+// Inserts count records (count * width bytes, ascending and distinct under the
+// list's order) exactly as count SortedList_Insert calls in their order would:
+// the same records stored, the storage grown in the same steps. 0, or -2 when the
+// list could not grow: then the records of run that fitted are stored, as the
+// calls before the failing one leave them.
+int SortedList_InsertRun(SortedList *list, const void *run, uint32_t count);
 // Removes the record equal to key: 0, or -1 when there is none.
 int SortedList_Delete(SortedList *list, const void *key);
 // Sets the cursor to 0, then as SortedList_Next.

@@ -168,4 +168,67 @@ TEST(SortedListMemory, FailedAllocationsGiveNoneAndKeepTheList)
     SortedList_Free(list);
 }
 
+// A sorted run goes in exactly as one insertion after another: the same records,
+// capacity, code and allocations, whether it starts behind the list or in it,
+// overlaps it or not, fits or meets the size limit, and wherever a growth fails.
+TEST(SortedListRun, InsertsAsOneInsertionAfterAnother)
+{
+    struct Case {
+        const char *what;
+        int listed;     // records already in the list: every step-th from start
+        int listStep;
+        int runCount;   // records of the run: every runStep-th from runStart
+        int runStart;
+        int runStep;
+    } cases[] = {
+        {"into an empty list", 0, 1, 40, 0, 1},      {"behind the list", 10, 1, 30, 100, 1},
+        {"interleaved", 20, 2, 20, 1, 2},            {"overlapping", 20, 1, 25, 10, 1},
+        {"all present", 30, 1, 10, 5, 1},            {"before the list", 10, 1, 10, 0, 1},
+        {"up to the size limit", 2000, 1, 60, 1990, 1}, {"an empty run", 5, 1, 0, 0, 1},
+    };
+    auto nameOf = [](int number) {
+        Name record{};
+        std::snprintf(record.text, sizeof record.text, "n%05d", number);
+        return record;
+    };
+    for (const Case &c : cases) {
+        std::vector<Name> run;
+        for (int at = 0; at < c.runCount; ++at)
+            run.push_back(nameOf(c.runStart + at * c.runStep));
+        if (std::string(c.what) == "before the list")
+            for (Name &record : run)
+                record.text[0] = 'a';
+        for (long failAt = 0; failAt <= 6; ++failAt) {
+            SCOPED_TRACE(std::string(c.what) + ", allocation " + std::to_string(failAt) + " failing");
+            SortedList *one = SortedList_Create(32, CompareByName);
+            SortedList *all = SortedList_Create(32, CompareByName);
+            for (int at = 0; at < c.listed; ++at) {
+                Name record = nameOf(at * c.listStep);
+                SortedList_Insert(one, &record);
+                SortedList_Insert(all, &record);
+            }
+            Lexova_FailAllocationAfter(failAt);
+            long before = Lexova_AllocationsMade();
+            int expected = 0;
+            for (const Name &record : run)
+                if (!SortedList_Insert(one, &record)) {
+                    expected = -2;
+                    break;
+                }
+            long oneAllocations = Lexova_AllocationsMade() - before;
+            Lexova_FailAllocationAfter(failAt);
+            before = Lexova_AllocationsMade();
+            int code = SortedList_InsertRun(all, run.data(), uint32_t(run.size()));
+            long allAllocations = Lexova_AllocationsMade() - before;
+            Lexova_FailAllocationAfter(0);
+            EXPECT_EQ(code, expected);
+            EXPECT_EQ(walk(all), walk(one));
+            EXPECT_EQ(all->capacity, one->capacity);
+            EXPECT_EQ(allAllocations, oneAllocations);
+            SortedList_Free(one);
+            SortedList_Free(all);
+        }
+    }
+}
+
 } // namespace
