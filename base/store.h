@@ -52,6 +52,12 @@ public:
     // Calls visit with every word of the thesaurus (a word may come more than once)
     // and context: 0 or a negative code; the words visited before a failure stay.
     virtual int16_t VisitWords(WordVisitor visit, void *context) = 0;
+    // The engine's lookups come in sequences (a word's categories, then the words
+    // and antonyms of those categories): this tells a store that a new one begins.
+    // A store that checks its file for changes may then check it at the first
+    // lookup of the sequence and rely on that for the rest of it; a store never
+    // told checks at every lookup.
+    virtual void StartLookupSequence() {}
 
     // Editing and reading back, for thesauri that allow them. The engine asks
     // first and refuses with its own code and log line; a store that does not

@@ -83,9 +83,15 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
     CThesFileStamp stamp;
     if (!indexesAllowed)
         return nullptr;
+    if (handle->checksPerSequence) {
+        if (handle->checkedInSequence)
+            return handle->index;
+        handle->checkedInSequence = true;
+    }
     if (!handle->stream || !CThesIndex_ReadStamp(fileno(handle->stream), &stamp)) {
         CThesIndex_Release(handle->index);
         handle->index = nullptr;
+        handle->place = CThesIndexPlace();
         return nullptr;
     }
     if (handle->index) {
@@ -93,6 +99,7 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
             return handle->index;
         CThesIndex_Release(handle->index); // the file changed in place
         handle->index = nullptr;
+        handle->place = CThesIndexPlace(); // it named that index
     }
     if (handle->unindexable == stamp &&
         (handle->unindexableLimits.none || handle->unindexableLimits == CThesIndex_CurrentLimits()))
@@ -130,8 +137,10 @@ namespace {
 // A record of the records stream: its name, its antonym and where its words are.
 struct IndexedRecord {
     uint32_t offset;   // where it starts in records
-    const char *name;  // nullptr past the last record
-    const char *antonym;
+    const char *name;  // not terminated; nullptr past the last record
+    uint32_t nameLength;
+    const char *antonym; // not terminated
+    uint32_t antonymLength;
     uint32_t wordCount;
     uint32_t firstRef; // its first word's place in refs
     uint32_t next;     // offset of the record behind it
@@ -140,27 +149,54 @@ struct IndexedRecord {
 IndexedRecord recordAt(const CThesIndex *index, uint32_t offset, uint32_t firstRef)
 {
     const uint8_t *base = index->records.get();
+    const uint8_t *at = base + offset;
     IndexedRecord record;
     record.offset = offset;
-    record.name = reinterpret_cast<const char *>(base + offset);
-    record.antonym = record.name + std::strlen(record.name) + 1;
-    const uint8_t *count = reinterpret_cast<const uint8_t *>(record.antonym) + std::strlen(record.antonym) + 1;
-    record.next = uint32_t(CThesIndex_GetVarint(count, &record.wordCount) - base);
+    record.nameLength = *at;
+    record.name = reinterpret_cast<const char *>(at + 1);
+    at += 1 + record.nameLength;
+    record.antonymLength = *at;
+    record.antonym = reinterpret_cast<const char *>(at + 1);
+    at += 1 + record.antonymLength;
+    record.next = uint32_t(CThesIndex_GetVarint(at, &record.wordCount) - base);
     record.firstRef = firstRef;
     return record;
 }
 
-// The first record whose name is not below catName; one without a name, at
-// recordBytes, when there is none.
-IndexedRecord lowerBound(const CThesIndex *index, const char *catName)
+// The order of a stored name and a text, as CompareByName orders them (neither
+// holds a zero byte).
+int compareName(const char *name, uint32_t nameLength, const char *text, uint32_t textLength)
+{
+    int order = std::memcmp(name, text, std::min(nameLength, textLength));
+    if (order != 0)
+        return order;
+    return nameLength < textLength ? -1 : nameLength > textLength ? 1 : 0;
+}
+
+// Copies a stored text (at most 31 bytes) into a 32-byte buffer, zero-filled as
+// CopyToBuffer fills it.
+void copyName(char *buffer, const char *text, uint32_t length)
+{
+    std::memset(buffer, 0, NameRecordSize);
+    std::memcpy(buffer, text, length);
+}
+
+// The first record whose name is not below catName (of length bytes); one without
+// a name, at recordBytes, when there is none.
+IndexedRecord lowerBound(const CThesIndex *index, const char *catName, uint32_t length)
 {
     // The last block whose first name is below catName holds the place, or else
-    // the first block does.
+    // the first block does. The blocks' keys decide most steps.
+    uint64_t key = CThesIndex_NameKey(catName, length);
     uint32_t low = 0, high = index->blockCount;
     const CThesIndexBlock *blocks = index->blocks.get();
     while (high - low > 1) {
         uint32_t middle = low + (high - low) / 2;
-        if (CompareByName(index->records.get() + blocks[middle].record, catName) < 0)
+        bool below = blocks[middle].key != key
+                         ? blocks[middle].key < key
+                         : compareName(recordAt(index, blocks[middle].record, 0).name,
+                                       recordAt(index, blocks[middle].record, 0).nameLength, catName, length) < 0;
+        if (below)
             low = middle;
         else
             high = middle;
@@ -169,7 +205,7 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName)
     uint32_t firstRef = index->blockCount ? blocks[low].ref : 0;
     for (; offset < index->recordBytes;) {
         IndexedRecord record = recordAt(index, offset, firstRef);
-        if (CompareByName(record.name, catName) >= 0)
+        if (compareName(record.name, record.nameLength, catName, length) >= 0)
             return record;
         offset = record.next;
         firstRef += record.wordCount;
@@ -177,6 +213,22 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName)
     IndexedRecord none = {};
     none.offset = index->recordBytes;
     return none;
+}
+
+// lowerBound for catName, from place when the last search there was for it.
+IndexedRecord findPlace(const CThesIndex *index, const char *catName, uint32_t length, CThesIndexPlace *place)
+{
+    if (place && place->index == index && place->found && std::strcmp(place->catName, catName) == 0)
+        return recordAt(index, place->offset, place->firstRef);
+    IndexedRecord record = lowerBound(index, catName, length);
+    if (place && record.name) {
+        place->index = index;
+        place->found = true;
+        std::memcpy(place->catName, catName, length + 1);
+        place->offset = record.offset;
+        place->firstRef = record.firstRef;
+    }
+    return record;
 }
 
 // The text of the word at offset in the words stream, zero-filled to 32 bytes as
@@ -187,6 +239,26 @@ void copyWord(const CThesIndex *index, uint32_t offset, char *word)
     std::memset(word, 0, NameRecordSize);
     std::memcpy(word, entry + 1, entry[0]);
 }
+
+// Up to 64 names, ascending, on their way into a result list together.
+class RunBuffer {
+public:
+    char *next() { return names_[count_++]; }
+    bool full() const { return count_ == capacity; }
+    // Inserts the names held and empties the buffer: false when the list could
+    // not take them all (those that fitted are in it).
+    bool flushInto(SortedList *list)
+    {
+        int inserted = SortedList_InsertRun(list, names_, count_);
+        count_ = 0;
+        return inserted == 0;
+    }
+
+private:
+    static const uint32_t capacity = 64;
+    char names_[capacity][NameRecordSize];
+    uint32_t count_ = 0;
+};
 
 // The entry of keyword in the words stream, or nullptr (also for a keyword over
 // 31 bytes, which no stored word matches).
@@ -223,14 +295,17 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     uint32_t postingsSize;
     const uint8_t *posting = CThesIndex_GetVarint(entry + entry[0] + 2, &postingsSize);
     const uint8_t *end = posting + postingsSize;
+    // The records come in file order, so their names ascend: they go into the list
+    // in sorted runs.
     int32_t count = 0;
-    char name[NameRecordSize];
+    RunBuffer run;
     for (uint32_t offset = 0; posting < end; ++count) {
         uint32_t delta;
         posting = CThesIndex_GetVarint(posting, &delta);
         offset += delta;
-        CopyToBuffer(name, sizeof name, reinterpret_cast<const char *>(index->records.get() + offset));
-        if (!SortedList_Insert(result, name)) {
+        IndexedRecord record = recordAt(index, offset, 0);
+        copyName(run.next(), record.name, record.nameLength);
+        if ((run.full() || posting == end) && !run.flushInto(result)) {
             DebugLog("CThes_FindKeyWord: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }
@@ -238,17 +313,20 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     return count;
 }
 
-int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result)
+int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result,
+                               CThesIndexPlace *place)
 {
-    if (std::strlen(catName) > MaxNameLength)
+    uint32_t length = uint32_t(std::strlen(catName));
+    if (length > MaxNameLength)
         return SortedList_Count(result);
-    IndexedRecord record = lowerBound(index, catName);
-    if (!record.name || CompareByName(record.name, catName) != 0)
+    IndexedRecord record = findPlace(index, catName, length, place);
+    if (!record.name || compareName(record.name, record.nameLength, catName, length) != 0)
         return SortedList_Count(result);
-    char word[NameRecordSize];
+    // A record's words ascend: they go into the list in sorted runs.
+    RunBuffer run;
     for (uint32_t at = 0; at < record.wordCount; ++at) {
-        copyWord(index, CThesIndex_WordRef(*index, record.firstRef + at), word);
-        if (!SortedList_Insert(result, word)) {
+        copyWord(index, CThesIndex_WordRef(*index, record.firstRef + at), run.next());
+        if ((run.full() || at + 1 == record.wordCount) && !run.flushInto(result)) {
             DebugLog("CThes_GetSynonyms: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }
@@ -256,25 +334,30 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
     return SortedList_Count(result);
 }
 
-int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size)
+int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size,
+                              CThesIndexPlace *place)
 {
-    if (!buf || size < 1 || std::strlen(catName) > MaxNameLength || index->recordCount == 0)
+    uint32_t length = uint32_t(std::strlen(catName));
+    if (!buf || size < 1 || length > MaxNameLength || index->recordCount == 0)
         return 0;
     // The scan copies the antonym of every record it reads into buf and stops at
     // the first name above catName, or at catName itself when it has an antonym:
     // buf ends with the antonym of the last record read.
-    IndexedRecord record = lowerBound(index, catName);
+    IndexedRecord record = findPlace(index, catName, length, place);
     uint32_t offset = record.offset;
     int16_t found = 0;
     if (!record.name) {
         offset = index->lastRecord;
-    } else if (CompareByName(record.name, catName) == 0) {
-        if (record.antonym[0])
+    } else if (compareName(record.name, record.nameLength, catName, length) == 0) {
+        if (record.antonymLength)
             found = 1;
         else if (record.next < index->recordBytes)
             offset = record.next;
     }
-    CopyToBuffer(buf, size, recordAt(index, offset, 0).antonym);
+    IndexedRecord last = recordAt(index, offset, 0);
+    char antonym[NameRecordSize];
+    copyName(antonym, last.antonym, last.antonymLength);
+    CopyToBuffer(buf, size, antonym);
     return found;
 }
 

@@ -47,8 +47,10 @@ CThesMemoryLimits CThesIndex_CurrentLimits();
 // cannot be built. A file that is well-formed but gets no index (out of memory,
 // or a stream of the index past 4 GiB) says so in the log, once; its build is
 // tried again only when the file or the memory limits change. A file changed
-// since the handle's index was built gets a new one. The handle holds a
-// reference to what this returns until its next call or its close.
+// since the handle's index was built gets a new one. A handle told of lookup
+// sequences (StartLookupSequence) examines its file once in each and gives that
+// verdict for the rest of it. The handle holds a reference to what this returns
+// until its next call or its close.
 CThesIndex *CThes_CurrentIndex(CThesHandle *handle);
 
 // Drops a reference taken by CThes_CurrentIndex; the last one frees the index.
@@ -62,8 +64,19 @@ void CThesIndex_Release(CThesIndex *index);
 // word (as the engine's table, filled slot after slot, does): the index offers
 // each distinct word once, which is the same only then.
 int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result);
-int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result);
-int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size);
+// place (nullptr: none) remembers where the last category was found, for the
+// next lookup of the same one (its antonym after its words).
+struct CThesIndexPlace {
+    const CThesIndex *index = nullptr;
+    bool found = false;
+    char catName[32] = {};
+    uint32_t offset = 0;
+    uint32_t firstRef = 0;
+};
+int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result,
+                               CThesIndexPlace *place = nullptr);
+int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size,
+                              CThesIndexPlace *place = nullptr);
 int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,
                                   uint16_t capacity, uint16_t *count, uint16_t *lowest);
 

@@ -544,12 +544,14 @@ void Build::writeChunk(const Chunk &chunk)
         uint32_t global = chunk.recordsBefore + number;
         if (global % CThesIndexRecordsPerBlock == 0)
             index_->blocks.get()[global / CThesIndexRecordsPerBlock] = {
-                chunk.recordsBase + record.offset, chunk.refsBefore + uint32_t(keys - chunk.wordKeys.get())};
+                CThesIndex_NameKey(head.name, head.nameLength), chunk.recordsBase + record.offset,
+                chunk.refsBefore + uint32_t(keys - chunk.wordKeys.get())};
         uint8_t *out = records + record.offset;
-        std::memcpy(out, head.name, head.nameLength + 1);
-        out += head.nameLength + 1;
-        std::memcpy(out, head.antonym, head.antonymLength + 1);
-        CThesIndex_PutVarint(out + head.antonymLength + 1, record.wordCount);
+        *out++ = uint8_t(head.nameLength);
+        out = static_cast<uint8_t *>(std::memcpy(out, head.name, head.nameLength)) + head.nameLength;
+        *out++ = uint8_t(head.antonymLength);
+        out = static_cast<uint8_t *>(std::memcpy(out, head.antonym, head.antonymLength)) + head.antonymLength;
+        CThesIndex_PutVarint(out, record.wordCount);
         for (uint32_t word = 0; word < record.wordCount; ++word, refs += refSize)
             CThesIndex_PutWordRef(refs, wordOffset(*keys++), refSize);
     }

@@ -1,7 +1,7 @@
 // The layout of the in-memory index of a compressed thesaurus, shared by its build
 // (compressed/indexbuild.cpp) and its answers (compressed/index.cpp):
-//   records: each category in file order as [name\0][antonym\0][count], count
-//            a varint;
+//   records: each category in file order as [length][name][length][antonym]
+//            [count], count a varint;
 //   refs:    the words of every record in turn, in file order, each an offset into
 //            words of wordRefSize bytes (3 while words is within 16 MiB, else 4);
 //   words:   each distinct word once, in the order the suggestion scan first offers
@@ -10,8 +10,8 @@
 //   slots:   open addressing from a word's text to its offset in words, in one
 //            region per partition of the hash (the top bits), each slot with as
 //            many more bits of the hash as the offsets leave free.
-// Every 16th record's offset, and where its refs start, is kept for the binary
-// search over names.
+// Every 16th record's offset, where its refs start and the first 8 bytes of its
+// name are kept for the binary search over names.
 #pragma once
 
 #include "base/owners.h"
@@ -25,12 +25,24 @@ const uint32_t CThesIndexRecordsPerBlock = 16;
 const int CThesIndexPartitionBits = 4;
 const int CThesIndexPartitions = 1 << CThesIndexPartitionBits;
 
-// Where a block of records starts: its first record's offset in records, and the
-// place of that record's first word in refs.
+// Where a block of records starts: the first 8 bytes of its first record's name
+// (see CThesIndex_NameKey), that record's offset in records and the place of its
+// first word in refs.
 struct CThesIndexBlock {
+    uint64_t key;
     uint32_t record;
     uint32_t ref;
 };
+
+// The first 8 bytes of a name of length bytes, zero-padded, as a big-endian number:
+// names whose keys differ are in the order of their keys (names hold no zero byte).
+inline uint64_t CThesIndex_NameKey(const char *name, uint32_t length)
+{
+    uint64_t key = 0;
+    for (uint32_t at = 0; at < 8; ++at)
+        key = key << 8 | (at < length ? uint8_t(name[at]) : 0);
+    return key;
+}
 
 struct CThesIndex {
     CThesFileStamp stamp;

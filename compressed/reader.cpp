@@ -134,14 +134,14 @@ int32_t CThesHandle::GetCategories(const char *word, SortedList *result)
 int32_t CThesHandle::GetSynonyms(const char *catName, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_GetSynonyms(current, catName, result);
+        return CThesIndex_GetSynonyms(current, catName, result, &place);
     return CThes_GetSynonyms(this, catName, result);
 }
 
 int16_t CThesHandle::GetAntonym(const char *catName, char *buf, int16_t size)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_GetAntonym(current, catName, buf, size);
+        return CThesIndex_GetAntonym(current, catName, buf, size, &place);
     return CThes_GetAntonym(this, catName, buf, size);
 }
 

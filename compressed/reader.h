@@ -25,8 +25,11 @@ struct CThesHandle final : ReadOnlyStore {
     uint32_t firstRecord = 0;       // file offset of the first category record (4147)
     char *path = nullptr;           // as opened, for the log
     CThesIndex *index = nullptr;    // the shared index it holds a reference to, if any
+    CThesIndexPlace place;          // the last category found in index
     CThesFileStamp unindexable;     // the file as it was when its build gave no index
     CThesMemoryLimits unindexableLimits; // the limits then, when memory ran out (else none)
+    bool checksPerSequence = false; // told of lookup sequences: the file is checked once in each
+    bool checkedInSequence = false; // this sequence's check is made; index holds its verdict
 
     ~CThesHandle() override;
 
@@ -35,6 +38,11 @@ struct CThesHandle final : ReadOnlyStore {
     int16_t GetAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
     int16_t VisitWords(WordVisitor visit, void *context) override;
+    void StartLookupSequence() override
+    {
+        checksPerSequence = true;
+        checkedInSequence = false;
+    }
 };
 
 // Opens the compressed thesaurus at path: 0 and *handle, or -2, -10, -13, -14

@@ -30,6 +30,23 @@ int16_t getFirst(Session *session, SortedList **list, StoreSearch search, const 
     return Session_HandOut(*list, buf, len, true);
 }
 
+// Tells every store of session that a lookup sequence begins (see include/lexova.h).
+void startSequence(Session *session)
+{
+    for (const ThesSlot &slot : session->thes)
+        if (slot.store)
+            slot.store->StartLookupSequence();
+}
+
+// A lookup of a category's words or antonym continues the sequence of the word
+// whose categories the session gave last when the category is among them; any
+// other begins a sequence of its own.
+void continueOrStartSequence(Session *session, const char *catName)
+{
+    if (!session->catList || !SortedList_Find(session->catList, catName))
+        startSequence(session);
+}
+
 } // namespace
 
 extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len)
@@ -42,6 +59,7 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
         DebugLog("Lexova_GetFirstCategory: invalid word: (null)");
         return LEXOVA_BAD_WORD_ERR;
     }
+    startSequence(session);
     return getFirst(session, &session->catList, &ThesStore::GetCategories, word, buf, len,
                     "Lexova_GetFirstCategory");
 }
@@ -62,6 +80,7 @@ extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char
         DebugLog("Lexova_GetFirstSynonym: invalid cat name: (null)");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
+    continueOrStartSequence(session, catName);
     return getFirst(session, &session->synList, &ThesStore::GetSynonyms, catName, buf, len,
                     "Lexova_GetFirstSynonym");
 }
@@ -82,6 +101,7 @@ extern "C" int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, c
         DebugLog("Lexova_GetCategoryAntonym: invalid cat name: (null)");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
+    continueOrStartSequence(session, catName);
     for (const ThesSlot &slot : session->thes) {
         if (!slot.store)
             continue;

@@ -17,6 +17,9 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
         DebugLog("Lexova_GetFirstSuggestion: invalid word: (null)");
         return LEXOVA_BAD_WORD_ERR;
     }
+    for (const ThesSlot &slot : session->thes) // a lookup sequence of its own (include/lexova.h)
+        if (slot.store)
+            slot.store->StartLookupSequence();
     std::memset(session->suggestions, 0, sizeof session->suggestions);
     session->suggNext = 0;
     SuggestionTable table = {session->suggestions, MaxSuggestions, 0, 0};

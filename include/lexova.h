@@ -91,6 +91,13 @@ int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path);
 int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId);
 
 /* ---- Lookup --------------------------------------------------------------------- */
+/* Freshness: lookups come in sequences. GetFirstCategory begins one, and the
+   GetFirstSynonym and GetCategoryAntonym calls for the categories it gave continue
+   it; any other GetFirstSynonym or GetCategoryAntonym, and every GetFirstSuggestion,
+   begins one of its own. A sequence may answer from each open thesaurus file as
+   it was at the sequence's first lookup: a file rewritten in place is seen from
+   the next sequence on at the latest. (A file replaced by another under its name
+   is not seen until it is opened again.) */
 /* The categories under which word is filed: 1 and the first name in buf; 0 none;
    -3, -2, or a reader's code. */
 int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len);

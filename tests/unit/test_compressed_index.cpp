@@ -591,6 +591,59 @@ TEST_F(IndexTest, AResultListThatCannotGrowFailsAsInTheScan)
     CThes_Close(handle);
 }
 
+// Through the engine, a file is examined once per lookup sequence: the words and
+// antonyms of the categories a GetFirstCategory gave answer from the file as it
+// was then, and the next sequence (another category, a new word) sees the file
+// rewritten in place.
+TEST_F(IndexTest, EngineExaminesTheFileOncePerLookupSequence)
+{
+    auto fileWith = [](const std::vector<std::pair<std::string, std::vector<std::string>>> &categories) {
+        std::string records;
+        for (const auto &[name, words] : categories) {
+            std::vector<std::string> encoded;
+            for (const std::string &word : words)
+                encoded.push_back(fixture::literal(word));
+            records += fixture::record(name, "", encoded);
+        }
+        return fixture::file(generatedTables(), records);
+    };
+    std::string path = box.write("sequence.tth", fileWith({{"a.n", {"apple", "pear"}}, {"b.n", {"apple", "plum"}}}));
+    int16_t sid = LEXOVA_OPENSESSION();
+    ASSERT_EQ(LEXOVA_OPENTHESAURUS(sid, path.c_str()), 0);
+    char buf[32];
+    auto walk = [&](int16_t first, auto next) {
+        std::string all;
+        for (int16_t more = first; more == 1; more = next())
+            all += std::string(buf) + " ";
+        return all;
+    };
+    auto categories = [&](const char *word) {
+        return walk(LEXOVA_GETFIRSTCATEGORY(sid, word, buf, 32), [&] { return LEXOVA_GETNEXTCATEGORY(sid, buf, 32); });
+    };
+    auto words = [&](const char *name) {
+        return walk(LEXOVA_GETFIRSTSYNONYM(sid, name, buf, 32), [&] { return LEXOVA_GETNEXTSYNONYM(sid, buf, 32); });
+    };
+    EXPECT_EQ(categories("apple"), "a.n b.n ");
+
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::string rewritten = fileWith({{"a.n", {"apple", "fig"}}, {"b.n", {"apple", "kiwi"}}, {"c.n", {"lime"}}});
+    FILE *file = std::fopen(path.c_str(), "r+b"); // the same inode, new bytes
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(rewritten.data(), 1, rewritten.size(), file), rewritten.size());
+    std::fclose(file);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_EQ(words("a.n"), "apple pear "); // the sequence of "apple" goes on
+    EXPECT_EQ(words("c.n"), "lime ");       // not among its categories: a new sequence
+    EXPECT_EQ(words("b.n"), "apple kiwi ");
+    EXPECT_EQ(categories("lime"), "c.n ");
+    EXPECT_EQ(words("a.n"), "apple fig ");
+    LEXOVA_CLOSESESSION(sid);
+}
+
 // Through the engine: sessions with several slots (the same file twice, a damaged
 // file, another sound file) give the same walks, codes and log lines with indexes
 // as without, and sixteen sessions on one file hold one index.
