@@ -24,7 +24,9 @@ TmuxSession::TmuxSession(const std::string &prefix) : name(prefix + "-" + std::t
 
 // Each session has a server of its own (-L name): test processes of several builds
 // running at once never share, and never stop, one another's server.
-TmuxSession::~TmuxSession() { RunCommand(tmux() + "kill-server 2>/dev/null"); }
+TmuxSession::~TmuxSession() { stop(); }
+
+void TmuxSession::stop() { RunCommand(tmux() + "kill-server 2>/dev/null"); }
 
 std::string TmuxSession::tmux() const { return "tmux -L " + name + " "; }
 

@@ -19,6 +19,8 @@ class TmuxSession {
     static bool TmuxInstalled();
     // Starts commandLine (a shell command line) in a columns x rows terminal.
     void start(const std::string &commandLine, int columns, int rows);
+    // Ends the session's program and its server, so that start can be used again.
+    void stop();
     void keys(const std::string &keyNames);
     std::string screen();
     // Waits (up to ten seconds) until the screen shows text; the screen then. A

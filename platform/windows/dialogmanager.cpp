@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace win {
 
@@ -111,12 +112,28 @@ void pressEnter(HWND dialog)
     sendCommand(dialog, id, BN_CLICKED);
 }
 
+CANCELPROC &hostCancel()
+{
+    static CANCELPROC handler = nullptr;
+    return handler;
+}
+
+// Every cancel of a dialog (Esc, WM_CLOSE from Ctrl-W, Alt-F4 and the close mark):
+// IDCANCEL to its procedure, or the host's handler for the outermost dialog.
+void cancelDialog(HWND dialog)
+{
+    if (HostTakesCancel(dialog))
+        hostCancel()(dialog);
+    else
+        sendCommand(dialog, IDCANCEL, BN_CLICKED);
+}
+
 void pressEscape(HWND dialog)
 {
     HWND control = GetDlgItem(dialog, IDCANCEL);
     if (control && !IsWindowEnabled(control))
         return;
-    sendCommand(dialog, IDCANCEL, BN_CLICKED);
+    cancelDialog(dialog);
 }
 
 void systemClose(HWND dialog)
@@ -316,7 +333,9 @@ void handleKey(HWND dialog, WORD key, WORD modifiers)
         }
     }
     if (alt && key != VK_DOWN && key != VK_UP) {
-        if (std::isalnum(static_cast<unsigned char>(key)))
+        // Letter keys' codes are upper case letters and digits; the function keys'
+        // (0x70 up) are no mnemonics.
+        if (key < VK_F1 && std::isalnum(static_cast<unsigned char>(key)))
             mnemonic(dialog, static_cast<char>(key));
         return;
     }
@@ -519,6 +538,22 @@ std::vector<HWND> GroupOf(HWND control)
 
 int ModalDepth() { return static_cast<int>(modalStack().size()); }
 
+bool HostTakesCancel(HWND dialog)
+{
+    if (!hostCancel())
+        return false;
+    // The layer's own dialogs (message boxes, the file dialog, the help viewer) have
+    // no instance; the outermost of the others is the one the host opened.
+    for (HWND open : modalStack()) {
+        const Window *w = Find(open);
+        if (w && w->instance != 0)
+            return open == dialog;
+    }
+    return false;
+}
+
+CANCELPROC SetOutermostCancel(CANCELPROC handler) { return std::exchange(hostCancel(), handler); }
+
 HWND ActiveModalDialog()
 {
     auto &stack = modalStack();
@@ -580,7 +615,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     DialogState *d = dialogOf(w);
     switch (message) {
     case WM_CLOSE:
-        sendCommand(dialog, IDCANCEL, BN_CLICKED);
+        cancelDialog(dialog);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)

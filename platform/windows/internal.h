@@ -264,6 +264,8 @@ int16_t RunModal(HWND dialog, HWND owner, const std::function<bool(HWND)> &autoA
 int ModalDepth();
 // The innermost modal dialog (the one input goes to), or 0.
 HWND ActiveModalDialog();
+// Whether a cancel of dialog goes to the host's handler (SetOutermostCancel).
+bool HostTakesCancel(HWND dialog);
 
 // Terminal front end (terminal.cpp).
 bool Terminal_Wait(InputEvent &event, const ScreenGrid &grid, int cursorColumn, int cursorRow);

@@ -136,8 +136,8 @@ std::string keyLineFor(const Window &dialog)
         line += "  Enter " + buttonName(*enterButton);
     if (focus && !(focus->dialogCode() & DLG_TEXT) && (focus->style & LBS_NOTIFY) && focus->kind->list(*focus))
         line += "  Space Choose";
-    if (cancelButton) {
-        line += "  Esc " + buttonName(*cancelButton);
+    if (cancelButton || HostTakesCancel(dialog.handle)) {
+        line += "  Esc " + (cancelButton ? buttonName(*cancelButton) : std::string("Cancel"));
         if (dialog.style & WS_SYSMENU)
             line += "  ^W Close";
     }

@@ -9,6 +9,7 @@
 // the edit fields put together. In any other locale a cell shows its byte when
 // that is printable ASCII and a blank otherwise.
 #include "platform/windows/internal.h"
+#include "platform/windows/keys.h"
 
 #include <clocale>
 #include <cstring>
@@ -129,6 +130,24 @@ void drawCell(int row, int column, const Cell &cell, bool utf8)
     mvadd_wch(row, column, &character);
 }
 
+// The bytes of an escape sequence after its introducer, up to its final byte;
+// false when the terminal sends no more at once (not a sequence after all).
+bool readSequence(int introducer, std::string &sequence)
+{
+    sequence.assign(1, static_cast<char>(introducer));
+    timeout(40);
+    for (int length = 0; length < 16; ++length) {
+        int c = getch();
+        if (c == ERR || c > 0x7E || c < 0x20)
+            break;
+        sequence.push_back(static_cast<char>(c));
+        if (c >= 0x40 && !(introducer == '[' && length == 0 && c == '['))
+            return timeout(-1), true;
+    }
+    timeout(-1);
+    return false;
+}
+
 }  // namespace
 
 bool Terminal_Active() { return active; }
@@ -213,18 +232,24 @@ bool Terminal_Wait(InputEvent &event, const ScreenGrid &, int, int)
             return true;
         }
         case 27: {
-            // Esc alone, or Alt with the key that follows at once.
+            // Esc alone, an escape sequence ncurses did not know (a modified
+            // function key of xterm or tmux: "[1;3S" is Alt+F4), or Alt with the
+            // key that follows at once.
             timeout(40);
             int next = getch();
             timeout(-1);
             event.kind = EventKind::Key;
+            std::string sequence;
             if (next == ERR) {
                 event.key = VK_ESCAPE;
+            } else if ((next == '[' || next == 'O') && readSequence(next, sequence)) {
+                if (!DecodeKeySequence(sequence, event.key, event.modifiers))
+                    continue;  // a key the dialogs have no use for: nothing typed
+            } else if (next >= KEY_F(1) && next <= KEY_F(63)) {
+                FunctionKey(next - KEY_F(0), event.key, event.modifiers);
+                event.modifiers |= KEYMOD_ALT;
             } else if (next == KEY_DOWN || next == KEY_UP) {
                 event.key = next == KEY_DOWN ? VK_DOWN : VK_UP;
-                event.modifiers = KEYMOD_ALT;
-            } else if (next == KEY_F(4)) {
-                event.key = VK_F4;
                 event.modifiers = KEYMOD_ALT;
             } else if (next >= 32 && next < 127) {
                 event.kind = EventKind::Char;
@@ -239,6 +264,10 @@ bool Terminal_Wait(InputEvent &event, const ScreenGrid &, int, int)
             break;
         }
         event.kind = EventKind::Key;
+        if (c >= KEY_F(1) && c <= KEY_F(63)) {
+            FunctionKey(c - KEY_F(0), event.key, event.modifiers);
+            return true;
+        }
         switch (c) {
         case '\t': event.key = VK_TAB; return true;
         case KEY_BTAB: event.key = VK_TAB; event.modifiers = KEYMOD_SHIFT; return true;
@@ -257,7 +286,6 @@ bool Terminal_Wait(InputEvent &event, const ScreenGrid &, int, int)
         case KEY_END: event.key = VK_END; return true;
         case KEY_PPAGE: event.key = VK_PRIOR; return true;
         case KEY_NPAGE: event.key = VK_NEXT; return true;
-        case KEY_F(4): event.key = VK_F4; return true;
         case 23: event.key = 'W'; event.modifiers = KEYMOD_CTRL; return true;
         default: break;
         }

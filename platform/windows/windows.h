@@ -559,6 +559,16 @@ BOOL EndDialog(HWND dialog, int16_t result);
 // box's list. Letters typed in a list box select the next line that begins with them.
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A host's cancel for the outermost dialog it runs. By default a dialog's procedure
+// alone decides what a cancel (Esc, Ctrl-W, Alt-F4, the close mark) does: it gets
+// IDCANCEL, and a procedure that ignores it keeps its dialog open. With a handler
+// set, a cancel of the outermost open dialog of a module's template (not a message
+// box, file dialog or help viewer, nor a dialog opened over it) goes to the handler
+// instead, and the key line shows "Esc Cancel". Gives the handler set before
+// (nullptr: none); nullptr puts the default back.
+using CANCELPROC = void (*)(HWND dialog);
+CANCELPROC SetOutermostCancel(CANCELPROC handler);
+
 // Shows a modal message box and gives the id of the button pressed (IDOK ...);
 // owner may be 0. The default button is the first one (MB_DEFBUTTON2/3 move it).
 int16_t MessageBox(HWND owner, const char *text, const char *caption, UINT type);

@@ -83,6 +83,26 @@ TEST_F(LexovaPick, ClosingWithoutChoosingPrintsNothing)
     EXPECT_EQ(picked(), "status=1 word=[]\n");
 }
 
+// Esc, Ctrl+W and Alt+F4 (as xterm and tmux send it) cancel the pick: nothing is
+// printed, even with a synonym chosen, and the status is 1; the key line says so.
+TEST_F(LexovaPick, CancelKeysEndThePickWithNothingPrinted)
+{
+    for (const char *keys : {"Escape", "C-w", "M-F4"}) {
+        SCOPED_TRACE(keys);
+        fs::remove(result);
+        startPick("happy");
+        std::string shown = terminal.waitFor("blissful");
+        EXPECT_NE(shown.find("Esc Cancel"), std::string::npos) << shown;
+        terminal.keys("Tab Tab Tab Tab Tab");
+        TmuxSession::settle();
+        terminal.keys("Down");
+        TmuxSession::settle();
+        terminal.keys(keys);
+        EXPECT_EQ(picked(), "status=1 word=[]\n");
+        terminal.stop();
+    }
+}
+
 TEST_F(LexovaPick, WordFromStandardInput)
 {
     startPick("- <<< unhappy");

@@ -342,6 +342,67 @@ TEST_F(Dialogs, AlwaysIgnoredCancelLeavesTheDialogOpen)
     EXPECT_EQ(recorder.count(IDCANCEL, BN_CLICKED), 2);
 }
 
+std::vector<HWND> &hostCancels()
+{
+    static std::vector<HWND> dialogs;
+    return dialogs;
+}
+void recordHostCancel(HWND dialog) { hostCancels().push_back(dialog); }
+
+int16_t EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && int16_t(wParam) == IDCANCEL)
+        EndDialog(dialog, IDCANCEL);
+    return message == WM_INITDIALOG;
+}
+
+// With a host's cancel set, every cancel of the outermost dialog goes to the host
+// and none to the procedure; a dialog over it cancels as before; the key line of
+// a dialog without a Cancel button says Esc cancels only while the host takes it.
+TEST_F(Dialogs, AHostsCancelTakesTheOutermostDialogsCancelsOnly)
+{
+    static const DialogItemTemplate items[] = {
+        {"EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 50, "", 4, 4, 60, 12},
+        {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, IdApply, "&Apply", 4, 20, 40, 14}};
+    static const DialogTemplate t[] = {
+        {"NOCANCEL", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, "No cancel", 0, 0, 120, 40, 8, "", items, 2}};
+    RegisterDialogTemplates(TestInstance(), t, 1);
+    auto keyLine = [](HWND) {
+        std::string screen = headless::ScreenText();
+        return screen.find("Esc Cancel  ^W Close") != std::string::npos;
+    };
+    recorder.endOnAnyButton = false;
+    recorder.endOnId = IdApply;
+    headless::PostCall([&](HWND dialog) { EXPECT_FALSE(keyLine(dialog)); });
+    headless::PostKey(VK_ESCAPE);
+    headless::PostClick(IdApply);
+    EXPECT_EQ(DialogBox(TestInstance(), "NOCANCEL", 0, RecordingProc), IdApply);
+    EXPECT_EQ(recorder.count(IDCANCEL, BN_CLICKED), 1);
+
+    hostCancels().clear();
+    ASSERT_EQ(SetOutermostCancel(recordHostCancel), nullptr);
+    recorder = Recorder();
+    recorder.endOnAnyButton = false;
+    recorder.endOnId = IdApply;
+    HWND outer = 0;
+    headless::PostCall([&](HWND dialog) {
+        outer = dialog;
+        EXPECT_TRUE(keyLine(dialog));
+    });
+    headless::PostKey(VK_ESCAPE);
+    headless::PostKey('W', KEYMOD_CTRL);
+    headless::PostKey(VK_F4, KEYMOD_ALT);
+    headless::PostCloseBox();
+    headless::PostCall([](HWND dialog) { EXPECT_EQ(DialogBox(TestInstance(), "NOCANCEL", dialog, EndsOnCancel), IDCANCEL); });
+    headless::PostKey(VK_ESCAPE);  // the dialog over it: its own cancel
+    headless::PostClick(IdApply);
+    EXPECT_EQ(DialogBox(TestInstance(), "NOCANCEL", 0, RecordingProc), IdApply);
+    EXPECT_EQ(SetOutermostCancel(nullptr), recordHostCancel);
+    EXPECT_EQ(hostCancels(), std::vector<HWND>(4, outer));
+    EXPECT_EQ(recorder.count(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(headless::ScriptExhausted());
+}
+
 TEST_F(Dialogs, MnemonicsWithAltAndPlainLetters)
 {
     bool checked = false;

@@ -2,10 +2,14 @@
 // is drawn on the terminal (/dev/tty) while standard output stays what the caller
 // made it (a pipe in $(...), an editor's filter), and the word chosen is printed
 // there afterwards. The terminal front end draws on standard input and output, so
-// both are the terminal while the dialog runs and are put back after it.
+// both are the terminal while the dialog runs and are put back after it. Esc,
+// Ctrl+W, Alt+F4 and the close mark cancel the pick: the thesaurus dialog closes,
+// nothing is printed and the status is 1 (the dialog itself ignores Esc, as it
+// does for every host that does not ask otherwise).
 #include "tools/lexova/command.h"
 
 #include "lexova.h"
+#include "platform/windows/windows.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +69,17 @@ bool StartingWord(const Arguments &args, std::string &word)
     return true;
 }
 
+// Set when the user cancelled the dialog.
+bool pickCancelled = false;
+
+// A cancel of the thesaurus dialog: it closes as with its Close button (its
+// session closed, its settings saved), and the pick counts as cancelled.
+void cancelPick(win::HWND dialog)
+{
+    pickCancelled = true;
+    win::SendMessage(dialog, win::WM_COMMAND, win::IDOK, 0);
+}
+
 } // namespace
 
 int RunPick(const Arguments &args)
@@ -87,11 +102,16 @@ int RunPick(const Arguments &args)
     {
         OnTheTerminal shown(terminal);
         LEXOVA_SETKEYWORD(word.c_str());
+        pickCancelled = false;
+        win::CANCELPROC previous = win::SetOutermostCancel(cancelPick);
         result = LEXOVA_DIALOG(0);
+        win::SetOutermostCancel(previous);
     }
     close(terminal);
     if (result < 0)
         return Fail(args, "the thesaurus dialog could not be shown: " + CodeText(result));
+    if (pickCancelled)
+        return ExitNotFound;
     char chosen[32] = "";
     LEXOVA_GETSELECTEDWORD(chosen, int16_t(sizeof chosen));
     if (!chosen[0])
