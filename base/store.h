@@ -3,8 +3,10 @@
 // owners, and this interface); it knows no store and includes only platform/.
 //
 // The store interface: what every kind of open thesaurus answers. The engine holds
-// each open thesaurus as a ThesStore and calls only these; the compressed reader
-// and the text store each implement it (one class per kind, no kind switches).
+// each open thesaurus as a ThesStore and calls only these; each kind of store
+// implements it with one class (the text store directly, the compressed reader as
+// a ReadOnlyStore), and engine/stores.cpp's table of kinds picks the kind that
+// opens a file, so nothing switches on kinds.
 //
 // Counts and codes are those of the library's C interface: a count >= 0 or a
 // negative LEXOVA_*_ERR code, logged by the store where it fails.
