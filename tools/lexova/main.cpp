@@ -57,7 +57,8 @@ const Subcommand Subcommands[] = {
      "  --limit N    at most N categories\n"
      "  --dict LANG  the language of the base forms (en_US: WordNet's morphology;\n"
      "               others: Hunspell's dictionary /usr/share/hunspell/LANG.dic);\n"
-     "               default the profile's Dictionary key, else en_US\n"
+     "               default the profile's Dictionary key, else the language\n"
+     "               guessed from the thesauri, else LANG, else en_US\n"
      "Exit status: 0 found (every word, with -), 1 some word unknown, 2 an error."},
     {"suggest", RunSuggest, ThesaurusFiles | JsonOutput | ProfileFile | Dictionary | Spelling,
      "lexova suggest WORD|- [-t FILE]... [--spelling] [--dict LANG] [--json] [--profile FILE] [--debug]",
@@ -67,11 +68,13 @@ const Subcommand Subcommands[] = {
      "know follow, marked \"(spelling)\" (in JSON: \"spelling\"). With - for WORD,\n"
      "each line of standard input is a word to answer.\n"
      "Exit status: 0 suggestions found (for every word, with -), 1 none, 2 an error."},
-    {"pick", RunPick, ProfileFile,
-     "lexova pick [WORD|-] [--profile FILE] [--debug]",
+    {"pick", RunPick, ThesaurusFiles | ProfileFile | Dictionary,
+     "lexova pick [WORD|-] [-t FILE]... [--dict LANG] [--profile FILE] [--debug]",
      "Opens the thesaurus dialog on the terminal (/dev/tty), with WORD (or the first\n"
      "line of standard input, with -) looked up, and prints the synonym chosen in it\n"
-     "on standard output: for editors and $(...).\n"
+     "on standard output: for editors and $(...). With -t the dialog uses those\n"
+     "thesauri instead of the profile's, and --dict names the language of base forms\n"
+     "(both through a profile of their own for this run; yours is left as it is).\n"
      "Exit status: 0 a word chosen, 1 closed without choosing, 2 an error."},
     {"lsp", RunLsp, ThesaurusFiles | ProfileFile | Dictionary,
      "lexova lsp [-t FILE]... [--dict LANG] [--profile FILE] [--debug]",

@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <iostream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +83,79 @@ void cancelPick(win::HWND dialog)
     win::SendMessage(dialog, win::WM_COMMAND, win::IDOK, 0);
 }
 
+// The profile of one run: a private folder with lexova.ini and a link to each -t
+// file; removed when it goes.
+class RunProfile {
+  public:
+    ~RunProfile()
+    {
+        for (const std::string &path : made)
+            unlink(path.c_str());
+        if (!folder.empty())
+            rmdir(folder.c_str());
+    }
+
+    // Writes the profile: the settings of the profile in use, the -t files as the
+    // main thesauri (no user thesauri), --dict as its Dictionary key. False after
+    // printing the error.
+    bool Make(const Arguments &args)
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lexova-pick-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            return Fail(args, "cannot make a folder for the run's profile: " + std::string(std::strerror(errno))),
+                   false;
+        folder = pattern;
+        std::string mainPath = Setting(LEXOVA_GETMAINTHESPATH), mainFiles = Setting(LEXOVA_GETMAINTHESFILES);
+        std::string userPath = Setting(LEXOVA_GETUSERTHESPATH), userFiles = Setting(LEXOVA_GETUSERTHESFILES);
+        if (!args.thesauri.empty()) {
+            mainPath = folder;
+            mainFiles.clear();
+            userFiles.clear();
+            for (size_t i = 0; i < args.thesauri.size(); ++i) {
+                char resolved[PATH_MAX];
+                if (!realpath(args.thesauri[i].c_str(), resolved))
+                    return Fail(args, args.thesauri[i] + ": " + std::strerror(errno)), false;
+                std::string name = "thesaurus" + std::to_string(i + 1);
+                if (symlink(resolved, (folder + "/" + name).c_str()) != 0)
+                    return Fail(args, "cannot link " + args.thesauri[i] + ": " + std::strerror(errno)), false;
+                made.push_back(folder + "/" + name);
+                mainFiles += (i ? "," : "") + name;
+            }
+        }
+        std::string profile = folder + "/lexova.ini";
+        FILE *file = std::fopen(profile.c_str(), "w");
+        if (!file)
+            return Fail(args, profile + ": " + std::strerror(errno)), false;
+        made.push_back(profile);
+        char help[256] = "";
+        int16_t visible = 0, antonyms = 0;
+        LEXOVA_GETHELPFILE(help, int16_t(sizeof help));
+        LEXOVA_GETHELPBTNVISIBLE(&visible);
+        LEXOVA_GETINCLUDEANTONYMS(&antonyms);
+        std::fprintf(file, "[Lexova]\nMainThesPath=%s\nMainThesFiles=%s\nUserThesPath=%s\nUserThesFiles=%s\n",
+                     mainPath.c_str(), mainFiles.c_str(), userPath.c_str(), userFiles.c_str());
+        std::fprintf(file, "HelpFile=%s\nHelpBtnVisible=%d\nIncludeAntonyms=%d\n", help, int(visible), int(antonyms));
+        if (!args.dictionary.empty())
+            std::fprintf(file, "Dictionary=%s\n", args.dictionary.c_str());
+        if (std::fclose(file) != 0)
+            return Fail(args, profile + ": " + std::strerror(errno)), false;
+        LEXOVA_SETINIFILE(profile.c_str());
+        return true;
+    }
+
+  private:
+    std::string folder;
+    std::vector<std::string> made;
+
+    static std::string Setting(int16_t (*get)(char *, int16_t))
+    {
+        char buffer[256] = "";
+        get(buffer, int16_t(sizeof buffer));
+        return buffer;
+    }
+};
+
 } // namespace
 
 int RunPick(const Arguments &args)
@@ -90,8 +166,17 @@ int RunPick(const Arguments &args)
     if (!args.profile.empty()) {
         if (access(args.profile.c_str(), R_OK) != 0)
             return Fail(args, args.profile + ": " + std::strerror(errno));
-        LEXOVA_SETINIFILE(args.profile.c_str());
+        // As in lookup: on the command line a name without a folder is the file in
+        // the current folder.
+        std::string profile = args.profile.find('/') == std::string::npos ? "./" + args.profile : args.profile;
+        LEXOVA_SETINIFILE(profile.c_str());
     }
+    for (const std::string &path : args.thesauri)
+        if (access(path.c_str(), R_OK) != 0)
+            return Fail(args, path + ": " + std::strerror(errno));
+    RunProfile runProfile;
+    if ((!args.thesauri.empty() || !args.dictionary.empty()) && !runProfile.Make(args))
+        return ExitFailure;
     const char *term = std::getenv("TERM");
     if (!term || !*term || std::strcmp(term, "dumb") == 0)
         return Fail(args, "the dialog needs a terminal that can show it (TERM is not set or dumb)");
