@@ -34,7 +34,9 @@ struct FoundForm {
 // form and the base forms of the three in language ("" for none) are ranked: first
 // those with a category of their own (named after them, that spelling) holding a
 // word besides them, then those whose categories hold other words, then those whose
-// categories hold them alone; ties keep the order just given. 0, or the negative
-// code of a failed lookup.
+// categories hold them alone; among equals, a letter case before a base form, then
+// the form with more own categories (more senses), then one whose first letter has
+// the word's case (Häuser: Haus before haus), then the order just given. 0, or the
+// negative code of a failed lookup.
 int32_t Forms_Find(const std::string &word, const std::string &language, FormLookups &lookups,
                    std::vector<FoundForm> &found);

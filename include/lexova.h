@@ -153,7 +153,9 @@ int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, in
    reader's code. The word as typed answers alone when it has categories. Otherwise
    its lower case, capitalised form and their base forms are tried, those with an own
    category that holds other words first, then those whose categories hold other
-   words, then the rest. Base forms come from WordNet's morphology for English and
+   words, then the rest; among equals a letter case before a base form, then the
+   form with more own categories, then the one whose first letter has the word's
+   case (Häuser: Haus before haus). Base forms come from WordNet's morphology for English and
    from Hunspell's stems for other languages (see LEXOVA_SETFORMLANGUAGE). */
 int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len);
 /* Sets the language of the session's base forms: a Hunspell dictionary name

@@ -103,6 +103,14 @@ TEST(FormSearch, AsTypedAloneElseTheFormWhoseCategoriesOfferMost)
     EXPECT_EQ(Forms(thesaurus, "FRAU", ""), (std::vector<std::string>{"Frau/3"}));
     EXPECT_EQ(Forms(thesaurus, "HAUS", ""), (std::vector<std::string>{"Haus/3", "haus/2"}));
     EXPECT_EQ(Forms(thesaurus, "xyzzy", ""), (std::vector<std::string>{}));
+    // Equal offers: the one with more own categories, then the word's letter case.
+    FakeThesaurus ties;
+    ties.categories = {{"auto.adv", {"auto", "selbst"}}, {"Auto.n", {"Auto", "Wagen"}},
+                       {"Lauf.n", {"Gang", "Lauf"}},    {"lauf.v", {"gehen", "lauf"}},
+                       {"lauf 2.v", {"lauf", "renn"}}};
+    EXPECT_EQ(Forms(ties, "AUTO", ""), (std::vector<std::string>{"Auto/3", "auto/2"}));
+    EXPECT_EQ(Forms(ties, "auTO", ""), (std::vector<std::string>{"auto/2", "Auto/3"}));
+    EXPECT_EQ(Forms(ties, "LAUF", ""), (std::vector<std::string>{"lauf/2", "Lauf/3"}));
     if (Forms_Missing("en_US").empty()) {
         EXPECT_EQ(Forms(thesaurus, "happier", "en_US"), (std::vector<std::string>{"happy/4"}));
     }
