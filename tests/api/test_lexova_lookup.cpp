@@ -342,3 +342,31 @@ TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LexovaLookup, SeveralThesauriSayWhichEachCategoryCameFrom)
+{
+    Sandbox box;
+    // glad.adj is in both files with other words; sad.adj in the second only.
+    std::string first = box.write("first.txt", ":glad.adj\nglad, pleased, \n\n");
+    std::string second = box.write("second.txt", ":glad.adj\ncheerful, glad, \n\n:sad.adj\nglad, sad, \n\n");
+    Outcome text = Lexova(box, {"lookup", "glad", "-t", first, "-t", second});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "glad (adj.)  [first.txt]\n    glad, pleased\n"
+                        "glad (adj.)  [second.txt]\n    cheerful, glad\n"
+                        "sad (adj.)  [second.txt]\n    glad, sad\n");
+    Outcome json = Lexova(box, {"lookup", "glad", "--json", "-t", first, "-t", second});
+    EXPECT_NE(json.out.find("\"words\": [\"glad\", \"pleased\"], \"antonym\": null, \"thesaurus\": \"" + first + "\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"words\": [\"cheerful\", \"glad\"], \"antonym\": null, \"thesaurus\": \"" + second +
+                            "\"}"),
+              std::string::npos)
+        << json.out;
+    // One thesaurus: no tag, no field.
+    Outcome one = Lexova(box, {"lookup", "glad", "--json", "-t", second});
+    EXPECT_EQ(one.out.find("thesaurus"), std::string::npos) << one.out;
+}
+
+} // namespace

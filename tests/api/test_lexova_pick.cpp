@@ -33,7 +33,7 @@ class LexovaPick : public ::testing::Test {
 
     // Starts lexova pick with the arguments (the test's own words and paths) on a
     // copy of the small thesaurus; the script records "status=N word=[...]".
-    void startPick(const std::string &arguments)
+    void startPick(const std::string &arguments, const std::string &environment = "")
     {
         box.write("small.txt", Sandbox::read(SourceDir() + "/tests/fixtures/tools/small.txt"));
         std::string profile = box.write("lexova.ini", "[Lexova]\nMainThesPath=" + box.folder() +
@@ -42,7 +42,7 @@ class LexovaPick : public ::testing::Test {
                                                       " --profile " + profile + ")\n"
                                                       "echo \"status=$? word=[$word]\" > " + result + "\n"
                                                       "sleep 30\n");
-        terminal.start("XDG_CONFIG_HOME=" + box.folder() + " bash " + script, 100, 30);
+        terminal.start("XDG_CONFIG_HOME=" + box.folder() + " " + environment + " bash " + script, 100, 30);
     }
 
     // What the script recorded once the command ended.
@@ -101,6 +101,30 @@ TEST_F(LexovaPick, CancelKeysEndThePickWithNothingPrinted)
         EXPECT_EQ(picked(), "status=1 word=[]\n");
         terminal.stop();
     }
+}
+
+TEST_F(LexovaPick, ThesauriAndLanguageOfTheirOwnLeaveTheProfileAlone)
+{
+    if (!Sandbox::exists("/usr/share/hunspell/de_DE.dic"))
+        GTEST_SKIP() << "no Hunspell de_DE dictionary (hunspell-de-de)";
+    // Häuser is answered by its base form through --dict; the dialog's thesaurus is
+    // the -t file, not the profile's small.txt. The run's own profile goes in a
+    // private folder under TMPDIR and is gone afterwards.
+    std::string tmp = box.path("tmp");
+    fs::create_directories(tmp);
+    startPick("H\xc3\xa4user -t " + SourceDir() + "/tests/fixtures/tools/german.txt --dict de_DE", "TMPDIR=" + tmp);
+    std::string before = Sandbox::read(box.path("lexova.ini"));
+    std::string shown = terminal.waitFor("(H\xc3\xa4user: showing Haus)");
+    EXPECT_NE(shown.find("|Haus (noun)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|Geb\xc3\xa4ude"), std::string::npos) << shown;
+    terminal.keys("Tab Tab Tab Tab Tab");
+    TmuxSession::settle();
+    terminal.keys("Down");
+    TmuxSession::settle();
+    terminal.keys("M-c");
+    EXPECT_EQ(picked(), "status=0 word=[Geb\xc3\xa4ude]\n");
+    EXPECT_EQ(Sandbox::read(box.path("lexova.ini")), before);
+    EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 TEST_F(LexovaPick, WordFromStandardInput)

@@ -7,7 +7,7 @@ _lexova_options()
     case $1 in
         lookup) echo "-t --exact --own --limit --dict --json --profile --debug --help" ;;
         suggest) echo "-t --spelling --dict --json --profile --debug --help" ;;
-        pick) echo "--profile --debug --help" ;;
+        pick) echo "-t --dict --profile --debug --help" ;;
         lsp) echo "-t --dict --profile --debug --help" ;;
         compress) echo "--prefix --suffix --debug --help" ;;
         dump | add | del | antonym | import) echo "--debug --help" ;;
