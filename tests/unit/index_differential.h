@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,21 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
                 return differs("suggestions for", probe, indexed, scanned);
         }
     }
+    // The words handed to a visitor: the index's distinct words are the scan's.
+    auto visited = [](auto visit) {
+        std::set<std::string> words;
+        WordVisitor collect = [](const char *word, void *into) {
+            static_cast<std::set<std::string> *>(into)->insert(word);
+        };
+        int16_t code = visit(collect, &words);
+        return std::make_pair(code, words);
+    };
+    auto indexedWords = visited([&](WordVisitor visit, void *into) { return handle->VisitWords(visit, into); });
+    auto scannedWords = visited([&](WordVisitor visit, void *into) { return CThes_VisitWords(handle, visit, into); });
+    if (indexedWords != scannedWords)
+        return "visited words: handle gave " + std::to_string(indexedWords.second.size()) + " (code " +
+               std::to_string(indexedWords.first) + "), scan gave " + std::to_string(scannedWords.second.size()) +
+               " (code " + std::to_string(scannedWords.first) + ")";
     return "";
 }
 
