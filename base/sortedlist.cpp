@@ -146,7 +146,9 @@ int SortedList_InsertRun(SortedList *list, const void *run, uint32_t count)
     }
     uint32_t taken = std::min<uint32_t>(fresh, uint32_t(list->capacity) - list->count);
     if (behind) {
-        std::memcpy(recordAt(list, list->count), records, size_t(taken) * width);
+        // An empty run may come without records: memcpy must not see a null source.
+        if (taken > 0)
+            std::memcpy(recordAt(list, list->count), records, size_t(taken) * width);
         list->count += taken;
         return result;
     }
