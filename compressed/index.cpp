@@ -361,32 +361,96 @@ int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char
     return found;
 }
 
+namespace {
+
+// Bounds on Sugg_Score(word, candidate) from the lengths and the letters the two
+// share. Each step of the score takes at least one character of each word, so
+// there are at most m steps, m the shorter length; a step that gives more than 1
+// matches a character of the candidate with one of the word (swapped and skipped
+// characters included), and no character takes part in two steps. With c the
+// characters of the candidate that the word has too (as a multiset), at most
+// min(c, m) steps give more than 1, at most 6 each: the score is at most
+// 5 * min(c, m) + m - |the difference of the lengths|. Each bound below is
+// tighter and dearer than the one before it.
+class ScoreBound {
+public:
+    explicit ScoreBound(const char *word) : length_(long(std::strlen(word)))
+    {
+        for (const unsigned char *at = reinterpret_cast<const unsigned char *>(word); *at; ++at) {
+            ++count_[*at];
+            present_[*at] = 1;
+        }
+        std::memcpy(left_, count_, sizeof left_);
+    }
+
+    // With c taken as m.
+    long byLength(long candidateLength) const
+    {
+        return 6 * std::min(length_, candidateLength) - std::abs(length_ - candidateLength);
+    }
+    // With c taken as the characters of the candidate whose byte the word has.
+    long byPresence(const unsigned char *candidate, long candidateLength) const
+    {
+        long shared = 0;
+        for (long at = 0; at < candidateLength; ++at)
+            shared += present_[candidate[at]];
+        return bound(shared, candidateLength);
+    }
+    long byCount(const unsigned char *candidate, long candidateLength)
+    {
+        long shared = 0;
+        for (long at = 0; at < candidateLength; ++at) {
+            uint8_t &left = left_[candidate[at]];
+            if (left) {
+                --left;
+                ++shared;
+            }
+        }
+        for (long at = 0; at < candidateLength; ++at)
+            left_[candidate[at]] = count_[candidate[at]];
+        return bound(shared, candidateLength);
+    }
+
+private:
+    long bound(long shared, long candidateLength) const
+    {
+        long steps = std::min(length_, candidateLength);
+        return 5 * std::min(shared, steps) + steps - std::abs(length_ - candidateLength);
+    }
+
+    long length_;
+    uint8_t count_[256] = {}; // of each byte in the word
+    uint8_t left_[256] = {};  // count_, less what byCount has matched so far
+    uint8_t present_[256] = {};
+};
+
+} // namespace
+
 int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,
                                   uint16_t capacity, uint16_t *count, uint16_t *lowest)
 {
     // A word is offered once, where the scan first offers it: a later offer of it,
     // with the same score, can never change a table that holds only offers for this
-    // word. Each step of the score adds at most 6 and takes at least one character of
-    // each word; the difference of the lengths is subtracted. A candidate whose
-    // bound is not above the lowest score of a full table cannot enter it.
-    const long wordLength = long(std::strlen(word));
+    // word. A full table takes only a score above its last one: a candidate whose
+    // bound (ScoreBound) is not above it would leave table, count and lowest as
+    // they are.
+    ScoreBound bound(word);
     const uint8_t *end = index->words.get() + index->wordBytes;
     for (const uint8_t *entry = index->words.get(); entry < end;) {
         long candidateLength = entry[0];
-        const char *candidate = reinterpret_cast<const char *>(entry + 1);
+        const unsigned char *text = entry + 1;
         uint32_t postingsSize;
         entry = CThesIndex_GetVarint(entry + candidateLength + 2, &postingsSize);
         entry += postingsSize;
-        // A full table takes only a score above its last one: any other offer
-        // would leave table, count and lowest as they are.
         bool full = capacity > 0 && *count >= capacity;
         long last = full ? long(table[*count - 1].score) : 0;
-        if (full && 6 * std::min(wordLength, candidateLength) - std::abs(wordLength - candidateLength) <= last)
+        if (full && (bound.byLength(candidateLength) <= last || bound.byPresence(text, candidateLength) <= last ||
+                     bound.byCount(text, candidateLength) <= last))
             continue;
-        uint16_t score = Sugg_Score(word, candidate);
+        uint16_t score = Sugg_Score(word, reinterpret_cast<const char *>(text));
         if (full && score <= last)
             continue;
-        Sugg_Offer(candidate, score, table, capacity, count, lowest);
+        Sugg_Offer(reinterpret_cast<const char *>(text), score, table, capacity, count, lowest);
     }
     return 0;
 }
