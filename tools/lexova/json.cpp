@@ -4,40 +4,12 @@
 // replace bytes that are not UTF-8.
 #include "tools/lexova/json.h"
 
+#include "tools/lexova/utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// The length of the valid UTF-8 character at text[at] (1 to 4 bytes), or 0 when
-// the bytes there are none: a stray continuation byte, a cut, overlong or surrogate
-// sequence, or a code point past U+10FFFF.
-size_t Utf8Length(const std::string &text, size_t at)
-{
-    unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    unsigned char second = static_cast<unsigned char>(text[at + 1]);
-    // The second byte's range excludes overlong forms, surrogates and code points
-    // past U+10FFFF.
-    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (second < low || second > high)
-        return 0;
-    for (size_t k = 2; k < length; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
 
 void Write(const Json &value, std::string &out, int depth, bool objectsPerLine)
 {
@@ -74,7 +46,8 @@ std::string JsonString(const std::string &text)
     std::string out = "\"";
     for (size_t at = 0; at < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[at]);
-        size_t length = Utf8Length(text, at);
+        char32_t codePoint;
+        size_t length = DecodeUtf8(text, at, codePoint);
         char escape[8];
         if (length == 0) {
             std::snprintf(escape, sizeof escape, "\\udc%02x", c);

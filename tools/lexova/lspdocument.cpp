@@ -3,6 +3,8 @@
 // (tools/lexova/lspdocument.h).
 #include "tools/lexova/lspdocument.h"
 
+#include "tools/lexova/utf8.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cwctype>
@@ -18,25 +20,6 @@ locale_t Utf8Locale()
     return utf8;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The text with each letter mapped by change (bytes that are not UTF-8 kept).
 template <typename Change> std::string MapLetters(const std::string &text, Change change)
 {
@@ -44,52 +27,31 @@ template <typename Change> std::string MapLetters(const std::string &text, Chang
     for (size_t at = 0; at < text.size();) {
         char32_t c;
         size_t length = DecodeUtf8(text, at, c);
-        bool valid = length > 1 || static_cast<unsigned char>(text[at]) < 0x80;
-        if (valid)
+        if (length > 0)
             AppendUtf8(out, change(c, at));
         else
             out += text[at];
-        at += length;
+        at += length ? length : 1;
     }
     return out;
+}
+
+// The length of the character at text[at]: a byte that begins no UTF-8 character
+// is one.
+size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
+{
+    size_t length = DecodeUtf8(text, at, codePoint);
+    return length ? length : 1;
 }
 
 bool IsApostropheOrHyphen(char c) { return c == '\'' || c == '-'; }
 
 } // namespace
 
-size_t DecodeUtf8(const std::string &text, size_t at, char32_t &codePoint)
-{
-    unsigned char lead = static_cast<unsigned char>(text[at]);
-    codePoint = lead;
-    if (lead < 0x80)
-        return 1;
-    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || at + length > text.size())
-        return 1;
-    unsigned char second = static_cast<unsigned char>(text[at + 1]);
-    // The second byte's range excludes overlong forms, surrogates and code points
-    // past U+10FFFF.
-    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (second < low || second > high)
-        return 1;
-    char32_t c = lead & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) {
-        unsigned char next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return 1;
-        c = (c << 6) | (next & 0x3F);
-    }
-    codePoint = c;
-    return length;
-}
-
 bool IsLetterAt(const std::string &text, size_t at)
 {
     char32_t c;
-    size_t length = DecodeUtf8(text, at, c);
-    if (length == 1 && c >= 0x80)
+    if (DecodeUtf8(text, at, c) == 0)
         return true;
     locale_t utf8 = Utf8Locale();
     return utf8 ? iswalpha_l(wint_t(c), utf8) != 0 : (c < 0x80 && std::iswalpha(wint_t(c)));
@@ -110,7 +72,7 @@ std::string InCaseOf(const std::string &word, const std::string &replacement)
         return replacement;
     std::string upperWord = upper(word);
     char32_t first;
-    size_t firstLength = DecodeUtf8(word, 0, first);
+    size_t firstLength = CharacterLength(word, 0, first);
     bool capitalFirst = upper(word.substr(0, firstLength)) == word.substr(0, firstLength) &&
                         lower(word.substr(0, firstLength)) != word.substr(0, firstLength);
     if (upperWord == word && lower(word) != word && word.size() > firstLength)
@@ -161,7 +123,7 @@ bool TextDocument::Offset(const TextPosition &position, PositionEncoding encodin
     long units = 0;
     while (at < end) {
         char32_t c;
-        size_t length = DecodeUtf8(text, at, c);
+        size_t length = CharacterLength(text, at, c);
         long width = encoding == PositionEncoding::Utf8 ? long(length) : c >= 0x10000 ? 2 : 1;
         // A position inside a character (between the halves of a surrogate pair, or
         // among a character's bytes) means the character's start.
@@ -181,7 +143,7 @@ TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) co
     position.line = long(line);
     for (size_t at = lineStarts[line]; at < offset && at < text.size();) {
         char32_t c;
-        size_t length = DecodeUtf8(text, at, c);
+        size_t length = CharacterLength(text, at, c);
         position.character += encoding == PositionEncoding::Utf8 ? long(length) : c >= 0x10000 ? 2 : 1;
         at += length;
     }
@@ -227,7 +189,7 @@ ByteSpan TextDocument::WordAt(size_t offset) const
     auto letterAt = [&](size_t at) { return at < text.size() && IsLetterAt(text, at); };
     auto next = [&](size_t at) {
         char32_t c;
-        return at + DecodeUtf8(text, at, c);
+        return at + CharacterLength(text, at, c);
     };
     if (!letterAt(offset) && !letterBefore(offset))
         return {};

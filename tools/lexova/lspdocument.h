@@ -56,10 +56,6 @@ class TextDocument {
     size_t LineEnd(size_t line) const;
 };
 
-// The length of the valid UTF-8 character at text[at] (1 to 4) and its code point,
-// or 1 and the byte itself for a byte that begins none.
-size_t DecodeUtf8(const std::string &text, size_t at, char32_t &codePoint);
-
 // True for a letter (Unicode's, in the C.UTF-8 locale), and for any byte that is
 // not UTF-8 (a letter of an 8-bit text).
 bool IsLetterAt(const std::string &text, size_t at);
