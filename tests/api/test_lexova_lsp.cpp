@@ -180,6 +180,30 @@ TEST(LexovaLsp, PositionsCountUtf16UnitsOrUtf8BytesWhenTheClientOffersThem)
     }
 }
 
+// Lines end at LF, CR LF or CR; a character past its line's end means the end (as
+// the protocol says), where the last word of the line touches it.
+TEST(LexovaLsp, LinesEndInEveryWayAndACharacterPastTheEndMeansTheEnd)
+{
+    Sandbox box;
+    struct Case {
+        const char *text;
+        Json position, range;
+    } cases[] = {
+        {"sad\r\nso happy\r\n", Position(1, 4), Range(1, 3, 8)},
+        {"sad\rso happy\r", Position(1, 4), Range(1, 3, 8)},
+        {"sad\nso happy", Position(1, 4), Range(1, 3, 8)},
+        {"so glad\r\nsad\n", Position(0, 99), Range(0, 3, 7)},
+        {"so glad", Position(0, 7), Range(0, 3, 7)},
+    };
+    for (const Case &c : cases) {
+        Session session = Serve(box, Opening(c.text) +
+                                         Frame(Request(2, "textDocument/hover",
+                                                       {{"textDocument", {{"uri", Uri}}}, {"position", c.position}})) +
+                                         Closing());
+        EXPECT_EQ(session.response(2)["result"]["range"], c.range) << c.text;
+    }
+}
+
 TEST(LexovaLsp, FullAndIncrementalChangesAreFollowed)
 {
     Sandbox box;
