@@ -258,7 +258,7 @@ bool ReadTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
 // Most categories one word is lent to as a generic, similar or specific term.
 constexpr size_t MaxLentCategories = 12;
 // A category offers at least this many words besides the one it is named after
-// where WordNet's specific terms can give them.
+// where WordNet's close terms can give them.
 constexpr size_t WantedOffers = 2;
 
 // The words lent so far, with the number of categories each went to.
@@ -338,13 +338,13 @@ std::vector<Synset *> CloseTerms(const Synset &synset, const std::function<Synse
 // Gives each category the words a reader takes as near synonyms beside its own
 // lemmas. First a noun's or verb's direct generic terms (hypernyms: mouse offers
 // rodent and gnawer) and a satellite adjective's head (mousy offers chromatic).
-// Then a category that still offers fewer than WantedOffers words gets its
-// specific terms (hyponyms, troponyms), the most used first, until it offers
-// that many: give offers hand and pass. No word is lent to more than
-// MaxLentCategories categories; the categories of the most used senses get it
-// first. So person, the generic term of some 400 synsets, is offered in the dozen
-// most used of them (adult, worker, friend ...) and is not buried in hundreds of
-// categories where a reader looks it up.
+// Then a category that still offers fewer than WantedOffers words gets close
+// terms (CloseTerms) until it offers that many: love, whose generic term is
+// emotion alone, offers its specific term devotedness too. No word is lent to
+// more than MaxLentCategories categories; the categories of the most used senses
+// get it first. So person, the generic term of some 400 synsets, is offered in
+// the dozen most used of them (worker, friend, leader ...) and is not buried in
+// hundreds of categories where a reader looks it up.
 void LendNearSynonyms(std::vector<Synset> &synsets, const std::function<Synset *(int, uint32_t)> &lookUp)
 {
     std::vector<Synset *> takers;
