@@ -317,6 +317,12 @@ TEST(LexovaImport, Errors)
     box.write("utf16.dat", "UTF-16\n");
     mkdir(box.path("wn").c_str(), 0700);
     box.write("wn/data.noun", "  1 licence\n00001000 05 n zz bank 0 000 | a lemma count that is no number\n");
+    // A WordNet folder without the sense counts that decide which categories get
+    // a common word as a near synonym.
+    mkdir(box.path("nocounts").c_str(), 0700);
+    for (const char *file : {"data.noun", "data.verb", "data.adj", "data.adv", "index.noun", "index.verb",
+                             "index.adj", "index.adv"})
+        box.write(std::string("nocounts/") + file, "  1 licence\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -325,6 +331,9 @@ TEST(LexovaImport, Errors)
          "lexova import: cannot open " + box.path("none") + "/data.noun: No such file or directory"},
         {{"import", "wordnet", box.path("wn"), box.path("o.txt")},
          "lexova import: " + box.path("wn/data.noun") + ":2: not a WordNet synset line\n"},
+        {{"import", "wordnet", box.path("nocounts"), box.path("o.txt")},
+         "lexova import: cannot open " + box.path("nocounts/cntlist.rev") +
+             ": No such file or directory (is this a WordNet folder?)\n"},
         {{"import", "mythes", box.path("none.dat"), box.path("o.txt")},
          "lexova import: cannot open " + box.path("none.dat") + ": No such file or directory\n"},
         {{"import", "mythes", box.path("short.dat"), box.path("o.txt")},
