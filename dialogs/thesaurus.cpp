@@ -181,6 +181,8 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     HWND wordBox = DialogItem(dialog, IDC_WORD);
     if (SendMessage(wordBox, CB_FINDSTRINGEXACT, 0xFFFF, LPARAM(word)) == CB_ERR)
         SendMessage(wordBox, CB_ADDSTRING, 0, LPARAM(word));
+    // The word looked up is selected, so the next word typed replaces it.
+    SendMessage(wordBox, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     if (names.empty())
         first = 0;
     if (SendMessage(categories, LB_GETCOUNT, 0, 0) > first) {

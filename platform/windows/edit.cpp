@@ -243,6 +243,17 @@ void PaintEditText(Painter &p, Window &w, EditState &e, int left, int row, int w
     e.scroll = characterStart(w, std::min(e.scroll, e.caret));
     while (e.scroll < e.caret && CaretColumnInText(w, e, password) >= width)
         e.scroll = nextCharacter(w, e.scroll);
+    // No cells stay blank at the right while text is scrolled out at the left: after
+    // a deletion or a replacement the text before the caret shows as far as it fits.
+    while (e.scroll > 0) {
+        int earlier = previousCharacter(w, e.scroll);
+        EditState from = e;
+        from.scroll = earlier;
+        from.caret = textLength(w);
+        if (CaretColumnInText(w, from, password) >= width)
+            break;
+        e.scroll = earlier;
+    }
     int a = selectionStart(e), b = selectionEnd(e);
     int column = 0;
     for (int at = e.scroll; at < textLength(w) && column < width; at = nextCharacter(w, at)) {

@@ -97,6 +97,30 @@ TEST_F(TerminalDialog, AMnemonicOfTwoButtonsInOptionsMovesTheFocusAndDeletesNoth
     EXPECT_EQ(Sandbox::read(box.path("words.txt")), words);
 }
 
+// A long word scrolls the word box; Tab round to it and a short word typed over it
+// shows whole (not its end, as before); after the lookup the next word replaces it.
+TEST_F(TerminalDialog, TheWordBoxShowsAShortWordTypedOverALongOne)
+{
+    startDialog("");
+    keys("abcdefghijklmnopqrstuvwxyz");
+    std::string shown = waitFor("xyz");
+    EXPECT_EQ(shown.find("[abc"), std::string::npos) << shown;
+    keys("BTab");
+    TmuxSession::settle();
+    keys("Tab");
+    TmuxSession::settle();
+    keys("happy");
+    waitFor("Word:[happy ");
+    keys("Enter");
+    waitFor("happy (adj.)");
+    keys("glad");
+    TmuxSession::settle();
+    shown = waitFor("Word:[glad ");
+    EXPECT_EQ(shown.find("happyglad"), std::string::npos) << shown;
+    keys("M-c");
+    waitFor("DIALOG-ENDED");
+}
+
 TEST_F(TerminalDialog, AUserThesaurusWithALongNameSurvivesARestart)
 {
     std::string profile = startDialog("");
@@ -300,7 +324,10 @@ TEST_F(TerminalDialogUtf8, TypedLettersAreDrawnFoundAndErasedWhole)
     EXPECT_EQ(CharactersOf(LineWith(shown, "|dar\xc3\xbc" "ber")), CharactersOf(frame)) << shown;
     EXPECT_EQ(CharactersOf(LineWith(shown, "Word:[")), CharactersOf(frame)) << shown;
 
-    // Backspace takes the last letter, then the two-byte one whole.
+    // The word looked up is selected; End keeps it. Backspace takes the last
+    // letter, then the two-byte one whole.
+    terminal.keys("End");
+    TmuxSession::settle();
     terminal.keys("BSpace");
     terminal.waitFor("Word:[\xc3\xbc" "be ");
     terminal.keys("BSpace BSpace");
@@ -328,6 +355,8 @@ TEST_F(TerminalDialogUtf8, InALocaleThatIsNotUtf8EachByteIsOneCharacter)
     std::string shown = terminal.waitFor("|oberhalb");
     EXPECT_NE(shown.find("Word:[  ber "), std::string::npos) << shown;
     EXPECT_NE(shown.find("|dar  ber "), std::string::npos) << shown;
+    terminal.keys("End");
+    TmuxSession::settle();
     terminal.keys("BSpace BSpace");
     terminal.waitFor("Word:[  b ");
     // A third takes the b, a fourth one of the two bytes of the letter.

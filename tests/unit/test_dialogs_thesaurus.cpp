@@ -205,6 +205,29 @@ TEST_F(ThesaurusDialogTest, DoubleClickingASynonymGoesOnFromIt)
     EXPECT_EQ(SelectedWord(), "joyful");
 }
 
+// After each lookup, from Enter, a double click or the keyword, the word box's text
+// is selected: the next word typed replaces it rather than running on from it.
+TEST_F(ThesaurusDialogTest, AfterALookupTheNextWordTypedReplacesTheLast)
+{
+    keyword("glad");
+    thes([](HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_WORD)); });
+    headless::PostText("sad");
+    headless::PostKey(VK_RETURN);
+    thes([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_CATEGORIES), (std::vector<std::string>{"sad (adj.)"})); });
+    headless::PostText("happy");
+    headless::PostKey(VK_RETURN);
+    thes([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_WORD), "happy");
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES)[0], "happy (adj.)");
+    });
+    headless::PostDoubleClickLine(IDC_SYNONYMS, 0);  // cheerful
+    thes([](HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_WORD)); });
+    headless::PostText("glad");
+    thes([](HWND dialog) { EXPECT_EQ(Text(dialog, IDC_WORD), "glad"); });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(Keyword(), "happy");
+}
+
 TEST_F(ThesaurusDialogTest, TheWordHistoryIgnoresLetterCase)
 {
     keyword("house");

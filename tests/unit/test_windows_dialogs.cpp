@@ -403,6 +403,46 @@ TEST_F(Dialogs, AHostsCancelTakesTheOutermostDialogsCancelsOnly)
     EXPECT_FALSE(headless::ScriptExhausted());
 }
 
+// An edit field and a combo box's field keep the text before the caret in view:
+// a long word scrolled out at the left and then replaced by a short one (Tab
+// selects it all) or by one letter shows the new text whole, not its end.
+TEST_F(Dialogs, EditFieldsShowTheTextBeforeTheCaretAfterAReplacement)
+{
+    auto shown = [](HWND dialog, int16_t id) {
+        RECT r;
+        headless::Screen();
+        EXPECT_TRUE(GetWindowCellRect(GetDlgItem(dialog, id), &r));
+        std::string line = headless::Screen().line(r.top);
+        return line.substr(static_cast<size_t>(r.left), static_cast<size_t>(r.right - r.left));
+    };
+    std::string edit26, editHappy, editX, combo26, comboHappy;
+    headless::PostText("abcdefghijklmnopqrstuvwxyz");
+    headless::PostCall([&](HWND dialog) { edit26 = shown(dialog, IdEdit); });
+    headless::PostKey(VK_TAB, KEYMOD_SHIFT);
+    headless::PostKey(VK_TAB);
+    headless::PostText("happy");
+    headless::PostCall([&](HWND dialog) { editHappy = shown(dialog, IdEdit); });
+    headless::PostText("abcdefghijklmnopqrstuvwxyz0123");
+    headless::PostCall([](HWND dialog) { SendDlgItemMessage(dialog, IdEdit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF)); });
+    headless::PostText("x");
+    headless::PostCall([&](HWND dialog) { editX = shown(dialog, IdEdit); });
+    headless::PostKey(VK_TAB);
+    headless::PostKey(VK_TAB);
+    headless::PostText("abcdefghijklmnopqrstuvwxyz");
+    headless::PostCall([&](HWND dialog) { combo26 = shown(dialog, IdCombo); });
+    headless::PostKey(VK_TAB, KEYMOD_SHIFT);
+    headless::PostKey(VK_TAB);
+    headless::PostText("happy");
+    headless::PostCall([&](HWND dialog) { comboHappy = shown(dialog, IdCombo); });
+    headless::PostKey(VK_ESCAPE);
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(edit26.find("abc"), std::string::npos) << edit26;  // scrolled: the end shows
+    EXPECT_EQ(editHappy.rfind("[happy ", 0), 0u) << editHappy;
+    EXPECT_EQ(editX.rfind("[x ", 0), 0u) << editX;
+    EXPECT_EQ(combo26.find("abc"), std::string::npos) << combo26;
+    EXPECT_EQ(comboHappy.rfind("[happy ", 0), 0u) << comboHappy;
+}
+
 TEST_F(Dialogs, MnemonicsWithAltAndPlainLetters)
 {
     bool checked = false;
