@@ -49,17 +49,24 @@ void makeCategoryName(HWND dialog, NewCategoryState &state)
 // The longest word class mark a category name ends in (".adj").
 const int LongestClassMark = 4;
 
-// OK: the name made, or, for an empty word, a box that asks for one and the
-// dialog left open.
+// OK: the name made; for an empty word, or one the category-name rule or the text
+// format refuses (a first byte that is no letter, a "/"), a box that says so and
+// the dialog left open with the word selected.
 void acceptCategory(HWND dialog, NewCategoryState &state)
 {
     HWND word = GetDlgItem(dialog, IDC_CATEGORY_WORD);
-    if (GetWindowTextLength(word) == 0) {
-        ErrorBox(dialog, IDS_EMPTY_CATEGORY, IDS_CAPTION, "", "");
+    bool empty = GetWindowTextLength(word) == 0;
+    if (!empty)
+        makeCategoryName(dialog, state);
+    if (empty || !IsValidCatName(state.name) || !FitsTextCatName(state.name)) {
+        char typed[32];
+        GetWindowText(word, typed, sizeof typed);
+        ErrorBox(dialog, empty ? IDS_EMPTY_CATEGORY : IDS_BAD_CATEGORY, IDS_CAPTION, typed, "");
+        state.name[0] = '\0';
         SetFocus(word);
+        SendMessage(word, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
         return;
     }
-    makeCategoryName(dialog, state);
     EndLibraryDialog(dialog, 1);
 }
 

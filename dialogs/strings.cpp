@@ -33,6 +33,7 @@ const win::StringResource LexovaStrings[] = {
     {IDS_COMPRESSED_USER_FILE, "\"%s\" is a compressed thesaurus, which can't be edited; use a text file."},
     {IDS_EMPTY_CATEGORY, "Type the word the new category is named after."},
     {IDS_SHOWING_FORM, "(%s: showing %s)"},
+    {IDS_BAD_CATEGORY, "\"%s\" can't name a category: its word begins with a letter and holds no \"/\"."},
 };
 
 const size_t LexovaStringCount = sizeof LexovaStrings / sizeof LexovaStrings[0];

@@ -97,6 +97,29 @@ TEST_F(NewCategoryDialogTest, AnEmptyWordIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(headless::MessageBoxes()[0].text, "Type the word the new category is named after.");
 }
 
+// A word no category name may begin with, or one the text format cannot hold, is
+// refused at OK (not at the first Add): a box names it, the word is selected, so
+// what is typed next replaces it.
+TEST_F(NewCategoryDialogTest, AWordTheNameRuleRefusesIsRefusedAtOk)
+{
+    for (const char *refused : {"1abc", "-ice", " ice", "ice/cream"}) {
+        SCOPED_TRACE(refused);
+        headless::Install(80, 24);
+        at("New Category", [refused](HWND dialog) { SetWindowText(GetDlgItem(dialog, IDC_CATEGORY_WORD), refused); });
+        headless::AnswerMessageBox(IDOK);
+        headless::PostClick(IDOK);
+        headless::PostText("ice");
+        headless::PostClick(IDOK);
+        char out[32] = "";
+        EXPECT_EQ(NewCategoryDialog(0, out, sizeof out), 1);
+        EXPECT_STREQ(out, "ice.adj");
+        ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+        EXPECT_EQ(headless::MessageBoxes()[0].text, "\"" + std::string(refused) +
+                                                        "\" can't name a category: its word begins with a letter "
+                                                        "and holds no \"/\".");
+    }
+}
+
 TEST_F(NewCategoryDialogTest, TheWordTakesNoMoreThanACategoryNameHolds)
 {
     at("New Category", [](HWND dialog) { SendMessage(GetDlgItem(dialog, IDC_CATEGORY_WORD), EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF)); });
