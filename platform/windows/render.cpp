@@ -258,25 +258,37 @@ void Painter::fill(const CellRect &r, uint8_t fg, uint8_t bg)
             put(column, row, ' ', fg, bg);
 }
 
+// The cells of width that a text shows in: all of them when it fits, else one
+// fewer, for the "…" that ends a cut text where the screen shows UTF-8 (each of
+// the 8-bit code pages has the mark elsewhere or not at all: there the text is
+// just cut).
+int shownWidth(int columns, int width) { return columns > width && width >= 2 && TextIsUtf8() ? width - 1 : width; }
+
 void Painter::text(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, uint8_t flags)
 {
+    int room = shownWidth(TextColumns(s), width);
     int at = 0;
-    for (size_t i = 0; i < s.size() && at < width; i = NextCharacter(s, i))
-        at += character(column + at, row, s, i, width - at, fg, bg, flags);
+    for (size_t i = 0; i < s.size() && at < room; i = NextCharacter(s, i))
+        at += character(column + at, row, s, i, room - at, fg, bg, flags);
+    if (room < width)
+        put(column + at, row, CutMark, fg, bg, flags);
 }
 
 int Painter::label(int column, int row, const std::string &s, int width, uint8_t fg, uint8_t bg, bool prefix)
 {
+    int room = shownWidth(TextColumns(prefix ? WithoutPrefix(s) : s), width);
     int at = 0;
-    for (size_t i = 0; i < s.size() && at < width; i = NextCharacter(s, i)) {
+    for (size_t i = 0; i < s.size() && at < room; i = NextCharacter(s, i)) {
         uint8_t flags = 0;
         if (prefix && s[i] == '&' && i + 1 < s.size()) {
             ++i;
             if (s[i] != '&')
                 flags = CELL_UNDERLINE;
         }
-        at += character(column + at, row, s, i, width - at, fg, bg, flags);
+        at += character(column + at, row, s, i, room - at, fg, bg, flags);
     }
+    if (room < width)
+        put(column + at++, row, CutMark, fg, bg);
     return at;
 }
 

@@ -12,6 +12,8 @@ namespace win {
 
 // The mark shown for a byte that begins no valid UTF-8 sequence.
 constexpr char32_t ReplacementMark = 0xFFFD;
+// The mark that ends a text cut to fit (U+2026, "…"), where the screen shows UTF-8.
+constexpr char32_t CutMark = 0x2026;
 
 // Whether texts are UTF-8 on the screen and in editing: always with the headless
 // front end, with the terminal when its locale's character set is UTF-8.

@@ -496,7 +496,8 @@ TEST_F(Dialogs, ListKeysEndSpaceRightAndTheWheel)
         headless::PostKey(VK_RIGHT);
     headless::PostCall([](HWND) {
         std::string screen = headless::ScreenText();
-        EXPECT_NE(screen.find("|line-wider-than-it|"), std::string::npos) << screen;
+        // Scrolled four characters; what is still cut at the right ends in "…".
+        EXPECT_NE(screen.find("|line-wider-than-i\u2026|"), std::string::npos) << screen;
     });
     headless::PostKey(VK_HOME);
     headless::PostWheelAt(column, row, 3);

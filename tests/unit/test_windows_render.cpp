@@ -486,6 +486,35 @@ TEST_F(Render, TextsShowAsTheirUtf8CharactersOneReplacementMarkPerInvalidByte)
     }
 }
 
+// A list line that fits shows whole; one a cell wider ends in "…" in its last cell.
+TEST_F(Render, ATextCutToFitEndsInTheCutMark)
+{
+    ScreenGrid fits, cut;
+    RECT list{};
+    int width = 0;
+    headless::PostCall([&](HWND dialog) {
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(80, 'a').c_str()));
+        ScreenGrid grid = headless::Screen();
+        GetWindowCellRect(GetDlgItem(dialog, 12), &list);
+        while (grid.at(static_cast<int16_t>(list.left + 1 + width), list.top + 1).ch == 'a')
+            ++width;
+        EXPECT_EQ(grid.at(static_cast<int16_t>(list.left + 1 + width), list.top + 1).ch, U'\u2026');
+        ++width;
+        SendDlgItemMessage(dialog, 12, LB_RESETCONTENT, 0, 0);
+        std::string whole = std::string(static_cast<size_t>(width - 1), 'a') + "z";
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(whole.c_str()));
+        SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>((whole + "z").c_str()));
+        fits = headless::Screen();
+    });
+    headless::PostKey(VK_ESCAPE);
+    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    ASSERT_GT(width, 2);
+    int16_t last = static_cast<int16_t>(list.left + width);
+    EXPECT_EQ(fits.at(last, list.top + 1).ch, 'z');
+    EXPECT_EQ(fits.at(last - 1, list.top + 2).ch, 'a');
+    EXPECT_EQ(fits.at(last, list.top + 2).ch, U'\u2026');
+}
+
 // A wide character with one cell left for it shows as a blank there, and never
 // half of it.
 TEST_F(Render, AWideCharacterWithoutRoomForBothCellsShowsAsABlank)
@@ -499,7 +528,11 @@ TEST_F(Render, AWideCharacterWithoutRoomForBothCellsShowsAsABlank)
         GetWindowCellRect(GetDlgItem(dialog, 12), &list);
         while (grid.at(static_cast<int16_t>(list.left + 1 + width), list.top + 1).ch == 'a')
             ++width;
-        std::string line = std::string(static_cast<size_t>(width - 1), 'a') + "\xe4\xb8\xad";
+        if (grid.at(static_cast<int16_t>(list.left + 1 + width), list.top + 1).ch == U'\u2026')
+            ++width;  // the cut mark in the last cell
+        // The wide character would take the last cell before the cut mark and the
+        // mark's own.
+        std::string line = std::string(static_cast<size_t>(width - 2), 'a') + "\xe4\xb8\xad" + "b";
         SendDlgItemMessage(dialog, 12, LB_RESETCONTENT, 0, 0);
         SendDlgItemMessage(dialog, 12, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         grid = headless::Screen();
@@ -508,8 +541,9 @@ TEST_F(Render, AWideCharacterWithoutRoomForBothCellsShowsAsABlank)
     DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
     ASSERT_GT(width, 2);
     int16_t last = static_cast<int16_t>(list.left + width);  // the list line's last cell
-    EXPECT_EQ(grid.at(last - 1, list.top + 1).ch, 'a');
-    EXPECT_EQ(grid.at(last, list.top + 1).ch, ' ');
+    EXPECT_EQ(grid.at(last - 2, list.top + 1).ch, 'a');
+    EXPECT_EQ(grid.at(last - 1, list.top + 1).ch, ' ');
+    EXPECT_EQ(grid.at(last, list.top + 1).ch, U'\u2026');  // the line is cut
     EXPECT_NE(grid.at(last + 1, list.top + 1).ch, CELL_CONTINUED);
     EXPECT_EQ(grid.line(list.top + 1).find("\xe4\xb8\xad"), std::string::npos);
 }

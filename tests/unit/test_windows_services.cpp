@@ -288,8 +288,8 @@ TEST_F(Help, LongLinesWrapAtSpacesAndKeepTheirIndentation)
                             "|  Suggest   lists words spelled like the one typed, or '(no  ",
                             "|  suggestions)' when none come close.  "})
         EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
-    EXPECT_NE(screen.find("|" + std::string(72, 'x') + "|"), std::string::npos) << "a word wider stays whole\n"
-                                                                                 << screen;
+    EXPECT_NE(screen.find("|" + std::string(71, 'x') + "\u2026|"), std::string::npos)
+        << "a word wider stays whole, cut with a mark\n" << screen;
 }
 
 TEST_F(Help, AFileWithoutAnIndexOpensAtItsBeginning)
