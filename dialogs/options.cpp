@@ -13,7 +13,10 @@
 #include "include/lexova.h"
 #include "platform/windowlock.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace win;
 
@@ -143,6 +146,25 @@ void dropFileLine(HWND dialog, int entry)
     FillCategories(dialog);
 }
 
+// Whether path names a file in folder: their folders compared as the system
+// resolves them (links, "..", a trailing "/"), or as written when one does not
+// resolve.
+bool isInFolder(const char *path, const char *folder)
+{
+    std::string parent(path, size_t(FileNamePart(path) - path));
+    if (parent.empty())
+        return true;
+    char resolvedParent[PATH_MAX], resolvedFolder[PATH_MAX];
+    if (realpath(parent.c_str(), resolvedParent) && realpath(folder, resolvedFolder))
+        return std::strcmp(resolvedParent, resolvedFolder) == 0;
+    while (parent.size() > 1 && parent.back() == '/')
+        parent.pop_back();
+    std::string own(folder);
+    while (own.size() > 1 && own.back() == '/')
+        own.pop_back();
+    return parent == own;
+}
+
 // Whether the thesaurus of thesId lists its categories, as the text thesauri that
 // the options dialog edits do (a compressed one does not).
 bool isTextThesaurus(int16_t sid, int16_t thesId)
@@ -182,6 +204,12 @@ void AddFile(HWND dialog)
     if (!GetOpenFileName(&ofn))
         return;
     const char *name = FileNamePart(chosen);
+    // User thesauri are kept in UserThesPath and listed by name: a file of another
+    // folder is refused rather than replaced by an empty namesake there.
+    if (!isInFolder(chosen, Settings_UserThesPath())) {
+        ErrorBox(dialog, IDS_OTHER_FOLDER, IDS_CAPTION, chosen, Settings_UserThesPath());
+        return;
+    }
     if (strchr(name, ',')) {
         ErrorBox(dialog, IDS_NAME_HAS_COMMA, IDS_CAPTION, name, "");
         return;
@@ -192,9 +220,8 @@ void AddFile(HWND dialog)
         ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, name, ErrorText(LEXOVA_FILE_OPEN_ERR));
         return;
     }
-    // The file is always opened from UserThesPath, so a file of that name already
-    // listed is the same file even when chosen in another folder; a second slot on
-    // it would let the two overwrite each other's edits.
+    // A file of that name already listed is the same file: a second slot on it would
+    // let the two overwrite each other's edits.
     if (FindEntry(client->userThes, chosen) == -1 && FindEntry(client->userThes, path) == -1) {
         int16_t entry = FirstFreeEntry(client->userThes);
         if (entry == -1)

@@ -6,6 +6,7 @@
 
 #include "base/alloc.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace dialogs_test;
@@ -316,28 +317,37 @@ TEST_F(OptionsDialogTest, AFileListedAlreadyIsSelectedAndNotOpenedAgain)
     EXPECT_EQ(run(), 1);
 }
 
-TEST_F(OptionsDialogTest, AFileOfAnotherFolderIsTakenUnderItsNameInTheUserFolder)
+// A file of another folder, whether it exists there or not, is refused with a box
+// that names the user thesaurus folder: nothing is opened, listed or made in its
+// place (an empty namesake in the user folder would look like the user's file
+// lost). A path that reaches the user folder another way is that folder.
+TEST_F(OptionsDialogTest, AFileOfAnotherFolderIsRefusedAndNothingIsMade)
 {
     open("mood.txt");
     box.write("elsewhere/house.txt", HouseThesaurus);
-    box.write("elsewhere/other.txt", MoodThesaurus);
     headless::AnswerFileDialog(box.path("elsewhere/house.txt").c_str());
     headless::AnswerFileDialog(box.path("elsewhere/other.txt").c_str());
+    headless::AnswerMessageBox(IDYES);  // create it? (the file dialog asks)
+    headless::AnswerFileDialog(box.path("elsewhere/../house.txt").c_str());
+    headless::PostClick(IDC_ADD_FILE);
+    headless::PostClick(IDC_ADD_FILE);
+    options([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt"})); });
     headless::PostClick(IDC_ADD_FILE);
     options([](HWND dialog) {
-        // house.txt exists in the user folder: that one is opened.
-        EXPECT_EQ(Lines(dialog, IDC_FILES).back(), "house.txt");
+        EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "house.txt"}));
         EXPECT_EQ(Text(dialog, IDC_CATEGORY), "home (noun)");
     });
-    headless::PostClick(IDC_ADD_FILE);
-    options([this](HWND dialog) {
-        // other.txt does not: an empty one is made there.
-        EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "house.txt", "other.txt"}));
-        EXPECT_TRUE(Lines(dialog, IDC_CATEGORY, true).empty());
-        EXPECT_TRUE(Sandbox::exists(box.path("other.txt")));
-        EXPECT_EQ(std::string(client->userThes[2].path), box.path("other.txt"));
-    });
     EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(Sandbox::exists(box.path("other.txt")));
+    EXPECT_FALSE(Sandbox::exists(box.path("elsewhere/other.txt")));
+    std::vector<std::string> texts = boxTexts();
+    ASSERT_GE(texts.size(), 2u);
+    for (const std::string &name : {"elsewhere/house.txt", "elsewhere/other.txt"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "\"" + box.path(name) + "\" is not in the folder of your thesauri, " + folder +
+                                ": only files there can be added."),
+                  texts.end())
+            << name;
 }
 
 TEST_F(OptionsDialogTest, AFileThatNeitherOpensNorCanBeMadeIsReported)
