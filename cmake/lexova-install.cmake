@@ -32,9 +32,10 @@ foreach(program lexova showcs16)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-# The demonstration program opens its help file by a bare name, beside itself.
+# The demonstration program's help file goes with the other data; the program adds
+# that folder to the help viewer's search.
 if(TARGET showcs16 AND EXISTS ${CMAKE_SOURCE_DIR}/demo/showcase.hlp)
-  install(FILES ${CMAKE_SOURCE_DIR}/demo/showcase.hlp DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/demo/showcase.hlp DESTINATION ${LEXOVA_INSTALL_DATADIR})
 endif()
 
 # Data: the tables the compressor uses by default, the help text, WordNet's licence

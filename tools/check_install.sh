@@ -40,6 +40,16 @@ soname=$(readelf -d "$real" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 readelf -d "$prefix/hello_host" | grep -qF "Shared library: [$soname]" || fail "the host does not record $soname"
 readelf -d "$prefix/bin/lexova" | grep -qF "Shared library: [$soname]" || fail "lexova does not record $soname"
 echo "soname: $soname, links liblexova16.so -> $soname -> $(basename "$real")"
+# The window system is versioned too, and the thesaurus library records its soname.
+window_real=$(find "$libdir" -maxdepth 1 -type f -name 'liblexovawin.so.*.*')
+[ -n "$window_real" ] || fail "no liblexovawin.so.MAJOR.MINOR installed"
+window_soname=$(readelf -d "$window_real" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+[[ $window_soname =~ ^liblexovawin\.so\.[0-9]+$ ]] || fail "the window system's soname is '$window_soname'"
+readelf -d "$real" | grep -qF "Shared library: [$window_soname]" || fail "liblexova16 does not record $window_soname"
+echo "window system: $window_soname"
+# Help files are data: in share/, none in bin/.
+[ -f "$prefix/share/lexova16/showcase.hlp" ] || fail "no showcase.hlp in share/lexova16"
+[ ! -e "$prefix/bin/showcase.hlp" ] || fail "showcase.hlp is installed in bin/"
 
 # The README's C example, built with the CMake package under the package's target
 # name and under the earlier one; it looks happy up in the thesaurus the settings
@@ -97,4 +107,7 @@ done
 for option in $("$prefix/bin/lexova" lookup --help | head -n 1 | grep -oE -- '--[a-z]+'); do
   grep -qw -- "$option" <<<"$(tail -n 1 <<<"$completed")" || fail "the completion does not offer lookup $option"
 done
-echo "bash completion: every subcommand and lookup's options"
+# Paths complete into folders: "-o filenames" adds the "/" and no space.
+bash -c 'source "$1"; complete -p lexova' _ "$completion" | grep -qF -- "-o filenames" ||
+  fail "the completion does not complete file names as paths (-o filenames)"
+echo "bash completion: every subcommand and lookup's options, paths into folders"

@@ -63,4 +63,5 @@ _lexova()
     esac
 }
 
-complete -F _lexova lexova
+# -o filenames: a folder completes to "name/" without a space, so a path goes on.
+complete -o filenames -F _lexova lexova
