@@ -45,9 +45,21 @@ const uint32_t firstOffer = 0x80000000u;
 const uint32_t maxPartitionWords = 1u << (31 - CThesIndexPartitionBits);
 const int chunksPerMember = 4;
 
-// An array of the allocation layer that grows by doubling.
+// The build's working arrays are scratch (base/alloc.h): pages of their own,
+// given back whole when the build ends.
+struct ScratchReleaser {
+    void operator()(void *block) const { Lexova_ReleaseScratch(block); }
+};
+template <typename T> using ScratchBlock = std::unique_ptr<T, ScratchReleaser>;
+
+template <typename T> ScratchBlock<T> allocateScratch(uint64_t count)
+{
+    return ScratchBlock<T>(static_cast<T *>(Lexova_AllocScratch(size_t(std::max<uint64_t>(count, 1)) * sizeof(T))));
+}
+
+// A scratch array that grows by doubling.
 template <typename T> struct Growing {
-    OwnedBlock<T> block;
+    ScratchBlock<T> block;
     uint32_t size = 0;
     uint32_t capacity = 0;
 
@@ -59,7 +71,7 @@ template <typename T> struct Growing {
         uint64_t wanted = std::max<uint64_t>({uint64_t(capacity) * 2, size + extra, 64});
         if (wanted * sizeof(T) > uint64_t(maxIndexedBytes) * 4 || wanted > UINT32_MAX)
             return false;
-        OwnedBlock<T> grown(static_cast<T *>(Lexova_Alloc(size_t(wanted) * sizeof(T))));
+        ScratchBlock<T> grown = allocateScratch<T>(wanted);
         if (!grown)
             return false;
         if (size)
@@ -109,7 +121,7 @@ struct Chunk {
     Growing<uint8_t> arena;            // [length][text] of each word, in file order
     Growing<Occurrence> byPartition[CThesIndexPartitions];
     Growing<ChunkRecord> records;
-    OwnedBlock<uint32_t> wordKeys; // of each word, in file order (see firstOffer)
+    ScratchBlock<uint32_t> wordKeys; // of each word, in file order (see firstOffer)
     uint32_t wordCount = 0;
     uint32_t recordBytes = 0;
     uint32_t recordsBase = 0;   // where its share of the records stream starts
@@ -226,7 +238,7 @@ private:
     WorkerTeam team_;
     CThesCodeBook book_;
     CThesIndex *index_ = nullptr;
-    OwnedBlock<uint8_t> bytes_; // the records, inversion undone
+    ScratchBlock<uint8_t> bytes_; // the records, inversion undone
     uint32_t byteCount_ = 0;
     Chunk chunks_[WorkerTeam::MaxMembers * chunksPerMember];
     int chunkCount_ = 1;
@@ -238,7 +250,7 @@ private:
 CThesIndexOutcome Build::read(int descriptor, uint64_t offset, uint64_t end)
 {
     byteCount_ = uint32_t(end - offset);
-    bytes_ = allocateArray<uint8_t>(byteCount_);
+    bytes_ = allocateScratch<uint8_t>(byteCount_);
     if (!bytes_)
         return CThesIndexOutcome::OutOfMemory;
     std::atomic<bool> unreadable{false};
@@ -364,7 +376,7 @@ void Build::gather(int number)
         partition.outcome = CThesIndexOutcome::TooLarge;
         return;
     }
-    OwnedBlock<uint32_t> table(static_cast<uint32_t *>(Lexova_AllocZero(size_t(slots) * sizeof(uint32_t))));
+    ScratchBlock<uint32_t> table = allocateScratch<uint32_t>(slots); // zero-filled
     // Room for the words a sound file usually has (two in three are distinct).
     if (!table || !partition.words.reserve(listed * 3 / 4 + 1) || !partition.texts.reserve(listed * 10 + 1)) {
         partition.outcome = CThesIndexOutcome::OutOfMemory;
@@ -488,7 +500,7 @@ CThesIndexOutcome Build::layOut()
     for (int number = 0; number < CThesIndexPartitions; ++number) {
         uint32_t words = partitions_[number].words.size;
         index.partitionSlots[number] = slots;
-        slots += words + words / 3 + 1;
+        slots += words + words / 5 + 1; // about 5 in 6 used
         wordCount += words;
     }
     index.partitionSlots[CThesIndexPartitions] = slots;
@@ -610,7 +622,7 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
         refsBefore += chunk.wordCount;
         if (recordsBase > UINT32_MAX || refsBefore >= UINT32_MAX)
             return CThesIndexOutcome::TooLarge;
-        chunk.wordKeys = allocateArray<uint32_t>(chunk.wordCount);
+        chunk.wordKeys = allocateScratch<uint32_t>(chunk.wordCount);
         if (!chunk.wordKeys)
             return CThesIndexOutcome::OutOfMemory;
     }

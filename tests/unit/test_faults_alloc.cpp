@@ -193,6 +193,27 @@ struct AllocationFaults : ::testing::Test {
     }
 };
 
+// Scratch blocks, small (from malloc) and large (pages of their own), come
+// zero-filled, take every byte asked for, are counted and failed as any
+// allocation, and go back whole (a leak or a bad unmap shows under the sanitizers).
+TEST(ScratchBlocks, ZeroFilledCountedAndFailedAsAllocations)
+{
+    for (size_t size : {size_t(1), size_t(4000), size_t(5000), size_t(3) << 20}) {
+        long before = Lexova_AllocationsMade();
+        char *block = static_cast<char *>(Lexova_AllocScratch(size));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(Lexova_AllocationsMade(), before + 1);
+        EXPECT_EQ(std::count(block, block + size, 0), long(size)) << size;
+        std::fill(block, block + size, 'x');
+        Lexova_ReleaseScratch(block);
+        Lexova_FailAllocationAfter(1);
+        EXPECT_EQ(Lexova_AllocScratch(size), nullptr) << size;
+        EXPECT_TRUE(Lexova_InjectedFailureFired());
+        Lexova_FailAllocationAfter(0);
+    }
+    Lexova_ReleaseScratch(nullptr);
+}
+
 TEST_F(AllocationFaults, Sessions)
 {
     everyFailure("Lexova_OpenSession", [] {
