@@ -10,8 +10,9 @@ of them at once (lookup, categories, synonyms, antonym, suggest); a Thesaurus
 edits a text thesaurus; Session.compress writes a compressed one. A negative
 result code of the library raises lexova.Error, whose .code is a lexova.Code.
 
-Thread safety is the library's: it serializes every call with one library-wide
-lock, so sessions may be used from any thread and their calls take turns.
+Thread safety is the library's: sessions may be used from any thread; calls on
+one session take turns, and calls on different sessions run side by side (the
+interpreter's lock is let go while the library works).
 
 The library is found through the package's setting (written by the build or the
 installation), the environment variable LEXOVA_LIBRARY, or the system's library

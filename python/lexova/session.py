@@ -1,11 +1,12 @@
 """Sessions and thesauri: the library's sessions, slots, lookups, edits and
 compression, in Python's terms.
 
-Thread safety is the library's: it serializes every call with one library-wide
-lock, so sessions and thesauri may be used from any thread, and calls in several
-threads take turns rather than run side by side. A lookup is a First/Next walk
-over a list the library keeps per session; each method here holds its session's
-lock for the whole walk, so two threads sharing a session never mix their lists.
+Thread safety is the library's: sessions and thesauri may be used from any
+thread; calls on one session take turns, and calls on different sessions run side
+by side (ctypes lets go of the interpreter's lock during each call). A lookup is
+a First/Next walk over a list the library keeps per session; each method here
+holds its session's lock for the whole walk, so two threads sharing a session
+never mix their lists.
 """
 
 import ctypes
