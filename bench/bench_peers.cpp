@@ -24,9 +24,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -525,15 +527,32 @@ struct OwnSession {
 // One thread's operation on its own resources: called with the text to work on.
 using Operation = std::function<void(const std::string &text)>;
 
-// Operations per second of threads threads at once, each with what makeOperation
-// gives it (made on that thread before the clock starts: its own session, MyThes
-// or Hunspell), for about seconds, over texts from a place of each thread's own.
-double PerSecond(int threads, double seconds, const std::vector<std::string> &texts,
-                 const std::function<Operation()> &makeOperation)
+// The processor time the calling thread has had, in seconds.
+double ThreadProcessorSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// What threads threads at once did: operations per second of all together, and
+// the share of the time they were on a processor (on a busy machine, well below 1).
+struct Throughput {
+    double perSecond = 0;
+    double onProcessor = 0;
+};
+
+// Runs threads threads at once, each with what makeOperation gives it (made on
+// that thread before the clock starts: its own session, MyThes or Hunspell), for
+// about seconds, over texts from a place of each thread's own.
+Throughput PerSecond(int threads, double seconds, const std::vector<std::string> &texts,
+                     const std::function<Operation()> &makeOperation)
 {
     std::barrier ready(threads + 1), done(threads + 1);
     std::atomic<bool> stop{false};
     std::atomic<long> total{0};
+    std::mutex processorLock;
+    double processorSeconds = 0;
     std::vector<std::thread> workers;
     for (int thread = 0; thread < threads; ++thread) {
         workers.emplace_back([&, thread] {
@@ -541,11 +560,17 @@ double PerSecond(int threads, double seconds, const std::vector<std::string> &te
             size_t at = size_t(thread) * 13;
             long count = 0;
             ready.arrive_and_wait();
+            double started = ThreadProcessorSeconds();
             while (!stop.load(std::memory_order_relaxed)) {
                 operation(texts[at++ % texts.size()]);
                 ++count;
             }
+            double used = ThreadProcessorSeconds() - started;
             total += count;
+            {
+                std::lock_guard<std::mutex> guard(processorLock);
+                processorSeconds += used;
+            }
             done.arrive_and_wait(); // what the operation holds goes only after every count is in
         });
     }
@@ -557,14 +582,14 @@ double PerSecond(int threads, double seconds, const std::vector<std::string> &te
     done.arrive_and_wait();
     for (std::thread &worker : workers)
         worker.join();
-    return double(total.load()) / elapsed;
+    return {double(total.load()) / elapsed, processorSeconds / (elapsed * threads)};
 }
 
 const int ThreadCounts[] = {1, 2, 4, 8};
 
 // The rates of one measure at 1, 2, 4 and 8 threads.
 struct Scaling {
-    double rate[4] = {};
+    Throughput at[4];
 };
 
 Scaling Scale(double seconds, const std::vector<std::string> &texts, const std::function<Operation()> &makeOperation,
@@ -573,7 +598,7 @@ Scaling Scale(double seconds, const std::vector<std::string> &texts, const std::
     Scaling scaling;
     for (int at = 0; at < 4; ++at)
         if (!onlyOneAndEight || at == 0 || at == 3)
-            scaling.rate[at] = PerSecond(ThreadCounts[at], seconds, texts, makeOperation);
+            scaling.at[at] = PerSecond(ThreadCounts[at], seconds, texts, makeOperation);
     return scaling;
 }
 
@@ -587,18 +612,30 @@ std::string Rate(double perSecond)
     return text;
 }
 
-// "1 / 2 / 4 / 8 threads" as "a / b / c / d (8 threads: x× one)".
+// "1 / 2 / 4 / 8 threads" as "a / b / c / d (8 threads: x× one; on a processor
+// p% and q% of the time at 1 and 8 threads; per second on a processor, what a
+// thread of the eight does against one alone)".
 std::string ScalingText(const Scaling &scaling, bool onlyOneAndEight = false)
 {
     std::string text;
     for (int at = 0; at < 4; ++at) {
         if (onlyOneAndEight && at != 0 && at != 3)
             continue;
-        text += (text.empty() ? "" : " / ") + Rate(scaling.rate[at]);
+        text += (text.empty() ? "" : " / ") + Rate(scaling.at[at].perSecond);
     }
-    char ratio[48];
-    std::snprintf(ratio, sizeof ratio, " (8 threads: %.1f\xc3\x97 one)",
-                  scaling.rate[0] > 0 ? scaling.rate[3] / scaling.rate[0] : 0.0);
+    // What a thread does in a second on a processor, at 8 threads against one: 1.0
+    // when the threads hold each other back in nothing but the processors they get.
+    const Throughput &one = scaling.at[0], &eight = scaling.at[3];
+    double perProcessorSecond =
+        one.perSecond > 0 && one.onProcessor > 0 && eight.onProcessor > 0
+            ? (eight.perSecond / (8 * eight.onProcessor)) / (one.perSecond / one.onProcessor)
+            : 0.0;
+    char ratio[160];
+    std::snprintf(ratio, sizeof ratio,
+                  " (8 threads: %.1f\xc3\x97 one; on a processor %.0f%% / %.0f%% of the time; per second on a "
+                  "processor %.2f of one thread's)",
+                  one.perSecond > 0 ? eight.perSecond / one.perSecond : 0.0, 100 * one.onProcessor,
+                  100 * eight.onProcessor, perProcessorSecond);
     return text + ratio;
 }
 
@@ -839,6 +876,7 @@ int main(int argc, char **argv)
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+    std::string loadAtStart = LoadAverage(); // the machine is shared: how busy it was
 
     // Resident growth of each side's start, each measured in a fresh process of
     // its own (what one side frees, the other would reuse): our session with the
@@ -934,7 +972,8 @@ int main(int argc, char **argv)
         std::ofstream out(resultsPath);
         out << "# Lexova beside MyThes and Hunspell\n\n"
             << "One run of `bash bench/run_peers.sh` (" << LEXOVA_BUILD_TYPE
-            << " build, warm file cache; lookups and suggestions on one thread, the index build on up to eight). "
+            << " build, warm file cache, the machine's load average " << loadAtStart
+            << " as it began; lookups and suggestions on one thread, the index build on up to eight). "
                "Lookups take the same "
             << words << " common words (bench/words.txt) on both sides; suggestions take the same " << misspellings
             << " misspellings, each one edit away from one of those words and unknown to both word lists "
@@ -947,7 +986,9 @@ int main(int argc, char **argv)
                "english.tth (all sharing one index) or an instance of its own of the peer, for a second (two for "
                "suggestions) at each number of threads; then fifteen sessions looking words up for two seconds, "
                "each lookup timed, with and without a sixteenth thread opening and closing english.tth in a session "
-               "of its own all the while. The machine is shared: the load average below says how busy it was.\n\n"
+               "of its own all the while. The machine is shared: the load average below says how busy it was, and "
+               "beside each rate the share of the time its threads were on a processor at 1 and at 8 threads (a "
+               "thread that waits for a lock or for a processor is not on one).\n\n"
             << threadsTable << "\nMachine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
             << " processors. Rerun with `bash bench/run_peers.sh [BUILD_DIR]` (it builds bench_peers and english.tth "
                "first; the peers come from the Debian packages libmythes-dev, mythes-en-us, libhunspell-dev and "
