@@ -11,8 +11,10 @@
 #include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
+#include "platform/files.h"
 #include "platform/windowlock.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +191,11 @@ void AddFile(HWND dialog)
     }
     char title[81];
     LoadLexovaString(IDS_OPEN_FILE_TITLE, title, sizeof title);
+    // An installed tree's user thesaurus folder is made when first needed.
+    if (!MakeFolders(Settings_UserThesPath())) {
+        ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, Settings_UserThesPath(), std::strerror(errno));
+        return;
+    }
     char chosen[256] = "";
     OPENFILENAME ofn;
     memset(&ofn, 0, sizeof ofn);

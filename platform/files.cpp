@@ -3,6 +3,8 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,4 +37,22 @@ std::FILE *OpenRegularFile(const char *path)
         errno = refusal;
     }
     return stream;
+}
+
+bool MakeFolders(const char *folder)
+{
+    char path[4096];
+    if (!folder || folder[0] == '\0' || std::snprintf(path, sizeof path, "%s", folder) >= int(sizeof path))
+        return false;
+    for (char *slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
+        if (slash)
+            *slash = '\0';
+        if (path[0] != '\0' && mkdir(path, 0700) != 0 && errno != EEXIST)
+            return false;
+        if (!slash)
+            break;
+        *slash = '/';
+    }
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }

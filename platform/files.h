@@ -1,6 +1,6 @@
-// Opening files for reading. Only regular files are read as thesauri, tables and
-// profiles: a folder, a device or a FIFO is refused at once, before anything could
-// block on it or read it for ever.
+// Opening files for reading, and making folders. Only regular files are read as
+// thesauri, tables and profiles: a folder, a device or a FIFO is refused at once,
+// before anything could block on it or read it for ever.
 #pragma once
 
 #include <cstdio>
@@ -9,3 +9,8 @@
 // open's own error, EISDIR for a folder, EINVAL for another kind of file that is
 // not a regular one).
 std::FILE *OpenRegularFile(const char *path);
+
+// Makes folder and the folders above it that are missing (mode 0700: a user's own
+// settings and thesauri); true when it exists afterwards. A path too long to copy
+// is refused.
+bool MakeFolders(const char *folder);

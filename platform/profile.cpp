@@ -172,21 +172,6 @@ bool findValue(const char *section, const char *key, const char *fileName, char 
 bool hasLineBreak(const char *text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
 
 // Makes folder and the folders above it (mode 0700 for new ones): false on failure.
-bool makeFolders(const char *folder)
-{
-    char path[maxPath];
-    std::snprintf(path, sizeof path, "%s", folder);
-    for (char *slash = std::strchr(path + 1, '/');; slash = std::strchr(slash + 1, '/')) {
-        if (slash)
-            *slash = '\0';
-        if (mkdir(path, 0700) != 0 && errno != EEXIST)
-            return false;
-        if (!slash)
-            return true;
-        *slash = '/';
-    }
-}
-
 bool writeKeyLine(std::FILE *out, const char *key, const char *value)
 {
     return std::fprintf(out, "%s=%s\n", key, value) >= 0;
@@ -362,7 +347,7 @@ bool WritePrivateProfileString(const char *section, const char *key, const char 
     }
     if (!std::strchr(fileName, '/')) {
         char folder[maxPath];
-        if (WindowsFolder(folder, sizeof folder) == 0 || !makeFolders(folder))
+        if (WindowsFolder(folder, sizeof folder) == 0 || !MakeFolders(folder))
             return false;
     }
 

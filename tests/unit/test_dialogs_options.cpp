@@ -300,6 +300,23 @@ TEST_F(OptionsDialogTest, AddCreatesANewThesaurusInTheUserFolder)
     EXPECT_NE(file("lexova.ini").find("UserThesFiles=mood.txt,fresh.txt"), std::string::npos) << file("lexova.ini");
 }
 
+// A user thesaurus folder that does not exist yet (an installed tree's, under
+// $XDG_DATA_HOME) is made when Add... is first used, and the new file goes there.
+TEST_F(OptionsDialogTest, AddMakesTheUserFolderWhenItIsMissing)
+{
+    std::string userFolder = box.path("data/lexova");
+    setText(settings.UserThesPath, sizeof settings.UserThesPath, userFolder);
+    open("");
+    headless::AnswerFileDialog("mine.txt");
+    headless::AnswerMessageBox(IDYES);  // the create prompt
+    headless::PostClick(IDC_ADD_FILE);
+    options([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mine.txt"})); });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(Sandbox::exists(userFolder + "/mine.txt"));
+    ASSERT_EQ(headless::FileDialogs().size(), 1u);
+    EXPECT_EQ(headless::FileDialogs()[0].initialDir, userFolder);
+}
+
 TEST_F(OptionsDialogTest, AFileListedAlreadyIsSelectedAndNotOpenedAgain)
 {
     open("mood.txt,house.txt");
@@ -342,7 +359,7 @@ TEST_F(OptionsDialogTest, AFileOfAnotherFolderIsRefusedAndNothingIsMade)
     EXPECT_FALSE(Sandbox::exists(box.path("elsewhere/other.txt")));
     std::vector<std::string> texts = boxTexts();
     ASSERT_GE(texts.size(), 2u);
-    for (const std::string &name : {"elsewhere/house.txt", "elsewhere/other.txt"})
+    for (const char *name : {"elsewhere/house.txt", "elsewhere/other.txt"})
         EXPECT_NE(std::find(texts.begin(), texts.end(),
                             "\"" + box.path(name) + "\" is not in the folder of your thesauri, " + folder +
                                 ": only files there can be added."),
