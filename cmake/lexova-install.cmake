@@ -1,7 +1,7 @@
 # Installing: the library and its header, the programs with their manual pages
 # and lexova's bash completion, the bundled English
-# thesaurus with its tables and licence, a default profile beside the library that
-# names the thesaurus, a pkg-config file lexova16.pc and a CMake package Lexova16,
+# thesaurus with its tables and licence, the system-wide default settings that
+# name it, a pkg-config file lexova16.pc and a CMake package Lexova16,
 # where Linux users look for them. Included at the end of the top CMakeLists.txt.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -52,15 +52,13 @@ if(TARGET english_thesaurus)
   install(FILES ${CMAKE_BINARY_DIR}/bin/english.tth DESTINATION ${LEXOVA_INSTALL_DATADIR})
 endif()
 
-# The default profile: the library reads lexova.ini in its own folder. Written at
-# install time so that it names the data folder of the prefix actually used; an
-# existing profile (with the user's settings) is kept.
-install(CODE "
-  set(profile \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lexova.ini\")
-  if(NOT EXISTS \"\${profile}\")
-    message(STATUS \"Installing: \${profile}\")
-    file(WRITE \"\${profile}\" \"[Lexova]\\nMainThesPath=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\\nMainThesFiles=english.tth\\nHelpFile=\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}/lexova-help.txt\\nHelpBtnVisible=1\\n\")
-  endif()")
+# The system-wide default settings, in the data folder (no profile beside the
+# library: each user's own profile is under $XDG_CONFIG_HOME/lexova, made when
+# first written, and user thesauri go to $XDG_DATA_HOME/lexova). Paths in it are
+# relative to its own folder, so a tree moved to another prefix still works.
+file(WRITE ${CMAKE_BINARY_DIR}/lexova-defaults.ini
+     "[Lexova]\nMainThesPath=.\nMainThesFiles=english.tth\nHelpFile=lexova-help.txt\nHelpBtnVisible=1\n")
+install(FILES ${CMAKE_BINARY_DIR}/lexova-defaults.ini DESTINATION ${LEXOVA_INSTALL_DATADIR} RENAME lexova.ini)
 
 # Manual pages, made from tools/man/*.1.in with the version, and the bash
 # completion of lexova, where man and bash-completion look for them.

@@ -67,19 +67,76 @@ bool canRead(const char *path)
     return true;
 }
 
+// The folder of the library's file (of instance) into folder; false when unknown.
+bool libraryFolder(uint16_t instance, char (&folder)[maxModulePath + 1])
+{
+    if (GetModuleFileName(instance, folder, sizeof folder) <= 0)
+        return false;
+    char *lastSeparator = std::strrchr(folder, '/');
+    if (!lastSeparator)
+        return false;
+    *lastSeparator = '\0';
+    return true;
+}
+
+// The system-wide defaults of an installed tree: lexova.ini in its data folder
+// (share/lexova16 beside the library's lib/), found from the library's own folder,
+// so that a tree moved to another prefix still finds them. "" when there is none
+// (the build tree keeps its profile beside the library instead).
+struct SystemDefaults {
+    char path[maxModulePath + 1] = "";
+    char folder[maxModulePath + 1] = "";
+};
+SystemDefaults findSystemDefaults(uint16_t instance)
+{
+    SystemDefaults defaults;
+    char library[maxModulePath + 1];
+    if (!libraryFolder(instance, library))
+        return defaults;
+    int length = JoinPath(library, LEXOVA_LIB_TO_DATA, defaults.folder, sizeof defaults.folder);
+    if (length <= 0 || length >= int(sizeof defaults.folder) ||
+        JoinPath(defaults.folder, profileName, defaults.path, sizeof defaults.path) >= int(sizeof defaults.path) ||
+        !canRead(defaults.path)) {
+        defaults.path[0] = defaults.folder[0] = '\0';
+    }
+    return defaults;
+}
+
+// Keys whose values are paths: a relative one in the system defaults is relative
+// to the folder of that file.
+bool isPathSetting(const char *key)
+{
+    for (const char *path : {"MainThesPath", "UserThesPath", "HelpFile", "DebugFile"})
+        if (std::strcmp(key, path) == 0)
+            return true;
+    return false;
+}
+
+// Where an installed tree keeps each user's own thesauri: $XDG_DATA_HOME/lexova
+// (~/.local/share/lexova); "" without a home.
+void userDataFolder(char *out, size_t size)
+{
+    const char *data = std::getenv("XDG_DATA_HOME");
+    const char *home = std::getenv("HOME");
+    int length = 0;
+    if (data && data[0] == '/')
+        length = std::snprintf(out, size, "%s/lexova", data);
+    else if (home && home[0] == '/')
+        length = std::snprintf(out, size, "%s/.local/share/lexova", home);
+    if (length <= 0 || size_t(length) >= size)
+        out[0] = '\0';
+}
+
 // Fills profileFile (of the library's instance): "lexova.ini" beside the library
-// if there is one, else the system profile's entry.
+// if there is one (the build tree), else the system profile's entry, which is the
+// user's own profile under $XDG_CONFIG_HOME/lexova (made when first written).
 void findProfileFile(uint16_t instance, char (&profileFile)[sizeof settings.profileFile])
 {
-    char modulePath[maxModulePath + 1];
-    if (GetModuleFileName(instance, modulePath, sizeof modulePath) > 0) {
-        char *lastSeparator = std::strrchr(modulePath, '/');
-        if (lastSeparator) {
-            *lastSeparator = '\0';
-            int length = JoinPath(modulePath, profileName, profileFile, sizeof profileFile);
-            if (length > 0 && length < int(sizeof profileFile) && canRead(profileFile))
-                return;
-        }
+    char library[maxModulePath + 1];
+    if (libraryFolder(instance, library)) {
+        int length = JoinPath(library, profileName, profileFile, sizeof profileFile);
+        if (length > 0 && length < int(sizeof profileFile) && canRead(profileFile))
+            return;
     }
     GetProfileString(sectionName, "LexovaProfileFile", profileName, profileFile, sizeof profileFile);
 }
@@ -103,20 +160,56 @@ Settings snapshot()
 
 namespace {
 
+// A Text setting: the profile's value; for a missing or empty key, the system
+// defaults' (a relative path made absolute against their folder), else def. In an
+// installed tree the user thesauri default to the user's own data folder.
+void loadText(const char *key, const char *def, char *out, size_t size, const SystemDefaults &defaults)
+{
+    GetSettingString(key, "", out, int16_t(size));
+    if (out[0] != '\0')
+        return;
+    if (defaults.path[0] != '\0') {
+        char value[sizeof settings.MainThesPath] = "";
+        GetPrivateProfileString(sectionName, key, "", value, sizeof value, defaults.path);
+        if (value[0] != '\0' && isPathSetting(key) && value[0] != '/') {
+            char joined[sizeof value];
+            if (JoinPath(defaults.folder, std::strcmp(value, ".") == 0 ? "" : value, joined, sizeof joined) <
+                int(sizeof joined))
+                std::memcpy(value, joined, sizeof value);
+            size_t length = std::strlen(value);
+            if (length > 1 && value[length - 1] == '/')
+                value[length - 1] = '\0';
+        }
+        if (value[0] == '\0' && std::strcmp(key, "UserThesPath") == 0)
+            userDataFolder(value, sizeof value);
+        if (value[0] != '\0') {
+            std::snprintf(out, size, "%s", value);
+            return;
+        }
+    }
+    std::snprintf(out, size, "%s", def);
+}
+
+// A Flag setting: the profile's value, else the system defaults', else def.
+int16_t loadFlag(const char *key, int16_t def, const SystemDefaults &defaults)
+{
+    if (defaults.path[0] != '\0')
+        def = GetPrivateProfileInt(sectionName, key, def, defaults.path);
+    return GetSettingInt(key, def);
+}
+
 // Reads every saved setting of the profile into loaded (no lock held: loaded is
 // the loading's own copy).
 void loadFromProfile(Settings &loaded)
 {
+    const SystemDefaults defaults = findSystemDefaults(loaded.instance);
     // The lines of host/settings.inc name the record "settings" (a default may
     // name a setting read before it): here that is the loading's copy.
     Settings &settings = loaded;
     // A saved setting is read from the profile, its default for a missing key.
     // An empty value (a "MainThesPath=" line) reads as the default, as a missing key does.
-#define LEXOVA_LOAD_Profile_Text(field, def)                                                                     \
-    GetSettingString(#field, def, settings.field, sizeof settings.field);                                        \
-    if (settings.field[0] == '\0')                                                                               \
-        setText(settings.field, def);
-#define LEXOVA_LOAD_Profile_Flag(field, def) settings.field = GetSettingInt(#field, def);
+#define LEXOVA_LOAD_Profile_Text(field, def) loadText(#field, def, settings.field, sizeof settings.field, defaults);
+#define LEXOVA_LOAD_Profile_Flag(field, def) settings.field = loadFlag(#field, def, defaults);
 #define LEXOVA_LOAD_Memory_Text(field, def)
 #define LEXOVA_LOAD_Memory_Flag(field, def)
 #define LEXOVA_LOAD_Reload_Text(field, def)

@@ -111,3 +111,81 @@ done
 bash -c 'source "$1"; complete -p lexova' _ "$completion" | grep -qF -- "-o filenames" ||
   fail "the completion does not complete file names as paths (-o filenames)"
 echo "bash completion: every subcommand and lookup's options, paths into folders"
+
+# Installed for everyone: no profile beside the library, the system defaults in the
+# data folder with paths relative to it. An ordinary user (nobody, with a home of
+# its own) of a copy moved to another prefix finds the bundled thesaurus, gets a
+# user thesaurus folder of its own, and its settings go to its own profile; nothing
+# in the shared tree changes.
+[ ! -e "$prefix/lib/lexova.ini" ] && [ ! -e "$prefix/$(basename "$libdir")/lexova.ini" ] ||
+  fail "a profile is installed beside the library"
+defaults=$prefix/share/lexova16/lexova.ini
+[ -f "$defaults" ] || fail "no system defaults $defaults"
+grep -q '^MainThesPath=\.$' "$defaults" || fail "$defaults does not name its own folder relatively"
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
+  echo "ordinary user: not checked (needs root, setpriv and the user nobody)"
+  exit 0
+fi
+[ -f "$prefix/share/lexova16/english.tth" ] || { echo "ordinary user: not checked (no english.tth)"; exit 0; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+moved=$scratch/elsewhere
+cp -a "$prefix" "$moved"
+chmod -R a+rX,go-w "$moved"
+home=$scratch/home
+mkdir "$home"
+chown nobody:nogroup "$home"
+cat >"$scratch/user_session.c" <<'END'
+#include <lexova.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+/* write: makes a user thesaurus in the user folder, files a word, names it in the
+   settings; read: finds the word through the settings again. */
+int main(int argc, char **argv)
+{
+    char folder[256], files[256], path[600], category[32];
+    LEXOVA_GETUSERTHESPATH(folder, sizeof folder);
+    int16_t sid = LEXOVA_OPENSESSION();
+    if (argc > 1 && strcmp(argv[1], "write") == 0) {
+        snprintf(path, sizeof path, "%s", folder);
+        for (char *slash = strchr(path + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
+            *slash = 0;
+            mkdir(path, 0700);
+            *slash = '/';
+        }
+        mkdir(path, 0700);
+        snprintf(path, sizeof path, "%s/mine.txt", folder);
+        int16_t thes = LEXOVA_CREATETHESAURUS(sid, path);
+        if (thes < 0 || LEXOVA_ADDWORD(sid, thes, "sorbet.n", "ice") < 0 || LEXOVA_CLOSETHESAURUS(sid, thes) < 0)
+            return 3;
+        if (LEXOVA_SETUSERTHESFILES("mine.txt") != 0)
+            return 4;
+        printf("%s\n", folder);
+        return 0;
+    }
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    snprintf(path, sizeof path, "%s/%s", folder, files);
+    if (LEXOVA_OPENTHESAURUS(sid, path) < 0 || LEXOVA_GETFIRSTCATEGORY(sid, "ice", category, sizeof category) <= 0)
+        return 5;
+    printf("%s\n", category);
+    return 0;
+}
+END
+# shellcheck disable=SC2046
+cc -o "$scratch/user_session" "$scratch/user_session.c" -I"$moved/include" -L"$moved/$(basename "$libdir")" -llexova16 \
+  -Wl,-rpath,"$moved/$(basename "$libdir")"
+chmod 755 "$scratch/user_session"
+as_user() { env -i PATH=/usr/bin:/bin HOME="$home" setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+touch "$scratch/before"
+as_user "$moved/bin/lexova" lookup happy | grep -q '^happy (adj.)$' ||
+  fail "an ordinary user of the moved tree does not find happy (adj.)"
+folder=$(as_user "$scratch/user_session" write) || fail "an ordinary user cannot make a user thesaurus ($?)"
+[ "$folder" = "$home/.local/share/lexova" ] || fail "the user thesauri of an ordinary user go to '$folder'"
+[ -f "$home/.config/lexova/lexova.ini" ] || fail "the ordinary user's settings are not in its own profile"
+grep -q '^UserThesFiles=mine.txt$' "$home/.config/lexova/lexova.ini" || fail "the user's profile lacks UserThesFiles"
+[ "$(as_user "$scratch/user_session" read)" = "sorbet.n" ] || fail "the user's word is not found again"
+changed=$(find "$moved" -newer "$scratch/before" -print | head -n 3)
+[ -z "$changed" ] || fail "the shared tree changed: $changed"
+echo "ordinary user of a moved tree: finds happy, own thesauri in ~/.local/share/lexova, own profile"
