@@ -13,6 +13,7 @@
 #include "include/lexova.h"
 #include "platform/tasks.h"
 
+#include <cerrno>
 #include <cstring>
 
 using namespace win;
@@ -211,6 +212,14 @@ const char *FileNamePart(const char *path)
 {
     const char *slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
+}
+
+void ReportSettingsSave(HWND dialog, bool saved)
+{
+    if (saved)
+        return;
+    const char *cause = std::strerror(errno);
+    ErrorBox(dialog, IDS_SETTINGS_NOT_SAVED, IDS_CAPTION, SettingsProfilePath().c_str(), cause);
 }
 
 ClientInfo *CurrentClient() { return GetClientInfo(GetCurrentTask()); }

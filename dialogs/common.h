@@ -109,6 +109,10 @@ const char *FileNamePart(const char *path);
 // or -2 when there is no memory for the file names (the session is then closed).
 int16_t OpenLexova(ClientInfo *client);
 
+// Tells, in a box over dialog, that a settings write did not reach the profile
+// (saved false), naming the profile and errno's cause; nothing when saved.
+void ReportSettingsSave(win::HWND dialog, bool saved);
+
 // The client record of the calling task, or nullptr.
 ClientInfo *CurrentClient();
 

@@ -339,7 +339,7 @@ void DeleteWordFromCategory(HWND dialog)
     editSelectedCategory(dialog, LEXOVA_DELWORD, IDS_CANT_DELETE_WORD);
 }
 
-void SaveUserFileList(HWND)
+void SaveUserFileList(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
@@ -349,7 +349,7 @@ void SaveUserFileList(HWND)
     for (int entry = 0; entry < MaxClientThes; ++entry)
         if (client->userThes[entry].thesId >= 0)
             names[count++] = FileNamePart(client->userThes[entry].path);
-    Settings_SaveUserThesFiles(names, count);
+    ReportSettingsSave(dialog, Settings_SaveUserThesFiles(names, count));
 }
 
 void initOptions(HWND dialog)

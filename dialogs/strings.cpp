@@ -35,6 +35,7 @@ const win::StringResource LexovaStrings[] = {
     {IDS_SHOWING_FORM, "(%s: showing %s)"},
     {IDS_BAD_CATEGORY, "\"%s\" can't name a category: its word begins with a letter and holds no \"/\"."},
     {IDS_OTHER_FOLDER, "\"%s\" is not in the folder of your thesauri, %s: only files there can be added."},
+    {IDS_SETTINGS_NOT_SAVED, "Your settings could not be saved to %s (%s)."},
 };
 
 const size_t LexovaStringCount = sizeof LexovaStrings / sizeof LexovaStrings[0];

@@ -225,7 +225,7 @@ void closeThesaurus(HWND dialog)
         GetItemText(synonyms, int16_t(line), word, sizeof word);
         Settings_SetSelectedWord(word);
     }
-    Settings_SaveIncludeAntonyms();
+    ReportSettingsSave(dialog, Settings_SaveIncludeAntonyms());
     CloseClientThesauri(CurrentClient());
     EndLibraryDialog(dialog, 1);
 }

@@ -258,22 +258,37 @@ void GetSettingString(const char *key, const char *def, char *buf, int16_t size)
     GetPrivateProfileString(sectionName, key, def, buf, size, ProfileName().path);
 }
 
-void PutSettingInt(const char *key, int16_t value)
+bool PutSettingInt(const char *key, int16_t value)
 {
     char text[8];
     std::snprintf(text, sizeof text, "%d", int(value));
     std::lock_guard<std::recursive_mutex> profile(profileLock);
     ProfileName file;
-    if (!WritePrivateProfileString(sectionName, key, text, file.path))
-        DebugLog("PutSettingInt: can't write %s; errno=%ld", file.path, long(errno));
+    if (WritePrivateProfileString(sectionName, key, text, file.path))
+        return true;
+    int error = errno;
+    DebugLog("PutSettingInt: can't write %s; errno=%ld", file.path, long(error));
+    errno = error;
+    return false;
 }
 
-void PutSettingString(const char *key, const char *text)
+bool PutSettingString(const char *key, const char *text)
 {
     std::lock_guard<std::recursive_mutex> profile(profileLock);
     ProfileName file;
-    if (!WritePrivateProfileString(sectionName, key, text ? text : "", file.path))
-        DebugLog("PutSettingString: can't write %s; errno=%ld", file.path, long(errno));
+    if (WritePrivateProfileString(sectionName, key, text ? text : "", file.path))
+        return true;
+    int error = errno;
+    DebugLog("PutSettingString: can't write %s; errno=%ld", file.path, long(error));
+    errno = error;
+    return false;
+}
+
+std::string SettingsProfilePath()
+{
+    ProfileName file;
+    char path[512];
+    return ProfilePath(file.path, path, sizeof path) > 0 ? std::string(path) : std::string(file.path);
 }
 
 int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t max,
@@ -327,16 +342,16 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
 // The value written is the one in memory when the write begins: a change made
 // meanwhile by another thread is written by that thread's own save after this one.
 #define LEXOVA_SAVE_Profile_Text(Name, field)                                                                    \
-    void Settings_Save##Name()                                                                                   \
+    bool Settings_Save##Name()                                                                                   \
     {                                                                                                            \
         std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
-        PutSettingString(#field, snapshot().field);                                                              \
+        return PutSettingString(#field, snapshot().field);                                                       \
     }
 #define LEXOVA_SAVE_Profile_Flag(Name, field)                                                                    \
-    void Settings_Save##Name()                                                                                   \
+    bool Settings_Save##Name()                                                                                   \
     {                                                                                                            \
         std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
-        PutSettingInt(#field, snapshot().field);                                                                 \
+        return PutSettingInt(#field, snapshot().field);                                                          \
     }
 #define LEXOVA_SAVE_Memory_Text(Name, field)
 #define LEXOVA_SAVE_Memory_Flag(Name, field)
@@ -346,7 +361,7 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
 #include "host/settings.inc"
 #undef LEXOVA_SETTING
 
-void Settings_SaveUserThesFiles(const char *const *names, int count)
+bool Settings_SaveUserThesFiles(const char *const *names, int count)
 {
     char list[sizeof settings.UserThesFiles] = "";
     for (int name = 0; name < count; ++name) {
@@ -362,7 +377,7 @@ void Settings_SaveUserThesFiles(const char *const *names, int count)
         list[length - 1] = '\0';
     std::lock_guard<std::recursive_mutex> profile(profileLock);
     Settings_SetUserThesFiles(list);
-    Settings_SaveUserThesFiles();
+    return Settings_SaveUserThesFiles();
 }
 
 // The exported accessors. A getter copies the setting out (a Text into buf of

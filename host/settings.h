@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Longest texts of the settings, the terminator not counted.
 const int MaxPathSetting = 254;
@@ -44,17 +45,21 @@ void LoadProperties();
 int16_t GetSettingInt(const char *key, int16_t def);
 // Copies the value of key (or def when missing) into buf of size bytes, cut to size - 1.
 void GetSettingString(const char *key, const char *def, char *buf, int16_t size);
-// Write key to the profile at once ("%d" for the integer). When the profile cannot
-// be written, logs one line and leaves the file as it was.
-void PutSettingInt(const char *key, int16_t value);
-void PutSettingString(const char *key, const char *text);
+// Write key to the profile at once ("%d" for the integer): true when it reached
+// the file. When the profile cannot be written, logs one line, leaves the file as
+// it was and gives false with errno set.
+bool PutSettingInt(const char *key, int16_t value);
+bool PutSettingString(const char *key, const char *text);
+// The profile file in use (a copy), for messages about it.
+std::string SettingsProfilePath();
 
 // What the dialogs read and change, through these functions only, for each line
 // of host/settings.inc: Settings_Name() reads it (a Text is a copy of the calling
 // thread's own, valid until that thread reads the same setting again; a Flag is
 // true when non-zero), Settings_SetName(value) changes it in memory only (a Text
 // cut to its size), and Settings_SaveName(), for a setting saved in the profile,
-// writes its value there. Any thread may call them at any time; the record itself
+// writes its value there (true when it reached the file, as PutSettingString
+// says). Any thread may call them at any time; the record itself
 // (settings) is for the loading, the exports and single-threaded tests.
 #define LEXOVA_SETTING_ACCESSORS_Text(Name)                                                                      \
     const char *Settings_##Name();                                                                               \
@@ -62,7 +67,7 @@ void PutSettingString(const char *key, const char *text);
 #define LEXOVA_SETTING_ACCESSORS_Flag(Name)                                                                      \
     bool Settings_##Name();                                                                                      \
     void Settings_Set##Name(bool on);
-#define LEXOVA_SETTING_SAVE_Profile(Name) void Settings_Save##Name();
+#define LEXOVA_SETTING_SAVE_Profile(Name) bool Settings_Save##Name();
 #define LEXOVA_SETTING_SAVE_Memory(Name)
 #define LEXOVA_SETTING_SAVE_Reload(Name)
 #define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
@@ -77,8 +82,8 @@ void PutSettingString(const char *key, const char *text);
 
 // Makes UserThesFiles the count names joined by commas, cut to the setting's
 // length (a name that does not fit whole is cut, those after it left out), and
-// writes it to the profile.
-void Settings_SaveUserThesFiles(const char *const *names, int count);
+// writes it to the profile: true when it reached the file.
+bool Settings_SaveUserThesFiles(const char *const *names, int count);
 
 // Splits a file-list setting at its commas into names (buffers of MaxListName + 1
 // bytes): at most max names, each kept whole (a name longer than MaxListName, which

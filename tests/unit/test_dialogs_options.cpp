@@ -317,6 +317,19 @@ TEST_F(OptionsDialogTest, AddMakesTheUserFolderWhenItIsMissing)
     EXPECT_EQ(headless::FileDialogs()[0].initialDir, userFolder);
 }
 
+// A settings write that fails at Close is said, with the profile and the cause,
+// never silent (here the profile's folder is a file).
+TEST_F(OptionsDialogTest, AFailedSettingsWriteAtCloseIsReported)
+{
+    open("mood.txt");
+    box.write("plain", "not a folder\n");
+    std::string profile = box.path("plain/lexova.ini");
+    setText(settings.profileFile, sizeof settings.profileFile, profile);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Your settings could not be saved to " + profile +
+                                                    " (Not a directory)."}));
+}
+
 TEST_F(OptionsDialogTest, AFileListedAlreadyIsSelectedAndNotOpenedAgain)
 {
     open("mood.txt,house.txt");
