@@ -80,6 +80,7 @@ install(CODE "
   set(python_config \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_PYTHONDIR}/lexova/_config.py\")
   set(LEXOVA_PYTHON_LIBRARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:lexova16>\")
   set(LEXOVA_PYTHON_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\")
+  set(LEXOVA_PYTHON_THESAURUS \"\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}/english.tth\")
   message(STATUS \"Installing: \${python_config}\")
   configure_file(\"${CMAKE_SOURCE_DIR}/python/config.py.in\" \"\${python_config}\" @ONLY)")
 

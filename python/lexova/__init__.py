@@ -14,18 +14,33 @@ Thread safety is the library's: sessions may be used from any thread; calls on
 one session take turns, and calls on different sessions run side by side (the
 interpreter's lock is let go while the library works).
 
-The library is found through the package's setting (written by the build or the
-installation), the environment variable LEXOVA_LIBRARY, or the system's library
-path, in that order; it is loaded on first use.
+bundled_thesaurus() is the path of the English thesaurus that comes with the
+library; Session.open_defaults() opens the thesauri the settings name, as the
+thesaurus dialog does.
+
+The library is found through the environment variable LEXOVA_LIBRARY (which always
+wins), the package's setting (written by the build or the installation), or the
+system's library path, in that order; it is loaded on first use.
 """
 
 import ctypes
+import os
 
 from ._errors import Code, Error
 from ._library import LibraryNotFoundError, library
 from .session import Category, Lookup, Session, Thesaurus
 
-__all__ = ["Category", "Code", "Lookup", "Error", "LibraryNotFoundError", "Session", "Thesaurus", "version"]
+__all__ = ["Category", "Code", "Lookup", "Error", "LibraryNotFoundError", "Session", "Thesaurus",
+           "bundled_thesaurus", "version"]
+
+
+def bundled_thesaurus():
+    """The path of the English thesaurus bundled with the library (english.tth of the
+    build or the installation), or None when this copy of the package knows none
+    or it is not there."""
+    from . import _config
+    path = getattr(_config, "THESAURUS", "")
+    return path if path and os.path.isfile(path) else None
 
 
 def version():

@@ -1,9 +1,10 @@
 """Finding and loading liblexova16, and the C prototypes of the calls used.
 
-The library is looked for, in this order, at the path of the package's own
-setting (lexova/_config.py, written by the build or the installation), at the path
-in the environment variable LEXOVA_LIBRARY, and by name on the system's library
-path. The first that loads is used for the whole process.
+The library is looked for, in this order, at the path in the environment variable
+LEXOVA_LIBRARY (which always wins, so that another build or installation can be
+tried with the same package), at the path of the package's own setting
+(lexova/_config.py, written by the build or the installation), and by name on the
+system's library path. The first that loads is used for the whole process.
 """
 
 import ctypes
@@ -51,16 +52,20 @@ PROTOTYPES = {
     "LEXOVA_FINDFORM": (_int16, [_int16, _text, _int16, _text, _int16]),
     "LEXOVA_SETFORMLANGUAGE": (_int16, [_int16, _text]),
     "LEXOVA_GETFORMLANGUAGE": (_int16, [_int16, _text, _int16]),
+    "LEXOVA_GETMAINTHESPATH": (_int16, [_text, _int16]),
+    "LEXOVA_GETMAINTHESFILES": (_int16, [_text, _int16]),
+    "LEXOVA_GETUSERTHESPATH": (_int16, [_text, _int16]),
+    "LEXOVA_GETUSERTHESFILES": (_int16, [_text, _int16]),
 }
 
 
 def candidates():
     """The places to look for the library, in order: (how it was named, path or name)."""
     found = []
-    if _config.LIBRARY:
-        found.append(("the package's setting", _config.LIBRARY))
     if os.environ.get(ENVIRONMENT_VARIABLE):
         found.append((ENVIRONMENT_VARIABLE, os.environ[ENVIRONMENT_VARIABLE]))
+    if _config.LIBRARY:
+        found.append(("the package's setting", _config.LIBRARY))
     found.extend(("the system's library path", name) for name in SYSTEM_NAMES)
     return found
 

@@ -25,6 +25,8 @@ for setting in (_config.LIBRARY, _config.DATA_DIR, lexova.__file__):
 print("installed lexova package: library", lexova.version())
 english = os.path.join(_config.DATA_DIR, "english.tth")
 if os.path.isfile(english):
+    if os.path.realpath(lexova.bundled_thesaurus() or "") != os.path.realpath(english):
+        sys.exit(f"check_installed: bundled_thesaurus() is {lexova.bundled_thesaurus()}, not {english}")
     with lexova.Session() as session:
         session.open(english)
         if not any("glad" in category.words for category in session.lookup("happy")):
