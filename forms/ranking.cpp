@@ -54,7 +54,7 @@ constexpr bool inGroup(const char *group, char32_t letter)
 // The cost of each ASCII letter for each, made once.
 struct ChangeCosts {
     uint8_t cost[128][128];
-    constexpr ChangeCosts() : cost()
+    ChangeCosts() : cost()
     {
         for (char32_t a = 0; a < 128; ++a)
             for (char32_t b = 0; b < 128; ++b) {
@@ -68,7 +68,9 @@ struct ChangeCosts {
             }
     }
 };
-constexpr ChangeCosts changeCosts;
+// Filled when the library loads (too many steps for every compiler to make it a
+// constant).
+const ChangeCosts changeCosts;
 
 inline uint16_t changeCost(char32_t a, char32_t b)
 {
