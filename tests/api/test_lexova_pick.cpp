@@ -91,8 +91,10 @@ TEST_F(LexovaPick, CancelKeysEndThePickWithNothingPrinted)
         SCOPED_TRACE(keys);
         fs::remove(result);
         startPick("happy");
-        std::string shown = terminal.waitFor("blissful");
-        EXPECT_NE(shown.find("Esc Cancel"), std::string::npos) << shown;
+        terminal.waitFor("blissful");
+        // The key line is drawn after the lists; wait for it rather than catch the
+        // screen half drawn.
+        terminal.waitFor("Esc Cancel");
         terminal.keys("Tab Tab Tab Tab Tab");
         TmuxSession::settle();
         terminal.keys("Down");
