@@ -24,10 +24,26 @@ using namespace win;
 
 namespace {
 
-// The dialog keeps nothing beyond the frame: what it edits is the client's.
+// The dialog's state: which user thesauri (by entry) cannot be changed, so that
+// Add, Delete and New are off for them. What it edits is the client's.
 struct OptionsState : DialogFrame {
     OptionsState() : DialogFrame(200) {}
+    bool unchangeable[MaxClientThes] = {};
 };
+
+// Whether the user thesaurus of entry is known to be unchangeable.
+bool isUnchangeable(HWND dialog, int entry)
+{
+    OptionsState *state = DialogStateOf<OptionsState>(dialog);
+    return state && entry >= 0 && entry < MaxClientThes && state->unchangeable[entry];
+}
+
+void setUnchangeable(HWND dialog, int entry, bool unchangeable)
+{
+    OptionsState *state = DialogStateOf<OptionsState>(dialog);
+    if (state && entry >= 0 && entry < MaxClientThes)
+        state->unchangeable[entry] = unchangeable;
+}
 
 // From the start of a list, for LB_FINDSTRING and CB_FINDSTRING.
 const WPARAM FromStart = 0xFFFF;
@@ -65,12 +81,13 @@ void UpdateOptionButtons(HWND dialog)
     HWND words = DialogItem(dialog, IDC_WORDS);
     bool word = GetWindowTextLength(words) > 0 || SendMessage(words, CB_GETCURSEL, 0, 0) >= 0;
     bool file = SelectedFileEntry(dialog) >= 0;
+    bool changeable = file && !isUnchangeable(dialog, SelectedFileEntry(dialog));
     HWND focus = GetFocus();
     EnableWindow(DialogItem(dialog, IDC_CATEGORY), file);
     EnableWindow(words, file && category);
-    EnableWindow(DialogItem(dialog, IDC_ADD_WORD), category && word);
-    EnableWindow(DialogItem(dialog, IDC_DELETE_WORD), category && word);
-    EnableWindow(DialogItem(dialog, IDC_NEW_CATEGORY), file);
+    EnableWindow(DialogItem(dialog, IDC_ADD_WORD), changeable && category && word);
+    EnableWindow(DialogItem(dialog, IDC_DELETE_WORD), changeable && category && word);
+    EnableWindow(DialogItem(dialog, IDC_NEW_CATEGORY), changeable);
     EnableWindow(DialogItem(dialog, IDC_ADD_FILE), FirstFreeEntry(client->userThes) != -1);
     EnableWindow(DialogItem(dialog, IDC_REMOVE_FILE), file);
     // A keyboard user whose control was just disabled goes on from Add... (or Close).
@@ -234,6 +251,7 @@ void AddFile(HWND dialog)
         if (entry == -1)
             return;
         ClientThesEntry &thes = client->userThes[entry];
+        setUnchangeable(dialog, entry, false);
         int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
         thes.thesId = thesId;
         if (thesId < 0) {
@@ -276,6 +294,7 @@ void RemoveFile(HWND dialog)
     FillCategories(dialog);
     LEXOVA_CLOSETHESAURUS(client->sid, client->userThes[entry].thesId);
     client->userThes[entry].thesId = -1;
+    setUnchangeable(dialog, entry, false);
     // The entry is free only now: Add... may be used again.
     UpdateOptionButtons(dialog);
 }
@@ -297,6 +316,39 @@ void NewCategory(HWND dialog)
 
 using EditFunction = int16_t (*)(int16_t, int16_t, const char *, const char *);
 
+// What a failed edit or save tells the user, as the lexova command names it: the
+// library's text of code, and the cause where there is one (a save leaves the
+// system's reason, reason, in errno); unchangeable is set for a cause that every
+// further edit of the file would meet.
+std::string editFailure(int16_t code, int reason, bool &unchangeable)
+{
+    std::string text = ErrorText(code);
+    unchangeable = false;
+    const char *cause = nullptr;
+    if (code == LEXOVA_READ_ONLY_THES_ERR) {
+        cause = "reading the file left out a line it could not take, which a save would lose; mend the file "
+                "by hand. Add, Delete and New are off for it";
+        unchangeable = true;
+    } else if (code == LEXOVA_FILE_WRITE_ERR || code == LEXOVA_FILE_OPEN_ERR || code == LEXOVA_FILE_RENAME_ERR) {
+        switch (reason) {
+        case ESTALE: cause = "another program changed the file since it was read; it is read again as it is now"; break;
+        case EACCES:
+        case EPERM:
+            cause = "you may not write the file or its folder. Add, Delete and New are off for it";
+            unchangeable = true;
+            break;
+        case ENOSPC: cause = "the disk is full"; break;
+        case EDQUOT: cause = "the disk quota is used up"; break;
+        case EFBIG: cause = "the file size limit is reached"; break;
+        case EISDIR:
+        case EINVAL: cause = "it is not a regular file"; break;
+        case 0: break;
+        default: cause = std::strerror(reason); break;
+        }
+    }
+    return cause ? text + ": " + cause : text;
+}
+
 // Adds or deletes the word of the words box in the selected category, then saves
 // the thesaurus by closing it and opens it again. A save or a reopen that fails is
 // reported, so that an edit that did not reach the file never looks saved.
@@ -312,17 +364,25 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId)
     char word[32];
     GetWindowText(DialogItem(dialog, IDC_WORDS), word, sizeof word);
     ClientThesEntry &thes = client->userThes[entry];
+    bool unchangeable = false;
     int16_t r = edit(client->sid, thes.thesId, category, word);
     if (r < 0) {
-        ErrorBox(dialog, errorTextId, IDS_CAPTION, ErrorText(r), "");
+        std::string failure = editFailure(r, errno, unchangeable);
+        ErrorBox(dialog, errorTextId, IDS_CAPTION, failure.c_str(), "");
+        setUnchangeable(dialog, entry, unchangeable);
+        UpdateOptionButtons(dialog);
         return;
     }
     BusyCursor(1);
     int16_t saved = LEXOVA_CLOSETHESAURUS(client->sid, thes.thesId);
+    int reason = errno;
     thes.thesId = LEXOVA_OPENTHESAURUS(client->sid, thes.path);
     BusyCursor(0);
-    if (saved < 0)
-        ErrorBox(dialog, errorTextId, IDS_CAPTION, ErrorText(saved), "");
+    if (saved < 0) {
+        std::string failure = editFailure(saved, reason, unchangeable);
+        ErrorBox(dialog, errorTextId, IDS_CAPTION, failure.c_str(), "");
+        setUnchangeable(dialog, entry, unchangeable);
+    }
     if (thes.thesId < 0) {
         ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, thes.path, ErrorText(thes.thesId));
         thes.thesId = -1;

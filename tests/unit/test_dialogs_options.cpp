@@ -149,12 +149,57 @@ TEST_F(OptionsDialogTest, ASaveThatFailsIsReportedAndTheListShowsTheFile)
     options([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"glad", "joyful", "pleased"}));
         EXPECT_EQ(Lines(dialog, IDC_FILES), std::vector<std::string>{"mood.txt"});
+        // The cause stays: editing the file is off until it is chosen again.
+        EXPECT_FALSE(Enabled(dialog, IDC_ADD_WORD));
+        EXPECT_FALSE(Enabled(dialog, IDC_DELETE_WORD));
+        EXPECT_FALSE(Enabled(dialog, IDC_NEW_CATEGORY));
+        EXPECT_TRUE(Enabled(dialog, IDC_REMOVE_FILE));
     });
     EXPECT_EQ(run(), 1);
     auto texts = boxTexts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "Error adding word to thesaurus (Error writing to file)");
+    EXPECT_EQ(texts[0], "Error adding word to thesaurus (Error writing to file: you may not write the file or its "
+                        "folder. Add, Delete and New are off for it)");
     EXPECT_EQ(file("mood.txt"), before);
+}
+
+// A file another program changed since it was read is not overwritten: the box
+// says so, once, and the dialog shows the file as it is now.
+TEST_F(OptionsDialogTest, AFileChangedByAnotherProgramIsReadAgainAndSaid)
+{
+    open("mood.txt");
+    typeWord("merry");
+    headless::PostCall([this](HWND) {
+        box.write("mood.txt", ":glad.adj\nglad, jolly\n");
+    });
+    headless::PostClick(IDC_ADD_WORD);
+    options([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"glad", "jolly"}));
+        EXPECT_TRUE(Enabled(dialog, IDC_NEW_CATEGORY));
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "Error adding word to thesaurus (Error writing to file: another program changed the "
+                              "file since it was read; it is read again as it is now)"}));
+    EXPECT_EQ(file("mood.txt"), ":glad.adj\nglad, jolly\n");
+}
+
+// A file whose reading left something out (a category given twice) opens for
+// reading only: an edit says why, and Add, Delete and New are off for it.
+TEST_F(OptionsDialogTest, AFileReadWithALossSaysWhyItCannotBeChanged)
+{
+    box.write("twice.txt", ":glad.adj\nglad, joyful\n:glad.adj\nhappy\n");
+    open("twice.txt");
+    std::string before = file("twice.txt");
+    typeWord("merry");
+    headless::PostClick(IDC_ADD_WORD);
+    options([](HWND dialog) { EXPECT_FALSE(Enabled(dialog, IDC_ADD_WORD)); });
+    EXPECT_EQ(run(), 1);
+    auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Thesaurus file is read-only: reading the file left out a line"), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(file("twice.txt"), before);
 }
 
 TEST_F(OptionsDialogTest, AReopenThatFailsIsReportedAndItsLineDropped)
