@@ -9,6 +9,9 @@
 
 namespace {
 
+// Guards the attached sink and keeps the pieces of threads writing at once apart:
+// held while the sink runs, so it is the innermost lock of the library (a sink
+// calls nothing of the library; engine/session.cpp has the whole order).
 std::mutex sinkLock;
 DebuggerSink attachedSink = nullptr;
 void *attachedContext = nullptr;

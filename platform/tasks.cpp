@@ -17,6 +17,8 @@ struct Registration {
     NotifyCallback callback;
 };
 
+// Guards the registrations; held only to look at or change them, never while a
+// callback runs (the callbacks of an ending task are copied out first).
 std::mutex tableLock;
 Registration registrations[maxRegistrations];
 std::atomic<TaskHandle> lastHandle{0};
