@@ -1,6 +1,6 @@
 // The in-memory index of compressed thesauri: for each file given (default: the
 // bundled english.tth), the time to build its index (the median of five builds,
-// each from a fresh handle) and the bytes the index holds.
+// each from a fresh handle), the bytes the index holds and those per MB of file.
 // Usage: bench_index [FILE.tth]...
 #include "compressed/index.h"
 #include "compressed/reader.h"
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
     std::vector<std::string> files(argv + 1, argv + argc);
     if (files.empty())
         files.push_back(LEXOVA_BIN_DIR "/english.tth");
-    std::printf("| thesaurus | index build (median of 5) | index size |\n|---|---|---|\n");
+    std::printf("| thesaurus | index build (median of 5) | index size | per MB of file |\n|---|---|---|---|\n");
     for (const std::string &file : files) {
         std::vector<double> times;
         unsigned long long bytes = 0;
@@ -38,8 +39,10 @@ int main(int argc, char **argv)
             CThes_Close(handle);
         }
         std::sort(times.begin(), times.end());
-        std::printf("| %s | %.1f ms | %.2f MiB (%llu bytes) |\n", file.c_str(), times[2], double(bytes) / 1048576.0,
-                    bytes);
+        struct stat info;
+        double megabytes = stat(file.c_str(), &info) == 0 ? double(info.st_size) / 1e6 : 0;
+        std::printf("| %s | %.1f ms | %.2f MiB (%llu bytes) | %.2f MB |\n", file.c_str(), times[2],
+                    double(bytes) / 1048576.0, bytes, megabytes > 0 ? double(bytes) / 1e6 / megabytes : 0.0);
     }
     return 0;
 }

@@ -804,15 +804,32 @@ class TableReporter : public benchmark::ConsoleReporter {
                 times[run.benchmark_name()] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
         ConsoleReporter::ReportRuns(runs);
     }
-    std::string time(const std::string &name) const
+    // The time of one iteration in seconds, or -1 when the benchmark did not run.
+    double seconds(const std::string &name) const
     {
         auto found = times.lower_bound(name); // "BM_X" or "BM_X/iterations:3"
         if (found == times.end() || found->first.rfind(name, 0) != 0)
-            return "n/a";
-        // In the unit that reads best: 128583 us is shown as 128.6 ms.
+            return -1;
         double value = found->second.first;
         const std::string &unit = found->second.second;
-        double seconds = value * (unit == "ns" ? 1e-9 : unit == "us" ? 1e-6 : unit == "ms" ? 1e-3 : 1.0);
+        return value * (unit == "ns" ? 1e-9 : unit == "us" ? 1e-6 : unit == "ms" ? 1e-3 : 1.0);
+    }
+    // ours / theirs as "0.42×", or "n/a".
+    std::string ratio(const std::string &ours, const std::string &theirs) const
+    {
+        double a = seconds(ours), b = seconds(theirs);
+        if (a < 0 || b <= 0)
+            return "n/a";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f\xc3\x97", a / b);
+        return text;
+    }
+    std::string time(const std::string &name) const
+    {
+        // In the unit that reads best: 128583 us is shown as 128.6 ms.
+        double seconds = this->seconds(name);
+        if (seconds < 0)
+            return "n/a";
         char text[64];
         if (seconds >= 1.0)
             std::snprintf(text, sizeof text, "%.2f s", seconds);
@@ -823,6 +840,15 @@ class TableReporter : public benchmark::ConsoleReporter {
         return text;
     }
 };
+
+std::string GrowthRatio(long long ours, long long theirs)
+{
+    if (ours < 0 || theirs <= 0)
+        return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f\xc3\x97", double(ours) / double(theirs));
+    return text;
+}
 
 std::string CpuName()
 {
@@ -940,18 +966,23 @@ int main(int argc, char **argv)
           << "| lookup time per word: categories and all their synonyms (" << words << " common words) | "
           << reporter.time("BM_LookupLexova") << " | MyThes th_en_US_v2: " << reporter.time("BM_LookupMyThes")
           << " |\n"
+          << "| the same lookups on the English text copied 6 and 12 times ("
+          << Megabytes(FileSize(LargerThesaurus(6))) << ", " << Megabytes(FileSize(LargerThesaurus(12))) << ") | "
+          << reporter.time("BM_LookupLexovaCopies/6") << " and " << reporter.time("BM_LookupLexovaCopies/12") << " ("
+          << reporter.ratio("BM_LookupLexovaCopies/12", "BM_LookupLexova") << " the 4 MB file's) | |\n"
           << "| lookup time per word: the categories only | " << reporter.time("BM_CategoriesLexova")
           << " | MyThes (all meanings): " << reporter.time("BM_LookupMyThes") << " |\n"
           << "| dialog lookup per word: categories, then the words and the antonym of each | "
-          << reporter.time("BM_DialogLexova") << " | MyThes (all meanings): " << reporter.time("BM_LookupMyThes")
-          << " |\n"
+          << reporter.time("BM_DialogLexova") << " (" << reporter.ratio("BM_DialogLexova", "BM_LookupMyThes")
+          << " MyThes's) | MyThes (all meanings): " << reporter.time("BM_LookupMyThes") << " |\n"
           << "| start: open and first lookup (the index built) | " << reporter.time("BM_OpenAndFirstLookupLexova")
           << " (the open alone: " << reporter.time("BM_OpenOnlyLexova") << ") | MyThes load: "
           << reporter.time("BM_LoadMyThes") << " |\n"
           << "| the same start in a fresh process (median of 5) | " << Milliseconds(ours.milliseconds)
           << " | MyThes load: " << Milliseconds(theirs.milliseconds) << " |\n"
-          << "| resident growth of that start | " << Mebibytes(ours.growth) << " | MyThes load: "
-          << Mebibytes(theirs.growth) << " |\n"
+          << "| resident growth of that start | " << Mebibytes(ours.growth) << " ("
+          << GrowthRatio(ours.growth, theirs.growth) << " MyThes's) | MyThes load: " << Mebibytes(theirs.growth)
+          << " |\n"
           << "| words found | " << Ratio(oursFound, words) << " | " << Ratio(theirsFound, words) << " |\n"
           << "| synonyms listed per word, mean (counted over all categories or meanings) | " << oursMean << " | "
           << theirsMean << " |\n"
@@ -959,7 +990,8 @@ int main(int argc, char **argv)
           << Ratio(oursFirst, misspellings) << " | Hunspell en_US: " << Ratio(hunFirst, misspellings) << " |\n"
           << "| suggestions: the intended word within the first 16 | " << Ratio(oursWithin, misspellings) << " | "
           << Ratio(hunWithin, misspellings) << " |\n"
-          << "| suggestion time per word | " << reporter.time("BM_SuggestLexova") << " | "
+          << "| suggestion time per word | " << reporter.time("BM_SuggestLexova") << " ("
+          << reporter.ratio("BM_SuggestLexova", "BM_SuggestHunspell") << " Hunspell's) | "
           << reporter.time("BM_SuggestHunspell") << " |\n"
           << "| thesaurus size on disk | " << Megabytes(FileSize(EnglishThesaurus())) << " | MyThes .dat + .idx: "
           << Megabytes(FileSize(MyThesData) + FileSize(MyThesIndex)) << " |\n"
