@@ -1,8 +1,8 @@
 // Sessions side by side: a call in progress on one session holds no other back,
-// sessions opening one file at once share one index built once, a thread opening
-// and closing the file over and over leaves the others' answers exact, calls of
-// two threads on one session take turns whole, and the settings, the log and the
-// client registry stay whole under threads. Built with ThreadSanitizer as well
+// nor does an index build; sessions opening one file at once share one index
+// built once; a thread opening and closing the file over and over leaves the
+// others' answers exact; calls of two threads on one session take turns whole;
+// the settings, the log and the client registry stay whole under threads. Built with ThreadSanitizer as well
 // (scripts/test.sh), where every unguarded access shows.
 #include "base/log.h"
 #include "compressed/index.h"
@@ -230,6 +230,61 @@ TEST(Concurrency, SessionsOpeningAFileAtOnceShareOneIndexBuiltOnce)
     for (std::thread &session : sessions)
         session.join();
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(CThesIndex_Count(), 0);
+}
+
+// The build of one session's index is held back until another session has opened
+// a second file, had its index built and published, looked words up, closed it
+// and read a setting: a build holds nothing another session needs.
+struct HeldBuild {
+    std::promise<void> started;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    std::atomic<int> builds{0};
+    bool releasedInTime = false;
+} *heldBuild = nullptr;
+
+void holdFirstBuild()
+{
+    if (++heldBuild->builds != 1)
+        return;
+    heldBuild->started.set_value();
+    heldBuild->releasedInTime = heldBuild->release.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+}
+
+TEST(Concurrency, AnIndexBuildHoldsNoOtherSessionBack)
+{
+    Sandbox sandbox;
+    GeneratedThesaurus slow = makeThesaurus(sandbox, "slow"), quick = makeThesaurus(sandbox, "quick");
+    std::map<std::string, Answer> reference = referenceAnswers(quick);
+    HeldBuild held;
+    heldBuild = &held;
+    std::future<void> buildStarted = held.started.get_future();
+    CThesIndexCache_WatchBuilds(holdFirstBuild);
+    std::thread building([&] {
+        int16_t sid = LEXOVA_OPENSESSION();
+        EXPECT_EQ(LEXOVA_OPENTHESAURUS(sid, slow.path.c_str()), 0);
+        char category[32];
+        EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, slow.words[0].c_str(), category, 32), 1);
+        LEXOVA_CLOSESESSION(sid);
+    });
+    ASSERT_EQ(buildStarted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    int16_t sid = LEXOVA_OPENSESSION();
+    EXPECT_EQ(LEXOVA_OPENTHESAURUS(sid, quick.path.c_str()), 0);
+    bool same = true;
+    for (const std::string &word : quick.words)
+        same = same && lookUp(sid, word) == reference[word];
+    EXPECT_EQ(LEXOVA_CLOSESESSION(sid), 0);
+    char helpFile[64];
+    EXPECT_EQ(LEXOVA_GETHELPFILE(helpFile, sizeof helpFile), 0);
+    held.released.set_value();
+    building.join();
+    CThesIndexCache_WatchBuilds(nullptr);
+    heldBuild = nullptr;
+
+    EXPECT_TRUE(held.releasedInTime);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(held.builds.load(), 2); // the held one, and the quick file's beside it
     EXPECT_EQ(CThesIndex_Count(), 0);
 }
 
