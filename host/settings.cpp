@@ -1,7 +1,8 @@
 // Settings: the profile search at loading, the reading of every setting, the
 // profile entry helpers, the file-list splitter, and the accessors and exported
-// functions of every line of host/settings.inc. The exported accessors report
-// nothing to the caller and always return 0.
+// functions of every line of host/settings.inc. An exported getter returns 0; a
+// setter returns 0, -10 for a value it refuses, or -11 when the profile could not
+// be written (the value then holds in memory only), so that a host can say so.
 //
 // Locking: any thread may read or change a setting at any time. settingsLock
 // guards the record; it is held only to copy a value in or out, never while a
@@ -383,8 +384,11 @@ bool Settings_SaveUserThesFiles(const char *const *names, int count)
 // The exported accessors. A getter copies the setting out (a Text into buf of
 // size bytes, cut to fit); a setter changes it and then, as the setting's line
 // says, writes it to the profile (Profile), loads every setting again from the
-// profile it names (Reload) or does nothing more (Memory).
-#define LEXOVA_AFTER_SET_Profile(Name) Settings_Save##Name();
+// profile it names (Reload) or does nothing more (Memory); a write that fails
+// gives -11, the value kept in memory.
+#define LEXOVA_AFTER_SET_Profile(Name)                                                                           \
+    if (!Settings_Save##Name())                                                                                  \
+        return LEXOVA_FILE_WRITE_ERR;
 #define LEXOVA_AFTER_SET_Memory(Name)
 #define LEXOVA_AFTER_SET_Reload(Name) LoadProperties();
 #define LEXOVA_EXPORT_GET_Text(field, EXPORT)                                                                    \

@@ -190,8 +190,12 @@ int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int
    byte was written; buf receives ""): 0, or -3, -9, -11, -12. */
 int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size);
 
-/* ---- Settings (profile section "Lexova"); every accessor returns 0 --------------------- */
-/* A text setter given "" or NULL stores the setting's default ("." for the two folders,
+/* ---- Settings (profile section "Lexova") -------------------------------------------- */
+/* Getters return 0. A setter returns 0, -10 for a value it refuses (below), or -11 when the
+   profile could not be written: the value then holds in memory only, until the settings
+   are loaded again, and a host should tell its user that it was not saved (errno gives
+   the cause). LEXOVA_SETINIFILE and LEXOVA_SETKEYWORD write nothing and return 0.
+   A text setter given "" or NULL stores the setting's default ("." for the two folders,
    MainThesPath for UserThesPath, else ""), and an empty value in the profile reads as the
    default. A text setting saved in the profile refuses, with -10, a value that has a line
    break or does not fit (254 bytes for a folder or file, 208 for a file list); the word

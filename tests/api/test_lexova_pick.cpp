@@ -105,6 +105,25 @@ TEST_F(LexovaPick, CancelKeysEndThePickWithNothingPrinted)
     }
 }
 
+// A profile the user may not write (no write bit, which holds for root too): the
+// dialog's settings are not saved; the dialog shows it, and pick says so too, with
+// status 2, rather than leaving the user to find out at the next start.
+TEST_F(LexovaPick, AProfileThatCannotBeWrittenIsReported)
+{
+    startPick("happy 2>" + box.path("errors.txt"));
+    fs::permissions(box.path("lexova.ini"), fs::perms::owner_read);
+    terminal.waitFor("blissful");
+    terminal.keys("M-c");
+    // The dialog says so first, in a box the user answers.
+    std::string shown = terminal.waitFor("could not be saved");
+    EXPECT_NE(shown.find("Permission denied"), std::string::npos) << shown;
+    terminal.keys("Enter");
+    EXPECT_EQ(picked(), "status=2 word=[]\n");
+    std::string errors = Sandbox::read(box.path("errors.txt"));
+    EXPECT_NE(errors.find("the settings were not saved to " + box.path("lexova.ini")), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Permission denied"), std::string::npos) << errors;
+}
+
 TEST_F(LexovaPick, ThesauriAndLanguageOfTheirOwnLeaveTheProfileAlone)
 {
     if (!Sandbox::exists("/usr/share/hunspell/de_DE.dic"))

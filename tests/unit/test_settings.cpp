@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -409,23 +410,84 @@ TEST_F(LibrarySettings, SetIniFileReloadsEverything)
     EXPECT_EQ(std::string(settings.profileFile), besideLibrary());
 }
 
-TEST_F(LibrarySettings, UnwritableProfileChangesMemoryOnlyAndLogsOneLine)
+TEST_F(LibrarySettings, UnwritableProfileChangesMemoryOnlyAndSaysSo)
 {
     std::string path = sandbox.path("gone/lexova.ini");
     std::snprintf(settings.profileFile, sizeof settings.profileFile, "%s", path.c_str());
     LoadProperties();
     debugger.clear();
-    LEXOVA_SETMAINTHESPATH("/elsewhere");
+    EXPECT_EQ(LEXOVA_SETMAINTHESPATH("/elsewhere"), LEXOVA_FILE_WRITE_ERR);
     EXPECT_STREQ(settings.MainThesPath, "/elsewhere");
     EXPECT_EQ(linesLogged(), 1) << debugger.text();
     EXPECT_TRUE(debugger.hasLine("PutSettingString: can't write " + path + "; errno=2"))
         << debugger.text();
     debugger.clear();
-    LEXOVA_SETINCLUDEANTONYMS(1);
+    EXPECT_EQ(LEXOVA_SETINCLUDEANTONYMS(1), LEXOVA_FILE_WRITE_ERR);
     EXPECT_EQ(settings.IncludeAntonyms, 1);
     EXPECT_EQ(linesLogged(), 1);
     EXPECT_TRUE(debugger.hasLine("PutSettingInt: can't write " + path + "; errno=2"));
     EXPECT_FALSE(Sandbox::exists(sandbox.path("gone")));
+    // Every saved setter says the same; errno gives the cause.
+    for (auto set : {+[] { return LEXOVA_SETHELPBTNVISIBLE(1); }, +[] { return LEXOVA_SETHELPFILE("/h.txt"); },
+                     +[] { return LEXOVA_SETUSERTHESPATH("/u"); }, +[] { return LEXOVA_SETMAINTHESFILES("a.tth"); },
+                     +[] { return LEXOVA_SETUSERTHESFILES("b.txt"); }}) {
+        errno = 0;
+        EXPECT_EQ(set(), LEXOVA_FILE_WRITE_ERR);
+        EXPECT_EQ(errno, ENOENT);
+    }
+    // What is kept in memory only, or refused before any write, says what it did.
+    EXPECT_EQ(LEXOVA_SETKEYWORD("word"), 0);
+    EXPECT_EQ(LEXOVA_SETHELPFILE("two\nlines"), LEXOVA_FILE_OPEN_ERR);
+    // Once the profile can be written, the setters write it and give 0.
+    fs::create_directories(sandbox.path("gone"));
+    EXPECT_EQ(LEXOVA_SETMAINTHESPATH("/back"), 0);
+    EXPECT_EQ(profileValue("MainThesPath"), "/back");
+}
+
+// An installed tree: no profile beside the library, the system-wide defaults in the
+// data folder found from the library's folder (relative paths there taken from
+// it), and the per-user profile, written only when a setting is saved, over them.
+TEST_F(LibrarySettings, PerUserProfileOverInstalledDefaults)
+{
+    fs::create_directories(sandbox.path("lib"));
+    fs::path data = fs::weakly_canonical(fs::path(sandbox.path("lib")) / LEXOVA_LIB_TO_DATA);
+    fs::create_directories(data);
+    sandbox.write(fs::relative(data / "lexova.ini", sandbox.folder()).string(),
+                     "[Lexova]\nMainThesPath=.\nMainThesFiles=english.tth\nHelpFile=help/lexova-help.txt\n"
+                     "HelpBtnVisible=1\nIncludeAntonyms=1\nDebugFile=/var/log/absolute.log\n");
+    setenv("XDG_DATA_HOME", sandbox.path("data").c_str(), 1);
+    LoadProperties();
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_STREQ(settings.profileFile, "lexova.ini");
+    EXPECT_EQ(fs::weakly_canonical(settings.MainThesPath), data);
+    EXPECT_STREQ(settings.MainThesFiles, "english.tth");
+    EXPECT_EQ(fs::weakly_canonical(settings.HelpFile), data / "help/lexova-help.txt");
+    EXPECT_EQ(settings.HelpBtnVisible, 1);
+    EXPECT_EQ(settings.IncludeAntonyms, 1);
+    EXPECT_STREQ(settings.DebugFile, "/var/log/absolute.log");
+    EXPECT_EQ(std::string(settings.UserThesPath), sandbox.path("data/lexova"));
+    // Reading made nothing: no profile, no data folder.
+    EXPECT_FALSE(Sandbox::exists(sandbox.path("config")));
+    EXPECT_FALSE(Sandbox::exists(sandbox.path("data")));
+
+    // A setting saved goes to the user's own profile; the rest still comes from the defaults.
+    EXPECT_EQ(LEXOVA_SETINCLUDEANTONYMS(0), 0);
+    EXPECT_EQ(LEXOVA_SETUSERTHESFILES("mine.txt"), 0);
+    EXPECT_EQ(Sandbox::read(sandbox.path("config/lexova/lexova.ini")),
+              "[Lexova]\nIncludeAntonyms=0\nUserThesFiles=mine.txt\n");
+    settings.profileFile[0] = '\0';
+    LoadProperties();
+    EXPECT_EQ(settings.IncludeAntonyms, 0);
+    EXPECT_STREQ(settings.UserThesFiles, "mine.txt");
+    EXPECT_STREQ(settings.MainThesFiles, "english.tth");
+    EXPECT_EQ(fs::weakly_canonical(settings.MainThesPath), data);
+
+    // A profile beside the library (the build tree) still comes first.
+    sandbox.write("lib/lexova.ini", "[Lexova]\nMainThesPath=/beside\n");
+    settings.profileFile[0] = '\0';
+    LoadProperties();
+    EXPECT_EQ(std::string(settings.profileFile), besideLibrary());
+    EXPECT_STREQ(settings.MainThesPath, "/beside");
 }
 
 TEST_F(LibrarySettings, SettersKeepEveryOtherLineOfABadProfile)

@@ -156,6 +156,35 @@ class RunProfile {
     }
 };
 
+// What the dialog writes to the profile (the Antonyms box at its close, the user
+// thesauri at the options dialog's Close) written once more through the exports,
+// which say whether the profile took it: the dialog itself can only show a
+// message. False, with the reason told, when the settings were not saved.
+bool SettingsSaved(const Arguments &args)
+{
+    int16_t antonyms = 0;
+    char userFiles[256] = "";
+    LEXOVA_GETINCLUDEANTONYMS(&antonyms);
+    LEXOVA_GETUSERTHESFILES(userFiles, int16_t(sizeof userFiles));
+    errno = 0;
+    int16_t saved = LEXOVA_SETINCLUDEANTONYMS(antonyms);
+    if (saved == 0)
+        saved = LEXOVA_SETUSERTHESFILES(userFiles);
+    if (saved == 0)
+        return true;
+    int error = errno;
+    char profile[256] = "";
+    LEXOVA_GETINIFILE(profile, int16_t(sizeof profile));
+    std::string where = profile;
+    if (where.find('/') == std::string::npos)
+        where += " in $XDG_CONFIG_HOME/lexova (default ~/.config/lexova)";
+    std::string reason = CodeText(saved);
+    if (error != 0)
+        reason += std::string(": ") + std::strerror(error);
+    Fail(args, "the settings were not saved to " + where + " (" + reason + ")");
+    return false;
+}
+
 } // namespace
 
 int RunPick(const Arguments &args)
@@ -195,6 +224,8 @@ int RunPick(const Arguments &args)
     close(terminal);
     if (result < 0)
         return Fail(args, "the thesaurus dialog could not be shown: " + CodeText(result));
+    if (!SettingsSaved(args))
+        return ExitFailure;
     if (pickCancelled)
         return ExitNotFound;
     char chosen[32] = "";
