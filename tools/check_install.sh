@@ -177,7 +177,12 @@ END
 cc -o "$scratch/user_session" "$scratch/user_session.c" -I"$moved/include" -L"$moved/$(basename "$libdir")" -llexova16 \
   -Wl,-rpath,"$moved/$(basename "$libdir")"
 chmod 755 "$scratch/user_session"
-as_user() { env -i PATH=/usr/bin:/bin HOME="$home" setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+# The sanitizers' settings go along (a sanitizer build's library is loaded by
+# programs that are not built with it); nothing else of the environment does.
+as_user() {
+  env -i PATH=/usr/bin:/bin HOME="$home" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+}
 touch "$scratch/before"
 as_user "$moved/bin/lexova" lookup happy | grep -q '^happy (adj.)$' ||
   fail "an ordinary user of the moved tree does not find happy (adj.)"
