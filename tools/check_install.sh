@@ -142,7 +142,8 @@ cat >"$scratch/user_session.c" <<'END'
 #include <string.h>
 #include <sys/stat.h>
 /* write: makes a user thesaurus in the user folder, files a word, names it in the
-   settings; read: finds the word through the settings again. */
+   settings; read: finds the word through the settings again; shared: a setting
+   saved to the shared defaults, which the user may not write, must say so (-11). */
 int main(int argc, char **argv)
 {
     char folder[256], files[256], path[600], category[32];
@@ -164,6 +165,12 @@ int main(int argc, char **argv)
             return 4;
         printf("%s\n", folder);
         return 0;
+    }
+    if (argc > 2 && strcmp(argv[1], "shared") == 0) {
+        LEXOVA_SETINIFILE(argv[2]);
+        int16_t saved = LEXOVA_SETINCLUDEANTONYMS(1);
+        printf("%d\n", saved);
+        return saved == LEXOVA_FILE_WRITE_ERR ? 0 : 6;
     }
     LEXOVA_GETUSERTHESFILES(files, sizeof files);
     snprintf(path, sizeof path, "%s/%s", folder, files);
@@ -191,6 +198,13 @@ folder=$(as_user "$scratch/user_session" write) || fail "an ordinary user cannot
 [ -f "$home/.config/lexova/lexova.ini" ] || fail "the ordinary user's settings are not in its own profile"
 grep -q '^UserThesFiles=mine.txt$' "$home/.config/lexova/lexova.ini" || fail "the user's profile lacks UserThesFiles"
 [ "$(as_user "$scratch/user_session" read)" = "sorbet.n" ] || fail "the user's word is not found again"
+# The command, started afresh, finds it too: through the user's own profile.
+as_user "$moved/bin/lexova" lookup ice | grep -q '^sorbet (noun)$' ||
+  fail "the installed lexova does not find the user's word: $(as_user "$moved/bin/lexova" lookup ice 2>&1)"
+# A setting the user cannot save (to the shared defaults) is reported, not lost silently.
+as_user "$scratch/user_session" shared "$moved/share/lexova16/lexova.ini" >/dev/null ||
+  fail "a setting saved to the shared defaults is not reported as unsaved"
 changed=$(find "$moved" -newer "$scratch/before" -print | head -n 3)
 [ -z "$changed" ] || fail "the shared tree changed: $changed"
-echo "ordinary user of a moved tree: finds happy, own thesauri in ~/.local/share/lexova, own profile"
+echo "ordinary user of a moved tree: finds happy, own thesauri in ~/.local/share/lexova, own profile,"
+echo "  lexova finds the user's word, a setting that cannot be saved is reported"
