@@ -70,19 +70,20 @@ install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/lexova.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME lexova)
 
 # The Python package lexova as the build assembled it (its modules and the table of
-# codes), with a _config.py written at install time that names the library and the
-# data of the prefix actually used.
+# codes), with a _config.py that names the library, the data and the English
+# thesaurus relative to the package's own folder, so a moved tree still works.
 set(LEXOVA_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
     "Where the Python package lexova goes, under the prefix (Debian's python3 looks in lib/python3/dist-packages)")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/python/lexova DESTINATION ${LEXOVA_INSTALL_PYTHONDIR}
         FILES_MATCHING PATTERN "*.py" PATTERN "_config.py" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-install(CODE "
-  set(python_config \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_PYTHONDIR}/lexova/_config.py\")
-  set(LEXOVA_PYTHON_LIBRARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:lexova16>\")
-  set(LEXOVA_PYTHON_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}\")
-  set(LEXOVA_PYTHON_THESAURUS \"\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}/english.tth\")
-  message(STATUS \"Installing: \${python_config}\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/python/config.py.in\" \"\${python_config}\" @ONLY)")
+set(lexova_python_package /${LEXOVA_INSTALL_PYTHONDIR}/lexova)
+file(RELATIVE_PATH LEXOVA_PYTHON_LIBRARY ${lexova_python_package} /${CMAKE_INSTALL_LIBDIR})
+string(APPEND LEXOVA_PYTHON_LIBRARY "/$<TARGET_FILE_NAME:lexova16>")
+file(RELATIVE_PATH LEXOVA_PYTHON_DATA_DIR ${lexova_python_package} /${LEXOVA_INSTALL_DATADIR})
+set(LEXOVA_PYTHON_THESAURUS ${LEXOVA_PYTHON_DATA_DIR}/english.tth)
+configure_file(${CMAKE_SOURCE_DIR}/python/config.py.in ${CMAKE_BINARY_DIR}/install/config.py.in @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/install/_config.py INPUT ${CMAKE_BINARY_DIR}/install/config.py.in)
+install(FILES ${CMAKE_BINARY_DIR}/install/_config.py DESTINATION ${LEXOVA_INSTALL_PYTHONDIR}/lexova)
 
 # pkg-config: relocatable, the prefix taken from where the .pc file lies.
 file(RELATIVE_PATH lexova_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
