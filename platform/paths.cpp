@@ -1,3 +1,4 @@
+// Folder paths (platform/paths.h): joining a folder and a name with "/".
 #include "platform/paths.h"
 
 #include <cstdio>

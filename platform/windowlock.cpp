@@ -1,3 +1,6 @@
+// The window lock (platform/windowlock.h): one recursive mutex, with the depth this
+// thread holds, so a modal dialog can let go of all of it while it waits and take
+// it back as deep as before.
 #include "platform/windowlock.h"
 
 #include <mutex>
