@@ -110,8 +110,13 @@ TEST(LexovaCompress, SeveralFilesMustAscendFromOneToTheNext)
         args.insert(args.end(), tables.begin(), tables.end());
         return Lexova(box, args);
     };
+    Outcome single = compress({early});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_NE(single.out.find(" bytes from 1 text thesaurus in "), std::string::npos) << single.out;
+    std::remove(box.path("out.tth").c_str());
     Outcome ordered = compress({early, late});
     EXPECT_EQ(ordered.status, 0) << ordered.err;
+    EXPECT_NE(ordered.out.find(" bytes from 2 text thesauri in "), std::string::npos) << ordered.out;
     EXPECT_EQ(Lexova(box, {"lookup", "zebra", "-t", box.path("out.tth")}).out, "zebra (noun)\n    zebra\n");
     std::remove(box.path("out.tth").c_str());
     Outcome reversed = compress({late, early});

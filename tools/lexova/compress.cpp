@@ -237,7 +237,8 @@ int RunCompress(const Arguments &args)
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     struct stat info;
     long long size = stat(output.c_str(), &info) == 0 ? info.st_size : 0;
-    std::printf("%s: %lld bytes from %zu text thesauri in %.2f s\n", output.c_str(), size, inputs.size(), seconds);
+    std::printf("%s: %lld bytes from %zu text %s in %.2f s\n", output.c_str(), size, inputs.size(),
+                inputs.size() == 1 ? "thesaurus" : "thesauri", seconds);
     return ExitOk;
 }
 
