@@ -51,6 +51,21 @@ State *DialogStateOf(win::HWND dialog)
     return static_cast<State *>(frame);
 }
 
+// The start of every dialog procedure of the library: the messages all of them
+// answer alike (CommonDialogMessage, with a State of its own for a procedure a
+// host runs without one), then the dialog's state. nullptr when the message is
+// answered already or came before WM_INITDIALOG: the procedure then gives answer.
+template <class State>
+State *BeginDialogMessage(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                          int16_t &answer)
+{
+    static State unhanded;
+    answer = win::FALSE;
+    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
+        return nullptr;
+    return DialogStateOf<State>(dialog);
+}
+
 // Ends a dialog of the library with result and deletes its brush.
 void EndLibraryDialog(win::HWND dialog, int16_t result);
 

@@ -85,13 +85,10 @@ extern "C" int16_t NEWCATDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wPara
 {
     WindowLock lock;
     HWND dialog = hDlg;
-    static NewCategoryState unhanded;
-    int16_t answer = 0;
-    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
-        return answer;
-    NewCategoryState *state = DialogStateOf<NewCategoryState>(dialog);
+    int16_t answer;
+    NewCategoryState *state = BeginDialogMessage<NewCategoryState>(dialog, message, wParam, lParam, answer);
     if (!state)
-        return FALSE;
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         // The word and its class mark fit a category name whole.

@@ -442,9 +442,8 @@ extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, 
 {
     WindowLock lock;
     HWND dialog = hDlg;
-    static OptionsState unhanded;
-    int16_t answer = 0;
-    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
+    int16_t answer;
+    if (!BeginDialogMessage<OptionsState>(dialog, message, wParam, lParam, answer))
         return answer;
     switch (message) {
     case WM_INITDIALOG:

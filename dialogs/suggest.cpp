@@ -81,13 +81,10 @@ extern "C" int16_t SUGGDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
 {
     WindowLock lock;
     HWND dialog = hDlg;
-    static SuggestState unhanded;
-    int16_t answer = 0;
-    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
-        return answer;
-    SuggestState *state = DialogStateOf<SuggestState>(dialog);
+    int16_t answer;
+    SuggestState *state = BeginDialogMessage<SuggestState>(dialog, message, wParam, lParam, answer);
     if (!state)
-        return FALSE;
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         fillSuggestions(dialog, *state);

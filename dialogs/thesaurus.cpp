@@ -283,13 +283,10 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
 {
     WindowLock lock;
     HWND dialog = hDlg;
-    static ThesaurusState unhanded;
-    int16_t answer = 0;
-    if (CommonDialogMessage(dialog, message, wParam, lParam, unhanded, answer))
-        return answer;
-    ThesaurusState *state = DialogStateOf<ThesaurusState>(dialog);
+    int16_t answer;
+    ThesaurusState *state = BeginDialogMessage<ThesaurusState>(dialog, message, wParam, lParam, answer);
     if (!state)
-        return FALSE;
+        return answer;
     switch (message) {
     case WM_INITDIALOG:
         initThesaurus(dialog);
