@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 
@@ -26,7 +27,20 @@ TmuxSession::TmuxSession(const std::string &prefix) : name(prefix + "-" + std::t
 // running at once never share, and never stop, one another's server.
 TmuxSession::~TmuxSession() { stop(); }
 
-void TmuxSession::stop() { RunCommand(tmux() + "kill-server 2>/dev/null"); }
+// The server exits a moment after kill-server; a start before its socket is gone
+// would reach the ending server ("server exited unexpectedly").
+void TmuxSession::stop()
+{
+    RunCommand(tmux() + "kill-server 2>/dev/null");
+    for (int tries = 0; tries < 100 && RunCommand(tmux() + "has-session 2>&1").find("no server") == std::string::npos;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const char *folder = std::getenv("TMUX_TMPDIR");
+    std::string socket = std::string(folder && *folder ? folder : "/tmp") + "/tmux-" + std::to_string(getuid()) + "/" +
+                         name;
+    for (int tries = 0; tries < 100 && access(socket.c_str(), F_OK) == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 std::string TmuxSession::tmux() const { return "tmux -L " + name + " "; }
 
