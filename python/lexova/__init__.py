@@ -18,9 +18,10 @@ bundled_thesaurus() is the path of the English thesaurus that comes with the
 library; Session.open_defaults() opens the thesauri the settings name, as the
 thesaurus dialog does.
 
-The library is found through the environment variable LEXOVA_LIBRARY (which always
-wins), the package's setting (written by the build or the installation), or the
-system's library path, in that order; it is loaded on first use.
+The library is the one the environment variable LEXOVA_LIBRARY names when it is set
+(it always wins: nothing else is tried), else the package's setting (written by the
+build or the installation), or the system's library path, in that order; it is
+loaded on first use.
 """
 
 import ctypes

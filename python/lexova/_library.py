@@ -1,10 +1,11 @@
 """Finding and loading liblexova16, and the C prototypes of the calls used.
 
-The library is looked for, in this order, at the path in the environment variable
-LEXOVA_LIBRARY (which always wins, so that another build or installation can be
-tried with the same package), at the path of the package's own setting
-(lexova/_config.py, written by the build or the installation), and by name on the
-system's library path. The first that loads is used for the whole process.
+The library is the one at the path in the environment variable LEXOVA_LIBRARY when
+it is set (it always wins, so that another build or installation can be tried with
+the same package: when it does not load, nothing else is tried); else it is looked
+for at the path of the package's own setting (lexova/_config.py, written by the
+build or the installation), then by name on the system's library path. The first
+that loads is used for the whole process.
 """
 
 import ctypes
@@ -61,9 +62,9 @@ PROTOTYPES = {
 
 def candidates():
     """The places to look for the library, in order: (how it was named, path or name)."""
-    found = []
     if os.environ.get(ENVIRONMENT_VARIABLE):
-        found.append((ENVIRONMENT_VARIABLE, os.environ[ENVIRONMENT_VARIABLE]))
+        return [(ENVIRONMENT_VARIABLE, os.environ[ENVIRONMENT_VARIABLE])]
+    found = []
     if _config.LIBRARY:
         found.append(("the package's setting", _config.LIBRARY))
     found.extend(("the system's library path", name) for name in SYSTEM_NAMES)

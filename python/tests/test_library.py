@@ -13,10 +13,12 @@ from lexova import _config, _library
 def test_the_places_come_in_their_order(monkeypatch):
     monkeypatch.setattr(_config, "LIBRARY", "/from/the/setting/liblexova16.so")
     monkeypatch.setenv("LEXOVA_LIBRARY", "/from/the/environment/liblexova16.so")
-    # The environment always wins, even over the package's own setting.
+    # The environment always wins, even over the package's own setting: it is the
+    # only place tried, so a wrong path is told, never quietly passed over.
+    assert [place for _, place in _library.candidates()] == ["/from/the/environment/liblexova16.so"]
+    monkeypatch.delenv("LEXOVA_LIBRARY")
     assert [place for _, place in _library.candidates()] == [
-        "/from/the/environment/liblexova16.so", "/from/the/setting/liblexova16.so",
-        "liblexova16.so.3", "liblexova16.so"]
+        "/from/the/setting/liblexova16.so", "liblexova16.so.3", "liblexova16.so"]
 
 
 def test_unset_places_are_left_out(monkeypatch):
