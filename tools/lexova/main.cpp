@@ -113,12 +113,13 @@ const Subcommand Subcommands[] = {
      "Makes the category ANTONYM the antonym of CATEGORY in the text thesaurus\n"
      "FILE.txt; an empty ANTONYM (\"\") removes it."},
     {"import", RunImport, NoOptions,
-     "lexova import wordnet|mythes SOURCE OUT.txt",
+     "lexova import wordnet|mythes SOURCE OUT.txt [--debug]",
      "Makes a text thesaurus, in ascending order and ready for compress, from\n"
      "  wordnet SOURCE  a WordNet database folder (data.noun ... and index.noun ...,\n"
      "                  for instance /usr/share/wordnet): a category per synset;\n"
      "  mythes SOURCE   a MyThes data file (th_en_US_v2.dat ...): a category per\n"
-     "                  meaning line, bytes kept in the file's own encoding.\n"
+     "                  meaning line, converted to UTF-8 from the encoding its\n"
+     "                  first line names.\n"
      "Words and names the text format cannot hold are skipped and counted in the\n"
      "summary line."},
 };
