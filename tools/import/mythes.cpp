@@ -347,13 +347,9 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
 
 int ImportMyThes(const std::string &source, const std::string &outPath, std::string &message)
 {
-    if (std::string problem = SourceFileProblem(source); !problem.empty()) {
+    std::ifstream in;
+    if (std::string problem = OpenSourceFile(source, in, std::ios::binary); !problem.empty()) {
         message = problem;
-        return 1;
-    }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        message = "cannot open " + source + ": " + std::strerror(errno);
         return 1;
     }
     std::string line;

@@ -224,7 +224,7 @@ std::string SummaryLine(const std::string &what, const std::string &path, const 
     return line;
 }
 
-std::string SourceFileProblem(const std::string &path)
+std::string OpenSourceFile(const std::string &path, std::ifstream &in, std::ios::openmode mode)
 {
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
@@ -234,6 +234,9 @@ std::string SourceFileProblem(const std::string &path)
     if (info.st_size > MaxSourceBytes)
         return "cannot read " + path + ": " + std::to_string(info.st_size) +
                " bytes, larger than any thesaurus source (at most 1 GiB is read)";
+    in.open(path, mode);
+    if (!in)
+        return "cannot open " + path + ": " + std::strerror(errno);
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include "base/namerule.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -106,10 +107,10 @@ bool WriteFileThroughTemporary(const std::string &path, const std::function<bool
 // the German MyThes thesaurus 24 MB): a larger file is refused before it is read.
 constexpr long long MaxSourceBytes = 1LL << 30;
 
-// Why the file at path cannot be read as a source ("" when it can): it does not
-// exist or cannot be examined, it is no regular file (a folder, a device, a FIFO),
-// or it is larger than MaxSourceBytes.
-std::string SourceFileProblem(const std::string &path);
+// Opens the file at path as a source into in: "" when it is open, else why it
+// cannot be read (it does not exist or cannot be examined or opened, it is no
+// regular file (a folder, a device, a FIFO), or it is larger than MaxSourceBytes).
+std::string OpenSourceFile(const std::string &path, std::ifstream &in, std::ios::openmode mode = std::ios::in);
 
 // The summary line of an import: categories, words, and what was skipped and why.
 std::string SummaryLine(const std::string &what, const std::string &path, const ImportCounts &counts);

@@ -169,13 +169,9 @@ using SenseIndex = std::unordered_map<std::string, std::vector<uint32_t>>;
 
 bool ReadIndex(const std::string &path, SenseIndex &index, std::string &error)
 {
-    if (std::string problem = SourceFileProblem(path); !problem.empty()) {
+    std::ifstream in;
+    if (std::string problem = OpenSourceFile(path, in); !problem.empty()) {
         error = problem;
-        return false;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     std::string line;
@@ -218,13 +214,9 @@ size_t SenseRank(const SenseIndex &index, const std::string &key, uint32_t offse
 bool ReadTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
                    const std::function<Synset *(int, uint32_t)> &lookUp, std::string &error)
 {
-    if (std::string problem = SourceFileProblem(path); !problem.empty()) {
+    std::ifstream in;
+    if (std::string problem = OpenSourceFile(path, in); !problem.empty()) {
         error = problem + " (is this a WordNet folder?)";
-        return false;
-    }
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     std::string line;
@@ -380,13 +372,9 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
     SenseIndex indexes[4];
     for (int part = 0; part < 4; ++part) {
         std::string dataPath = source + "/data." + PartsOfSpeech[part].file;
-        if (std::string problem = SourceFileProblem(dataPath); !problem.empty()) {
+        std::ifstream in;
+        if (std::string problem = OpenSourceFile(dataPath, in); !problem.empty()) {
             message = problem + " (is this a WordNet folder?)";
-            return 1;
-        }
-        std::ifstream in(dataPath);
-        if (!in) {
-            message = "cannot open " + dataPath + ": " + std::strerror(errno) + " (is this a WordNet folder?)";
             return 1;
         }
         std::string line;
