@@ -262,7 +262,14 @@ bool mnemonic(HWND dialog, char typed)
     std::vector<HWND> owners = mnemonicOwners(dialog, wanted);
     if (owners.empty())
         return false;
-    HWND child = owners.front();
+    // The next owner that leads somewhere else: a label of the control that has the
+    // focus would keep it there, and the letter's other controls never be reached.
+    auto leadsTo = [dialog](HWND owner) {
+        Window *ownerWindow = Find(owner);
+        return (ownerWindow->dialogCode() & DLG_LABEL) ? labelTarget(dialog, owner) : owner;
+    };
+    auto next = std::find_if(owners.begin(), owners.end(), [&](HWND owner) { return leadsTo(owner) != GetFocus(); });
+    HWND child = next == owners.end() ? owners.front() : *next;
     Window *w = Find(child);
     if (w->dialogCode() & DLG_LABEL) {
         if (HWND target = labelTarget(dialog, child))

@@ -262,6 +262,20 @@ TEST_F(ThesaurusDialogTest, TheAntonymsBoxChangesTheNextLookupAndReachesTheProfi
     EXPECT_EQ(include, 1);
 }
 
+// Alt+A is shared by "&Antonyms" and "C&ategories:": pressed again and again it goes
+// round both, also from the list the label names (it used to stay there).
+TEST_F(ThesaurusDialogTest, AltAGoesRoundTheAntonymsBoxAndTheCategories)
+{
+    keyword("glad");
+    std::vector<int> focused;
+    for (int press = 0; press < 4; ++press) {
+        headless::PostChar('a', KEYMOD_ALT);
+        thes([&](HWND) { focused.push_back(GetDlgCtrlID(GetFocus())); });
+    }
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(focused, (std::vector<int>{IDC_ANTONYMS, IDC_CATEGORIES, IDC_ANTONYMS, IDC_CATEGORIES}));
+}
+
 TEST_F(ThesaurusDialogTest, EscAndTheCloseMarkDoNotEndTheDialog)
 {
     keyword("glad");
