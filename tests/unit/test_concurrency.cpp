@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -25,7 +26,6 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -374,7 +374,10 @@ TEST(Concurrency, SettingsAndTheLogStayWholeUnderThreads)
     SetDebugFile(logFile.c_str());
 
     const int writers = 4, rounds = 25, loggers = 4, lines = 200;
-    const std::regex written("(|/help/writer[0-9]-round[0-9]+\\.hlp)");
+    std::set<std::string> written = {""}; // every value a reader may see whole
+    for (int writer = 0; writer < writers; ++writer)
+        for (int round = 0; round < rounds; ++round)
+            written.insert("/help/writer" + std::to_string(writer) + "-round" + std::to_string(round) + ".hlp");
     std::atomic<int> torn{0};
     std::vector<std::thread> threads;
     for (int writer = 0; writer < writers; ++writer) {
@@ -384,9 +387,9 @@ TEST(Concurrency, SettingsAndTheLogStayWholeUnderThreads)
                 std::string value = "/help/writer" + std::to_string(writer) + "-round" + std::to_string(round) + ".hlp";
                 LEXOVA_SETHELPFILE(value.c_str());
                 LEXOVA_GETHELPFILE(read, sizeof read);
-                if (!std::regex_match(read, written))
+                if (!written.count(read))
                     ++torn;
-                if (!std::regex_match(Settings_HelpFile(), written))
+                if (!written.count(Settings_HelpFile()))
                     ++torn;
             }
         });
@@ -410,11 +413,23 @@ TEST(Concurrency, SettingsAndTheLogStayWholeUnderThreads)
     EXPECT_STREQ(inProfile, inMemory);
 
     std::ifstream log(logFile);
-    const std::regex whole("[0-9]{2}:[0-9]{2}:[0-9]{2} logger [0-9] line [0-9]+ of a message long enough to be "
-                           "written in more than one piece");
+    // Each line whole: "hh:mm:ss " and one logger's message, nothing of another's.
+    std::set<std::string> messages;
+    for (int logger = 0; logger < loggers; ++logger)
+        for (int line = 0; line < lines; ++line)
+            messages.insert("logger " + std::to_string(logger) + " line " + std::to_string(line) +
+                            " of a message long enough to be written in more than one piece");
+    auto isStamp = [](const std::string &line) {
+        if (line.size() < 9)
+            return false;
+        for (int at = 0; at < 8; ++at)
+            if (at % 3 == 2 ? line[at] != ':' : !std::isdigit(static_cast<unsigned char>(line[at])))
+                return false;
+        return line[8] == ' ';
+    };
     int count = 0, broken = 0;
     for (std::string line; std::getline(log, line); ++count)
-        broken += !std::regex_match(line, whole);
+        broken += !(isStamp(line) && messages.count(line.substr(9)));
     EXPECT_EQ(count, loggers * lines);
     EXPECT_EQ(broken, 0);
     settings = Settings{};
