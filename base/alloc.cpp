@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
+#include <malloc.h>
 
 namespace {
 
@@ -66,48 +66,16 @@ void *Lexova_AllocZero(size_t size)
 
 void Lexova_Release(void *block) { std::free(block); }
 
-namespace {
-
-// A scratch block starts with its size, so that its pages are unmapped whole;
-// small blocks (a size of 0 there) come from malloc, where they cost less than
-// pages of their own and can stay resident only in small amounts.
-const size_t scratchHeader = 64;
-const size_t smallScratch = 4 * 1024;
-
-} // namespace
-
 void *Lexova_AllocScratch(size_t size)
 {
-    if (injectedFailureDue() || size > SIZE_MAX - scratchHeader)
+    if (injectedFailureDue())
         return nullptr;
-    size_t total = size + scratchHeader;
-    void *block = nullptr;
-    if (total < smallScratch) {
-        block = std::calloc(1, total);
-        if (!block)
-            return nullptr;
-        total = 0;
-    } else {
-        block = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED)
-            return nullptr;
-    }
-    std::memcpy(block, &total, sizeof total);
-    return static_cast<char *>(block) + scratchHeader;
+    return std::calloc(1, size ? size : 1);
 }
 
-void Lexova_ReleaseScratch(void *block)
-{
-    if (!block)
-        return;
-    char *start = static_cast<char *>(block) - scratchHeader;
-    size_t total;
-    std::memcpy(&total, start, sizeof total);
-    if (total == 0)
-        std::free(start);
-    else
-        munmap(start, total);
-}
+void Lexova_ReleaseScratch(void *block) { std::free(block); }
+
+void Lexova_GiveBackScratch() { malloc_trim(0); }
 
 void Lexova_FailAllocationAfter(long n)
 {

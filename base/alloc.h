@@ -15,13 +15,16 @@ void *Lexova_AllocZero(size_t size);
 // Releases a block of Lexova_Alloc or Lexova_AllocZero; nullptr is ignored.
 void Lexova_Release(void *block);
 
-// Scratch: a block of pages of its own, for a large passing use such as an index
-// build's working arrays, zero-filled; released whole to the system, so that it
-// never stays resident in malloc's arenas (those of the threads that used it
-// included). Counted and failed as Lexova_Alloc; nullptr as it.
+// Scratch: a zero-filled block for a large passing use such as an index build's
+// working arrays, which grow in many steps on several threads. Counted and failed
+// as Lexova_Alloc; nullptr as it.
 void *Lexova_AllocScratch(size_t size);
 // Releases a block of Lexova_AllocScratch; nullptr is ignored.
 void Lexova_ReleaseScratch(void *block);
+// Hands the free memory of every malloc arena (those of the threads that used
+// scratch included) back to the system, so that a build's scratch does not stay
+// resident after it: called once a build has released its scratch.
+void Lexova_GiveBackScratch();
 
 // Constructs a T in a block of the layer; nullptr when the allocation fails.
 template <typename T, typename... Args> T *Lexova_New(Args &&...args)

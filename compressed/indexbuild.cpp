@@ -45,8 +45,8 @@ const uint32_t firstOffer = 0x80000000u;
 const uint32_t maxPartitionWords = 1u << (31 - CThesIndexPartitionBits);
 const int chunksPerMember = 4;
 
-// The build's working arrays are scratch (base/alloc.h): pages of their own,
-// given back whole when the build ends.
+// The build's working arrays are scratch (base/alloc.h), given back to the system
+// when the build ends.
 struct ScratchReleaser {
     void operator()(void *block) const { Lexova_ReleaseScratch(block); }
 };
@@ -679,6 +679,7 @@ CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32
             return nullptr;
         *outcome = build->run(descriptor, firstRecord, end, index.get());
     }
+    Lexova_GiveBackScratch(); // the build's scratch is released: its pages go back
     CThesFileStamp after;
     if (*outcome == CThesIndexOutcome::Built && (!CThesIndex_ReadStamp(descriptor, &after) || !(after == stamp)))
         *outcome = CThesIndexOutcome::Unreadable; // changed under the build: the next call tries again

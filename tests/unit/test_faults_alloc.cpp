@@ -193,9 +193,9 @@ struct AllocationFaults : ::testing::Test {
     }
 };
 
-// Scratch blocks, small (from malloc) and large (pages of their own), come
-// zero-filled, take every byte asked for, are counted and failed as any
-// allocation, and go back whole (a leak or a bad unmap shows under the sanitizers).
+// Scratch blocks, small and large, come zero-filled, take every byte asked for,
+// are counted and failed as any allocation, and go back whole (a leak shows under
+// the sanitizers).
 TEST(ScratchBlocks, ZeroFilledCountedAndFailedAsAllocations)
 {
     for (size_t size : {size_t(1), size_t(4000), size_t(5000), size_t(3) << 20}) {
@@ -212,6 +212,7 @@ TEST(ScratchBlocks, ZeroFilledCountedAndFailedAsAllocations)
         Lexova_FailAllocationAfter(0);
     }
     Lexova_ReleaseScratch(nullptr);
+    Lexova_GiveBackScratch();
 }
 
 TEST_F(AllocationFaults, Sessions)
