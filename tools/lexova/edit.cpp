@@ -149,8 +149,8 @@ int RunEdit(const Arguments &args)
         return Fail(args, path + ": not a file");
     // Another program may make the file or change it between our reading and our
     // saving: the create or the save is then refused (-5, or errno ESTALE), and the
-    // edit is made once more on what is there now, after a pause that grows with each attempt, so that several writers
-    // at once all get their turn.
+    // edit is made once more on what is there now, after a random pause that grows
+    // with each attempt, so that several writers at once all get their turn.
     Outcome outcome;
     std::mt19937 random(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
