@@ -10,7 +10,8 @@
 // whoever holds a reference reads it freely, and the publication under cacheLock
 // makes the builder's writes visible to every thread that takes a reference
 // afterwards. A thread waiting for another's build waits on buildEnded, with
-// cacheLock let go.
+// cacheLock let go; the builder, done, waits there too until its waiters have
+// read how the build ended.
 #include "compressed/indexcache.h"
 
 #include "base/alloc.h"
@@ -22,12 +23,16 @@
 
 namespace {
 
-// A build under way, on its builder's stack while it is in the list.
+// A build under way, on its builder's stack while it is in the list and until
+// the last thread waiting for it has read how it ended.
 struct PendingBuild {
     const CThesFileStamp *stamp;
     uint32_t firstRecord;
     const CThesTables *tables;
     PendingBuild *next;
+    int waiters = 0;
+    bool ended = false;
+    CThesIndexOutcome outcome = CThesIndexOutcome::Built;
 };
 
 std::mutex cacheLock;
@@ -51,12 +56,24 @@ CThesIndex *findShared(const CThesFileStamp &stamp, uint32_t firstRecord, const 
     return nullptr;
 }
 
-bool buildPending(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables)
+PendingBuild *findPending(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables)
 {
-    for (const PendingBuild *build = pendingBuilds; build; build = build->next)
+    for (PendingBuild *build = pendingBuilds; build; build = build->next)
         if (sameFile(*build->stamp, build->firstRecord, *build->tables, stamp, firstRecord, tables))
-            return true;
-    return false;
+            return build;
+    return nullptr;
+}
+
+// Waits, with lock let go meanwhile, for the end of another thread's build: the
+// way it ended, which the builder keeps for its waiters until the last has read it.
+CThesIndexOutcome waitForBuild(std::unique_lock<std::mutex> &lock, PendingBuild &build)
+{
+    ++build.waiters;
+    buildEnded.wait(lock, [&] { return build.ended; });
+    CThesIndexOutcome outcome = build.outcome;
+    if (--build.waiters == 0)
+        buildEnded.notify_all();
+    return outcome;
 }
 
 void unlinkPending(PendingBuild *ended)
@@ -81,11 +98,17 @@ CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstR
             *outcome = CThesIndexOutcome::Built;
             return index;
         }
-        if (!buildPending(stamp, firstRecord, tables))
+        PendingBuild *underWay = findPending(stamp, firstRecord, tables);
+        if (!underWay)
             break;
         // Another session builds this very index: wait for it rather than build
-        // it twice. A build that gave nothing leaves the next waiter to try.
-        buildEnded.wait(lock);
+        // it twice. A build that gave nothing gives its waiters the same answer
+        // (they asked for the same file), so they do not each try again in turn.
+        CThesIndexOutcome ended = waitForBuild(lock, *underWay);
+        if (ended != CThesIndexOutcome::Built) {
+            *outcome = ended;
+            return nullptr;
+        }
     }
     PendingBuild pending = {&stamp, firstRecord, &tables, pendingBuilds};
     pendingBuilds = &pending;
@@ -102,8 +125,11 @@ CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstR
         built->next = sharedIndexes;
         sharedIndexes = built;
     }
-    lock.unlock();
+    pending.ended = true;
+    pending.outcome = built ? CThesIndexOutcome::Built : *outcome;
     buildEnded.notify_all();
+    // The waiters read pending, on this stack, before it goes.
+    buildEnded.wait(lock, [&] { return pending.waiters == 0; });
     return built;
 }
 

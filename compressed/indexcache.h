@@ -18,9 +18,10 @@ using CThesIndexBuilder = CThesIndex *(*)(void *context, CThesIndexOutcome *outc
 
 // A reference to the index of the file that stamp, firstRecord and tables describe.
 // A published one is handed out at once; while another thread builds the same
-// one, the caller waits for that build and looks again; else build(context) runs,
-// with no lock held, and what it made is published. nullptr with *outcome when
-// the build gave nothing. The reference is given back with CThesIndex_Release.
+// one, the caller waits for that build and takes what it made, or, when it gave
+// nothing, nullptr with its *outcome; else build(context) runs, with no lock
+// held, and what it made is published. nullptr with *outcome when the build gave
+// nothing. The reference is given back with CThesIndex_Release.
 CThesIndex *CThesIndexCache_Acquire(const CThesFileStamp &stamp, uint32_t firstRecord, const CThesTables &tables,
                                     CThesIndexBuilder build, void *context, CThesIndexOutcome *outcome);
 

@@ -1,9 +1,10 @@
 // Sessions side by side: a call in progress on one session holds no other back,
 // nor does an index build; sessions opening one file at once share one index
-// built once; a thread opening and closing the file over and over leaves the
+// built once, and a build that fails is not tried again by each waiter; a thread opening and closing the file over and over leaves the
 // others' answers exact; calls of two threads on one session take turns whole;
 // the settings, the log and the client registry stay whole under threads. Built with ThreadSanitizer as well
 // (scripts/test.sh), where every unguarded access shows.
+#include "base/alloc.h"
 #include "base/log.h"
 #include "compressed/index.h"
 #include "compressed/indexcache.h"
@@ -229,6 +230,54 @@ TEST(Concurrency, SessionsOpeningAFileAtOnceShareOneIndexBuiltOnce)
     checked.arrive_and_wait();
     for (std::thread &session : sessions)
         session.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(CThesIndex_Count(), 0);
+}
+
+// Counts the builds, and has the first one, once every session waits for it, fail
+// for want of memory.
+void failingFirstBuild()
+{
+    if (++buildsBegun != 1)
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Lexova_FailAllocationAfter(1);
+}
+
+// Eight sessions ask at once for an index whose build fails for memory: the
+// sessions waiting for it take that answer instead of each building in turn, and
+// all of them answer from the file itself, exactly.
+TEST(Concurrency, SessionsWaitingForABuildThatFailsDoNotEachTryAgain)
+{
+    Sandbox sandbox;
+    GeneratedThesaurus thesaurus = makeThesaurus(sandbox, "unindexed");
+    std::map<std::string, Answer> reference = referenceAnswers(thesaurus);
+    buildsBegun = 0;
+    CThesIndexCache_WatchBuilds(failingFirstBuild);
+    const int threads = 8;
+    std::barrier opened(threads + 1);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> sessions;
+    for (int thread = 0; thread < threads; ++thread) {
+        sessions.emplace_back([&, thread] {
+            int16_t sid = LEXOVA_OPENSESSION();
+            if (LEXOVA_OPENTHESAURUS(sid, thesaurus.path.c_str()) != 0)
+                ++wrong;
+            opened.arrive_and_wait();
+            const std::string &word = thesaurus.words[size_t(thread)];
+            if (lookUp(sid, word) != reference[word])
+                ++wrong;
+            LEXOVA_CLOSESESSION(sid);
+        });
+    }
+    opened.arrive_and_wait();
+    for (std::thread &session : sessions)
+        session.join();
+    CThesIndexCache_WatchBuilds(nullptr);
+    bool fired = Lexova_InjectedFailureFired();
+    Lexova_FailAllocationAfter(0);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(buildsBegun.load(), 1);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(CThesIndex_Count(), 0);
 }
