@@ -14,6 +14,7 @@
 #include "platform/debugger.h"
 #include "platform/tasks.h"
 #include "tests/sandbox.h"
+#include "tests/unit/walk.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,6 @@
 #include <vector>
 
 namespace {
-
-using Answer = std::vector<std::string>;
-
-// A GetFirst/GetNext walk: the first call's code, then every text handed out.
-template <typename First, typename Next> Answer walk(First first, Next next)
-{
-    char buf[32];
-    int16_t code = first(buf);
-    Answer answer{std::to_string(code)};
-    for (int16_t more = code; more == 1; more = next(buf))
-        answer.emplace_back(buf);
-    return answer;
-}
 
 // The categories of word, then the words of each.
 Answer lookUp(int16_t sid, const std::string &word)

@@ -7,6 +7,7 @@
 #include "base/sortedlist.h"
 #include "lexova.h"
 #include "tests/sandbox.h"
+#include "tests/unit/walk.h"
 #include "text/textstore.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ namespace {
 
 const int Threads = 16;
 const int Rounds = 60;
-
-using Answer = std::vector<std::string>;
-
-// A GetFirst/GetNext walk as its code followed by the texts handed out.
-template <typename First, typename Next> Answer walk(First first, Next next)
-{
-    char buf[32];
-    int16_t code = first(buf);
-    Answer answer{std::to_string(code)};
-    for (int16_t more = code; more == 1; more = next(buf))
-        answer.emplace_back(buf);
-    return answer;
-}
 
 // Everything one query gives: categories of the word, then for each category its
 // words and antonym, then the suggestions for the word.
