@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -26,6 +28,69 @@ TEST(LexovaCommand, HelpForEachSubcommand)
     Outcome overview = Lexova(box, {"--help"});
     EXPECT_EQ(overview.status, 0);
     EXPECT_NE(overview.out.find("lexova import wordnet|mythes SOURCE OUT.txt"), std::string::npos);
+}
+
+// The words of a text, sorted.
+std::vector<std::string> SortedWords(const std::string &text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// What a function of the bash completion script prints.
+std::string CompletionSays(const std::string &call)
+{
+    std::string script = std::string(LEXOVA_SOURCE_DIR) + "/tools/completion/lexova.bash";
+    std::string command = "bash -c '. \"" + script + "\" && " + call + "'";
+    std::string said;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char buf[256];
+        for (size_t got; (got = fread(buf, 1, sizeof buf, pipe)) > 0;)
+            said.append(buf, got);
+        pclose(pipe);
+    }
+    return said;
+}
+
+// The bash completion offers the subcommands the overview lists, and for each the
+// options of its usage line and --help; the manual page names them all.
+TEST(LexovaCommand, CompletionAndManualOfferWhatTheUsageLinesList)
+{
+    Sandbox box;
+    std::ifstream manualFile(std::string(LEXOVA_SOURCE_DIR) + "/tools/man/lexova.1.in");
+    std::string manual((std::istreambuf_iterator<char>(manualFile)), std::istreambuf_iterator<char>());
+    auto roff = [](std::string text) {
+        for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2)
+            text.insert(at, "\\");
+        return text;
+    };
+    std::istringstream overview(Lexova(box, {"--help"}).out);
+    std::string commands;
+    int checked = 0;
+    for (std::string line; std::getline(overview, line);) {
+        if (line.rfind("  lexova ", 0) != 0)
+            continue;
+        std::istringstream usage(line);
+        std::string program, name, options = "--help";
+        usage >> program >> name;
+        commands += name + " ";
+        for (std::string token; usage >> token;) {
+            token.erase(0, token.find_first_not_of('['));
+            token.erase(std::min(token.find(']'), token.size()));
+            if (token.size() > 1 && token[0] == '-' && token[1] != '|')
+                options += " " + token;
+        }
+        EXPECT_EQ(SortedWords(CompletionSays("_lexova_options " + name)), SortedWords(options)) << name;
+        for (const std::string &option : SortedWords(options))
+            EXPECT_NE(manual.find(roff(option)), std::string::npos) << name << " " << option << " in the manual";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
+    EXPECT_EQ(SortedWords(CompletionSays("_lexova_commands")), SortedWords(commands));
 }
 
 TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)

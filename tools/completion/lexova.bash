@@ -2,6 +2,11 @@
 # file is wanted, and the installed Hunspell dictionaries for --dict. Installed
 # as share/bash-completion/completions/lexova.
 
+_lexova_commands()
+{
+    echo "lookup suggest pick lsp compress dump add del antonym import"
+}
+
 _lexova_options()
 {
     case $1 in
@@ -28,7 +33,7 @@ _lexova()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        mapfile -t COMPREPLY < <(compgen -W "lookup suggest pick lsp compress dump add del antonym import --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "$(_lexova_commands) --help --version" -- "$cur")
         return
     fi
     local command=${COMP_WORDS[1]}
