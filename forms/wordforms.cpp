@@ -7,18 +7,19 @@
 // serialises the morphology, whose libraries are not safe for threads.
 #include "forms/wordforms.h"
 
+#include "platform/encoding.h"
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cctype>
 #include <cwctype>
-#include <iconv.h>
 #include <locale.h>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 
 #ifdef LEXOVA_WITH_WORDNET
 extern "C" {
@@ -71,28 +72,6 @@ void EncodeUtf8(char32_t point, std::string &out)
     }
 }
 
-// Converts text between two encodings; "" when it cannot be converted.
-std::string Convert(const std::string &text, const char *to, const char *from)
-{
-    iconv_t converter = iconv_open(to, from);
-    if (converter == iconv_t(-1))
-        return "";
-    std::string in = text, out(text.size() * 4 + 4, '\0');
-    char *inAt = in.data(), *outAt = out.data();
-    size_t inLeft = in.size(), outLeft = out.size();
-    size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
-    iconv_close(converter);
-    if (done == size_t(-1))
-        return "";
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-bool IsRegularFile(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Adds form to forms unless it is word itself or already there.
 void AddForm(std::vector<std::string> &forms, const std::string &word, const std::string &form)
@@ -154,11 +133,11 @@ struct WordForms::Hunspell {
     // The dictionary's text for a UTF-8 word and back; "" when it has no such text.
     std::string toDictionary(const std::string &word) const
     {
-        return encoding == "UTF-8" ? word : Convert(word, encoding.c_str(), "UTF-8");
+        return encoding == "UTF-8" ? word : ConvertEncoding(word, encoding.c_str(), "UTF-8");
     }
     std::string fromDictionary(const std::string &word) const
     {
-        return encoding == "UTF-8" ? word : Convert(word, "UTF-8", encoding.c_str());
+        return encoding == "UTF-8" ? word : ConvertEncoding(word, "UTF-8", encoding.c_str());
     }
     // The words a Hunspell list function (stem, suggest) gives for word.
     std::vector<std::string> list(int (*get)(Hunhandle *, char ***, const char *), const std::string &word) const
@@ -194,7 +173,7 @@ bool WordForms::LoadEnglish()
     if (!std::getenv("WNSEARCHDIR"))
         setenv("WNSEARCHDIR", LEXOVA_WORDNET_DIR, 1);
     std::string folder = std::getenv("WNSEARCHDIR");
-    if (!IsRegularFile(folder + "/index.noun"))
+    if (!IsRegularFile((folder + "/index.noun").c_str()))
         englishProblem = "no WordNet database in " + folder;
     else if (wninit() != 0)
         englishProblem = "WordNet's database in " + folder + " cannot be read";
@@ -217,7 +196,7 @@ WordForms::Hunspell &WordForms::Dictionary()
     std::string name = IsEnglish() && language.size() == 2 ? "en_US" : language;
     std::string base = name.find('/') == std::string::npos ? "/usr/share/hunspell/" + name : name;
 #ifdef LEXOVA_WITH_HUNSPELL
-    if (!IsRegularFile(base + ".aff") || !IsRegularFile(base + ".dic")) {
+    if (!IsRegularFile((base + ".aff").c_str()) || !IsRegularFile((base + ".dic").c_str())) {
         dictionary.problem = "no Hunspell dictionary " + base + ".dic";
         return dictionary;
     }

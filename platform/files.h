@@ -10,6 +10,9 @@
 // not a regular one).
 std::FILE *OpenRegularFile(const char *path);
 
+// True when path names a regular file (following links), without opening it.
+bool IsRegularFile(const char *path);
+
 // Makes folder and the folders above it that are missing (mode 0700: a user's own
 // settings and thesauri); true when it exists afterwards. A path too long to copy
 // is refused.
