@@ -1,7 +1,8 @@
 // Lexova beside the tools people use today, on the same words in one run: lookups
-// (categories, their synonyms, the dialog's lookup with antonyms; the start with
-// its index build and its resident growth) on the bundled english.tth against MyThes on its
-// English thesaurus, suggestions for one-edit misspellings against Hunspell's (how
+// (categories, their synonyms, the thesaurus dialog's lookup; the start with its
+// index build and its resident growth) on the bundled english.tth against MyThes on
+// its English thesaurus and on english.tth's own words written out for it,
+// suggestions for one-edit misspellings against Hunspell's (how
 // often the intended word comes first and within the first 16, and the time per
 // word), the sizes on disk, and the time to compress the English thesaurus.
 //
@@ -14,6 +15,7 @@
 #include <mythes.hxx>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <chrono>
@@ -42,6 +44,14 @@ const std::string MyThesIndex = "/usr/share/mythes/th_en_US_v2.idx";
 const std::string MyThesData = "/usr/share/mythes/th_en_US_v2.dat";
 const std::string HunspellAffixes = "/usr/share/hunspell/en_US.aff";
 const std::string HunspellWords = "/usr/share/hunspell/en_US.dic";
+
+// Our English thesaurus in MyThes's format, written by bench/run_peers.sh
+// (bench/mythes_from_text.py): MyThes on the same words and categories as ours.
+std::string SameDataMyThes(const std::string &extension)
+{
+    const char *chosen = std::getenv("LEXOVA_BENCH_MYTHES");
+    return (chosen ? std::string(chosen) : BinDir + "/../data/english-mythes") + extension;
+}
 
 std::string EnglishThesaurus()
 {
@@ -244,6 +254,7 @@ std::string LargerThesaurus(int copies)
 struct Peers {
     int16_t sid = -1;
     std::unique_ptr<MyThes> mythes;
+    std::unique_ptr<MyThes> mythesSameData; // nullptr when the files are not there
     std::unique_ptr<Hunspell> hunspell;
     std::vector<std::string> words;
     std::vector<std::pair<std::string, std::string>> misspellings; // misspelling, intended
@@ -264,6 +275,9 @@ Peers &Shared()
             std::exit(2);
         }
         peers.mythes = std::make_unique<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
+        if (FileSize(SameDataMyThes(".idx")) > 0 && FileSize(SameDataMyThes(".dat")) > 0)
+            peers.mythesSameData =
+                std::make_unique<MyThes>(SameDataMyThes(".idx").c_str(), SameDataMyThes(".dat").c_str());
         peers.hunspell = std::make_unique<Hunspell>(HunspellAffixes.c_str(), HunspellWords.c_str());
     }
     return peers;
@@ -366,22 +380,35 @@ void BM_CategoriesLexova(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// What the thesaurus dialog does for a word: its categories, then the words and
-// the antonym of each.
+// What the thesaurus dialog does for a word typed in it (dialogs/thesaurus.cpp,
+// LookUpWord and ShowSynonyms, with antonyms shown): LEXOVA_FINDFORM for the form
+// to show, LEXOVA_GETFIRSTCATEGORY / GETNEXTCATEGORY of that form,
+// LEXOVA_ORDERCATEGORIES into reading order, LEXOVA_GETCATEGORYANTONYM of each
+// category in that order, then LEXOVA_GETFIRSTSYNONYM / GETNEXTSYNONYM of the first
+// category, the one the dialog selects. How many names it was given.
 int DialogLookUpOurs(int16_t sid, const std::string &word)
 {
-    char category[32], synonym[32], antonym[32];
-    std::vector<std::string> categories;
-    for (int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word.c_str(), category, 32); r > 0;
-         r = LEXOVA_GETNEXTCATEGORY(sid, category, 32))
-        categories.push_back(category);
-    int found = 0;
-    for (const std::string &name : categories) {
-        for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, name.c_str(), synonym, 32); r > 0;
-             r = LEXOVA_GETNEXTSYNONYM(sid, synonym, 32))
-            ++found;
-        found += LEXOVA_GETCATEGORYANTONYM(sid, name.c_str(), antonym, 32) == 1;
-    }
+    char form[32], category[32], synonym[32], antonym[32];
+    if (LEXOVA_FINDFORM(sid, word.c_str(), 0, form, 32) <= 0)
+        return 0;
+    std::vector<std::array<char, 32>> names;
+    std::array<char, 32> name;
+    for (int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, form, name.data(), 32); r > 0;
+         r = LEXOVA_GETNEXTCATEGORY(sid, name.data(), 32))
+        names.push_back(name);
+    std::vector<const char *> pointers;
+    for (const auto &each : names)
+        pointers.push_back(each.data());
+    std::vector<int16_t> order(names.size());
+    if (names.empty() || LEXOVA_ORDERCATEGORIES(form, pointers.data(), int16_t(names.size()), order.data()) < 0)
+        return 0;
+    int found = int(names.size());
+    for (int16_t index : order)
+        found += LEXOVA_GETCATEGORYANTONYM(sid, pointers[size_t(index)], antonym, 32) == 1;
+    std::strcpy(category, pointers[size_t(order[0])]);
+    for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, category, synonym, 32); r > 0;
+         r = LEXOVA_GETNEXTSYNONYM(sid, synonym, 32))
+        ++found;
     return found;
 }
 
@@ -437,6 +464,20 @@ void BM_LookupMyThes(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// MyThes's lookup on our English data: the same words, categories and synonyms.
+void BM_LookupMyThesSameData(benchmark::State &state)
+{
+    Peers &peers = Shared();
+    if (!peers.mythesSameData) {
+        state.SkipWithError("no english-mythes.idx/.dat (bash bench/run_peers.sh writes them)");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LookUpMyThes(*peers.mythesSameData, peers.words[i++ % peers.words.size()]));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
 void BM_SuggestLexova(benchmark::State &state)
 {
     Peers &peers = Shared();
@@ -486,6 +527,7 @@ BENCHMARK(BM_LookupLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CategoriesLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupLexovaCopies)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMyThes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupMyThesSameData)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogLexova)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndFirstLookupLexova)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenOnlyLexova)->Unit(benchmark::kMicrosecond);
@@ -777,8 +819,8 @@ std::string ThreadsTable(const std::vector<std::string> &words,
           << "|---|---|---|\n"
           << "| category lookups per second, 1 / 2 / 4 / 8 threads | " << ScalingText(ourCategories)
           << " | MyThes lookups: " << ScalingText(theirLookups) << " |\n"
-          << "| dialog lookups per second (categories, then the words and the antonym of each), 1 / 2 / 4 / 8 "
-             "threads | "
+          << "| dialog lookups per second (FINDFORM, the categories, ORDERCATEGORIES, each one's antonym, the "
+             "first one's words), 1 / 2 / 4 / 8 threads | "
           << ScalingText(ourDialog) << " | MyThes lookups: " << ScalingText(theirLookups) << " |\n"
           << "| suggestions per second, 1 / 8 threads | " << ScalingText(ourSuggestions, true) << " | Hunspell: "
           << ScalingText(theirSuggestions, true) << " |\n"
@@ -947,34 +989,58 @@ int main(int argc, char **argv)
         hunWithin += std::find(theirs.begin(), theirs.end(), intended) != theirs.end();
     }
     int oursFound = 0, theirsFound = 0;
-    long oursSynonyms = 0, theirsSynonyms = 0;
+    long oursSynonyms = 0, theirsSynonyms = 0, sameDataSynonyms = 0, dialogNames = 0;
     for (const std::string &word : peers.words) {
         int ours = LookUpOurs(peers.sid, word), theirs = LookUpMyThes(*peers.mythes, word);
         oursFound += ours > 0;
         theirsFound += theirs > 0;
         oursSynonyms += ours;
         theirsSynonyms += theirs;
+        sameDataSynonyms += peers.mythesSameData ? LookUpMyThes(*peers.mythesSameData, word) : 0;
+        dialogNames += DialogLookUpOurs(peers.sid, word);
     }
     size_t words = peers.words.size(), misspellings = peers.misspellings.size();
-    char oursMean[32], theirsMean[32];
-    std::snprintf(oursMean, sizeof oursMean, "%.1f", words ? double(oursSynonyms) / double(words) : 0.0);
-    std::snprintf(theirsMean, sizeof theirsMean, "%.1f", words ? double(theirsSynonyms) / double(words) : 0.0);
+    auto mean = [&](long total) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", words ? double(total) / double(words) : 0.0);
+        return std::string(text);
+    };
+    // The time of a lookup divided by the synonyms it lists, in nanoseconds.
+    auto perSynonym = [&](const std::string &benchmark, long synonyms) {
+        double seconds = reporter.seconds(benchmark);
+        if (seconds < 0 || synonyms <= 0)
+            return std::string("n/a");
+        char text[48];
+        std::snprintf(text, sizeof text, "%.0f ns a synonym", seconds * 1e9 * double(words) / double(synonyms));
+        return std::string(text);
+    };
+    std::string sameData = "MyThes on english.tth's words written out as its .dat/.idx (bench/mythes_from_text.py)";
 
     std::ostringstream table;
     table << "| measure | Lexova (english.tth from WordNet 3.0) | peer |\n"
           << "|---|---|---|\n"
           << "| lookup time per word: categories and all their synonyms (" << words << " common words) | "
-          << reporter.time("BM_LookupLexova") << " | MyThes th_en_US_v2: " << reporter.time("BM_LookupMyThes")
-          << " |\n"
+          << reporter.time("BM_LookupLexova") << " (" << perSynonym("BM_LookupLexova", oursSynonyms)
+          << ") | MyThes th_en_US_v2: " << reporter.time("BM_LookupMyThes") << " ("
+          << perSynonym("BM_LookupMyThes", theirsSynonyms) << ") |\n"
+          << "| the same lookup beside " << sameData << " | " << reporter.time("BM_LookupLexova") << " ("
+          << reporter.ratio("BM_LookupLexova", "BM_LookupMyThesSameData") << " MyThes's on the same data; "
+          << mean(oursSynonyms) << " synonyms a word) | " << reporter.time("BM_LookupMyThesSameData") << " ("
+          << perSynonym("BM_LookupMyThesSameData", sameDataSynonyms) << "; " << mean(sameDataSynonyms)
+          << " synonyms a word) |\n"
           << "| the same lookups on the English text copied 6 and 12 times ("
           << Megabytes(FileSize(LargerThesaurus(6))) << ", " << Megabytes(FileSize(LargerThesaurus(12))) << ") | "
           << reporter.time("BM_LookupLexovaCopies/6") << " and " << reporter.time("BM_LookupLexovaCopies/12") << " ("
           << reporter.ratio("BM_LookupLexovaCopies/12", "BM_LookupLexova") << " the 4 MB file's) | |\n"
           << "| lookup time per word: the categories only | " << reporter.time("BM_CategoriesLexova")
           << " | MyThes (all meanings): " << reporter.time("BM_LookupMyThes") << " |\n"
-          << "| dialog lookup per word: categories, then the words and the antonym of each | "
-          << reporter.time("BM_DialogLexova") << " (" << reporter.ratio("BM_DialogLexova", "BM_LookupMyThes")
-          << " MyThes's) | MyThes (all meanings): " << reporter.time("BM_LookupMyThes") << " |\n"
+          << "| dialog lookup per word, as the thesaurus dialog makes it: FINDFORM, GetFirst/NextCategory of the "
+             "form, ORDERCATEGORIES, GetCategoryAntonym of each category, GetFirst/NextSynonym of the first ("
+          << mean(dialogNames) << " names a word) | " << reporter.time("BM_DialogLexova") << " ("
+          << reporter.ratio("BM_DialogLexova", "BM_LookupMyThes") << " MyThes th_en_US_v2's, "
+          << reporter.ratio("BM_DialogLexova", "BM_LookupMyThesSameData")
+          << " MyThes's on the same data) | MyThes's lookup with all synonyms: " << reporter.time("BM_LookupMyThes")
+          << "; on the same data: " << reporter.time("BM_LookupMyThesSameData") << " |\n"
           << "| start: open and first lookup (the index built) | " << reporter.time("BM_OpenAndFirstLookupLexova")
           << " (the open alone: " << reporter.time("BM_OpenOnlyLexova") << ") | MyThes load: "
           << reporter.time("BM_LoadMyThes") << " |\n"
@@ -984,8 +1050,9 @@ int main(int argc, char **argv)
           << GrowthRatio(ours.growth, theirs.growth) << " MyThes's) | MyThes load: " << Mebibytes(theirs.growth)
           << " |\n"
           << "| words found | " << Ratio(oursFound, words) << " | " << Ratio(theirsFound, words) << " |\n"
-          << "| synonyms listed per word, mean (counted over all categories or meanings) | " << oursMean << " | "
-          << theirsMean << " |\n"
+          << "| synonyms listed per word, mean (counted over all categories or meanings) | " << mean(oursSynonyms)
+          << " | th_en_US_v2: " << mean(theirsSynonyms) << "; on the same data: " << mean(sameDataSynonyms)
+          << " |\n"
           << "| suggestions: the intended word first (" << misspellings << " one-edit misspellings) | "
           << Ratio(oursFirst, misspellings) << " | Hunspell en_US: " << Ratio(hunFirst, misspellings) << " |\n"
           << "| suggestions: the intended word within the first 16 | " << Ratio(oursWithin, misspellings) << " | "

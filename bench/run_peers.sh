@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lexova beside MyThes and Hunspell in one run on this machine: builds the project
 # (with the bundled english.tth), runs bench_peers and writes the table to
-# bench/RESULTS.md. Usage: bash bench/run_peers.sh [BUILD_DIR] [benchmark options]
+# bench/RESULTS.md (MyThes also on english.tth's own words, written out in its
+# format). Usage: bash bench/run_peers.sh [BUILD_DIR] [benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
@@ -10,4 +11,10 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build_dir" -j"$(nproc)" --target bench_peers english_thesaurus
+# MyThes on the same data: english.tth's text written out as a MyThes .dat/.idx.
+mythes="$build_dir/data/english-mythes"
+if [ ! -f "$mythes.idx" ] || [ "$build_dir/data/english.txt" -nt "$mythes.idx" ]; then
+  python3 bench/mythes_from_text.py "$build_dir/data/english.txt" "$mythes.dat" "$mythes.idx"
+fi
+export LEXOVA_BENCH_MYTHES="$mythes"
 "$build_dir/bin/bench_peers" --results bench/RESULTS.md "$@"
