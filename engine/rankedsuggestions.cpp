@@ -4,6 +4,7 @@
 #include "include/lexova.h"
 #include "base/log.h"
 #include "base/names.h"
+#include "engine/rankedsuggestions.h"
 #include "engine/session.h"
 #include "forms/ranking.h"
 
@@ -15,6 +16,20 @@ void offerToRanking(const char *word, void *context)
 }
 
 } // namespace
+
+int16_t Session_RankWords(Session *session, const char *word, SuggestionRanking *ranking)
+{
+    Ranking_Begin(ranking, word);
+    for (const ThesSlot &slot : session->thes) {
+        if (!slot.store)
+            continue;
+        int16_t result = slot.store->VisitWords(offerToRanking, ranking);
+        if (result < 0)
+            return result;
+    }
+    Ranking_Finish(ranking);
+    return 0;
+}
 
 extern "C" int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len)
 {
@@ -29,15 +44,8 @@ extern "C" int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word
     session->rankedCount = 0;
     session->rankedNext = 0;
     SuggestionRanking ranking;
-    Ranking_Begin(&ranking, word);
-    for (const ThesSlot &slot : session->thes) {
-        if (!slot.store)
-            continue;
-        int16_t result = slot.store->VisitWords(offerToRanking, &ranking);
-        if (result < 0)
-            return result;
-    }
-    Ranking_Finish(&ranking);
+    if (int16_t result = Session_RankWords(session, word, &ranking); result < 0)
+        return result;
     for (int i = 0; i < ranking.count; ++i)
         session->ranked[i] = ranking.entries[i];
     session->rankedCount = uint16_t(ranking.count);

@@ -56,6 +56,8 @@ bool SameInitialCase(const std::string &a, const std::string &b)
     return initialIsUpper(a) == initialIsUpper(b);
 }
 
+// Adds form to the candidates unless it is no valid word or there already. The
+// word as typed is never one: the caller has found it has no categories.
 void AddCandidate(std::vector<FoundForm> &candidates, const std::string &form, FormKind kind)
 {
     if (!IsValidWord(form.c_str()) || form.size() > 31)
@@ -64,6 +66,40 @@ void AddCandidate(std::vector<FoundForm> &candidates, const std::string &form, F
         if (known.form == form)
             return;
     candidates.push_back({form, kind});
+}
+
+// Puts the candidates that have categories into found, best first (see
+// formsearch.h); 0, or the negative code of a failed lookup.
+int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std::vector<FoundForm> &candidates,
+                       std::vector<FoundForm> &found)
+{
+    struct Ranked {
+        Offer offer;
+        bool sameCase; // its first letter's case is the word's
+        FoundForm form;
+    };
+    std::vector<Ranked> ranked;
+    for (const FoundForm &candidate : candidates) {
+        if (candidate.form == word)
+            continue;
+        Offer offer = OfferOf(lookups, candidate.form);
+        if (offer.rank < 0)
+            return offer.rank;
+        if (offer.rank > 0)
+            ranked.push_back({offer, SameInitialCase(word, candidate.form), candidate});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        if (a.offer.rank != b.offer.rank)
+            return a.offer.rank > b.offer.rank;
+        if ((a.form.kind == FormBase) != (b.form.kind == FormBase))
+            return b.form.kind == FormBase;
+        if (a.offer.ownCategories != b.offer.ownCategories)
+            return a.offer.ownCategories > b.offer.ownCategories;
+        return a.sameCase && !b.sameCase;
+    });
+    for (const Ranked &entry : ranked)
+        found.push_back(entry.form);
+    return 0;
 }
 
 } // namespace
@@ -80,38 +116,26 @@ int32_t Forms_Find(const std::string &word, const std::string &language, FormLoo
         found.push_back({word, FormAsTyped});
         return 0;
     }
-    std::vector<FoundForm> candidates = {{word, FormAsTyped}};
+    std::vector<FoundForm> candidates;
     AddCandidate(candidates, Forms_LowerCase(word), FormLowerCase);
     AddCandidate(candidates, Forms_Capitalized(word), FormCapitalized);
     if (!language.empty()) {
-        size_t letterCases = candidates.size();
-        for (size_t i = 0; i < letterCases; ++i)
-            for (const std::string &base : Forms_BaseForms(language, candidates[i].form))
+        std::vector<std::string> letterCases = {word};
+        for (const FoundForm &candidate : candidates)
+            letterCases.push_back(candidate.form);
+        for (const std::string &letterCase : letterCases)
+            for (const std::string &base : Forms_BaseForms(language, letterCase))
                 AddCandidate(candidates, base, FormBase);
     }
-    struct Ranked {
-        Offer offer;
-        bool sameCase; // its first letter's case is the word's
-        FoundForm form;
-    };
-    std::vector<Ranked> ranked;
-    for (size_t i = 1; i < candidates.size(); ++i) {
-        Offer offer = OfferOf(lookups, candidates[i].form);
-        if (offer.rank < 0)
-            return offer.rank;
-        if (offer.rank > 0)
-            ranked.push_back({offer, SameInitialCase(word, candidates[i].form), candidates[i]});
-    }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
-        if (a.offer.rank != b.offer.rank)
-            return a.offer.rank > b.offer.rank;
-        if ((a.form.kind == FormBase) != (b.form.kind == FormBase))
-            return b.form.kind == FormBase;
-        if (a.offer.ownCategories != b.offer.ownCategories)
-            return a.offer.ownCategories > b.offer.ownCategories;
-        return a.sameCase && !b.sameCase;
-    });
-    for (const Ranked &entry : ranked)
-        found.push_back(entry.form);
-    return 0;
+    r = RankCandidates(word, lookups, candidates, found);
+    if (r < 0 || !found.empty())
+        return r;
+    std::vector<std::string> respelt;
+    r = lookups.SameButAccents(word, respelt);
+    if (r < 0)
+        return r;
+    candidates.clear();
+    for (const std::string &form : respelt)
+        AddCandidate(candidates, form, FormAccents);
+    return RankCandidates(word, lookups, candidates, found);
 }

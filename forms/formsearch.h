@@ -2,7 +2,8 @@
 //
 // Which form of a word the thesauri answer: the word as typed when they file it,
 // else the best of its lower case, capitalised form and base forms, judged by
-// what their categories offer. The thesauri are reached through FormLookups, so
+// what their categories offer, else the best of their words that differ from it
+// only in accents and letter case. The thesauri are reached through FormLookups, so
 // this module knows no session or store.
 #pragma once
 
@@ -19,10 +20,13 @@ class FormLookups {
     virtual int32_t Categories(const std::string &word, std::vector<std::string> &names) = 0;
     // How many words the category of that name holds.
     virtual int32_t WordCount(const std::string &catName) = 0;
+    // The words of the thesauri that are word but for accents and letter case
+    // (ecole: école), in any order.
+    virtual int32_t SameButAccents(const std::string &word, std::vector<std::string> &words) = 0;
 };
 
 // The kinds of form, as LEXOVA_FINDFORM gives them.
-enum FormKind : int16_t { FormAsTyped = 1, FormLowerCase = 2, FormCapitalized = 3, FormBase = 4 };
+enum FormKind : int16_t { FormAsTyped = 1, FormLowerCase = 2, FormCapitalized = 3, FormBase = 4, FormAccents = 5 };
 
 struct FoundForm {
     std::string form;
@@ -36,7 +40,9 @@ struct FoundForm {
 // word besides them, then those whose categories hold other words, then those whose
 // categories hold them alone; among equals, a letter case before a base form, then
 // the form with more own categories (more senses), then one whose first letter has
-// the word's case (Häuser: Haus before haus), then the order just given. 0, or the
-// negative code of a failed lookup.
+// the word's case (Häuser: Haus before haus), then the order just given. When none
+// of them has categories, the thesauri's words that are the word but for accents
+// and letter case are ranked the same way (ecole: école). 0, or the negative code
+// of a failed lookup.
 int32_t Forms_Find(const std::string &word, const std::string &language, FormLookups &lookups,
                    std::vector<FoundForm> &found);

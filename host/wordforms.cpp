@@ -8,7 +8,9 @@
 #include "base/log.h"
 #include "base/names.h"
 #include "base/sortedlist.h"
+#include "engine/rankedsuggestions.h"
 #include "engine/session.h"
+#include "forms/accents.h"
 #include "forms/formsearch.h"
 #include "forms/language.h"
 #include "forms/wordforms.h"
@@ -38,6 +40,16 @@ class SessionLookups : public FormLookups {
     {
         int32_t r = Fill(&ThesStore::GetSynonyms, catName);
         return r < 0 ? r : int32_t(SortedList_Count(list));
+    }
+    // The ranking puts the words equal but for accents and case first.
+    int32_t SameButAccents(const std::string &word, std::vector<std::string> &words) override
+    {
+        SuggestionRanking ranking;
+        int32_t r = Session_RankWords(session, word.c_str(), &ranking);
+        for (int i = 0; r >= 0 && i < ranking.count; ++i)
+            if (Accents_SameFolded(ranking.entries[i].word, word.c_str()))
+                words.push_back(ranking.entries[i].word);
+        return r < 0 ? r : int32_t(words.size());
     }
 
   private:

@@ -139,6 +139,8 @@ int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);
 #define LEXOVA_FORM_LOWER_CASE   2  /* its lower case ("Happy": happy) */
 #define LEXOVA_FORM_CAPITALIZED  3  /* its first letter upper case ("haus": Haus) */
 #define LEXOVA_FORM_BASE         4  /* a base form (happier: happy; Häuser: Haus) */
+#define LEXOVA_FORM_ACCENTS      5  /* the thesauri's spelling but for accents and letter case
+                                       ("ecole": école; "Éclair": eclair) */
 /* Sorts for a person: fills order[0..count-1] with the indices of the category names
    in the order to show for word. The word's own categories come first (named after
    it: "run.v", "run 2.v"), a word class at a time (the class with the most own
@@ -155,7 +157,8 @@ int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, in
    category that holds other words first, then those whose categories hold other
    words, then the rest; among equals a letter case before a base form, then the
    form with more own categories, then the one whose first letter has the word's
-   case (Häuser: Haus before haus). Base forms come from WordNet's morphology for English and
+   case (Häuser: Haus before haus). When none of these answers, the thesauri's words
+   that are the word but for accents and letter case are ranked the same way. Base forms come from WordNet's morphology for English and
    from Hunspell's stems for other languages (see LEXOVA_SETFORMLANGUAGE). */
 int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len);
 /* Sets the language of the session's base forms: a Hunspell dictionary name

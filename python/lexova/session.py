@@ -34,7 +34,7 @@ class Lookup(list):
     """The answer to Session.lookup: a list of Category in reading order (the
     word's own categories first), with the word asked for, the form that answered
     it (found_as, None when none did) and what kind of form that is (form: "as
-    typed", "lower case", "capitalized", "base form", or None)."""
+    typed", "lower case", "capitalized", "base form", "other accents", or None)."""
 
     def __init__(self, categories, word, found_as, form):
         super().__init__(categories)
@@ -44,7 +44,7 @@ class Lookup(list):
 
 
 # The kinds of form LEXOVA_FINDFORM gives.
-_FORMS = {1: "as typed", 2: "lower case", 3: "capitalized", 4: "base form"}
+_FORMS = {1: "as typed", 2: "lower case", 3: "capitalized", 4: "base form", 5: "other accents"}
 
 
 def _close_session(sid):
@@ -120,8 +120,8 @@ class Session:
         Lookup (a list of Category) in the library's reading order, the word's own
         categories first, then those that only contain it; empty when none. With
         forms (the default) a word the thesauri do not file as typed is answered by
-        its lower case, capitalised or base form (happier: happy), as the library
-        finds it; forms=False looks the word up exactly as typed. Raises Error
+        its lower case, capitalised or base form (happier: happy), or its spelling
+        but for accents (ecole: école), as the library finds it; forms=False looks the word up exactly as typed. Raises Error
         (BAD_WORD_ERR) for what is no word."""
         self._check_word(word)
         with self._lock:
@@ -135,7 +135,7 @@ class Session:
 
     def form(self, word):
         """Which form of word the thesauri answer: (form, kind), kind being "as
-        typed", "lower case", "capitalized" or "base form"; (None, None) when no
+        typed", "lower case", "capitalized", "base form" or "other accents"; (None, None) when no
         form of it is filed. Raises Error (BAD_WORD_ERR) for what is no word."""
         self._check_word(word)
         with self._lock:

@@ -117,7 +117,7 @@ def test_lookup_puts_own_meanings_first_and_answers_other_forms(session, english
     # The library's GetFirst/GetNextCategory keep name order.
     assert session.categories("run") == sorted(session.categories("run"), key=lambda name: name.encode())
     for word, found_as, form in [("Happy", "happy", "lower case"), ("happier", "happy", "base form"),
-                                 ("mice", "mouse", "base form")]:
+                                 ("mice", "mouse", "base form"), ("\u00c9clair", "eclair", "other accents")]:
         answer = session.lookup(word)
         assert (answer.word, answer.found_as, answer.form) == (word, found_as, form)
         assert answer[0].name == found_as + (".adj" if found_as == "happy" else ".n")

@@ -169,6 +169,7 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
         {{"ran"}, 0, "ran: not found; base form run:\nrun (verb)\n", ""},
         {{"mice"}, 0, "mice: not found; base form mouse:\nmouse (noun)\n", ""},
         {{"geese"}, 0, "geese: not found; base form goose:\ngoose (verb)\n", ""},
+        {{"\xc3\x89" "clair"}, 0, "\xc3\x89" "clair: not found; other accents eclair:\neclair (noun)\n", ""},
         {{"Happy", "--exact"}, 1, "(Happy is unknown)\n", ""},
         {{"happier", "--exact"}, 1, "(happier is unknown)\n", ""},
         {{"xyzzyq"}, 1, "(xyzzyq is unknown)\n", ""},

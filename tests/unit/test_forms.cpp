@@ -1,5 +1,6 @@
 // Word forms: the reading order of a word's categories, and which form of a word
 // answers it, over a small fake thesaurus.
+#include "forms/accents.h"
 #include "forms/formsearch.h"
 #include "forms/language.h"
 #include "forms/meanings.h"
@@ -7,6 +8,8 @@
 #include "include/lexova.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <map>
 #include <string>
@@ -72,6 +75,15 @@ class FakeThesaurus : public FormLookups {
         auto found = categories.find(catName);
         return found == categories.end() ? 0 : int32_t(found->second.size());
     }
+    int32_t SameButAccents(const std::string &word, std::vector<std::string> &words) override
+    {
+        for (const auto &[name, filed] : categories)
+            for (const std::string &candidate : filed)
+                if (Accents_SameFolded(candidate.c_str(), word.c_str()) &&
+                    std::find(words.begin(), words.end(), candidate) == words.end())
+                    words.push_back(candidate);
+        return int32_t(words.size());
+    }
 };
 
 std::vector<std::string> Forms(FakeThesaurus &thesaurus, const std::string &word, const std::string &language)
@@ -103,6 +115,13 @@ TEST(FormSearch, AsTypedAloneElseTheFormWhoseCategoriesOfferMost)
     EXPECT_EQ(Forms(thesaurus, "FRAU", ""), (std::vector<std::string>{"Frau/3"}));
     EXPECT_EQ(Forms(thesaurus, "HAUS", ""), (std::vector<std::string>{"Haus/3", "haus/2"}));
     EXPECT_EQ(Forms(thesaurus, "xyzzy", ""), (std::vector<std::string>{}));
+    // No letter case answers: the spellings but for accents, ranked the same way.
+    FakeThesaurus accents;
+    accents.categories = {{"école.n", {"lycée", "école"}}, {"Ecole.n", {"Ecole"}}, {"eclair.n", {"chou", "eclair"}}};
+    EXPECT_EQ(Forms(accents, "Éclair", ""), (std::vector<std::string>{"eclair/5"}));
+    EXPECT_EQ(Forms(accents, "ÉCOLE", ""), (std::vector<std::string>{"école/2"}));
+    EXPECT_EQ(Forms(accents, "ECOLE", ""), (std::vector<std::string>{"Ecole/3"})); // a letter case first
+    EXPECT_EQ(Forms(accents, "ecolé", ""), (std::vector<std::string>{"école/5", "Ecole/5"}));
     // Equal offers: the one with more own categories, then the word's letter case.
     FakeThesaurus ties;
     ties.categories = {{"auto.adv", {"auto", "selbst"}}, {"Auto.n", {"Auto", "Wagen"}},

@@ -118,6 +118,7 @@ const char *FormText(int16_t kind)
     case LEXOVA_FORM_LOWER_CASE: return "lower case";
     case LEXOVA_FORM_CAPITALIZED: return "capitalized";
     case LEXOVA_FORM_BASE: return "base form";
+    case LEXOVA_FORM_ACCENTS: return "other accents";
     default: return nullptr;
     }
 }
