@@ -215,12 +215,57 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName, uint32_t 
     return none;
 }
 
-// lowerBound for catName, from place when the last search there was for it.
-IndexedRecord findPlace(const CThesIndex *index, const char *catName, uint32_t length, CThesIndexPlace *place)
+// The record named catName among those place keeps from the last category
+// lookup, or one without a name (its firstRef is not set).
+IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_t length,
+                           const CThesIndexPlace *place)
+{
+    uint32_t low = 0, high = place && place->listed == index ? place->listedCount : 0;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        IndexedRecord record = recordAt(index, place->listedOffsets[middle], 0);
+        int order = compareName(record.name, record.nameLength, catName, length);
+        if (order == 0)
+            return record;
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return {};
+}
+
+// Where the words of the record at offset start in refs: from its block's first.
+uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
+{
+    const CThesIndexBlock *blocks = index->blocks.get();
+    const CThesIndexBlock *block =
+        std::upper_bound(blocks, blocks + index->blockCount, offset,
+                         [](uint32_t value, const CThesIndexBlock &each) { return value < each.record; }) -
+        1;
+    uint32_t firstRef = block->ref;
+    for (uint32_t at = block->record; at != offset;) {
+        IndexedRecord record = recordAt(index, at, firstRef);
+        firstRef += record.wordCount;
+        at = record.next;
+    }
+    return firstRef;
+}
+
+// lowerBound for catName, from place when the last search there was for it or
+// the last category lookup listed it; firstRef is right where wantsRefs.
+IndexedRecord findPlace(const CThesIndex *index, const char *catName, uint32_t length, CThesIndexPlace *place,
+                        bool wantsRefs)
 {
     if (place && place->index == index && place->found && std::strcmp(place->catName, catName) == 0)
         return recordAt(index, place->offset, place->firstRef);
-    IndexedRecord record = lowerBound(index, catName, length);
+    IndexedRecord record = listedRecord(index, catName, length, place);
+    if (record.name && !wantsRefs)
+        return record;
+    if (record.name)
+        record.firstRef = firstRefOf(index, record.offset);
+    else
+        record = lowerBound(index, catName, length);
     if (place && record.name) {
         place->index = index;
         place->found = true;
@@ -287,14 +332,31 @@ const uint8_t *findWord(const CThesIndex *index, const char *keyword)
 
 } // namespace
 
-int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result)
+int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result,
+                                 CThesIndexPlace *place)
 {
+    if (place) {
+        place->listed = index;
+        place->listedCount = 0;
+    }
     const uint8_t *entry = findWord(index, keyword); // none for a keyword over 31 bytes
     if (!entry)
         return 0;
     uint32_t postingsSize;
     const uint8_t *posting = CThesIndex_GetVarint(entry + entry[0] + 2, &postingsSize);
     const uint8_t *end = posting + postingsSize;
+    // place keeps where the records are; each is asked of the memory as its
+    // offset is read, so that their names are on their way when they are copied.
+    if (place) {
+        uint32_t offset = 0;
+        for (const uint8_t *at = posting; at < end && place->listedCount < CThesIndexPlaceRecords;) {
+            uint32_t delta;
+            at = CThesIndex_GetVarint(at, &delta);
+            offset += delta;
+            __builtin_prefetch(index->records.get() + offset);
+            place->listedOffsets[place->listedCount++] = offset;
+        }
+    }
     // The records come in file order, so their names ascend: they go into the list
     // in sorted runs.
     int32_t count = 0;
@@ -319,12 +381,18 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
     uint32_t length = uint32_t(std::strlen(catName));
     if (length > MaxNameLength)
         return SortedList_Count(result);
-    IndexedRecord record = findPlace(index, catName, length, place);
+    IndexedRecord record = findPlace(index, catName, length, place, true);
     if (!record.name || compareName(record.name, record.nameLength, catName, length) != 0)
         return SortedList_Count(result);
-    // A record's words ascend: they go into the list in sorted runs.
+    // A record's words ascend: they go into the list in sorted runs. Their texts
+    // lie apart in the words stream: each is asked of the memory some words ahead.
+    const uint32_t ahead = 8;
+    for (uint32_t at = 0; at < std::min(ahead, record.wordCount); ++at)
+        __builtin_prefetch(index->words.get() + CThesIndex_WordRef(*index, record.firstRef + at));
     RunBuffer run;
     for (uint32_t at = 0; at < record.wordCount; ++at) {
+        if (at + ahead < record.wordCount)
+            __builtin_prefetch(index->words.get() + CThesIndex_WordRef(*index, record.firstRef + at + ahead));
         copyWord(index, CThesIndex_WordRef(*index, record.firstRef + at), run.next());
         if ((run.full() || at + 1 == record.wordCount) && !run.flushInto(result)) {
             DebugLog("CThes_GetSynonyms: out of memory");
@@ -343,7 +411,7 @@ int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char
     // The scan copies the antonym of every record it reads into buf and stops at
     // the first name above catName, or at catName itself when it has an antonym:
     // buf ends with the antonym of the last record read.
-    IndexedRecord record = findPlace(index, catName, length, place);
+    IndexedRecord record = findPlace(index, catName, length, place, false);
     uint32_t offset = record.offset;
     int16_t found = 0;
     if (!record.name) {

@@ -63,16 +63,23 @@ void CThesIndex_Release(CThesIndex *index);
 // list cannot grow. The suggestion table must hold only offers scored for the same
 // word (as the engine's table, filled slot after slot, does): the index offers
 // each distinct word once, which is the same only then.
-int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result);
 // place (nullptr: none) remembers where the last category was found, for the
-// next lookup of the same one (its antonym after its words).
+// next lookup of the same one (its antonym after its words), and where the
+// categories the last category lookup gave are (the first CThesIndexPlaceRecords
+// of them), for the lookups of their words and antonyms that follow it.
+const uint32_t CThesIndexPlaceRecords = 512;
 struct CThesIndexPlace {
     const CThesIndex *index = nullptr;
     bool found = false;
     char catName[32] = {};
     uint32_t offset = 0;
     uint32_t firstRef = 0;
+    const CThesIndex *listed = nullptr; // the index of listedOffsets
+    uint32_t listedCount = 0;
+    uint32_t listedOffsets[CThesIndexPlaceRecords]; // ascending, as the names are
 };
+int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result,
+                                 CThesIndexPlace *place = nullptr);
 int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result,
                                CThesIndexPlace *place = nullptr);
 int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size,

@@ -127,7 +127,7 @@ int16_t CThes_Close(CThesHandle *handle)
 int32_t CThesHandle::GetCategories(const char *word, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_GetCategories(current, word, result);
+        return CThesIndex_GetCategories(current, word, result, &place);
     return CThes_GetCategories(this, word, result);
 }
 

@@ -171,6 +171,27 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
             if (!(indexed == scanned))
                 return differs("words of", probe, indexed, scanned);
         }
+        // The antonyms, then the words, of the categories the handle just gave: it
+        // finds them where its category lookup left them.
+        SortedList *listed = SortedList_CreateUnbounded(NameRecordSize, CompareByName);
+        handle->GetCategories(text, listed);
+        std::vector<std::string> names = items(listed);
+        SortedList_Free(listed);
+        names.resize(std::min<size_t>(names.size(), 8));
+        for (const std::string &name : names) {
+            Outcome indexed =
+                antonymCall(32, [&](char *buf, int16_t n) { return handle->GetAntonym(name.c_str(), buf, n); });
+            Outcome scanned =
+                antonymCall(32, [&](char *buf, int16_t n) { return CThes_GetAntonym(handle, name.c_str(), buf, n); });
+            if (!(indexed == scanned))
+                return differs("antonym of listed", name, indexed, scanned);
+        }
+        for (const std::string &name : names) {
+            Outcome indexed = listCall(0, [&](SortedList *list) { return handle->GetSynonyms(name.c_str(), list); });
+            Outcome scanned = listCall(0, [&](SortedList *list) { return CThes_GetSynonyms(handle, name.c_str(), list); });
+            if (!(indexed == scanned))
+                return differs("words of listed", name, indexed, scanned);
+        }
         const int16_t sizes[] = {32, 6, 1, 0};
         for (int16_t size : std::vector<int16_t>(sizes, sizes + effort.antonymSizes)) {
             Outcome indexed =
