@@ -78,6 +78,13 @@ ThesSlot *Session_Slot(Session *session, int thesId)
 
 int Session_RenewList(SortedList **list)
 {
+    // A list of a usual size is emptied and used again; a larger one goes, so that
+    // one long answer does not keep its memory for the session's life.
+    const uint32_t keptCapacity = 1024;
+    if (*list && (*list)->capacity <= keptCapacity) {
+        SortedList_Clear(*list);
+        return 0;
+    }
     SortedList_Free(*list);
     // A lookup's answer holds however many names the thesauri give.
     *list = SortedList_CreateUnbounded(NameRecordSize, CompareByName);
@@ -86,9 +93,11 @@ int Session_RenewList(SortedList **list)
 
 int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
 {
-    char record[NameRecordSize];
-    int found = first ? SortedList_First(list, record) : SortedList_Next(list, record);
-    CopyToBuffer(buf, len, found ? record : "");
+    // Copied straight from the list's storage: its records end within their 32 bytes.
+    if (first)
+        list->cursor = 0;
+    bool found = list->cursor < SortedList_Count(list);
+    CopyToBuffer(buf, len, found ? SortedList_At(list, list->cursor++) : "");
     return int16_t(found);
 }
 

@@ -63,8 +63,9 @@ class SessionHold {
 // is not in use.
 ThesSlot *Session_Slot(Session *session, int thesId);
 
-// Replaces *list by a new empty list of 32-byte names: 0, or -2 (the old list is
-// released either way, so *list is then nullptr).
+// Makes *list an empty list of 32-byte names: the same list emptied when it is of a
+// usual size, else a new one; 0, or -2 (the old list is released either way, so
+// *list is then nullptr).
 int Session_RenewList(SortedList **list);
 
 // Copies the first (or next) record of list into buf, or empties buf: 1 or 0.
