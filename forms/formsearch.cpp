@@ -108,11 +108,10 @@ int32_t Forms_Find(const std::string &word, const std::string &language, FormLoo
                    std::vector<FoundForm> &found)
 {
     found.clear();
-    std::vector<std::string> typed;
-    int32_t r = lookups.Categories(word, typed);
+    int32_t r = lookups.CategoryCount(word);
     if (r < 0)
         return r;
-    if (!typed.empty()) {
+    if (r > 0) {
         found.push_back({word, FormAsTyped});
         return 0;
     }

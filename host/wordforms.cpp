@@ -51,10 +51,26 @@ class SessionLookups : public FormLookups {
                 words.push_back(ranking.entries[i].word);
         return r < 0 ? r : int32_t(words.size());
     }
+    // The word as typed is counted by the export, then by Forms_Find: the last
+    // count is kept.
+    int32_t CategoryCount(const std::string &word) override
+    {
+        if (counted && word == countedWord)
+            return lastCount;
+        int32_t r = Fill(&ThesStore::GetCategories, word);
+        if (r < 0)
+            return r;
+        countedWord = word;
+        counted = true;
+        return lastCount = int32_t(SortedList_Count(list));
+    }
 
   private:
     Session *session;
     SortedList *list = nullptr;
+    bool counted = false;
+    std::string countedWord;
+    int32_t lastCount = 0;
 
     int32_t Fill(int32_t (ThesStore::*search)(const char *, SortedList *), const std::string &text)
     {
@@ -98,11 +114,10 @@ extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, c
     try {
         SessionLookups lookups(session);
         // The language is worked out only for a word not filed as typed.
-        std::vector<std::string> typed;
-        int32_t r = lookups.Categories(word, typed);
+        int32_t r = lookups.CategoryCount(word);
         std::string language;
         std::vector<FoundForm> found;
-        if (r >= 0 && typed.empty())
+        if (r == 0)
             r = SessionLanguage(session, lookups, language);
         if (r >= 0)
             r = Forms_Find(word, language, lookups, found);
