@@ -9,10 +9,24 @@
 // allocation from now" is one allocation whichever thread makes it.
 #include "base/alloc.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXOVA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXOVA_ASAN 1
+#endif
+#endif
+#ifdef LEXOVA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -66,16 +80,152 @@ void *Lexova_AllocZero(size_t size)
 
 void Lexova_Release(void *block) { std::free(block); }
 
-void *Lexova_AllocScratch(size_t size)
+namespace {
+
+// A block starts with a head of its own of this size, which keeps its user part
+// aligned as the head is; a region starts with its head likewise.
+const size_t scratchHead = 64;
+const int smallestScratchClass = 7; // 128 bytes: the head and 64 bytes of use
+const size_t smallestRegion = size_t(1) << 20;
+
+int scratchClassFor(size_t bytes)
 {
-    if (injectedFailureDue())
-        return nullptr;
-    return std::calloc(1, size ? size : 1);
+    int sizeClass = smallestScratchClass;
+    while ((size_t(1) << sizeClass) < bytes)
+        ++sizeClass;
+    return sizeClass;
 }
 
-void Lexova_ReleaseScratch(void *block) { std::free(block); }
+size_t roundToPages(size_t bytes)
+{
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
 
-void Lexova_GiveBackScratch() { malloc_trim(0); }
+// The pool keeps ASan's view of its pages: mapped but not handed out is poisoned,
+// so that a job reading past its block is caught as it would be with malloc.
+void poisonScratch(const void *start, size_t bytes)
+{
+#ifdef LEXOVA_ASAN
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+void unpoisonScratch(const void *start, size_t bytes)
+{
+#ifdef LEXOVA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
+struct ScratchPool::Region {
+    Region *next;
+    size_t size; // mapped, this head included
+    size_t used; // carved into blocks so far, this head included
+};
+
+struct ScratchPool::BlockHead {
+    int sizeClass;   // the block, its head included, is 2^sizeClass bytes
+    BlockHead *next; // in the pool's list of released blocks of its class
+};
+
+ScratchPool::~ScratchPool()
+{
+    for (Region *region = regions_; region;) {
+        Region *next = region->next;
+        size_t size = region->size;
+        unpoisonScratch(region, size);
+        munmap(region, size);
+        region = next;
+    }
+}
+
+void *ScratchPool::carve(int sizeClass)
+{
+    static_assert(sizeof(Region) <= scratchHead && sizeof(BlockHead) <= scratchHead);
+    size_t bytes = size_t(1) << sizeClass;
+    if (!regions_ || regions_->size - regions_->used < bytes) {
+        // A new region, at least as large as all before it together, so that
+        // there are few; what is left of the last one stays unused (and, never
+        // touched, takes no memory).
+        size_t needed = roundToPages(scratchHead + bytes);
+        size_t size = std::max({needed, regions_ ? mapped_ : roundToPages(expected_), smallestRegion});
+        void *pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (pages == MAP_FAILED && size > needed) {
+            size = needed;
+            pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        }
+        if (pages == MAP_FAILED)
+            return nullptr;
+        Region *region = static_cast<Region *>(pages);
+        *region = {regions_, size, scratchHead};
+        poisonScratch(static_cast<char *>(pages) + scratchHead, size - scratchHead);
+        regions_ = region;
+        mapped_ += size;
+    }
+    char *block = reinterpret_cast<char *>(regions_) + regions_->used;
+    regions_->used += bytes;
+    return block;
+}
+
+void *ScratchPool::Allocate(size_t size, size_t *usable)
+{
+    if (injectedFailureDue() || size > (SIZE_MAX >> 2))
+        return nullptr;
+    int sizeClass = scratchClassFor(scratchHead + size);
+    size_t bytes = size_t(1) << sizeClass;
+    std::lock_guard<std::mutex> held(lock_);
+    BlockHead *head = free_[sizeClass];
+    if (head) {
+        free_[sizeClass] = head->next;
+    } else {
+        head = static_cast<BlockHead *>(carve(sizeClass));
+        if (!head)
+            return nullptr;
+        unpoisonScratch(head, scratchHead);
+        head->sizeClass = sizeClass;
+    }
+    char *block = reinterpret_cast<char *>(head) + scratchHead;
+    unpoisonScratch(block, bytes - scratchHead);
+    if (usable)
+        *usable = bytes - scratchHead;
+    return block;
+}
+
+void *ScratchPool::AllocateZero(size_t size)
+{
+    // Set even where the pages are fresh (and so zero already): pages first read
+    // map the system's shared zero page, and their first write then costs a copy
+    // and a flush of every processor's view of them.
+    void *block = Allocate(size);
+    if (block)
+        std::memset(block, 0, size);
+    return block;
+}
+
+void ScratchPool::Release(void *block)
+{
+    if (!block)
+        return;
+    BlockHead *head = reinterpret_cast<BlockHead *>(static_cast<char *>(block) - scratchHead);
+    std::lock_guard<std::mutex> held(lock_);
+    poisonScratch(block, (size_t(1) << head->sizeClass) - scratchHead);
+    head->next = free_[head->sizeClass];
+    free_[head->sizeClass] = head;
+}
+
+size_t ScratchPool::MappedBytes() const
+{
+    std::lock_guard<std::mutex> held(lock_);
+    return mapped_;
+}
 
 void Lexova_FailAllocationAfter(long n)
 {

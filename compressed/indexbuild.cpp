@@ -44,45 +44,52 @@ const int64_t maxIndexedBytes = int64_t(UINT32_MAX) - 1;
 const uint32_t firstOffer = 0x80000000u;
 const uint32_t maxPartitionWords = 1u << (31 - CThesIndexPartitionBits);
 const int chunksPerMember = 4;
+// The scratch a build is likely to need at most, per byte of the file.
+const uint64_t expectedScratchPerByte = 5;
 
-// The build's working arrays are scratch (base/alloc.h), given back to the system
-// when the build ends.
+// The build's working arrays are scratch of the build's own pool (base/alloc.h),
+// whose pages go back to the system when the build ends.
 struct ScratchReleaser {
-    void operator()(void *block) const { Lexova_ReleaseScratch(block); }
+    ScratchPool *pool = nullptr;
+    void operator()(void *block) const { pool->Release(block); }
 };
 template <typename T> using ScratchBlock = std::unique_ptr<T, ScratchReleaser>;
 
-template <typename T> ScratchBlock<T> allocateScratch(uint64_t count)
+// An array of count items, zero-filled where asked.
+template <typename T> ScratchBlock<T> allocateScratch(ScratchPool &pool, uint64_t count, bool zeroed = false)
 {
-    return ScratchBlock<T>(static_cast<T *>(Lexova_AllocScratch(size_t(std::max<uint64_t>(count, 1)) * sizeof(T))));
+    uint64_t bytes = std::max<uint64_t>(count, 1) * sizeof(T);
+    void *block = bytes > SIZE_MAX / 4 ? nullptr : zeroed ? pool.AllocateZero(size_t(bytes)) : pool.Allocate(size_t(bytes));
+    return ScratchBlock<T>(static_cast<T *>(block), {&pool});
 }
 
-// A scratch array that grows by doubling.
+// A scratch array that grows by doubling, into the whole of each block it gets.
 template <typename T> struct Growing {
     ScratchBlock<T> block;
     uint32_t size = 0;
     uint32_t capacity = 0;
 
     // Room for extra more items: false when memory runs out.
-    bool reserve(uint64_t extra)
+    bool reserve(ScratchPool &pool, uint64_t extra)
     {
         if (size + extra <= capacity)
             return true;
         uint64_t wanted = std::max<uint64_t>({uint64_t(capacity) * 2, size + extra, 64});
         if (wanted * sizeof(T) > uint64_t(maxIndexedBytes) * 4 || wanted > UINT32_MAX)
             return false;
-        ScratchBlock<T> grown = allocateScratch<T>(wanted);
+        size_t usable = 0;
+        ScratchBlock<T> grown(static_cast<T *>(pool.Allocate(size_t(wanted * sizeof(T)), &usable)), {&pool});
         if (!grown)
             return false;
         if (size)
             std::memcpy(grown.get(), block.get(), size_t(size) * sizeof(T));
         block = std::move(grown);
-        capacity = uint32_t(wanted);
+        capacity = uint32_t(std::min<uint64_t>(usable / sizeof(T), UINT32_MAX));
         return true;
     }
-    bool push(const T &item)
+    bool push(ScratchPool &pool, const T &item)
     {
-        if (!reserve(1))
+        if (!reserve(pool, 1))
             return false;
         block.get()[size++] = item;
         return true;
@@ -191,7 +198,8 @@ int comparePaddedWords(const char *left, uint32_t leftLength, const char *right,
 
 class Build {
 public:
-    Build(const CThesTables &tables, int members) : team_(members)
+    Build(const CThesTables &tables, int members, uint64_t fileBytes)
+        : pool_(size_t(std::min<uint64_t>(fileBytes * expectedScratchPerByte, SIZE_MAX / 4))), team_(members)
     {
         CThes_PrepareCodeBook(&tables, &book_);
     }
@@ -235,6 +243,7 @@ private:
         return worst;
     }
 
+    ScratchPool pool_; // first, so that it goes last, with every block of scratch
     WorkerTeam team_;
     CThesCodeBook book_;
     CThesIndex *index_ = nullptr;
@@ -250,7 +259,7 @@ private:
 CThesIndexOutcome Build::read(int descriptor, uint64_t offset, uint64_t end)
 {
     byteCount_ = uint32_t(end - offset);
-    bytes_ = allocateScratch<uint8_t>(byteCount_);
+    bytes_ = allocateScratch<uint8_t>(pool_, byteCount_);
     if (!bytes_)
         return CThesIndexOutcome::OutOfMemory;
     std::atomic<bool> unreadable{false};
@@ -305,12 +314,12 @@ void Build::decode(Chunk &chunk)
 {
     uint32_t share = uint32_t(chunk.end - chunk.begin);
     // Room for what such a share usually holds, so that the arrays seldom grow.
-    if (!chunk.arena.reserve(share) || !chunk.records.reserve(share / 32 + 1)) {
+    if (!chunk.arena.reserve(pool_, share) || !chunk.records.reserve(pool_, share / 32 + 1)) {
         chunk.outcome = CThesIndexOutcome::OutOfMemory;
         return;
     }
     for (Growing<Occurrence> &list : chunk.byPartition)
-        if (!list.reserve(share / 16 / CThesIndexPartitions + 1)) {
+        if (!list.reserve(pool_, share / 16 / CThesIndexPartitions + 1)) {
             chunk.outcome = CThesIndexOutcome::OutOfMemory;
             return;
         }
@@ -343,20 +352,20 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, 
             (count > 0 && comparePaddedWords(word, length, words[(count + 1) % 2], lengths[(count + 1) % 2]) <= 0))
             return CThesIndexOutcome::NotWellFormed;
         uint32_t hash = CThesIndex_HashWord(word, length);
-        if (!chunk.arena.reserve(length + 1))
+        if (!chunk.arena.reserve(pool_, length + 1))
             return CThesIndexOutcome::OutOfMemory;
         Occurrence occurrence = {hash, chunk.arena.size, chunk.wordCount, chunk.records.size};
         chunk.arena[chunk.arena.size] = uint8_t(length);
         std::memcpy(&chunk.arena[chunk.arena.size + 1], word, length);
         chunk.arena.size += length + 1;
-        if (!chunk.byPartition[CThesIndex_Partition(hash)].push(occurrence))
+        if (!chunk.byPartition[CThesIndex_Partition(hash)].push(pool_, occurrence))
             return CThesIndexOutcome::OutOfMemory;
         ++chunk.wordCount;
     }
     uint64_t bytes = uint64_t(head.nameLength) + head.antonymLength + 2 + CThesIndex_VarintSize(count);
     if (chunk.recordBytes + bytes > UINT32_MAX)
         return CThesIndexOutcome::TooLarge;
-    if (!chunk.records.push({chunk.recordBytes, count}))
+    if (!chunk.records.push(pool_, {chunk.recordBytes, count}))
         return CThesIndexOutcome::OutOfMemory;
     chunk.recordBytes += uint32_t(bytes);
     return CThesIndexOutcome::Built;
@@ -376,9 +385,9 @@ void Build::gather(int number)
         partition.outcome = CThesIndexOutcome::TooLarge;
         return;
     }
-    ScratchBlock<uint32_t> table = allocateScratch<uint32_t>(slots); // zero-filled
+    ScratchBlock<uint32_t> table = allocateScratch<uint32_t>(pool_, slots, true);
     // Room for the words a sound file usually has (two in three are distinct).
-    if (!table || !partition.words.reserve(listed * 3 / 4 + 1) || !partition.texts.reserve(listed * 10 + 1)) {
+    if (!table || !partition.words.reserve(pool_, listed * 3 / 4 + 1) || !partition.texts.reserve(pool_, listed * 10 + 1)) {
         partition.outcome = CThesIndexOutcome::OutOfMemory;
         return;
     }
@@ -398,8 +407,8 @@ void Build::gather(int number)
                         partition.outcome = CThesIndexOutcome::TooLarge;
                         return;
                     }
-                    if (!partition.texts.reserve(text[0] + 1u) ||
-                        !partition.words.push({occurrence.hash, partition.texts.size, 0, 0, 0})) {
+                    if (!partition.texts.reserve(pool_, text[0] + 1u) ||
+                        !partition.words.push(pool_, {occurrence.hash, partition.texts.size, 0, 0, 0})) {
                         partition.outcome = CThesIndexOutcome::OutOfMemory;
                         return;
                     }
@@ -426,7 +435,7 @@ void Build::gather(int number)
             ++counted.records;
         }
     }
-    if (!partition.places.reserve(partition.words.size) || !partition.records.reserve(listed)) {
+    if (!partition.places.reserve(pool_, partition.words.size) || !partition.records.reserve(pool_, listed)) {
         partition.outcome = CThesIndexOutcome::OutOfMemory;
         return;
     }
@@ -622,7 +631,7 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
         refsBefore += chunk.wordCount;
         if (recordsBase > UINT32_MAX || refsBefore >= UINT32_MAX)
             return CThesIndexOutcome::TooLarge;
-        chunk.wordKeys = allocateScratch<uint32_t>(chunk.wordCount);
+        chunk.wordKeys = allocateScratch<uint32_t>(pool_, chunk.wordCount);
         if (!chunk.wordKeys)
             return CThesIndexOutcome::OutOfMemory;
     }
@@ -674,12 +683,11 @@ CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32
     uint64_t end = std::max<uint64_t>(uint64_t(stamp.size), firstRecord);
     {
         // The build's own arrays hold some 30 KB: kept off the caller's stack.
-        Owned<Build> build(Lexova_New<Build>(tables, workers));
+        Owned<Build> build(Lexova_New<Build>(tables, workers, end - firstRecord));
         if (!build)
             return nullptr;
         *outcome = build->run(descriptor, firstRecord, end, index.get());
     }
-    Lexova_GiveBackScratch(); // the build's scratch is released: its pages go back
     CThesFileStamp after;
     if (*outcome == CThesIndexOutcome::Built && (!CThesIndex_ReadStamp(descriptor, &after) || !(after == stamp)))
         *outcome = CThesIndexOutcome::Unreadable; // changed under the build: the next call tries again

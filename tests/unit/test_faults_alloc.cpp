@@ -15,10 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -193,26 +198,48 @@ struct AllocationFaults : ::testing::Test {
     }
 };
 
-// Scratch blocks, small and large, come zero-filled, take every byte asked for,
-// are counted and failed as any allocation, and go back whole (a leak shows under
-// the sanitizers).
-TEST(ScratchBlocks, ZeroFilledCountedAndFailedAsAllocations)
+// A scratch pool's blocks, small and large, take every byte asked for (more where
+// their size class has it), are aligned, come zero-filled when asked even where
+// the block was used before, are counted and failed as any allocation, and go
+// back to the pool for the next request of their class. Once the pool goes, none
+// of its pages is mapped any more.
+TEST(ScratchPool, BlocksComeAlignedZeroedCountedAndGoBackWithThePool)
 {
-    for (size_t size : {size_t(1), size_t(4000), size_t(5000), size_t(3) << 20}) {
-        long before = Lexova_AllocationsMade();
-        char *block = static_cast<char *>(Lexova_AllocScratch(size));
-        ASSERT_NE(block, nullptr) << size;
-        EXPECT_EQ(Lexova_AllocationsMade(), before + 1);
-        EXPECT_EQ(std::count(block, block + size, 0), long(size)) << size;
-        std::fill(block, block + size, 'x');
-        Lexova_ReleaseScratch(block);
-        Lexova_FailAllocationAfter(1);
-        EXPECT_EQ(Lexova_AllocScratch(size), nullptr) << size;
-        EXPECT_TRUE(Lexova_InjectedFailureFired());
-        Lexova_FailAllocationAfter(0);
+    std::vector<char *> seen;
+    {
+        ScratchPool pool(1 << 16);
+        for (size_t size : {size_t(1), size_t(64), size_t(4000), size_t(5000), size_t(3) << 20}) {
+            long before = Lexova_AllocationsMade();
+            size_t usable = 0;
+            char *block = static_cast<char *>(pool.Allocate(size, &usable));
+            ASSERT_NE(block, nullptr) << size;
+            EXPECT_EQ(Lexova_AllocationsMade(), before + 1);
+            EXPECT_GE(usable, size);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u) << size;
+            std::fill(block, block + usable, 'x');
+            pool.Release(block);
+            size_t mapped = pool.MappedBytes();
+            char *again = static_cast<char *>(pool.AllocateZero(size));
+            EXPECT_EQ(again, block) << size << ": the released block serves its class again";
+            EXPECT_EQ(pool.MappedBytes(), mapped);
+            EXPECT_EQ(std::count(again, again + size, 0), long(size)) << size;
+            seen.push_back(again); // kept: the next sizes take blocks of their own
+            Lexova_FailAllocationAfter(1);
+            EXPECT_EQ(pool.Allocate(size), nullptr) << size;
+            EXPECT_TRUE(Lexova_InjectedFailureFired());
+            Lexova_FailAllocationAfter(0);
+        }
+        EXPECT_EQ(std::set<char *>(seen.begin(), seen.end()).size(), seen.size());
+        EXPECT_GE(pool.MappedBytes(), size_t(3) << 20);
+        pool.Release(nullptr);
     }
-    Lexova_ReleaseScratch(nullptr);
-    Lexova_GiveBackScratch();
+    long page = sysconf(_SC_PAGESIZE);
+    for (char *block : seen) {
+        unsigned char resident;
+        void *start = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(block) / page * page);
+        EXPECT_EQ(mincore(start, size_t(page), &resident), -1);
+        EXPECT_EQ(errno, ENOMEM) << "the page of a block is still mapped";
+    }
 }
 
 TEST_F(AllocationFaults, Sessions)
