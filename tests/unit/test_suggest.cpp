@@ -1,5 +1,6 @@
-// Suggestion scoring: the worked scores, the offer rule's order and tie rules,
-// and the candidate scan of a compressed thesaurus.
+// Suggestion scoring: the worked scores, the bounds a scan passes candidates
+// over by, the offer rule's order and tie rules, and the candidate scan of a
+// compressed thesaurus.
 #include "compressed/suggest.h"
 #include "tests/unit/compressed_fixture.h"
 #include "base/alloc.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +53,102 @@ TEST(SuggScore, NeverReadsPastEitherWord)
     for (const char *word : words)
         for (const char *candidate : words)
             EXPECT_LE(Sugg_Score(word, candidate), 6 * 3) << word << " / " << candidate;
+}
+
+// The score as one plain pass that never gives up, for the checks of the bounds.
+uint16_t plainScore(const std::string &word, const std::string &candidate)
+{
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(word.c_str());
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(candidate.c_str());
+    long score = 0;
+    size_t i = 0, j = 0;
+    auto vowel = [](unsigned char letter) { return std::strchr("aiou", letter) && letter; };
+    if (b[0] != 0) {
+        while (a[i] != 0) {
+            if (a[i] == b[j])
+                score += 6;
+            else if (a[i + 1] == b[j] && b[j + 1] == a[i])
+                score += 4, ++i, ++j;
+            else if (a[i + 1] == b[j])
+                score += 2, ++i;
+            else if (b[j + 1] == a[i])
+                score += 2, ++j;
+            else if (vowel(a[i]) == vowel(b[j]))
+                score += 1;
+            ++i;
+            ++j;
+            if (b[j] == 0)
+                break;
+        }
+    }
+    long difference = std::labs(long(word.size()) - long(candidate.size()));
+    return uint16_t(std::max(0L, score - difference));
+}
+
+// Every word of up to length letters over alphabet.
+std::vector<std::string> allWords(const std::string &alphabet, size_t length)
+{
+    std::vector<std::string> words = {""};
+    for (size_t at = 0; at < words.size(); ++at)
+        if (words[at].size() < length)
+            for (char letter : alphabet)
+                words.push_back(words[at] + letter);
+    return words;
+}
+
+TEST(SuggBound, NeitherBoundPassesOverACandidateThatScoresAbove)
+{
+    // Words longer than the letters the bound tabulates (five), with letters
+    // repeated, swapped and skipped; candidates longer than the four bytes it
+    // reads, with a letter the word does not have ('e', not a vowel of the score),
+    // followed in memory by bytes that would match the word.
+    const std::vector<std::string> words = allWords("abo", 6);
+    const std::vector<std::string> candidates = allWords("aboe", 5);
+    long checked = 0;
+    for (const std::string &word : words) {
+        SuggestionBound bound;
+        bound.Begin(word.c_str());
+        for (const std::string &candidate : candidates) {
+            uint16_t score = plainScore(word, candidate);
+            char held[16];
+            std::memset(held, word.empty() ? 'a' : word[0], sizeof held);
+            std::memcpy(held, candidate.c_str(), candidate.size() + 1);
+            const unsigned char *text = reinterpret_cast<const unsigned char *>(held);
+            ASSERT_GE(bound.Of(text, long(candidate.size())), long(score)) << word << " / " << candidate;
+            for (long floor : {-1L, long(score) - 1, long(score), long(score) + 1}) {
+                uint16_t above = Sugg_ScoreAbove(word.c_str(), word.size(), held, candidate.size(), floor);
+                if (long(score) > floor)
+                    ASSERT_EQ(above, score) << word << " / " << candidate << " above " << floor;
+                else
+                    ASSERT_LE(long(above), std::max(floor, 0L)) << word << " / " << candidate << " above " << floor;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, long(words.size() * candidates.size()));
+}
+
+TEST(SuggBound, WorkedValues)
+{
+    // Three steps are decided by a candidate's first four bytes, each later one
+    // counted at 6: a candidate that differs from the start is bounded well below
+    // one that matches.
+    struct Case {
+        const char *candidate;
+        long bound;
+    } cases[] = {
+        {"abcdefgh", 48}, // three matches, five more steps: the score itself
+        {"bacdefgh", 40}, // a swap and a match: the score itself
+        {"xyzwvuts", 32}, // 0 (a vowel against x), 1 and 1, then 30
+        {"ab", 6},        // the candidate ends: 12 less the difference of 6
+        {"abcdefghij", 46},
+    };
+    SuggestionBound bound;
+    bound.Begin("abcdefgh");
+    for (const Case &c : cases)
+        EXPECT_EQ(bound.Of(reinterpret_cast<const unsigned char *>(c.candidate), long(std::strlen(c.candidate))),
+                  c.bound)
+            << c.candidate;
 }
 
 struct Table {
