@@ -216,15 +216,29 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName, uint32_t 
 }
 
 // The record named catName among those place keeps from the last category
-// lookup, or one without a name (its firstRef is not set).
+// lookup, and its place among them in *listedAt; or one without a name (its
+// firstRef is not set).
 IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_t length,
-                           const CThesIndexPlace *place)
+                           const CThesIndexPlace *place, uint32_t *listedAt)
 {
     uint32_t low = 0, high = place && place->listed == index ? place->listedCount : 0;
+    // Hosts mostly ask for them in turn: the one behind the last is tried first.
+    if (place && place->listedNext < high) {
+        IndexedRecord record = recordAt(index, place->listedOffsets[place->listedNext], 0);
+        int order = compareName(record.name, record.nameLength, catName, length);
+        *listedAt = place->listedNext;
+        if (order == 0)
+            return record;
+        if (order < 0)
+            low = place->listedNext + 1;
+        else
+            high = place->listedNext;
+    }
     while (low < high) {
         uint32_t middle = low + (high - low) / 2;
         IndexedRecord record = recordAt(index, place->listedOffsets[middle], 0);
         int order = compareName(record.name, record.nameLength, catName, length);
+        *listedAt = middle;
         if (order == 0)
             return record;
         if (order < 0)
@@ -235,14 +249,24 @@ IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_
     return {};
 }
 
+// The last block from from on (whose first record is not behind offset) that
+// starts at or before offset. The search has no branches to guess, so that the
+// searches for several records overlap.
+const CThesIndexBlock *blockOf(const CThesIndex *index, const CThesIndexBlock *from, uint32_t offset)
+{
+    size_t count = size_t(index->blocks.get() + index->blockCount - from);
+    while (count > 1) {
+        size_t half = count / 2;
+        from = from[half].record <= offset ? from + half : from;
+        count -= half;
+    }
+    return from;
+}
+
 // Where the words of the record at offset start in refs: from its block's first.
 uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
 {
-    const CThesIndexBlock *blocks = index->blocks.get();
-    const CThesIndexBlock *block =
-        std::upper_bound(blocks, blocks + index->blockCount, offset,
-                         [](uint32_t value, const CThesIndexBlock &each) { return value < each.record; }) -
-        1;
+    const CThesIndexBlock *block = blockOf(index, index->blocks.get(), offset);
     uint32_t firstRef = block->ref;
     for (uint32_t at = block->record; at != offset;) {
         IndexedRecord record = recordAt(index, at, firstRef);
@@ -252,19 +276,55 @@ uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
     return firstRef;
 }
 
+// Where the words of each record place lists start. The blocks of all are found
+// and asked of the memory first, then each is walked and its refs asked for, so
+// that the walks and the lookups of words that follow do not wait one by one.
+void placeListedRefs(const CThesIndex *index, CThesIndexPlace *place)
+{
+    const CThesIndexBlock *blocks = index->blocks.get();
+    const CThesIndexBlock *block = blocks;
+    const uint8_t *records = index->records.get();
+    for (uint32_t at = 0; at < place->listedCount; ++at) { // the offsets ascend
+        block = blockOf(index, block, place->listedOffsets[at]);
+        place->listedRefs[at] = uint32_t(block - blocks);
+        for (uint32_t line = block->record; line < place->listedOffsets[at]; line += 64)
+            __builtin_prefetch(records + line);
+    }
+    for (uint32_t at = 0; at < place->listedCount; ++at) {
+        const CThesIndexBlock &start = blocks[place->listedRefs[at]];
+        uint32_t firstRef = start.ref;
+        for (uint32_t offset = start.record; offset != place->listedOffsets[at];) {
+            IndexedRecord record = recordAt(index, offset, firstRef);
+            firstRef += record.wordCount;
+            offset = record.next;
+        }
+        place->listedRefs[at] = firstRef;
+        __builtin_prefetch(index->refs.get() + uint64_t(firstRef) * index->wordRefSize);
+    }
+    place->listedRefsKnown = true;
+}
+
 // lowerBound for catName, from place when the last search there was for it or
-// the last category lookup listed it; firstRef is right where wantsRefs.
+// the last category lookup listed it; firstRef is right where wantsRefs. From
+// the second lookup of the words of a listed category on, where the words of
+// every listed one start is worked out at once (placeListedRefs).
 IndexedRecord findPlace(const CThesIndex *index, const char *catName, uint32_t length, CThesIndexPlace *place,
                         bool wantsRefs)
 {
     if (place && place->index == index && place->found && std::strcmp(place->catName, catName) == 0)
         return recordAt(index, place->offset, place->firstRef);
-    IndexedRecord record = listedRecord(index, catName, length, place);
+    uint32_t listedAt = 0;
+    IndexedRecord record = listedRecord(index, catName, length, place, &listedAt);
+    if (record.name)
+        place->listedNext = listedAt + 1;
     if (record.name && !wantsRefs)
         return record;
-    if (record.name)
-        record.firstRef = firstRefOf(index, record.offset);
-    else
+    if (record.name) {
+        if (!place->listedRefsKnown && place->listedWordLookups++ > 0)
+            placeListedRefs(index, place);
+        record.firstRef =
+            place->listedRefsKnown ? place->listedRefs[listedAt] : firstRefOf(index, record.offset);
+    } else
         record = lowerBound(index, catName, length);
     if (place && record.name) {
         place->index = index;
@@ -338,6 +398,9 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     if (place) {
         place->listed = index;
         place->listedCount = 0;
+        place->listedNext = 0;
+        place->listedWordLookups = 0;
+        place->listedRefsKnown = false;
     }
     const uint8_t *entry = findWord(index, keyword); // none for a keyword over 31 bytes
     if (!entry)

@@ -77,6 +77,10 @@ struct CThesIndexPlace {
     const CThesIndex *listed = nullptr; // the index of listedOffsets
     uint32_t listedCount = 0;
     uint32_t listedOffsets[CThesIndexPlaceRecords]; // ascending, as the names are
+    uint32_t listedNext = 0;        // the one behind the last one asked for, tried first
+    uint32_t listedWordLookups = 0; // how many of their words' lookups came since
+    bool listedRefsKnown = false;   // listedRefs holds where each one's words start
+    uint32_t listedRefs[CThesIndexPlaceRecords];
 };
 int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result,
                                  CThesIndexPlace *place = nullptr);
