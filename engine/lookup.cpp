@@ -38,12 +38,30 @@ void startSequence(Session *session)
             slot.store->StartLookupSequence();
 }
 
+// Whether the session's last categories hold catName. Hosts mostly ask about
+// them in turn, so the one behind the last asked about is tried first.
+bool listedCategory(Session *session, const char *catName)
+{
+    SortedList *list = session->catList;
+    if (!list)
+        return false;
+    uint32_t next = session->catAsked;
+    if (next < SortedList_Count(list) && CompareByName(catName, SortedList_At(list, next)) == 0) {
+        session->catAsked = next + 1;
+        return true;
+    }
+    char *found = static_cast<char *>(SortedList_Find(list, catName));
+    if (found)
+        session->catAsked = uint32_t((found - SortedList_At(list, 0)) / NameRecordSize) + 1;
+    return found != nullptr;
+}
+
 // A lookup of a category's words or antonym continues the sequence of the word
 // whose categories the session gave last when the category is among them; any
 // other begins a sequence of its own.
 void continueOrStartSequence(Session *session, const char *catName)
 {
-    if (!session->catList || !SortedList_Find(session->catList, catName))
+    if (!listedCategory(session, catName))
         startSequence(session);
 }
 
@@ -60,6 +78,7 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
         return LEXOVA_BAD_WORD_ERR;
     }
     startSequence(session);
+    session->catAsked = 0;
     return getFirst(session, &session->catList, &ThesStore::GetCategories, word, buf, len,
                     "Lexova_GetFirstCategory");
 }

@@ -93,7 +93,7 @@ int Session_RenewList(SortedList **list)
 
 int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
 {
-    // Copied straight from the list's storage: its records end within their 32 bytes.
+    // Copied straight from the list's storage: its names end within their 32 bytes.
     if (first)
         list->cursor = 0;
     bool found = list->cursor < SortedList_Count(list);

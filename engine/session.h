@@ -29,6 +29,7 @@ struct ThesSlot {
 
 struct Session {
     SortedList *catList; // category names last produced, or nullptr
+    uint32_t catAsked;   // the place in catList behind the category last asked about
     Suggestion suggestions[MaxSuggestions];
     uint16_t suggNext; // next suggestion to hand out
     RankedSuggestion ranked[MaxRankedSuggestions]; // the ranked suggestions last made
