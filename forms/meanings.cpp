@@ -45,14 +45,10 @@ bool ClassBefore(const ClassCount &a, const ClassCount &b)
     return a.senses != b.senses ? a.senses > b.senses : a.wordClass < b.wordClass;
 }
 
-} // namespace
-
-int Meanings_OwnSense(const char *catName, const char *word)
+// The sense number of a category whose name before its full stop is named (see
+// Meanings_OwnSense), for word of length bytes.
+int OwnSenseOfNamed(const char *named, const char *word, size_t length)
 {
-    char named[32];
-    uint32_t wordClass = 0;
-    LEXOVA_SPLITCATEGORYNAME(catName, named, int16_t(sizeof named), &wordClass);
-    size_t length = std::strlen(word);
     if (std::strcmp(named, word) == 0)
         return 1;
     if (std::strncmp(named, word, length) != 0 || named[length] != ' ')
@@ -61,6 +57,16 @@ int Meanings_OwnSense(const char *catName, const char *word)
     if (std::strlen(number) > 4 || !IsDigits(number))
         return 0;
     return std::atoi(number);
+}
+
+} // namespace
+
+int Meanings_OwnSense(const char *catName, const char *word)
+{
+    char named[32];
+    uint32_t wordClass = 0;
+    LEXOVA_SPLITCATEGORYNAME(catName, named, int16_t(sizeof named), &wordClass);
+    return OwnSenseOfNamed(named, word, std::strlen(word));
 }
 
 int16_t Meanings_Order(const char *word, const char *const *catNames, int count, int16_t *order)
@@ -75,11 +81,17 @@ int16_t Meanings_Order(const char *word, const char *const *catNames, int count,
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
     int classCount = 0;
+    size_t wordLength = std::strlen(word);
+    // Names given in ascending order (as GetFirst/NextCategory give them) are
+    // ordered by their places, with no name compared again.
+    bool ascending = true;
     for (int i = 0; i < count; ++i) {
         Placing &placing = placings[i];
-        placing = {int16_t(i), Meanings_OwnSense(catNames[i], word), 0, 0};
         char named[32];
+        placing = {int16_t(i), 0, 0, 0};
         LEXOVA_SPLITCATEGORYNAME(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
+        placing.sense = OwnSenseOfNamed(named, word, wordLength);
+        ascending = ascending && (i == 0 || std::strcmp(catNames[i - 1], catNames[i]) <= 0);
         if (placing.sense == 0)
             continue;
         int k = 0;
@@ -94,12 +106,12 @@ int16_t Meanings_Order(const char *word, const char *const *catNames, int count,
         for (int k = 0; k < classCount; ++k)
             if (placings[i].sense > 0 && classes[k].wordClass == placings[i].wordClass)
                 placings[i].classRank = k;
-    std::stable_sort(placings, placings + count, [catNames](const Placing &a, const Placing &b) {
+    std::stable_sort(placings, placings + count, [catNames, ascending](const Placing &a, const Placing &b) {
         if ((a.sense > 0) != (b.sense > 0))
             return a.sense > 0;
         if (a.sense > 0)
             return a.classRank != b.classRank ? a.classRank < b.classRank : a.sense < b.sense;
-        return std::strcmp(catNames[a.index], catNames[b.index]) < 0;
+        return ascending ? a.index < b.index : std::strcmp(catNames[a.index], catNames[b.index]) < 0;
     });
     int16_t own = 0;
     for (int i = 0; i < count; ++i) {
