@@ -19,15 +19,9 @@ char *recordAt(const SortedList *list, uint64_t index)
 
 int CompareByName(const void *key, const void *record)
 {
-    const unsigned char *a = static_cast<const unsigned char *>(key);
-    const unsigned char *b = static_cast<const unsigned char *>(record);
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    if (*a == *b)
-        return 0;
-    return *a < *b ? -1 : 1;
+    // strcmp compares bytes as unsigned values.
+    int order = std::strcmp(static_cast<const char *>(key), static_cast<const char *>(record));
+    return (order > 0) - (order < 0);
 }
 
 namespace {
