@@ -128,17 +128,20 @@ void CThesIndex_SetBuildWorkers(int workers)
 
 uint64_t CThesIndex_Bytes(const CThesIndex *index)
 {
-    return sizeof *index + index->recordBytes + uint64_t(index->blockCount) * sizeof(CThesIndexBlock) +
+    return sizeof *index + index->recordBytes + 1 + uint64_t(index->blockCount) * sizeof(CThesIndexBlock) +
            uint64_t(index->refCount) * index->wordRefSize + 1 + index->wordBytes + uint64_t(index->slotCount) * 4;
 }
 
 namespace {
 
-// A record of the records stream: its name, its antonym and where its words are.
+// A record of the records stream: its name (its stem's text, then its literal
+// part), its antonym and where its words are.
 struct IndexedRecord {
-    uint32_t offset;   // where it starts in records
-    const char *name;  // not terminated; nullptr past the last record
-    uint32_t nameLength;
+    uint32_t offset; // where it starts in records
+    bool exists;     // false past the last record
+    const uint8_t *stem; // the stem's entry in words, or nullptr; read only where the name is
+    const char *literal; // not terminated
+    uint32_t literalLength;
     const char *antonym; // not terminated
     uint32_t antonymLength;
     uint32_t wordCount;
@@ -152,12 +155,23 @@ IndexedRecord recordAt(const CThesIndex *index, uint32_t offset, uint32_t firstR
     const uint8_t *at = base + offset;
     IndexedRecord record;
     record.offset = offset;
-    record.nameLength = *at;
-    record.name = reinterpret_cast<const char *>(at + 1);
-    at += 1 + record.nameLength;
-    record.antonymLength = *at;
-    record.antonym = reinterpret_cast<const char *>(at + 1);
-    at += 1 + record.antonymLength;
+    record.exists = true;
+    uint8_t head = *at++;
+    record.stem = nullptr;
+    if (head & CThesIndexHasStem) {
+        record.stem = index->words.get() + CThesIndex_GetWordRef(at, index->wordRefSize);
+        at += index->wordRefSize;
+    }
+    record.literalLength = head & CThesIndexLiteralLength;
+    record.literal = reinterpret_cast<const char *>(at);
+    at += record.literalLength;
+    record.antonymLength = 0;
+    record.antonym = "";
+    if (head & CThesIndexHasAntonym) {
+        record.antonymLength = *at;
+        record.antonym = reinterpret_cast<const char *>(at + 1);
+        at += 1 + record.antonymLength;
+    }
     record.next = uint32_t(CThesIndex_GetVarint(at, &record.wordCount) - base);
     record.firstRef = firstRef;
     return record;
@@ -173,12 +187,37 @@ int compareName(const char *name, uint32_t nameLength, const char *text, uint32_
     return nameLength < textLength ? -1 : nameLength > textLength ? 1 : 0;
 }
 
+// compareName for a record's name, stem and literal in turn.
+int compareName(const IndexedRecord &record, const char *text, uint32_t textLength)
+{
+    uint32_t stemLength = 0;
+    if (record.stem) {
+        stemLength = record.stem[0];
+        int order = std::memcmp(record.stem + 1, text, std::min(stemLength, textLength));
+        if (order != 0 || textLength < stemLength)
+            return order != 0 ? order : 1;
+    }
+    return compareName(record.literal, record.literalLength, text + stemLength, textLength - stemLength);
+}
+
 // Copies a stored text (at most 31 bytes) into a 32-byte buffer, zero-filled as
 // CopyToBuffer fills it.
 void copyName(char *buffer, const char *text, uint32_t length)
 {
     std::memset(buffer, 0, NameRecordSize);
     std::memcpy(buffer, text, length);
+}
+
+// Copies a record's name (at most 31 bytes) into a 32-byte buffer, zero-filled.
+void copyName(char *buffer, const IndexedRecord &record)
+{
+    std::memset(buffer, 0, NameRecordSize);
+    uint32_t stemLength = 0;
+    if (record.stem) {
+        stemLength = record.stem[0];
+        std::memcpy(buffer, record.stem + 1, stemLength);
+    }
+    std::memcpy(buffer + stemLength, record.literal, record.literalLength);
 }
 
 // The first record whose name is not below catName (of length bytes); one without
@@ -194,8 +233,7 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName, uint32_t 
         uint32_t middle = low + (high - low) / 2;
         bool below = blocks[middle].key != key
                          ? blocks[middle].key < key
-                         : compareName(recordAt(index, blocks[middle].record, 0).name,
-                                       recordAt(index, blocks[middle].record, 0).nameLength, catName, length) < 0;
+                         : compareName(recordAt(index, blocks[middle].record, 0), catName, length) < 0;
         if (below)
             low = middle;
         else
@@ -205,12 +243,13 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName, uint32_t 
     uint32_t firstRef = index->blockCount ? blocks[low].ref : 0;
     for (; offset < index->recordBytes;) {
         IndexedRecord record = recordAt(index, offset, firstRef);
-        if (compareName(record.name, record.nameLength, catName, length) >= 0)
+        if (compareName(record, catName, length) >= 0)
             return record;
         offset = record.next;
         firstRef += record.wordCount;
     }
     IndexedRecord none = {};
+    none.exists = false;
     none.offset = index->recordBytes;
     return none;
 }
@@ -225,7 +264,7 @@ IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_
     // Hosts mostly ask for them in turn: the one behind the last is tried first.
     if (place && place->listedNext < high) {
         IndexedRecord record = recordAt(index, place->listedOffsets[place->listedNext], 0);
-        int order = compareName(record.name, record.nameLength, catName, length);
+        int order = compareName(record, catName, length);
         *listedAt = place->listedNext;
         if (order == 0)
             return record;
@@ -237,7 +276,7 @@ IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_
     while (low < high) {
         uint32_t middle = low + (high - low) / 2;
         IndexedRecord record = recordAt(index, place->listedOffsets[middle], 0);
-        int order = compareName(record.name, record.nameLength, catName, length);
+        int order = compareName(record, catName, length);
         *listedAt = middle;
         if (order == 0)
             return record;
@@ -315,18 +354,18 @@ IndexedRecord findPlace(const CThesIndex *index, const char *catName, uint32_t l
         return recordAt(index, place->offset, place->firstRef);
     uint32_t listedAt = 0;
     IndexedRecord record = listedRecord(index, catName, length, place, &listedAt);
-    if (record.name)
+    if (record.exists)
         place->listedNext = listedAt + 1;
-    if (record.name && !wantsRefs)
+    if (record.exists && !wantsRefs)
         return record;
-    if (record.name) {
+    if (record.exists) {
         if (!place->listedRefsKnown && place->listedWordLookups++ > 0)
             placeListedRefs(index, place);
         record.firstRef =
             place->listedRefsKnown ? place->listedRefs[listedAt] : firstRefOf(index, record.offset);
     } else
         record = lowerBound(index, catName, length);
-    if (place && record.name) {
+    if (place && record.exists) {
         place->index = index;
         place->found = true;
         std::memcpy(place->catName, catName, length + 1);
@@ -429,7 +468,7 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
         posting = CThesIndex_GetVarint(posting, &delta);
         offset += delta;
         IndexedRecord record = recordAt(index, offset, 0);
-        copyName(run.next(), record.name, record.nameLength);
+        copyName(run.next(), record);
         if ((run.full() || posting == end) && !run.flushInto(result)) {
             DebugLog("CThes_FindKeyWord: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -445,7 +484,7 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
     if (length > MaxNameLength)
         return SortedList_Count(result);
     IndexedRecord record = findPlace(index, catName, length, place, true);
-    if (!record.name || compareName(record.name, record.nameLength, catName, length) != 0)
+    if (!record.exists || compareName(record, catName, length) != 0)
         return SortedList_Count(result);
     // A record's words ascend: they go into the list in sorted runs. Their texts
     // lie apart in the words stream: each is asked of the memory some words ahead.
@@ -477,9 +516,9 @@ int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char
     IndexedRecord record = findPlace(index, catName, length, place, false);
     uint32_t offset = record.offset;
     int16_t found = 0;
-    if (!record.name) {
+    if (!record.exists) {
         offset = index->lastRecord;
-    } else if (compareName(record.name, record.nameLength, catName, length) == 0) {
+    } else if (compareName(record, catName, length) == 0) {
         if (record.antonymLength)
             found = 1;
         else if (record.next < index->recordBytes)

@@ -113,8 +113,12 @@ struct Occurrence {
 };
 
 struct ChunkRecord {
-    uint32_t offset;    // in the chunk's share of the records stream
-    uint32_t wordCount;
+    uint32_t offset; // in the chunk's share of the records stream (set once sized)
+    uint16_t wordCount;
+    uint8_t nameLength;
+    uint8_t antonymLength;
+    uint16_t stemWord;  // the place among its words of the longest that begins its name
+    uint8_t stemLength; // that word's length; 0 where none does
 };
 
 // Chunks and partitions are each written by one member at a time; the padding
@@ -130,7 +134,7 @@ struct Chunk {
     Growing<ChunkRecord> records;
     ScratchBlock<uint32_t> wordKeys; // of each word, in file order (see firstOffer)
     uint32_t wordCount = 0;
-    uint32_t recordBytes = 0;
+    uint32_t recordBytes = 0;   // its share of the records stream, once sized
     uint32_t recordsBase = 0;   // where its share of the records stream starts
     uint32_t recordsBefore = 0; // records of the chunks before it
     uint32_t refsBefore = 0;    // words of the records of the chunks before it
@@ -211,6 +215,8 @@ private:
     CThesIndexOutcome cutChunks();
     void decode(Chunk &chunk);
     CThesIndexOutcome decodeRecord(Chunk &chunk, const CThesSoundHead &head, const uint8_t *end);
+    bool usesStem(const ChunkRecord &record) const;
+    void sizeRecords(Chunk &chunk);
     void gather(int partition);
     void place(int chunk);
     uint32_t wordOffset(uint32_t key) const;
@@ -247,6 +253,7 @@ private:
     WorkerTeam team_;
     CThesCodeBook book_;
     CThesIndex *index_ = nullptr;
+    uint32_t refSize_ = 3; // bytes of a word's place (see CThesIndex_WordRefSizeFor)
     ScratchBlock<uint8_t> bytes_; // the records, inversion undone
     uint32_t byteCount_ = 0;
     Chunk chunks_[WorkerTeam::MaxMembers * chunksPerMember];
@@ -344,6 +351,7 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, 
     char words[2][CThesPaddedWordSize];
     uint32_t lengths[2] = {0, 0};
     uint32_t count = 0;
+    ChunkRecord record = {0, 0, uint8_t(head.nameLength), uint8_t(head.antonymLength), 0, 0};
     for (const uint8_t *position = head.words; position < end; ++count) {
         char *word = words[count % 2];
         uint32_t &length = lengths[count % 2];
@@ -351,6 +359,10 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, 
         if (count == maxRecordWords ||
             (count > 0 && comparePaddedWords(word, length, words[(count + 1) % 2], lengths[(count + 1) % 2]) <= 0))
             return CThesIndexOutcome::NotWellFormed;
+        if (length <= head.nameLength && length > record.stemLength && std::memcmp(word, head.name, length) == 0) {
+            record.stemWord = uint16_t(count);
+            record.stemLength = uint8_t(length);
+        }
         uint32_t hash = CThesIndex_HashWord(word, length);
         if (!chunk.arena.reserve(pool_, length + 1))
             return CThesIndexOutcome::OutOfMemory;
@@ -362,13 +374,31 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, 
             return CThesIndexOutcome::OutOfMemory;
         ++chunk.wordCount;
     }
-    uint64_t bytes = uint64_t(head.nameLength) + head.antonymLength + 2 + CThesIndex_VarintSize(count);
-    if (chunk.recordBytes + bytes > UINT32_MAX)
-        return CThesIndexOutcome::TooLarge;
-    if (!chunk.records.push(pool_, {chunk.recordBytes, count}))
+    record.wordCount = uint16_t(count);
+    if (!chunk.records.push(pool_, record))
         return CThesIndexOutcome::OutOfMemory;
-    chunk.recordBytes += uint32_t(bytes);
     return CThesIndexOutcome::Built;
+}
+
+bool Build::usesStem(const ChunkRecord &record) const
+{
+    return record.stemLength > refSize_;
+}
+
+void Build::sizeRecords(Chunk &chunk)
+{
+    uint64_t bytes = 0;
+    for (uint32_t at = 0; at < chunk.records.size; ++at) {
+        ChunkRecord &record = chunk.records[at];
+        record.offset = uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
+        bytes += 1 + CThesIndex_VarintSize(record.wordCount) +
+                 (usesStem(record) ? refSize_ + record.nameLength - record.stemLength : record.nameLength);
+        if (record.antonymLength)
+            bytes += 1 + record.antonymLength;
+    }
+    if (bytes > UINT32_MAX)
+        chunk.outcome = CThesIndexOutcome::TooLarge;
+    chunk.recordBytes = uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
 void Build::gather(int number)
@@ -503,7 +533,7 @@ CThesIndexOutcome Build::layOut()
     CThesIndex &index = *index_;
     const Chunk &lastChunk = chunks().back();
     index.refCount = lastChunk.refsBefore + lastChunk.wordCount;
-    index.wordRefSize = CThesIndex_WordRefSizeFor(wordBytes);
+    index.wordRefSize = refSize_;
     index.slotOffsetBits = CThesIndex_SlotOffsetBits(wordBytes);
     uint32_t slots = 0;
     for (int number = 0; number < CThesIndexPartitions; ++number) {
@@ -525,14 +555,15 @@ CThesIndexOutcome Build::layOut()
             index.lastRecord = chunk->recordsBase + chunk->records[chunk->records.size - 1].offset;
             break;
         }
-    index.records = allocateArray<uint8_t>(index.recordBytes);
+    index.records = allocateArray<uint8_t>(uint64_t(index.recordBytes) + 1);
     index.blocks = allocateArray<CThesIndexBlock>(index.blockCount);
     index.refs = allocateArray<uint8_t>(uint64_t(index.refCount) * index.wordRefSize + 1);
     index.words = allocateArray<uint8_t>(index.wordBytes);
     index.slots = allocateArray<uint32_t>(index.slotCount);
     if (!index.records || !index.blocks || !index.refs || !index.words || !index.slots)
         return CThesIndexOutcome::OutOfMemory;
-    index.refs.get()[uint64_t(index.refCount) * index.wordRefSize] = 0; // the padding
+    index.refs.get()[uint64_t(index.refCount) * index.wordRefSize] = 0; // the paddings
+    index.records.get()[index.recordBytes] = 0;
     return CThesIndexOutcome::Built;
 }
 
@@ -568,10 +599,18 @@ void Build::writeChunk(const Chunk &chunk)
                 CThesIndex_NameKey(head.name, head.nameLength), chunk.recordsBase + record.offset,
                 chunk.refsBefore + uint32_t(keys - chunk.wordKeys.get())};
         uint8_t *out = records + record.offset;
-        *out++ = uint8_t(head.nameLength);
-        out = static_cast<uint8_t *>(std::memcpy(out, head.name, head.nameLength)) + head.nameLength;
-        *out++ = uint8_t(head.antonymLength);
-        out = static_cast<uint8_t *>(std::memcpy(out, head.antonym, head.antonymLength)) + head.antonymLength;
+        bool stem = usesStem(record);
+        uint32_t literal = stem ? head.nameLength - record.stemLength : head.nameLength;
+        *out++ = uint8_t(literal | (stem ? CThesIndexHasStem : 0) | (head.antonymLength ? CThesIndexHasAntonym : 0));
+        if (stem) {
+            CThesIndex_PutWordRef(out, wordOffset(keys[record.stemWord]), refSize);
+            out += refSize;
+        }
+        out = static_cast<uint8_t *>(std::memcpy(out, head.name + head.nameLength - literal, literal)) + literal;
+        if (head.antonymLength) {
+            *out++ = uint8_t(head.antonymLength);
+            out = static_cast<uint8_t *>(std::memcpy(out, head.antonym, head.antonymLength)) + head.antonymLength;
+        }
         CThesIndex_PutVarint(out, record.wordCount);
         for (uint32_t word = 0; word < record.wordCount; ++word, refs += refSize)
             CThesIndex_PutWordRef(refs, wordOffset(*keys++), refSize);
@@ -619,6 +658,17 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
     if (outcome != CThesIndexOutcome::Built)
         return outcome;
     each(chunkCount_, [&](int number) { decode(chunks_[size_t(number)]); });
+    if ((outcome = combined(chunks())) != CThesIndexOutcome::Built)
+        return outcome;
+    // A bound on the words stream, known before the words are gathered, decides
+    // the size of a word's place, and so the size of the records with a stem: each
+    // distinct word's entry is at most its text as the arena holds it, 6 bytes of
+    // head and 5 bytes of postings for each time it occurs.
+    uint64_t wordBytesBound = 0;
+    for (const Chunk &chunk : chunks())
+        wordBytesBound += chunk.arena.size + uint64_t(chunk.wordCount) * 11;
+    refSize_ = CThesIndex_WordRefSizeFor(wordBytesBound);
+    each(chunkCount_, [&](int number) { sizeRecords(chunks_[size_t(number)]); });
     if ((outcome = combined(chunks())) != CThesIndexOutcome::Built)
         return outcome;
     uint64_t recordsBase = 0, recordsBefore = 0, refsBefore = 0;

@@ -1,9 +1,16 @@
 // The layout of the in-memory index of a compressed thesaurus, shared by its build
 // (compressed/indexbuild.cpp) and its answers (compressed/index.cpp):
-//   records: each category in file order as [length][name][length][antonym]
-//            [count], count a varint;
+//   records: each category in file order as [head][stem][literal][antonym]
+//            [count]: head a byte with the literal's length and two flags (see
+//            CThesIndexRecordHead); stem, where the name begins with one of the
+//            record's own words longer than a place in words, that word's place
+//            (wordRefSize bytes), the name being its text and then the literal;
+//            else no stem, and the literal is the whole name; antonym, where the
+//            record has one, [length][text]; count a varint. Most names are one
+//            of their words with a short tail (" 2.n"), so this halves them;
 //   refs:    the words of every record in turn, in file order, each an offset into
-//            words of wordRefSize bytes (3 while words is within 16 MiB, else 4);
+//            words of wordRefSize bytes (3 where the build can tell that words
+//            stays within 16 MiB, else 4);
 //   words:   each distinct word once, in the order the suggestion scan first offers
 //            it, as [length][text\0][postings size][postings], the postings being
 //            the varint deltas of the offsets of the records that hold the word;
@@ -51,7 +58,7 @@ struct CThesIndex {
     int references = 0;         // guarded by the cache's lock (compressed/indexcache.cpp)
     CThesIndex *next = nullptr; // the cache's list of shared indexes, likewise
 
-    OwnedBlock<uint8_t> records;
+    OwnedBlock<uint8_t> records; // recordBytes bytes, and 1 byte of padding
     uint32_t recordBytes = 0;
     uint32_t recordCount = 0;
     uint32_t lastRecord = 0; // offset of the last record (when there is one)
@@ -69,6 +76,14 @@ struct CThesIndex {
     uint32_t slotCount = 0;
     uint32_t slotOffsetBits = 24; // the low bits of a slot: an offset into words plus one
     uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
+};
+
+// A record's head byte: the length of the name's literal part in the low bits,
+// and whether a stem and an antonym follow.
+enum CThesIndexRecordHead : uint8_t {
+    CThesIndexLiteralLength = 0x1F,
+    CThesIndexHasStem = 0x20,
+    CThesIndexHasAntonym = 0x40,
 };
 
 inline uint32_t CThesIndex_VarintSize(uint32_t value)
@@ -97,19 +112,25 @@ inline const uint8_t *CThesIndex_GetVarint(const uint8_t *at, uint32_t *value)
     return at;
 }
 
-// A word's place in the words stream, as refs holds it: little-endian, of the
-// index's wordRefSize bytes. The refs stream is padded by one byte, so that a
-// 3-byte ref is read as four bytes and masked.
-inline uint32_t CThesIndex_WordRefSizeFor(uint64_t wordBytes)
+// A word's place in the words stream, as refs and the records' stems hold it:
+// little-endian, of the index's wordRefSize bytes, 3 where the words stream
+// cannot pass 16 MiB (wordBytesBound bounds it). The refs and records streams are
+// padded by one byte, so that a 3-byte place is read as four bytes and masked.
+inline uint32_t CThesIndex_WordRefSizeFor(uint64_t wordBytesBound)
 {
-    return wordBytes <= (uint64_t(1) << 24) ? 3 : 4;
+    return wordBytesBound <= (uint64_t(1) << 24) ? 3 : 4;
+}
+
+inline uint32_t CThesIndex_GetWordRef(const uint8_t *at, uint32_t size)
+{
+    uint32_t value;
+    std::memcpy(&value, at, 4);
+    return size == 4 ? value : value & 0xFFFFFFu;
 }
 
 inline uint32_t CThesIndex_WordRef(const CThesIndex &index, uint32_t number)
 {
-    uint32_t value;
-    std::memcpy(&value, index.refs.get() + uint64_t(number) * index.wordRefSize, 4);
-    return index.wordRefSize == 4 ? value : value & 0xFFFFFFu;
+    return CThesIndex_GetWordRef(index.refs.get() + uint64_t(number) * index.wordRefSize, index.wordRefSize);
 }
 
 inline void CThesIndex_PutWordRef(uint8_t *at, uint32_t value, uint32_t size)

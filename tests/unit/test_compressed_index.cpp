@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -96,15 +97,28 @@ std::string randomWord(std::mt19937 &random)
 }
 
 // A sound thesaurus: ascending names, each with ascending distinct words drawn
-// from a small vocabulary, so words recur across categories.
+// from a small vocabulary, so words recur across categories. Half the names are
+// one of their own words with a tail or none ("ab", "ab 2", "ab.n"), as most
+// names are, and the index keeps them so; those words are short and long, and
+// some begin others.
 std::vector<Category> generateCategories(std::mt19937 &random, int count)
 {
     std::vector<std::string> vocabulary;
     for (int at = 0; at < 40; ++at)
         vocabulary.push_back(randomWord(random));
     std::set<std::string> names;
-    while (int(names.size()) < count)
-        names.insert(randomWord(random).substr(0, 26) + ".n");
+    std::map<std::string, std::string> ownWords; // of the names made from a word
+    while (int(names.size()) < count) {
+        if (random() % 2) {
+            names.insert(randomWord(random).substr(0, 26) + ".n");
+            continue;
+        }
+        const std::string &word = vocabulary[random() % vocabulary.size()];
+        std::string tail = random() % 2 ? " " + std::to_string(random() % 10) : "";
+        std::string name = (word + tail + (random() % 3 ? ".n" : "")).substr(0, 31);
+        if (names.insert(name).second)
+            ownWords[name] = word;
+    }
     std::vector<Category> categories;
     for (const std::string &name : names) {
         Category category{name, "", {}};
@@ -114,6 +128,8 @@ std::vector<Category> generateCategories(std::mt19937 &random, int count)
         std::set<std::string> words;
         for (int more = int(random() % 8); more > 0; --more)
             words.insert(vocabulary[random() % vocabulary.size()]);
+        if (ownWords.count(name))
+            words.insert(ownWords[name]);
         category.words.assign(words.begin(), words.end());
         categories.push_back(category);
     }
@@ -296,7 +312,8 @@ TEST_F(IndexTest, LeavesToTheScanARecordWithMoreWordsThanAListHolds)
 }
 
 // A file whose distinct words pass 16 MiB in the index: its words' places take 4
-// bytes, and the words placed past 16 MiB answer as the scan's.
+// bytes, and the words placed past 16 MiB answer as the scan's, as do the names
+// kept as one of their words (each record holds its name's stem).
 TEST_F(IndexTest, IndexesAFileWhoseWordsPassSixteenMebibytes)
 {
     const int recordCount = 23000, wordsPerRecord = 30;
@@ -307,10 +324,11 @@ TEST_F(IndexTest, IndexesAFileWhoseWordsPassSixteenMebibytes)
     };
     std::string records;
     for (int record = 0; record < recordCount; ++record) {
-        char name[16], common[16];
-        std::snprintf(name, sizeof name, "c%07d.n", record);
+        char stem[16], name[24], common[16];
+        std::snprintf(stem, sizeof stem, "c%07d", record);
+        std::snprintf(name, sizeof name, "%s.n", stem);
         std::snprintf(common, sizeof common, "common%03d", record % 100);
-        std::vector<std::string> words = {fixture::literal(common)};
+        std::vector<std::string> words = {fixture::literal(stem), fixture::literal(common)};
         for (int word = 0; word < wordsPerRecord; ++word)
             words.push_back(fixture::literal(wordOf(record * wordsPerRecord + word)));
         records += fixture::record(name, record % 2 ? "c0000000.n" : "", words);
