@@ -289,8 +289,8 @@ IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_
 }
 
 // The last block from from on (whose first record is not behind offset) that
-// starts at or before offset. The search has no branches to guess, so that the
-// searches for several records overlap.
+// starts at or before offset. The search has no branches to guess, so that
+// searches for several records can overlap.
 const CThesIndexBlock *blockOf(const CThesIndex *index, const CThesIndexBlock *from, uint32_t offset)
 {
     size_t count = size_t(index->blocks.get() + index->blockCount - from);
@@ -321,10 +321,9 @@ uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
 void placeListedRefs(const CThesIndex *index, CThesIndexPlace *place)
 {
     const CThesIndexBlock *blocks = index->blocks.get();
-    const CThesIndexBlock *block = blocks;
     const uint8_t *records = index->records.get();
-    for (uint32_t at = 0; at < place->listedCount; ++at) { // the offsets ascend
-        block = blockOf(index, block, place->listedOffsets[at]);
+    for (uint32_t at = 0; at < place->listedCount; ++at) { // each search on its own, so that they overlap
+        const CThesIndexBlock *block = blockOf(index, blocks, place->listedOffsets[at]);
         place->listedRefs[at] = uint32_t(block - blocks);
         for (uint32_t line = block->record; line < place->listedOffsets[at]; line += 64)
             __builtin_prefetch(records + line);
@@ -487,8 +486,16 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
     if (!record.exists || compareName(record, catName, length) != 0)
         return SortedList_Count(result);
     // A record's words ascend: they go into the list in sorted runs. Their texts
-    // lie apart in the words stream: each is asked of the memory some words ahead.
+    // lie apart in the words stream: each is asked of the memory some words ahead,
+    // and those of the listed category behind this one before this one's are
+    // copied, as it is likely to be asked for next.
     const uint32_t ahead = 8;
+    if (place && place->listed == index && place->listedRefsKnown && place->listedNext < place->listedCount) {
+        IndexedRecord next = recordAt(index, place->listedOffsets[place->listedNext], 0);
+        for (uint32_t at = 0; at < std::min(2 * ahead, next.wordCount); ++at)
+            __builtin_prefetch(index->words.get() +
+                               CThesIndex_WordRef(*index, place->listedRefs[place->listedNext] + at));
+    }
     for (uint32_t at = 0; at < std::min(ahead, record.wordCount); ++at)
         __builtin_prefetch(index->words.get() + CThesIndex_WordRef(*index, record.firstRef + at));
     RunBuffer run;
