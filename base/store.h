@@ -28,6 +28,7 @@
 #pragma once
 
 #include "base/alloc.h"
+#include "base/names.h"
 #include "base/sortedlist.h"
 #include "base/suggestion.h"
 #include "include/lexova.h"
@@ -46,6 +47,18 @@ public:
     // many it found, or a negative code.
     virtual int32_t GetCategories(const char *word, SortedList *result) = 0;
     virtual int32_t GetSynonyms(const char *catName, SortedList *result) = 0;
+    // 1 when word is filed under a category, 0 when it is not, or GetCategories's
+    // negative code. By default from GetCategories; a store may know it cheaper.
+    virtual int32_t HasCategories(const char *word)
+    {
+        SortedList *names = SortedList_CreateUnbounded(NameRecordSize, CompareByName);
+        if (!names)
+            return LEXOVA_OUT_OF_MEMORY_ERR;
+        int32_t r = GetCategories(word, names);
+        r = r < 0 ? r : SortedList_Count(names) > 0 ? 1 : 0;
+        SortedList_Free(names);
+        return r;
+    }
     // 1 and the antonym of catName in buf (size bytes), 0 when there is none, or a
     // negative code.
     virtual int16_t GetAntonym(const char *catName, char *buf, int16_t size) = 0;

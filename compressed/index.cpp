@@ -476,6 +476,11 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     return count;
 }
 
+int32_t CThesIndex_HasCategories(const CThesIndex *index, const char *keyword)
+{
+    return findWord(index, keyword) ? 1 : 0;
+}
+
 int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result,
                                CThesIndexPlace *place)
 {

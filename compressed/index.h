@@ -63,6 +63,9 @@ void CThesIndex_Release(CThesIndex *index);
 // list cannot grow. The suggestion table must hold only offers scored for the same
 // word (as the engine's table, filled slot after slot, does): the index offers
 // each distinct word once, which is the same only then.
+// 1 when keyword is among the indexed words (each is in a record), else 0: as
+// CThes_GetCategories finding a category or none.
+int32_t CThesIndex_HasCategories(const CThesIndex *index, const char *keyword);
 // place (nullptr: none) remembers where the last category was found, for the
 // next lookup of the same one (its antonym after its words), and where the
 // categories the last category lookup gave are (the first CThesIndexPlaceRecords

@@ -131,6 +131,13 @@ int32_t CThesHandle::GetCategories(const char *word, SortedList *result)
     return CThes_GetCategories(this, word, result);
 }
 
+int32_t CThesHandle::HasCategories(const char *word)
+{
+    if (const CThesIndex *current = CThes_CurrentIndex(this))
+        return CThesIndex_HasCategories(current, word);
+    return ReadOnlyStore::HasCategories(word);
+}
+
 int32_t CThesHandle::GetSynonyms(const char *catName, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))

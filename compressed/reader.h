@@ -35,6 +35,7 @@ struct CThesHandle final : ReadOnlyStore {
 
     int32_t GetCategories(const char *word, SortedList *result) override;
     int32_t GetSynonyms(const char *catName, SortedList *result) override;
+    int32_t HasCategories(const char *word) override;
     int16_t GetAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
     int16_t VisitWords(WordVisitor visit, void *context) override;

@@ -108,7 +108,7 @@ int32_t Forms_Find(const std::string &word, const std::string &language, FormLoo
                    std::vector<FoundForm> &found)
 {
     found.clear();
-    int32_t r = lookups.CategoryCount(word);
+    int32_t r = lookups.HasCategories(word);
     if (r < 0)
         return r;
     if (r > 0) {

@@ -23,12 +23,12 @@ class FormLookups {
     // The words of the thesauri that are word but for accents and letter case
     // (ecole: école), in any order.
     virtual int32_t SameButAccents(const std::string &word, std::vector<std::string> &words) = 0;
-    // How many categories file word (by default, from Categories).
-    virtual int32_t CategoryCount(const std::string &word)
+    // 1 when a category files word, else 0 (by default, from Categories).
+    virtual int32_t HasCategories(const std::string &word)
     {
         std::vector<std::string> names;
         int32_t r = Categories(word, names);
-        return r < 0 ? r : int32_t(names.size());
+        return r < 0 ? r : names.empty() ? 0 : 1;
     }
 };
 

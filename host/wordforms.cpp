@@ -51,26 +51,32 @@ class SessionLookups : public FormLookups {
                 words.push_back(ranking.entries[i].word);
         return r < 0 ? r : int32_t(words.size());
     }
-    // The word as typed is counted by the export, then by Forms_Find: the last
-    // count is kept.
-    int32_t CategoryCount(const std::string &word) override
+    // Each store is asked, in thesId order, as Categories asks them. The word as
+    // typed is asked by the export, then by Forms_Find: the last answer is kept.
+    int32_t HasCategories(const std::string &word) override
     {
-        if (counted && word == countedWord)
-            return lastCount;
-        int32_t r = Fill(&ThesStore::GetCategories, word);
-        if (r < 0)
-            return r;
-        countedWord = word;
-        counted = true;
-        return lastCount = int32_t(SortedList_Count(list));
+        if (asked && word == askedWord)
+            return lastAnswer;
+        int32_t has = 0;
+        for (const ThesSlot &slot : session->thes) {
+            if (!slot.store)
+                continue;
+            int32_t r = slot.store->HasCategories(word.c_str());
+            if (r < 0)
+                return r;
+            has |= r;
+        }
+        askedWord = word;
+        asked = true;
+        return lastAnswer = has;
     }
 
   private:
     Session *session;
     SortedList *list = nullptr;
-    bool counted = false;
-    std::string countedWord;
-    int32_t lastCount = 0;
+    bool asked = false;
+    std::string askedWord;
+    int32_t lastAnswer = 0;
 
     int32_t Fill(int32_t (ThesStore::*search)(const char *, SortedList *), const std::string &text)
     {
@@ -114,7 +120,7 @@ extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, c
     try {
         SessionLookups lookups(session);
         // The language is worked out only for a word not filed as typed.
-        int32_t r = lookups.CategoryCount(word);
+        int32_t r = lookups.HasCategories(word);
         std::string language;
         std::vector<FoundForm> found;
         if (r == 0)

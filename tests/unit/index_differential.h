@@ -174,6 +174,12 @@ inline std::string Compare(CThesHandle *handle, const std::vector<std::string> &
         // The antonyms, then the words, of the categories the handle just gave: it
         // finds them where its category lookup left them.
         SortedList *listed = SortedList_CreateUnbounded(NameRecordSize, CompareByName);
+        int32_t scannedCode = CThes_GetCategories(handle, text, listed);
+        int32_t scannedHas = scannedCode < 0 ? scannedCode : SortedList_Count(listed) > 0 ? 1 : 0;
+        if (handle->HasCategories(text) != scannedHas)
+            return "has categories \"" + probe + "\": handle gave " + std::to_string(handle->HasCategories(text)) +
+                   "; scan gave " + std::to_string(scannedHas);
+        SortedList_Clear(listed);
         handle->GetCategories(text, listed);
         std::vector<std::string> names = items(listed);
         SortedList_Free(listed);
