@@ -42,9 +42,9 @@ public:
     // terminator.
     long Of(const unsigned char *candidate, long length) const
     {
-        uint32_t code = 0;
-        for (int at = 0; at < PrefixBytes; ++at)
-            code |= uint32_t(kind_[candidate[at]]) << (KindBits * at);
+        static_assert(PrefixBytes == 4, "the code below reads four bytes");
+        uint32_t code = uint32_t(kind_[candidate[0]]) | uint32_t(kind_[candidate[1]]) << KindBits |
+                        uint32_t(kind_[candidate[2]]) << (2 * KindBits) | uint32_t(kind_[candidate[3]]) << (3 * KindBits);
         uint16_t steps = steps_[code];
         long score = steps & 0xFF;
         long wordAt = (steps >> 8) & 0xF;

@@ -20,27 +20,40 @@ int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Sug
     // with the same score, can never change a table that holds only offers for this
     // word. A full table takes only a score above its last one: a candidate that
     // cannot score above it would leave table, count and lowest as they are.
-    SuggestionBound bound;
-    bound.Begin(word);
     const size_t wordLength = std::strlen(word);
     const uint8_t *end = index->words.get() + index->wordBytes;
-    for (const uint8_t *entry = index->words.get(); entry < end;) {
+    const uint8_t *entry = index->words.get();
+    auto next = [&entry](const char **candidate) {
         long candidateLength = entry[0];
-        const unsigned char *text = entry + 1;
+        *candidate = reinterpret_cast<const char *>(entry + 1);
         uint32_t postingsSize;
-        entry = CThesIndex_GetVarint(entry + candidateLength + 2, &postingsSize);
-        entry += postingsSize;
-        bool full = capacity > 0 && *count >= capacity;
-        long last = full ? long(table[*count - 1].score) : -1;
-        // The bound reads PrefixBytes bytes from the text on, which the stream
-        // holds for all but perhaps an empty word at its very end.
-        if (full && end - text >= SuggestionBound::PrefixBytes && bound.Of(text, candidateLength) <= last)
+        entry = CThesIndex_GetVarint(entry + candidateLength + 2, &postingsSize) + postingsSize;
+        return candidateLength;
+    };
+    // Until the table is full every word is offered.
+    while (entry < end && (capacity == 0 || *count < capacity)) {
+        const char *candidate;
+        next(&candidate);
+        Sugg_Offer(candidate, Sugg_Score(word, candidate), table, capacity, count, lowest);
+    }
+    if (entry >= end)
+        return 0;
+    SuggestionBound bound;
+    bound.Begin(word);
+    // The bound reads PrefixBytes bytes from a text on, which the stream holds for
+    // all but perhaps an empty word at its very end.
+    long last = table[*count - 1].score;
+    while (entry < end) {
+        const char *candidate;
+        long candidateLength = next(&candidate);
+        const unsigned char *text = reinterpret_cast<const unsigned char *>(candidate);
+        if (end - text >= SuggestionBound::PrefixBytes && bound.Of(text, candidateLength) <= last)
             continue;
-        const char *candidate = reinterpret_cast<const char *>(text);
         uint16_t score = Sugg_ScoreAbove(word, wordLength, candidate, size_t(candidateLength), last);
-        if (full && score <= last)
+        if (score <= last)
             continue;
         Sugg_Offer(candidate, score, table, capacity, count, lowest);
+        last = table[*count - 1].score;
     }
     return 0;
 }
