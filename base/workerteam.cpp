@@ -4,7 +4,7 @@
 #include "base/workerteam.h"
 
 #include <algorithm>
-#include <exception>
+#include <thread>
 
 WorkerTeam::WorkerTeam(int members)
 {
@@ -12,11 +12,11 @@ WorkerTeam::WorkerTeam(int members)
     size_ = wanted;
     int started = 1;
     for (; started < wanted; ++started) {
-        try {
-            threads_[started - 1] = std::thread([this, started] { serve(started); });
-        } catch (const std::exception &) {
+        Member &member = members_[started - 1];
+        member.team = this;
+        member.number = started;
+        if (pthread_create(&member.thread, nullptr, start, &member) != 0)
             break;
-        }
     }
     // The members started meet at the first stage; none of them can have
     // completed a meeting yet, for the caller has not arrived.
@@ -27,9 +27,15 @@ WorkerTeam::~WorkerTeam()
 {
     call_ = nullptr;
     meet();
-    for (std::thread &thread : threads_)
-        if (thread.joinable())
-            thread.join();
+    for (int member = 1; member < size_.load(); ++member)
+        pthread_join(members_[member - 1].thread, nullptr);
+}
+
+void *WorkerTeam::start(void *member)
+{
+    Member &started = *static_cast<Member *>(member);
+    started.team->serve(started.number);
+    return nullptr;
 }
 
 void WorkerTeam::runStage(void (*call)(void *, int), void *context)

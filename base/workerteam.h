@@ -2,11 +2,14 @@
 // one job together: the caller is member 0, the others wait between stages, and a
 // stage returns only when every member has finished it, so each stage sees all
 // that the ones before it wrote. The index build uses it to spread its passes over
-// the processors. The team allocates nothing of its own beyond its threads.
+// the processors. The team allocates nothing of its own beyond its threads, and
+// its threads allocate nothing at all: started with pthread_create on a context
+// the team holds (std::thread would hand each a state object to free, and so
+// have the C library set up an arena of memory for each of them).
 #pragma once
 
 #include <atomic>
-#include <thread>
+#include <pthread.h>
 #include <type_traits>
 
 class WorkerTeam {
@@ -34,6 +37,7 @@ public:
 private:
     void runStage(void (*call)(void *context, int member), void *context);
     void serve(int member);
+    static void *start(void *member);
     // Returns when every member has called it (once per stage boundary).
     void meet();
 
@@ -42,7 +46,12 @@ private:
     void *context_ = nullptr;
     std::atomic<int> arrived_{0};
     std::atomic<unsigned> phase_{0};
-    std::thread threads_[MaxMembers - 1];
+    struct Member {
+        WorkerTeam *team;
+        int number;
+        pthread_t thread;
+    };
+    Member members_[MaxMembers - 1];
 };
 
 // The number of members worth starting for work of the given bytes: one per
