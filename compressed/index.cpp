@@ -129,7 +129,7 @@ void CThesIndex_SetBuildWorkers(int workers)
 uint64_t CThesIndex_Bytes(const CThesIndex *index)
 {
     return sizeof *index + index->recordBytes + 1 + uint64_t(index->blockCount) * sizeof(CThesIndexBlock) +
-           uint64_t(index->refCount) * index->wordRefSize + 1 + index->wordBytes + uint64_t(index->slotCount) * 4;
+           uint64_t(index->refCount) * index->wordRefSize + 1 + index->wordBytes + uint64_t(index->slotCount) * index->slotSize + 1;
 }
 
 namespace {
@@ -417,10 +417,10 @@ const uint8_t *findWord(const CThesIndex *index, const char *keyword)
     uint32_t start = index->partitionSlots[partition];
     uint32_t end = index->partitionSlots[partition + 1];
     for (uint32_t slot = CThesIndex_FirstSlot(hash, start, end - start);; slot = slot + 1 == end ? start : slot + 1) {
-        uint32_t entry = index->slots.get()[slot];
+        uint32_t entry = CThesIndex_Slot(*index, slot);
         if (entry == 0)
             return nullptr;
-        if (!CThesIndex_SlotTagMatches(entry, hash, index->slotOffsetBits))
+        if (!CThesIndex_SlotTagMatches(entry, hash, index->slotOffsetBits, index->slotSize))
             continue;
         const uint8_t *word = index->words.get() + CThesIndex_SlotOffset(entry, index->slotOffsetBits);
         if (word[0] == length && std::memcmp(word + 1, keyword, length) == 0)

@@ -535,11 +535,12 @@ CThesIndexOutcome Build::layOut()
     index.refCount = lastChunk.refsBefore + lastChunk.wordCount;
     index.wordRefSize = refSize_;
     index.slotOffsetBits = CThesIndex_SlotOffsetBits(wordBytes);
+    index.slotSize = CThesIndex_SlotSizeFor(index.slotOffsetBits);
     uint32_t slots = 0;
     for (int number = 0; number < CThesIndexPartitions; ++number) {
         uint32_t words = partitions_[number].words.size;
         index.partitionSlots[number] = slots;
-        slots += words + words / 5 + 1; // about 5 in 6 used
+        slots += words + words / 4 + 1; // about 4 in 5 used
         wordCount += words;
     }
     index.partitionSlots[CThesIndexPartitions] = slots;
@@ -559,11 +560,12 @@ CThesIndexOutcome Build::layOut()
     index.blocks = allocateArray<CThesIndexBlock>(index.blockCount);
     index.refs = allocateArray<uint8_t>(uint64_t(index.refCount) * index.wordRefSize + 1);
     index.words = allocateArray<uint8_t>(index.wordBytes);
-    index.slots = allocateArray<uint32_t>(index.slotCount);
+    index.slots = allocateArray<uint8_t>(uint64_t(index.slotCount) * index.slotSize + 1);
     if (!index.records || !index.blocks || !index.refs || !index.words || !index.slots)
         return CThesIndexOutcome::OutOfMemory;
     index.refs.get()[uint64_t(index.refCount) * index.wordRefSize] = 0; // the paddings
     index.records.get()[index.recordBytes] = 0;
+    index.slots.get()[uint64_t(index.slotCount) * index.slotSize] = 0;
     return CThesIndexOutcome::Built;
 }
 
@@ -634,18 +636,23 @@ void Build::writeWord(uint32_t key, const uint8_t *text, uint8_t *out) const
 void Build::writeSlots(int number)
 {
     const Partition &partition = partitions_[number];
-    uint32_t *slots = index_->slots.get();
+    // Byte by byte: a slot of 3 bytes shares its last 4 with the next partition's.
+    const uint32_t size = index_->slotSize;
+    uint8_t *slots = index_->slots.get();
     uint32_t start = index_->partitionSlots[number];
     uint32_t count = index_->partitionSlots[number + 1] - start;
-    std::fill_n(slots + start, count, 0);
+    std::fill_n(slots + uint64_t(start) * size, uint64_t(count) * size, 0);
     for (uint32_t at = 0; at < partition.words.size; ++at) {
         const PlacedWord &placed = partition.places[at];
         uint32_t hash = partition.words[at].hash;
         uint32_t slot = CThesIndex_FirstSlot(hash, start, count);
-        while (slots[slot] != 0)
+        while (std::any_of(slots + uint64_t(slot) * size, slots + uint64_t(slot + 1) * size,
+                           [](uint8_t byte) { return byte != 0; }))
             slot = slot + 1 == start + count ? start : slot + 1;
-        slots[slot] = CThesIndex_SlotEntry(hash, chunks_[placed.chunk].wordsBase + placed.offset,
-                                           index_->slotOffsetBits);
+        CThesIndex_PutWordRef(slots + uint64_t(slot) * size,
+                              CThesIndex_SlotEntry(hash, chunks_[placed.chunk].wordsBase + placed.offset,
+                                                   index_->slotOffsetBits, size),
+                              size);
     }
 }
 

@@ -72,8 +72,9 @@ struct CThesIndex {
     OwnedBlock<uint8_t> words;
     uint32_t wordBytes = 0;
     uint32_t wordCount = 0;
-    OwnedBlock<uint32_t> slots; // see CThesIndex_SlotEntry; 0 where none
+    OwnedBlock<uint8_t> slots; // slotCount * slotSize bytes and 1 of padding; see CThesIndex_SlotEntry
     uint32_t slotCount = 0;
+    uint32_t slotSize = 4;        // 3 where the offsets leave at least 2 bits of the hash
     uint32_t slotOffsetBits = 24; // the low bits of a slot: an offset into words plus one
     uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
 };
@@ -166,9 +167,9 @@ inline uint32_t CThesIndex_FirstSlot(uint32_t hash, uint32_t start, uint32_t cou
 }
 
 // A slot holds an offset plus one in its low offsetBits bits (as many as the
-// size of the words stream needs), and in the bits above them as many other bits
-// of the word's hash, so that most slots of other words are passed over without
-// reading their text.
+// size of the words stream needs), and in the bits above them, up to the slot's
+// size (3 or 4 bytes, little-endian), as many other bits of the word's hash, so
+// that most slots of other words are passed over without reading their text.
 inline uint32_t CThesIndex_SlotOffsetBits(uint64_t wordBytes)
 {
     uint32_t bits = 1;
@@ -176,17 +177,27 @@ inline uint32_t CThesIndex_SlotOffsetBits(uint64_t wordBytes)
         ++bits;
     return bits;
 }
-inline uint32_t CThesIndex_SlotTag(uint32_t hash, uint32_t offsetBits)
+inline uint32_t CThesIndex_SlotSizeFor(uint32_t offsetBits)
 {
-    return uint32_t(uint64_t(hash) << offsetBits);
+    return offsetBits <= 22 ? 3 : 4;
 }
-inline uint32_t CThesIndex_SlotEntry(uint32_t hash, uint32_t offset, uint32_t offsetBits)
+inline uint32_t CThesIndex_SlotTag(uint32_t hash, uint32_t offsetBits, uint32_t slotSize)
 {
-    return CThesIndex_SlotTag(hash, offsetBits) | (offset + 1);
+    uint32_t tag = uint32_t(uint64_t(hash) << offsetBits);
+    return slotSize == 4 ? tag : tag & 0xFFFFFFu;
 }
-inline bool CThesIndex_SlotTagMatches(uint32_t entry, uint32_t hash, uint32_t offsetBits)
+inline uint32_t CThesIndex_SlotEntry(uint32_t hash, uint32_t offset, uint32_t offsetBits, uint32_t slotSize)
 {
-    return uint64_t(entry ^ CThesIndex_SlotTag(hash, offsetBits)) >> offsetBits == 0;
+    return CThesIndex_SlotTag(hash, offsetBits, slotSize) | (offset + 1);
+}
+inline bool CThesIndex_SlotTagMatches(uint32_t entry, uint32_t hash, uint32_t offsetBits, uint32_t slotSize)
+{
+    return uint64_t(entry ^ CThesIndex_SlotTag(hash, offsetBits, slotSize)) >> offsetBits == 0;
+}
+// The slot's entry, read as four bytes (the stream is padded) and masked.
+inline uint32_t CThesIndex_Slot(const CThesIndex &index, uint32_t slot)
+{
+    return CThesIndex_GetWordRef(index.slots.get() + uint64_t(slot) * index.slotSize, index.slotSize);
 }
 inline uint32_t CThesIndex_SlotOffset(uint32_t entry, uint32_t offsetBits)
 {

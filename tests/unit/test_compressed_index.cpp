@@ -371,7 +371,7 @@ TEST_F(IndexTest, EveryNumberOfThreadsBuildsTheSameIndex)
             add(index->blocks.get(), index->blockCount * sizeof(CThesIndexBlock));
             add(index->refs.get(), size_t(index->refCount) * index->wordRefSize + 1);
             add(index->words.get(), index->wordBytes);
-            add(index->slots.get(), index->slotCount * sizeof(uint32_t));
+            add(index->slots.get(), size_t(index->slotCount) * index->slotSize);
             add(index->partitionSlots, sizeof index->partitionSlots);
             add(&index->lastRecord, sizeof index->lastRecord);
         }
