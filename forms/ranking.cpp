@@ -102,28 +102,36 @@ int endsWith(const char32_t *letters, int end, const char *ascii)
     return length;
 }
 
-// The cheapest way to reach (i, j) by a letter pair: from row i - written.
-int letterPairCost(const char32_t *word, int i, const char32_t *candidate, int j, const int *previous,
-                   const int *before, int best)
+const int LetterPairCount = int(sizeof letterPairs / sizeof letterPairs[0]);
+static_assert(LetterPairCount <= 16, "a row's letter pairs are kept in 16 bits");
+
+// The letter pairs (bits by their place in letterPairs) whose written side ends
+// the word's first i letters: only these can reach row i.
+uint16_t rowPairs(const char32_t *word, int i)
 {
-    for (const LetterPair &pair : letterPairs) {
-        int written = endsWith(word, i, pair.written);
-        if (!written)
+    uint16_t pairs = 0;
+    for (int at = 0; at < LetterPairCount; ++at)
+        if (endsWith(word, i, letterPairs[at].written))
+            pairs = uint16_t(pairs | 1u << at);
+    return pairs;
+}
+
+// The cheapest way to reach (i, j) by one of the row's letter pairs: from row
+// i - written.
+int letterPairCost(uint16_t pairs, const char32_t *candidate, int j, const int *previous, const int *before,
+                   int best)
+{
+    for (int at = 0; pairs; ++at, pairs = uint16_t(pairs >> 1)) {
+        if (!(pairs & 1))
             continue;
+        const LetterPair &pair = letterPairs[at];
         int meant = endsWith(candidate, j, pair.meant);
         if (!meant)
             continue;
-        const int *from = written == 1 ? previous : before;
+        const int *from = pair.written[1] ? before : previous;
         best = std::min(best, from[j - meant] + LetterPairCost);
     }
     return best;
-}
-
-// Whether letter ends some pair's written side: only then can a pair apply.
-bool endsSomePair(char32_t letter)
-{
-    return letter == 'f' || letter == 'h' || letter == 'k' || letter == 's' || letter == 'x' || letter == 'w' ||
-           letter == 'u' || letter == 'c';
 }
 
 // The cost of leaving out or adding each letter of a word: less for one of a
@@ -136,11 +144,13 @@ void lengthCosts(const char32_t *letters, int length, uint8_t *costs)
     }
 }
 
-// The distance from word (the letters asked for, leaveOut the cost of leaving out
-// each) to candidate, or a value above limit as soon as it must exceed it.
-uint16_t distance(const char32_t *word, const uint8_t *leaveOut, int wordLength, const char32_t *candidate,
-                  int candidateLength, uint16_t limit)
+// The distance from the ranking's word to candidate, or a value above limit as
+// soon as it must exceed it.
+uint16_t distance(const SuggestionRanking &ranking, const char32_t *candidate, int candidateLength, uint16_t limit)
 {
+    const char32_t *word = ranking.letters;
+    const uint8_t *leaveOut = ranking.leaveOut;
+    const int wordLength = ranking.length;
     uint8_t add[MaxFoldedLetters];
     lengthCosts(candidate, candidateLength, add);
     const int columns = candidateLength + 1;
@@ -161,7 +171,7 @@ uint16_t distance(const char32_t *word, const uint8_t *leaveOut, int wordLength,
         current = rows[i % 3];
         const char32_t letter = word[i - 1];
         const int leave = leaveOut[i - 1];
-        const bool pairs = endsSomePair(letter);
+        const uint16_t pairs = ranking.rowPairs[i];
         const int wordLeft = wordLength - i;
         current[0] = previous[0] + leave;
         int smallest = current[0] + CheapestLengthCost * std::abs(wordLeft - candidateLength);
@@ -173,7 +183,7 @@ uint16_t distance(const char32_t *word, const uint8_t *leaveOut, int wordLength,
                 letter != word[i - 2])
                 best = std::min(best, before[j - 2] + int(SwapCost));
             if (pairs)
-                best = letterPairCost(word, i, candidate, j, previous, before, best);
+                best = letterPairCost(pairs, candidate, j, previous, before, best);
             current[j] = best;
             smallest = std::min(smallest, best + CheapestLengthCost * std::abs(wordLeft - (candidateLength - j)));
         }
@@ -265,8 +275,7 @@ uint16_t weigh(const SuggestionRanking &ranking, const char *candidate, uint16_t
         extra += PhraseCost;
     if (extra >= limit)
         return Ranking_NotClose;
-    uint16_t cost =
-        distance(ranking.letters, ranking.leaveOut, ranking.length, letters, length, uint16_t(limit - extra));
+    uint16_t cost = distance(ranking, letters, length, uint16_t(limit - extra));
     if (cost > limit - extra)
         return Ranking_NotClose;
     return uint16_t(cost + extra);
@@ -294,6 +303,8 @@ void Ranking_Begin(SuggestionRanking *ranking, const char *word)
     CopyToBuffer(ranking->word, sizeof ranking->word, word ? word : "");
     ranking->length = Accents_Fold(ranking->word, ranking->letters, MaxFoldedLetters);
     lengthCosts(ranking->letters, ranking->length, ranking->leaveOut);
+    for (int i = 0; i <= ranking->length; ++i)
+        ranking->rowPairs[i] = rowPairs(ranking->letters, i);
     ranking->lowerCase = !Accents_HasUpperCase(ranking->word);
     ranking->phrase = isPhrase(ranking->word);
     markFirstLetters(ranking);

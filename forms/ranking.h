@@ -34,6 +34,7 @@ struct SuggestionRanking {
     char32_t letters[MaxFoldedLetters];
     int length;
     uint8_t leaveOut[MaxFoldedLetters]; // the cost of leaving out each letter
+    uint16_t rowPairs[MaxFoldedLetters + 1]; // the letter pairs that can end each prefix
     bool lowerCase; // the word has no upper-case letter
     bool phrase;    // the word holds a blank or a hyphen
     uint64_t firstLetters[2]; // the ASCII letters a close candidate may begin with

@@ -79,6 +79,27 @@ TEST(Ranking, TheCloserCandidateCostsLess)
     EXPECT_EQ(Ranking_Cost("Uber", "über"), 0);
 }
 
+TEST(Ranking, LetterPairsCostWhatTheyDid)
+{
+    // Each spelling of one sound, both ways round, at the start, inside and at
+    // the end, alone and beside other edits: the costs the ranking has given them.
+    struct Case {
+        const char *word;
+        const char *candidate;
+        uint16_t cost;
+    };
+    const Case cases[] = {
+        {"fone", "phone", 5},    {"phat", "fat", 5},      {"fisiks", "physics", 18},
+        {"kwick", "quick", 5},   {"quik", "kwik", 5},     {"ekstra", "extra", 5},
+        {"exsit", "eksit", 10},  {"nashun", "nation", 11}, {"bak", "back", 5},
+        {"bac", "back", 5},      {"back", "bak", 5},      {"boxs", "box", 10},
+        {"graf", "graph", 5},    {"sfere", "sphere", 5},  {"tuf", "tough", Ranking_NotClose},
+        {"laf", "laugh", Ranking_NotClose}, // gh for f, but then a letter too many
+    };
+    for (const Case &one : cases)
+        EXPECT_EQ(Ranking_Cost(one.word, one.candidate), one.cost) << one.word << " " << one.candidate;
+}
+
 TEST(Ranking, WhatIsNotCloseIsNotKept)
 {
     const char *const far[][2] = {
