@@ -128,7 +128,7 @@ void CThesIndex_SetBuildWorkers(int workers)
 
 uint64_t CThesIndex_Bytes(const CThesIndex *index)
 {
-    return sizeof *index + index->recordBytes + 1 + uint64_t(index->blockCount) * sizeof(CThesIndexBlock) +
+    return sizeof *index + index->recordBytes + 1 + uint64_t(index->blockCount) * (sizeof(CThesIndexBlock) + 4) +
            uint64_t(index->refCount) * index->wordRefSize + 1 + index->wordBytes + uint64_t(index->slotCount) * index->slotSize + 1;
 }
 
@@ -428,6 +428,17 @@ const uint8_t *findWord(const CThesIndex *index, const char *keyword)
     }
 }
 
+// Where the postings of the word at entry count from: the offset of the first
+// record of the block that offers it first, the last block whose first offers
+// begin at or before it in words.
+uint32_t postingsBase(const CThesIndex *index, const uint8_t *entry)
+{
+    uint32_t offset = uint32_t(entry - index->words.get());
+    const uint32_t *blockWords = index->blockWords.get();
+    uint32_t block = uint32_t(std::upper_bound(blockWords, blockWords + index->blockCount, offset) - blockWords);
+    return index->blocks.get()[block - 1].record;
+}
+
 } // namespace
 
 int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result,
@@ -446,10 +457,11 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     uint32_t postingsSize;
     const uint8_t *posting = CThesIndex_GetVarint(entry + entry[0] + 2, &postingsSize);
     const uint8_t *end = posting + postingsSize;
+    uint32_t base = postingsBase(index, entry);
     // place keeps where the records are; each is asked of the memory as its
     // offset is read, so that their names are on their way when they are copied.
     if (place) {
-        uint32_t offset = 0;
+        uint32_t offset = base;
         for (const uint8_t *at = posting; at < end && place->listedCount < CThesIndexPlaceRecords;) {
             uint32_t delta;
             at = CThesIndex_GetVarint(at, &delta);
@@ -462,7 +474,7 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     // in sorted runs.
     int32_t count = 0;
     RunBuffer run;
-    for (uint32_t offset = 0; posting < end; ++count) {
+    for (uint32_t offset = base; posting < end; ++count) {
         uint32_t delta;
         posting = CThesIndex_GetVarint(posting, &delta);
         offset += delta;

@@ -148,6 +148,7 @@ struct Chunk {
 // so that a partition's words stay in the processor's cache).
 struct GatheredWord {
     uint32_t hash;
+    uint32_t postingsBase; // the offset of the first record of its first record's block
     uint32_t text;         // its [length][text] in the partition's texts
     uint32_t postingsSize; // bytes of its postings
     uint32_t lastRecord;   // the last record offset counted, then the records filled in
@@ -220,6 +221,7 @@ private:
     void gather(int partition);
     void place(int chunk);
     uint32_t wordOffset(uint32_t key) const;
+    uint32_t blockStartOf(const Chunk &chunk, uint32_t record) const;
     void writeChunk(const Chunk &chunk);
     void writeWord(uint32_t key, const uint8_t *text, uint8_t *out) const;
     void collectRecords(Partition &partition);
@@ -261,6 +263,8 @@ private:
     std::span<Chunk> chunks() { return {chunks_, size_t(chunkCount_)}; }
     std::span<const Chunk> chunks() const { return {chunks_, size_t(chunkCount_)}; }
     Partition partitions_[CThesIndexPartitions];
+    ScratchBlock<uint32_t> blockStarts_; // the offset of each block's first record
+    ScratchBlock<uint32_t> blockWords_;  // where each block's first offers begin in its chunk's share
 };
 
 CThesIndexOutcome Build::read(int descriptor, uint64_t offset, uint64_t end)
@@ -437,8 +441,10 @@ void Build::gather(int number)
                         partition.outcome = CThesIndexOutcome::TooLarge;
                         return;
                     }
+                    // Its postings count from its first record's block (see postingsBase).
+                    uint32_t base = blockStartOf(chunk, occurrence.record);
                     if (!partition.texts.reserve(pool_, text[0] + 1u) ||
-                        !partition.words.push(pool_, {occurrence.hash, partition.texts.size, 0, 0, 0})) {
+                        !partition.words.push(pool_, {occurrence.hash, base, partition.texts.size, 0, base, 0})) {
                         partition.outcome = CThesIndexOutcome::OutOfMemory;
                         return;
                     }
@@ -504,7 +510,16 @@ void Build::place(int number)
         for (uint32_t at = 0; at < list.size; ++at)
             chunk.wordKeys.get()[list[at].number] = list[at].text;
     uint64_t bytes = 0;
-    for (uint32_t at = 0; at < chunk.wordCount; ++at) {
+    uint32_t record = 0, recordEnd = 0; // the record of the word at, and where its words end
+    for (uint32_t at = 0;; ++at) {
+        for (; at == recordEnd && record < chunk.records.size; ++record) {
+            uint32_t global = chunk.recordsBefore + record;
+            if (global % CThesIndexRecordsPerBlock == 0)
+                blockWords_.get()[global / CThesIndexRecordsPerBlock] = uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
+            recordEnd += chunk.records[record].wordCount;
+        }
+        if (at == chunk.wordCount)
+            break;
         uint32_t key = chunk.wordKeys.get()[at];
         if (!(key & firstOffer))
             continue;
@@ -558,15 +573,21 @@ CThesIndexOutcome Build::layOut()
         }
     index.records = allocateArray<uint8_t>(uint64_t(index.recordBytes) + 1);
     index.blocks = allocateArray<CThesIndexBlock>(index.blockCount);
+    index.blockWords = allocateArray<uint32_t>(index.blockCount);
     index.refs = allocateArray<uint8_t>(uint64_t(index.refCount) * index.wordRefSize + 1);
     index.words = allocateArray<uint8_t>(index.wordBytes);
     index.slots = allocateArray<uint8_t>(uint64_t(index.slotCount) * index.slotSize + 1);
-    if (!index.records || !index.blocks || !index.refs || !index.words || !index.slots)
+    if (!index.records || !index.blocks || !index.blockWords || !index.refs || !index.words || !index.slots)
         return CThesIndexOutcome::OutOfMemory;
     index.refs.get()[uint64_t(index.refCount) * index.wordRefSize] = 0; // the paddings
     index.records.get()[index.recordBytes] = 0;
     index.slots.get()[uint64_t(index.slotCount) * index.slotSize] = 0;
     return CThesIndexOutcome::Built;
+}
+
+uint32_t Build::blockStartOf(const Chunk &chunk, uint32_t record) const
+{
+    return blockStarts_.get()[(chunk.recordsBefore + record) / CThesIndexRecordsPerBlock];
 }
 
 uint32_t Build::wordOffset(uint32_t key) const
@@ -596,10 +617,13 @@ void Build::writeChunk(const Chunk &chunk)
         at += 4 + length;
         const ChunkRecord &record = chunk.records[number];
         uint32_t global = chunk.recordsBefore + number;
-        if (global % CThesIndexRecordsPerBlock == 0)
+        if (global % CThesIndexRecordsPerBlock == 0) {
             index_->blocks.get()[global / CThesIndexRecordsPerBlock] = {
                 CThesIndex_NameKey(head.name, head.nameLength), chunk.recordsBase + record.offset,
                 chunk.refsBefore + uint32_t(keys - chunk.wordKeys.get())};
+            index_->blockWords.get()[global / CThesIndexRecordsPerBlock] =
+                chunk.wordsBase + blockWords_.get()[global / CThesIndexRecordsPerBlock];
+        }
         uint8_t *out = records + record.offset;
         bool stem = usesStem(record);
         uint32_t literal = stem ? head.nameLength - record.stemLength : head.nameLength;
@@ -626,7 +650,7 @@ void Build::writeWord(uint32_t key, const uint8_t *text, uint8_t *out) const
     const Partition &partition = partitions_[keyPartition(key)];
     const GatheredWord &word = partition.words[keyWord(key)];
     out = CThesIndex_PutVarint(out + text[0] + 2, word.postingsSize);
-    uint32_t previous = 0;
+    uint32_t previous = word.postingsBase;
     for (uint32_t record = word.records; record < word.lastRecord; ++record) {
         out = CThesIndex_PutVarint(out, partition.records[record] - previous);
         previous = partition.records[record];
@@ -692,6 +716,17 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
         if (!chunk.wordKeys)
             return CThesIndexOutcome::OutOfMemory;
     }
+    uint64_t blocks = (recordsBefore + CThesIndexRecordsPerBlock - 1) / CThesIndexRecordsPerBlock;
+    blockStarts_ = allocateScratch<uint32_t>(pool_, blocks);
+    blockWords_ = allocateScratch<uint32_t>(pool_, blocks);
+    if (!blockStarts_ || !blockWords_)
+        return CThesIndexOutcome::OutOfMemory;
+    for (const Chunk &chunk : chunks())
+        for (uint32_t record = (CThesIndexRecordsPerBlock - chunk.recordsBefore % CThesIndexRecordsPerBlock) %
+                               CThesIndexRecordsPerBlock;
+             record < chunk.records.size; record += CThesIndexRecordsPerBlock)
+            blockStarts_.get()[(chunk.recordsBefore + record) / CThesIndexRecordsPerBlock] =
+                chunk.recordsBase + chunk.records[record].offset;
     each(CThesIndexPartitions, [&](int number) { gather(number); });
     if ((outcome = combined(partitions_)) != CThesIndexOutcome::Built)
         return outcome;

@@ -13,7 +13,9 @@
 //            stays within 16 MiB, else 4);
 //   words:   each distinct word once, in the order the suggestion scan first offers
 //            it, as [length][text\0][postings size][postings], the postings being
-//            the varint deltas of the offsets of the records that hold the word;
+//            the varint deltas of the offsets of the records that hold the word,
+//            the first from the offset of its block's first record (the words a
+//            block offers first follow one another: see blockWords);
 //   slots:   open addressing from a word's text to its offset in words, in one
 //            region per partition of the hash (the top bits), each slot with as
 //            many more bits of the hash as the offsets leave free.
@@ -63,6 +65,7 @@ struct CThesIndex {
     uint32_t recordCount = 0;
     uint32_t lastRecord = 0; // offset of the last record (when there is one)
     OwnedBlock<CThesIndexBlock> blocks; // of records 0, 16, 32, ...
+    OwnedBlock<uint32_t> blockWords;    // where in words the words each block offers first begin
     uint32_t blockCount = 0;
 
     OwnedBlock<uint8_t> refs; // refCount * wordRefSize bytes, and 1 byte of padding

@@ -369,6 +369,7 @@ TEST_F(IndexTest, EveryNumberOfThreadsBuildsTheSameIndex)
             auto add = [&](const void *block, size_t size) { bytes.append(static_cast<const char *>(block), size); };
             add(index->records.get(), index->recordBytes);
             add(index->blocks.get(), index->blockCount * sizeof(CThesIndexBlock));
+            add(index->blockWords.get(), index->blockCount * sizeof(uint32_t));
             add(index->refs.get(), size_t(index->refCount) * index->wordRefSize + 1);
             add(index->words.get(), index->wordBytes);
             add(index->slots.get(), size_t(index->slotCount) * index->slotSize);
