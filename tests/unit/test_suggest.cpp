@@ -145,10 +145,11 @@ TEST(SuggBound, WorkedValues)
     };
     SuggestionBound bound;
     bound.Begin("abcdefgh");
-    for (const Case &c : cases)
-        EXPECT_EQ(bound.Of(reinterpret_cast<const unsigned char *>(c.candidate), long(std::strlen(c.candidate))),
-                  c.bound)
-            << c.candidate;
+    for (const Case &c : cases) {
+        unsigned char held[16] = {}; // the four bytes the bound reads, past a short candidate's end too
+        std::memcpy(held, c.candidate, std::strlen(c.candidate));
+        EXPECT_EQ(bound.Of(held, long(std::strlen(c.candidate))), c.bound) << c.candidate;
+    }
 }
 
 struct Table {
