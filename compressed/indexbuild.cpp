@@ -203,8 +203,7 @@ int comparePaddedWords(const char *left, uint32_t leftLength, const char *right,
 
 class Build {
 public:
-    Build(const CThesTables &tables, int members, uint64_t fileBytes)
-        : pool_(size_t(std::min<uint64_t>(fileBytes * expectedScratchPerByte, SIZE_MAX / 4))), team_(members)
+    Build(const CThesTables &tables, int members, ScratchPool &pool) : pool_(pool), team_(members)
     {
         CThes_PrepareCodeBook(&tables, &book_);
     }
@@ -251,7 +250,7 @@ private:
         return worst;
     }
 
-    ScratchPool pool_; // first, so that it goes last, with every block of scratch
+    ScratchPool &pool_; // the build's scratch, this object's own memory included
     WorkerTeam team_;
     CThesCodeBook book_;
     CThesIndex *index_ = nullptr;
@@ -774,11 +773,16 @@ CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32
     index->tables = tables;
     uint64_t end = std::max<uint64_t>(uint64_t(stamp.size), firstRecord);
     {
-        // The build's own arrays hold some 30 KB: kept off the caller's stack.
-        Owned<Build> build(Lexova_New<Build>(tables, workers, end - firstRecord));
-        if (!build)
+        // The build's own arrays hold some 40 KB: kept off the caller's stack, and
+        // in the pool, whose pages go back whole, rather than in the heap.
+        ScratchPool pool(size_t(std::min<uint64_t>((end - firstRecord) * expectedScratchPerByte, SIZE_MAX / 4)));
+        static_assert(alignof(Build) <= 64, "the pool's blocks are aligned to 64 bytes");
+        void *room = pool.Allocate(sizeof(Build));
+        if (!room)
             return nullptr;
+        Build *build = new (room) Build(tables, workers, pool);
         *outcome = build->run(descriptor, firstRecord, end, index.get());
+        build->~Build(); // its blocks go back to the pool, then the pool goes
     }
     CThesFileStamp after;
     if (*outcome == CThesIndexOutcome::Built && (!CThesIndex_ReadStamp(descriptor, &after) || !(after == stamp)))
