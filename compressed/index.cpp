@@ -162,9 +162,15 @@ IndexedRecord recordAt(const CThesIndex *index, uint32_t offset, uint32_t firstR
         record.stem = index->words.get() + CThesIndex_GetWordRef(at, index->wordRefSize);
         at += index->wordRefSize;
     }
-    record.literalLength = head & CThesIndexLiteralLength;
-    record.literal = reinterpret_cast<const char *>(at);
-    at += record.literalLength;
+    if (head & CThesIndexTailCoded) {
+        const CThesIndexTail &tail = index->tails[head & CThesIndexLiteralLength];
+        record.literalLength = tail.length;
+        record.literal = tail.text;
+    } else {
+        record.literalLength = head & CThesIndexLiteralLength;
+        record.literal = reinterpret_cast<const char *>(at);
+        at += record.literalLength;
+    }
     record.antonymLength = 0;
     record.antonym = "";
     if (head & CThesIndexHasAntonym) {

@@ -119,6 +119,23 @@ struct ChunkRecord {
     uint8_t antonymLength;
     uint16_t stemWord;  // the place among its words of the longest that begins its name
     uint8_t stemLength; // that word's length; 0 where none does
+    uint8_t tailCode;   // the number of its tail among the index's, or noTail
+    uint8_t tail[8];    // the rest of the name behind the stem, where 1 to 8 bytes; else zeros
+};
+
+uint64_t tailOf(const ChunkRecord &record)
+{
+    uint64_t tail;
+    std::memcpy(&tail, record.tail, sizeof tail);
+    return tail;
+}
+
+const uint8_t noTail = 0xFF;
+
+// A tail and how many records of a chunk (or of all) have it, in open addressing.
+struct TailCount {
+    uint64_t tail; // 0: none
+    uint32_t count;
 };
 
 // Chunks and partitions are each written by one member at a time; the padding
@@ -132,6 +149,8 @@ struct Chunk {
     Growing<uint8_t> arena;            // [length][text] of each word, in file order
     Growing<Occurrence> byPartition[CThesIndexPartitions];
     Growing<ChunkRecord> records;
+    ScratchBlock<TailCount> tails; // tailSlots of them
+    uint32_t tailSlots = 0;
     ScratchBlock<uint32_t> wordKeys; // of each word, in file order (see firstOffer)
     uint32_t wordCount = 0;
     uint32_t recordBytes = 0;   // its share of the records stream, once sized
@@ -216,6 +235,9 @@ private:
     void decode(Chunk &chunk);
     CThesIndexOutcome decodeRecord(Chunk &chunk, const CThesSoundHead &head, const uint8_t *end);
     bool usesStem(const ChunkRecord &record) const;
+    void countTails(Chunk &chunk);
+    CThesIndexOutcome chooseTails();
+    uint8_t tailCodeOf(const ChunkRecord &record) const;
     void sizeRecords(Chunk &chunk);
     void gather(int partition);
     void place(int chunk);
@@ -255,6 +277,8 @@ private:
     CThesCodeBook book_;
     CThesIndex *index_ = nullptr;
     uint32_t refSize_ = 3; // bytes of a word's place (see CThesIndex_WordRefSizeFor)
+    uint64_t tails_[CThesIndexTails] = {}; // the tails the index numbers, as ChunkRecord holds them
+    uint32_t tailCount_ = 0;
     ScratchBlock<uint8_t> bytes_; // the records, inversion undone
     uint32_t byteCount_ = 0;
     Chunk chunks_[WorkerTeam::MaxMembers * chunksPerMember];
@@ -354,7 +378,7 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, 
     char words[2][CThesPaddedWordSize];
     uint32_t lengths[2] = {0, 0};
     uint32_t count = 0;
-    ChunkRecord record = {0, 0, uint8_t(head.nameLength), uint8_t(head.antonymLength), 0, 0};
+    ChunkRecord record = {0, 0, uint8_t(head.nameLength), uint8_t(head.antonymLength), 0, 0, noTail, {}};
     for (const uint8_t *position = head.words; position < end; ++count) {
         char *word = words[count % 2];
         uint32_t &length = lengths[count % 2];
@@ -378,6 +402,9 @@ CThesIndexOutcome Build::decodeRecord(Chunk &chunk, const CThesSoundHead &head, 
         ++chunk.wordCount;
     }
     record.wordCount = uint16_t(count);
+    uint32_t tailLength = head.nameLength - record.stemLength;
+    if (record.stemLength && tailLength >= 1 && tailLength <= CThesIndexMaxTail)
+        std::memcpy(record.tail, head.name + record.stemLength, tailLength);
     if (!chunk.records.push(pool_, record))
         return CThesIndexOutcome::OutOfMemory;
     return CThesIndexOutcome::Built;
@@ -388,14 +415,115 @@ bool Build::usesStem(const ChunkRecord &record) const
     return record.stemLength > refSize_;
 }
 
+// The slot of tail in a table of slots slots (a power of two): its own, or the
+// empty one where it would go.
+TailCount &tailSlot(TailCount *table, uint32_t slots, uint64_t tail)
+{
+    uint32_t slot = uint32_t((tail * 0x9E3779B97F4A7C15ull) >> 40) & (slots - 1);
+    while (table[slot].tail != 0 && table[slot].tail != tail)
+        slot = (slot + 1) & (slots - 1);
+    return table[slot];
+}
+
+uint32_t tailSlotsFor(uint64_t tails)
+{
+    uint32_t slots = 16;
+    while (slots < tails * 2)
+        slots *= 2;
+    return slots;
+}
+
+void Build::countTails(Chunk &chunk)
+{
+    // A table that doubles when half full: files have few distinct tails.
+    uint32_t used = 0;
+    chunk.tailSlots = tailSlotsFor(0);
+    chunk.tails = allocateScratch<TailCount>(pool_, chunk.tailSlots, true);
+    for (uint32_t at = 0; at < chunk.records.size && chunk.tails; ++at) {
+        const ChunkRecord &record = chunk.records[at];
+        uint64_t tail = tailOf(record);
+        if (!tail || !usesStem(record))
+            continue;
+        TailCount &counted = tailSlot(chunk.tails.get(), chunk.tailSlots, tail);
+        if (counted.tail == 0 && ++used > chunk.tailSlots / 2) {
+            uint32_t slots = chunk.tailSlots * 2;
+            ScratchBlock<TailCount> grown = allocateScratch<TailCount>(pool_, slots, true);
+            if (!grown) {
+                chunk.tails.reset();
+                break;
+            }
+            for (uint32_t slot = 0; slot < chunk.tailSlots; ++slot)
+                if (chunk.tails.get()[slot].tail)
+                    tailSlot(grown.get(), slots, chunk.tails.get()[slot].tail) = chunk.tails.get()[slot];
+            chunk.tails = std::move(grown);
+            chunk.tailSlots = slots;
+        }
+        TailCount &slot = tailSlot(chunk.tails.get(), chunk.tailSlots, tail);
+        slot.tail = tail;
+        ++slot.count;
+    }
+    if (!chunk.tails) {
+        chunk.tailSlots = 0;
+        chunk.outcome = CThesIndexOutcome::OutOfMemory;
+    }
+}
+
+CThesIndexOutcome Build::chooseTails()
+{
+    // The chunks' counts summed, then the most frequent tails (the smaller one
+    // first among equals, so that every division into chunks chooses the same).
+    uint64_t listed = 0;
+    for (const Chunk &chunk : chunks())
+        for (uint32_t slot = 0; slot < chunk.tailSlots; ++slot)
+            listed += chunk.tails.get()[slot].tail != 0;
+    uint32_t slots = tailSlotsFor(listed);
+    ScratchBlock<TailCount> all = allocateScratch<TailCount>(pool_, slots, true);
+    if (!all)
+        return CThesIndexOutcome::OutOfMemory;
+    for (const Chunk &chunk : chunks())
+        for (uint32_t slot = 0; slot < chunk.tailSlots; ++slot) {
+            const TailCount &counted = chunk.tails.get()[slot];
+            if (counted.tail) {
+                TailCount &sum = tailSlot(all.get(), slots, counted.tail);
+                sum.tail = counted.tail;
+                sum.count += counted.count;
+            }
+        }
+    TailCount *end = std::remove_if(all.get(), all.get() + slots, [](const TailCount &each) { return each.count < 2; });
+    TailCount *chosen = all.get() + std::min<ptrdiff_t>(end - all.get(), CThesIndexTails);
+    std::partial_sort(all.get(), chosen, end, [](const TailCount &a, const TailCount &b) {
+        return a.count != b.count ? a.count > b.count : a.tail < b.tail;
+    });
+    tailCount_ = uint32_t(chosen - all.get());
+    for (uint32_t code = 0; code < tailCount_; ++code) {
+        tails_[code] = all.get()[code].tail;
+        CThesIndexTail &tail = index_->tails[code];
+        std::memcpy(tail.text, &tails_[code], CThesIndexMaxTail);
+        tail.length = uint8_t(strnlen(tail.text, CThesIndexMaxTail));
+    }
+    return CThesIndexOutcome::Built;
+}
+
+uint8_t Build::tailCodeOf(const ChunkRecord &record) const
+{
+    uint64_t tail = tailOf(record);
+    if (tail && usesStem(record))
+        for (uint32_t code = 0; code < tailCount_; ++code)
+            if (tails_[code] == tail)
+                return uint8_t(code);
+    return noTail;
+}
+
 void Build::sizeRecords(Chunk &chunk)
 {
     uint64_t bytes = 0;
     for (uint32_t at = 0; at < chunk.records.size; ++at) {
         ChunkRecord &record = chunk.records[at];
         record.offset = uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
-        bytes += 1 + CThesIndex_VarintSize(record.wordCount) +
-                 (usesStem(record) ? refSize_ + record.nameLength - record.stemLength : record.nameLength);
+        record.tailCode = tailCodeOf(record);
+        uint32_t literal = usesStem(record) ? record.nameLength - record.stemLength : record.nameLength;
+        bytes += 1 + CThesIndex_VarintSize(record.wordCount) + (usesStem(record) ? refSize_ : 0) +
+                 (record.tailCode == noTail ? literal : 0);
         if (record.antonymLength)
             bytes += 1 + record.antonymLength;
     }
@@ -626,12 +754,15 @@ void Build::writeChunk(const Chunk &chunk)
         uint8_t *out = records + record.offset;
         bool stem = usesStem(record);
         uint32_t literal = stem ? head.nameLength - record.stemLength : head.nameLength;
-        *out++ = uint8_t(literal | (stem ? CThesIndexHasStem : 0) | (head.antonymLength ? CThesIndexHasAntonym : 0));
+        bool coded = record.tailCode != noTail;
+        *out++ = uint8_t((coded ? record.tailCode | CThesIndexTailCoded : literal) | (stem ? CThesIndexHasStem : 0) |
+                         (head.antonymLength ? CThesIndexHasAntonym : 0));
         if (stem) {
             CThesIndex_PutWordRef(out, wordOffset(keys[record.stemWord]), refSize);
             out += refSize;
         }
-        out = static_cast<uint8_t *>(std::memcpy(out, head.name + head.nameLength - literal, literal)) + literal;
+        if (!coded)
+            out = static_cast<uint8_t *>(std::memcpy(out, head.name + head.nameLength - literal, literal)) + literal;
         if (head.antonymLength) {
             *out++ = uint8_t(head.antonymLength);
             out = static_cast<uint8_t *>(std::memcpy(out, head.antonym, head.antonymLength)) + head.antonymLength;
@@ -698,6 +829,9 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
     for (const Chunk &chunk : chunks())
         wordBytesBound += chunk.arena.size + uint64_t(chunk.wordCount) * 11;
     refSize_ = CThesIndex_WordRefSizeFor(wordBytesBound);
+    each(chunkCount_, [&](int number) { countTails(chunks_[size_t(number)]); });
+    if ((outcome = combined(chunks())) != CThesIndexOutcome::Built || (outcome = chooseTails()) != CThesIndexOutcome::Built)
+        return outcome;
     each(chunkCount_, [&](int number) { sizeRecords(chunks_[size_t(number)]); });
     if ((outcome = combined(chunks())) != CThesIndexOutcome::Built)
         return outcome;

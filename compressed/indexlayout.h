@@ -1,13 +1,15 @@
 // The layout of the in-memory index of a compressed thesaurus, shared by its build
 // (compressed/indexbuild.cpp) and its answers (compressed/index.cpp):
 //   records: each category in file order as [head][stem][literal][antonym]
-//            [count]: head a byte with the literal's length and two flags (see
+//            [count]: head a byte with the literal's length and flags (see
 //            CThesIndexRecordHead); stem, where the name begins with one of the
 //            record's own words longer than a place in words, that word's place
 //            (wordRefSize bytes), the name being its text and then the literal;
 //            else no stem, and the literal is the whole name; antonym, where the
 //            record has one, [length][text]; count a varint. Most names are one
-//            of their words with a short tail (" 2.n"), so this halves them;
+//            of their words with a short tail (" 2.n"), so this halves them,
+//            and the literal after a stem, where it is one of the index's most
+//            frequent tails (see tails), is that tail's number in the head;
 //   refs:    the words of every record in turn, in file order, each an offset into
 //            words of wordRefSize bytes (3 where the build can tell that words
 //            stays within 16 MiB, else 4);
@@ -53,6 +55,14 @@ inline uint64_t CThesIndex_NameKey(const char *name, uint32_t length)
     return key;
 }
 
+// The most frequent literals that follow a stem (".n", " 2.v"), of 8 bytes at most.
+const uint32_t CThesIndexTails = 32;
+const uint32_t CThesIndexMaxTail = 8;
+struct CThesIndexTail {
+    uint8_t length;
+    char text[CThesIndexMaxTail];
+};
+
 struct CThesIndex {
     CThesFileStamp stamp;
     uint32_t firstRecord = 0;
@@ -60,6 +70,7 @@ struct CThesIndex {
     int references = 0;         // guarded by the cache's lock (compressed/indexcache.cpp)
     CThesIndex *next = nullptr; // the cache's list of shared indexes, likewise
 
+    CThesIndexTail tails[CThesIndexTails] = {}; // those the records' heads number
     OwnedBlock<uint8_t> records; // recordBytes bytes, and 1 byte of padding
     uint32_t recordBytes = 0;
     uint32_t recordCount = 0;
@@ -82,12 +93,14 @@ struct CThesIndex {
     uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
 };
 
-// A record's head byte: the length of the name's literal part in the low bits,
-// and whether a stem and an antonym follow.
+// A record's head byte: the length of the name's literal part in the low bits
+// (or, with TailCoded, the number of the tail it is), and whether a stem and an
+// antonym follow.
 enum CThesIndexRecordHead : uint8_t {
     CThesIndexLiteralLength = 0x1F,
     CThesIndexHasStem = 0x20,
     CThesIndexHasAntonym = 0x40,
+    CThesIndexTailCoded = 0x80,
 };
 
 inline uint32_t CThesIndex_VarintSize(uint32_t value)

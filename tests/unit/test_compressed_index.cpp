@@ -370,6 +370,7 @@ TEST_F(IndexTest, EveryNumberOfThreadsBuildsTheSameIndex)
             add(index->records.get(), index->recordBytes);
             add(index->blocks.get(), index->blockCount * sizeof(CThesIndexBlock));
             add(index->blockWords.get(), index->blockCount * sizeof(uint32_t));
+            add(index->tails, sizeof index->tails);
             add(index->refs.get(), size_t(index->refCount) * index->wordRefSize + 1);
             add(index->words.get(), index->wordBytes);
             add(index->slots.get(), size_t(index->slotCount) * index->slotSize);
