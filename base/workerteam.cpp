@@ -6,7 +6,15 @@
 #include <algorithm>
 #include <thread>
 
-WorkerTeam::WorkerTeam(int members)
+namespace {
+
+// The stack of a member: its calls are shallow (an index build's deepest frame
+// holds a few hundred bytes).
+const size_t memberStackBytes = 256 * 1024 - 64;
+
+} // namespace
+
+WorkerTeam::WorkerTeam(int members, ScratchPool *stacks)
 {
     int wanted = std::clamp(members, 1, MaxMembers);
     size_ = wanted;
@@ -15,8 +23,19 @@ WorkerTeam::WorkerTeam(int members)
         Member &member = members_[started - 1];
         member.team = this;
         member.number = started;
-        if (pthread_create(&member.thread, nullptr, start, &member) != 0)
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0)
             break;
+        void *stack = stacks ? stacks->Allocate(memberStackBytes) : nullptr;
+        stackMissing_ = stacks && !stack;
+        bool ready = !stacks || (stack && pthread_attr_setstack(&attributes, stack, memberStackBytes) == 0);
+        bool running = ready && pthread_create(&member.thread, &attributes, start, &member) == 0;
+        pthread_attr_destroy(&attributes);
+        if (!running) {
+            if (stacks)
+                stacks->Release(stack);
+            break;
+        }
     }
     // The members started meet at the first stage; none of them can have
     // completed a meeting yet, for the caller has not arrived.

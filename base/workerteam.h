@@ -8,6 +8,8 @@
 // have the C library set up an arena of memory for each of them).
 #pragma once
 
+#include "base/alloc.h"
+
 #include <atomic>
 #include <pthread.h>
 #include <type_traits>
@@ -19,12 +21,16 @@ public:
     // Starts members - 1 threads beside the caller (members is held within 1 and
     // MaxMembers). A thread that cannot be started leaves a smaller team:
     // Size() says how many members there are, and only the time changes.
-    explicit WorkerTeam(int members);
+    // stacks (nullptr: none) gives the threads their stacks, so that these go
+    // back with the pool rather than stay in the C library's cache of stacks.
+    explicit WorkerTeam(int members, ScratchPool *stacks = nullptr);
     ~WorkerTeam();
     WorkerTeam(const WorkerTeam &) = delete;
     WorkerTeam &operator=(const WorkerTeam &) = delete;
 
     int Size() const { return size_.load(); }
+    // Whether a stack could not be allocated (the team is smaller for it).
+    bool StackMissing() const { return stackMissing_; }
 
     // Runs stage(member) on every member, member 0 on the calling thread, and
     // returns when all of them are done.
@@ -42,6 +48,7 @@ private:
     void meet();
 
     std::atomic<int> size_{1};
+    bool stackMissing_ = false;
     void (*call_)(void *, int) = nullptr; // nullptr: the members leave
     void *context_ = nullptr;
     std::atomic<int> arrived_{0};

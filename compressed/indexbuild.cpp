@@ -222,7 +222,7 @@ int comparePaddedWords(const char *left, uint32_t leftLength, const char *right,
 
 class Build {
 public:
-    Build(const CThesTables &tables, int members, ScratchPool &pool) : pool_(pool), team_(members)
+    Build(const CThesTables &tables, int members, ScratchPool &pool) : pool_(pool), team_(members, &pool)
     {
         CThes_PrepareCodeBook(&tables, &book_);
     }
@@ -813,6 +813,8 @@ void Build::writeSlots(int number)
 CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThesIndex *index)
 {
     index_ = index;
+    if (team_.StackMissing())
+        return CThesIndexOutcome::OutOfMemory;
     CThesIndexOutcome outcome = read(descriptor, offset, end);
     if (outcome == CThesIndexOutcome::Built)
         outcome = cutChunks();
