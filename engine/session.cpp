@@ -78,13 +78,6 @@ ThesSlot *Session_Slot(Session *session, int thesId)
 
 int Session_RenewList(SortedList **list)
 {
-    // A list of a usual size is emptied and used again; a larger one goes, so that
-    // one long answer does not keep its memory for the session's life.
-    const uint32_t keptCapacity = 1024;
-    if (*list && (*list)->capacity <= keptCapacity) {
-        SortedList_Clear(*list);
-        return 0;
-    }
     SortedList_Free(*list);
     // A lookup's answer holds however many names the thesauri give.
     *list = SortedList_CreateUnbounded(NameRecordSize, CompareByName);

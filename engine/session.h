@@ -64,9 +64,9 @@ class SessionHold {
 // is not in use.
 ThesSlot *Session_Slot(Session *session, int thesId);
 
-// Makes *list an empty list of 32-byte names: the same list emptied when it is of a
-// usual size, else a new one; 0, or -2 (the old list is released either way, so
-// *list is then nullptr).
+// Replaces *list by a new empty list of 32-byte names: 0, or -2 (the old list is
+// released either way, so *list is then nullptr). A new list each time keeps every
+// lookup's allocations, and their failures, the same whatever came before.
 int Session_RenewList(SortedList **list);
 
 // Copies the first (or next) record of list into buf, or empties buf: 1 or 0.
