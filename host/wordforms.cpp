@@ -51,12 +51,9 @@ class SessionLookups : public FormLookups {
                 words.push_back(ranking.entries[i].word);
         return r < 0 ? r : int32_t(words.size());
     }
-    // Each store is asked, in thesId order, as Categories asks them. The word as
-    // typed is asked by the export, then by Forms_Find: the last answer is kept.
+    // Each store is asked, in thesId order, as Categories asks them.
     int32_t HasCategories(const std::string &word) override
     {
-        if (asked && word == askedWord)
-            return lastAnswer;
         int32_t has = 0;
         for (const ThesSlot &slot : session->thes) {
             if (!slot.store)
@@ -66,17 +63,12 @@ class SessionLookups : public FormLookups {
                 return r;
             has |= r;
         }
-        askedWord = word;
-        asked = true;
-        return lastAnswer = has;
+        return has;
     }
 
   private:
     Session *session;
     SortedList *list = nullptr;
-    bool asked = false;
-    std::string askedWord;
-    int32_t lastAnswer = 0;
 
     int32_t Fill(int32_t (ThesStore::*search)(const char *, SortedList *), const std::string &text)
     {
@@ -119,13 +111,16 @@ extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, c
     }
     try {
         SessionLookups lookups(session);
-        // The language is worked out only for a word not filed as typed.
+        // A word filed as typed answers alone (as Forms_Find would say); the
+        // language is worked out only for one that is not.
         int32_t r = lookups.HasCategories(word);
         std::string language;
         std::vector<FoundForm> found;
+        if (r > 0)
+            found.push_back({word, FormAsTyped});
         if (r == 0)
             r = SessionLanguage(session, lookups, language);
-        if (r >= 0)
+        if (r >= 0 && found.empty())
             r = Forms_Find(word, language, lookups, found);
         if (r < 0)
             return int16_t(r);
