@@ -210,13 +210,16 @@ std::string report(const std::vector<Outcome> &outcomes, size_t sampleSize)
         << "falls on all alike; a side's time is the sum of its own calls over the sample. A kind of error is read from the misspelling and its correction: "
         << "one letter too many or too few, a doubled letter too many or too few, neighbours swapped, one vowel "
         << "or one other letter changed, several edits that sound alike (the same rough sound key) or not.\n\n";
-    out << "| measure |";
-    for (const Outcome &outcome : outcomes)
-        out << " " << outcome.side << " |";
-    out << "\n|---|";
-    for (size_t i = 0; i < outcomes.size(); ++i)
-        out << "---|";
-    out << "\n";
+    auto header = [&](const std::string &first) {
+        out << "| " << first << " |";
+        for (const Outcome &outcome : outcomes)
+            out << " " << outcome.side << " |";
+        out << "\n|---|";
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            out << "---|";
+        out << "\n";
+    };
+    header("measure");
     auto row = [&](const std::string &name, const std::function<std::string(const Outcome &)> &cell) {
         out << "| " << name << " |";
         for (const Outcome &outcome : outcomes)
@@ -231,13 +234,8 @@ std::string report(const std::vector<Outcome> &outcomes, size_t sampleSize)
         std::snprintf(text, sizeof text, "%.2f ms", o.millisecondsPerWord);
         return std::string(text);
     });
-    out << "\nBy kind of error: the correction first / in the first five.\n\n| kind (entries) |";
-    for (const Outcome &outcome : outcomes)
-        out << " " << outcome.side << " |";
-    out << "\n|---|";
-    for (size_t i = 0; i < outcomes.size(); ++i)
-        out << "---|";
-    out << "\n";
+    out << "\nBy kind of error: the correction first / in the first five.\n\n";
+    header("kind (entries)");
     for (const auto &[kind, tally] : outcomes.front().byKind) {
         out << "| " << kind << " (" << tally.asked << ") |";
         for (const Outcome &outcome : outcomes) {
