@@ -192,11 +192,15 @@ int SortedList_First(SortedList *list, void *out)
 
 int SortedList_Next(SortedList *list, void *out)
 {
-    if (list->cursor >= list->count)
-        return 0;
-    std::memcpy(out, recordAt(list, list->cursor), list->width);
-    ++list->cursor;
-    return 1;
+    const void *record = SortedList_NextRecord(list);
+    if (record)
+        std::memcpy(out, record, list->width);
+    return record != nullptr;
+}
+
+const void *SortedList_NextRecord(SortedList *list)
+{
+    return list->cursor < list->count ? recordAt(list, list->cursor++) : nullptr;
 }
 
 SortedList *SortedList_Clone(const SortedList *list)

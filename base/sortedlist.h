@@ -56,6 +56,9 @@ int SortedList_First(SortedList *list, void *out);
 // 1 and a copy of the record at the cursor (cursor then + 1); 0 when the cursor is
 // past the end, out untouched.
 int SortedList_Next(SortedList *list, void *out);
+// The record at the cursor, in the list's own storage (cursor then + 1), or
+// nullptr when the cursor is past the end: SortedList_Next without the copy.
+const void *SortedList_NextRecord(SortedList *list);
 // An independent copy with the same cursor, or nullptr when memory runs out.
 SortedList *SortedList_Clone(const SortedList *list);
 // Empties the list (its storage is kept) and rewinds the cursor.

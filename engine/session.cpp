@@ -89,9 +89,9 @@ int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
     // Copied straight from the list's storage: its names end within their 32 bytes.
     if (first)
         list->cursor = 0;
-    bool found = list->cursor < SortedList_Count(list);
-    CopyToBuffer(buf, len, found ? SortedList_At(list, list->cursor++) : "");
-    return int16_t(found);
+    const char *name = static_cast<const char *>(SortedList_NextRecord(list));
+    CopyToBuffer(buf, len, name ? name : "");
+    return int16_t(name != nullptr);
 }
 
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
