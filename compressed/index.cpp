@@ -308,17 +308,23 @@ const CThesIndexBlock *blockOf(const CThesIndex *index, const CThesIndexBlock *f
     return from;
 }
 
-// Where the words of the record at offset start in refs: from its block's first.
-uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
+// Where the words of the record at offset, in block, start in refs: counted on
+// from the block's first record.
+uint32_t firstRefIn(const CThesIndex *index, const CThesIndexBlock &block, uint32_t offset)
 {
-    const CThesIndexBlock *block = blockOf(index, index->blocks.get(), offset);
-    uint32_t firstRef = block->ref;
-    for (uint32_t at = block->record; at != offset;) {
+    uint32_t firstRef = block.ref;
+    for (uint32_t at = block.record; at != offset;) {
         IndexedRecord record = recordAt(index, at, firstRef);
         firstRef += record.wordCount;
         at = record.next;
     }
     return firstRef;
+}
+
+// Where the words of the record at offset start in refs.
+uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
+{
+    return firstRefIn(index, *blockOf(index, index->blocks.get(), offset), offset);
 }
 
 // Where the words of each record place lists start. The blocks of all are found
@@ -335,13 +341,7 @@ void placeListedRefs(const CThesIndex *index, CThesIndexPlace *place)
             __builtin_prefetch(records + line);
     }
     for (uint32_t at = 0; at < place->listedCount; ++at) {
-        const CThesIndexBlock &start = blocks[place->listedRefs[at]];
-        uint32_t firstRef = start.ref;
-        for (uint32_t offset = start.record; offset != place->listedOffsets[at];) {
-            IndexedRecord record = recordAt(index, offset, firstRef);
-            firstRef += record.wordCount;
-            offset = record.next;
-        }
+        uint32_t firstRef = firstRefIn(index, blocks[place->listedRefs[at]], place->listedOffsets[at]);
         place->listedRefs[at] = firstRef;
         __builtin_prefetch(index->refs.get() + uint64_t(firstRef) * index->wordRefSize);
     }
