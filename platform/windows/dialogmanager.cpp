@@ -118,7 +118,7 @@ CANCELPROC &hostCancel()
     return handler;
 }
 
-// Every cancel of a dialog (Esc, WM_CLOSE from Ctrl-W, Alt-F4 and the close mark):
+// Every cancel of a dialog (Esc, and the close mark of a dialog with a Cancel button):
 // IDCANCEL to its procedure, or the host's handler for the outermost dialog.
 void cancelDialog(HWND dialog)
 {
@@ -126,6 +126,21 @@ void cancelDialog(HWND dialog)
         hostCancel()(dialog);
     else
         sendCommand(dialog, IDCANCEL, BN_CLICKED);
+}
+
+// The close mark, Ctrl+W and Alt+F4. A dialog with a Cancel button (or the host's
+// outermost one) is cancelled; a dialog without one that has an OK button ends only
+// by that button (the thesaurus dialog's Close, the farewell box, an OK-only message
+// box), so the close mark presses it: it closes as its own button closes it.
+void closeDialog(HWND dialog)
+{
+    HWND ok = GetDlgItem(dialog, IDOK);
+    if (HostTakesCancel(dialog) || GetDlgItem(dialog, IDCANCEL) || !ok) {
+        cancelDialog(dialog);
+        return;
+    }
+    if (IsWindowEnabled(ok))
+        sendCommand(dialog, IDOK, BN_CLICKED);
 }
 
 void pressEscape(HWND dialog)
@@ -622,7 +637,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     DialogState *d = dialogOf(w);
     switch (message) {
     case WM_CLOSE:
-        cancelDialog(dialog);
+        closeDialog(dialog);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)

@@ -114,6 +114,7 @@ std::string keyLineFor(const Window &dialog)
         focus = nullptr;
     const Window *enterButton = nullptr;
     const Window *cancelButton = nullptr;
+    const Window *okButton = nullptr;
     bool hasMnemonic = false;
     int16_t defaultId = DialogDefaultId(dialog);
     for (HWND child : Children(dialog.handle)) {
@@ -126,6 +127,8 @@ std::string keyLineFor(const Window &dialog)
                 enterButton = c;
             if (c->id == IDCANCEL && (code & DLG_PUSHBUTTON))
                 cancelButton = c;
+            if (c->id == IDOK)
+                okButton = c;
         }
         if (c->enabled && !(code & DLG_NOMNEMONIC) && WithoutPrefix(c->text) != c->text)
             hasMnemonic = true;
@@ -140,6 +143,8 @@ std::string keyLineFor(const Window &dialog)
         line += "  Esc " + (cancelButton ? buttonName(*cancelButton) : std::string("Cancel"));
         if (dialog.style & WS_SYSMENU)
             line += "  ^W Close";
+    } else if (okButton && okButton->enabled && (dialog.style & WS_SYSMENU)) {
+        line += "  ^W " + buttonName(*okButton);
     }
     if (hasMnemonic)
         line += focus && (focus->dialogCode() & DLG_CHARS) ? "  Alt+letter Choose " : "  Letter Choose ";

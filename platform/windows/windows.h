@@ -550,8 +550,9 @@ BOOL EndDialog(HWND dialog, int16_t result);
 // procedure gives FALSE. The keyboard of a dialog: Tab/Shift-Tab through the
 // WS_TABSTOP controls (an edit field reached so has its text selected); Enter
 // presses the focused push button, else the default push button (nothing when it
-// is disabled), else sends IDOK; Esc, the close mark, Ctrl-W and Alt-F4 send
-// IDCANCEL (WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE); Alt+letter, or the plain letter
+// is disabled), else sends IDOK; Esc sends IDCANCEL; the close mark, Ctrl-W and
+// Alt-F4 (WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE) send IDCANCEL too, except in a
+// dialog that has an OK button and no Cancel button, where they press OK; Alt+letter, or the plain letter
 // when the focus is on a button, acts on the control whose text marks it with &
 // (a static text's mnemonic focuses the control after it); arrows move within a
 // list or combo box, or from button to button within a WS_GROUP group, checking

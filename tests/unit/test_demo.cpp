@@ -69,6 +69,23 @@ TEST_F(Demo, EscAndTheCloseMarkOfTheWelcomeDialogAlsoLeadToTheFarewell)
     }
 }
 
+// The farewell box has OK alone: its close mark and Ctrl+W end it as OK does.
+TEST_F(Demo, TheFarewellsCloseMarkEndsTheProgram)
+{
+    for (bool closeMark : {false, true}) {
+        headless::Install(80, 24);
+        at(welcomeCaption, [](HWND) {});
+        headless::PostKey(VK_ESCAPE);
+        at(farewellCaption, [](HWND) {});
+        if (closeMark)
+            headless::PostCloseBox();
+        else
+            headless::PostKey('W', KEYMOD_CTRL);
+        EXPECT_EQ(run(), 0) << (closeMark ? "close mark" : "Ctrl+W");
+        EXPECT_FALSE(headless::ScriptExhausted());
+    }
+}
+
 TEST_F(Demo, StartDemoOpensTheThesaurusDialogAndComesBackWithTheLastWord)
 {
     mainFiles("mood.txt");

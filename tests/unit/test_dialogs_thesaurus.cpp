@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +47,18 @@ class ThesaurusDialogTest : public DialogsTest {
         int16_t result = LEXOVA_DIALOG(0);
         EXPECT_FALSE(headless::ScriptExhausted()) << "the dialog ended before its script did";
         return result;
+    }
+    // The dialog has no Cancel: its close mark and their keys close it as Close
+    // does, handing over the synonym chosen.
+    void closeWithSynonymChosen(const std::function<void()> &close)
+    {
+        keyword("glad");
+        headless::PostClickLine(IDC_SYNONYMS, 2);
+        close();
+        EXPECT_EQ(LEXOVA_DIALOG(0), 0);
+        EXPECT_FALSE(headless::ScriptExhausted()) << "the close did not end the dialog";
+        EXPECT_EQ(SelectedWord(), "pleased");
+        EXPECT_EQ(CurrentClient()->sid, -1);
     }
 };
 
@@ -276,13 +289,24 @@ TEST_F(ThesaurusDialogTest, AltAGoesRoundTheAntonymsBoxAndTheCategories)
     EXPECT_EQ(focused, (std::vector<int>{IDC_ANTONYMS, IDC_CATEGORIES, IDC_ANTONYMS, IDC_CATEGORIES}));
 }
 
-TEST_F(ThesaurusDialogTest, EscAndTheCloseMarkDoNotEndTheDialog)
+TEST_F(ThesaurusDialogTest, EscDoesNotEndTheDialog)
 {
     keyword("glad");
     headless::PostKey(VK_ESCAPE);
-    headless::PostCloseBox();
     thes([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_CATEGORIES).size(), 2u); });
     EXPECT_EQ(run(), 0);
+}
+
+TEST_F(ThesaurusDialogTest, TheCloseMarkClosesAsCloseDoes) { closeWithSynonymChosen(headless::PostCloseBox); }
+
+TEST_F(ThesaurusDialogTest, CtrlWClosesAsCloseDoes)
+{
+    closeWithSynonymChosen([] { headless::PostKey('W', KEYMOD_CTRL); });
+}
+
+TEST_F(ThesaurusDialogTest, AltF4ClosesAsCloseDoes)
+{
+    closeWithSynonymChosen([] { headless::PostKey(VK_F4, KEYMOD_ALT); });
 }
 
 TEST_F(ThesaurusDialogTest, CloseHandsOverTheSelectedSynonym)
