@@ -24,16 +24,16 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
     // antonyms from "!" pointers; markers dropped ("galore(ip)"); St. Louis names
     // no category (a full stop), the 33-byte lemma neither; 1st class, trust,fund
     // and the 32-byte lemma are skipped as words.
-    // Near synonyms: generic terms (bank 2.n offers Bank, run.v travel and go), a
-    // satellite's head (blessed.adj offers happy); where that leaves fewer than two
-    // words besides the name, close terms: travel.v its specific term run, animal.n
-    // its two most used kinds ant and bee, glad.adj its fellow satellites. animal is
-    // lent to the 12 most used of its 13 kinds, jay (never counted) goes without.
-    // mirth, used most in glee's synset, names a copy of it.
+    // Where a synset has fewer than two lemmas besides the name, broader terms
+    // (bank 2.n offers Bank, run.v travel and go) and similar ones (blessed.adj its
+    // head happy, happy.adj its satellites); never narrower terms (animal.n and
+    // travel.v offer none of their kinds, run) nor fellow satellites (glad.adj has
+    // not blissful). animal is lent to the 12 most used of its 13 kinds, jay (never
+    // counted) goes without. mirth, used most in glee's synset, names a copy of it.
     EXPECT_EQ(WithoutComments(Sandbox::read(box.path("wn.txt"))),
               "\n"
               ":Bank.n\nBank, \n\n"
-              ":animal.n\nanimal, ant, bee, \n\n"
+              ":animal.n\nanimal, \n\n"
               ":ant.n\nanimal, ant, \n\n"
               ":bank 2.n\nBank, bank, \n\n"
               ":bank.n\nbank, \n\n"
@@ -44,7 +44,7 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
               ":eel.n\nanimal, eel, \n\n"
               ":fox.n\nanimal, fox, \n\n"
               ":galore.adj\ngalore, \n\n"
-              ":glad.adj\nblessed, blissful, glad, happy, \n\n"
+              ":glad.adj\nglad, happy, \n\n"
               ":glee.n\nglee, mirth, \n\n"
               ":gnu.n\nanimal, gnu, \n\n"
               ":happy.adj /unhappy.adj\nblessed, blissful, glad, happy, \n\n"
@@ -56,9 +56,9 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
               ":mirth.n\nglee, mirth, \n\n"
               ":mole.n\nanimal, mole, \n\n"
               ":run.v\ngo, run, travel, \n\n"
-              ":travel.v\ngo, run, travel, \n\n"
+              ":travel.v\ngo, travel, \n\n"
               ":unhappy.adj /happy.adj\nunhappy, \n\n");
-    EXPECT_EQ(run.out, "lexova import wordnet: 26 categories, 55 words written to " + box.path("wn.txt") +
+    EXPECT_EQ(run.out, "lexova import wordnet: 26 categories, 50 words written to " + box.path("wn.txt") +
                            "; skipped 3 words and 2 categories the text format cannot hold (1 not beginning "
                            "with a letter, 2 over 31 bytes, 2 with a comma, a control byte or a full stop or "
                            "\"/\" in a name)\n");

@@ -230,7 +230,7 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
                                                                "(" + std::to_string(all.size() - 3) +
                                                                    " more categories not shown)"}));
     EXPECT_EQ(Headings(Lexova(box, {"lookup", "happy", "--own"}).out),
-              (std::vector<std::string>{"happy (adj.)", "(25 more categories not shown)"}));
+              (std::vector<std::string>{"happy (adj.)", "(16 more categories not shown)"}));
 
     // In JSON, each category says which group it is in.
     Outcome json = Lexova(box, {"lookup", "happy", "--json", "--limit", "2"});

@@ -6,9 +6,11 @@
 // counts how often its tagged texts use each sense. Each synset becomes one
 // category; its name is a lemma and the class ("happy.adj"), chosen so that a
 // lemma's most frequent sense keeps the plain name and later senses named after the
-// same lemma add " 2", " 3" to the word. Besides its own lemmas a category offers
-// near synonyms (generic terms, similar and close terms), each word in at most a
-// dozen categories, so that a common word is not buried in hundreds of them.
+// same lemma add " 2", " 3" to the word. A category whose synset has fewer than two
+// lemmas besides its name offers broader terms (generic terms) and similar ones as
+// well, each word in at most a dozen categories, so that a common word is not
+// buried in hundreds of them; narrower terms and fellow satellites, which a writer
+// cannot put in the word's place, are never offered.
 #include "tools/import/wordnet.h"
 
 #include "tools/import/textthes.h"
@@ -56,7 +58,8 @@ struct Synset {
     std::vector<std::string> aliases; // names of other lemmas for which it is the most used sense
     std::vector<long> senseCounts; // by lemma: how often WordNet's tagged texts use it in this sense
     long tagCount = 0;             // the sum of senseCounts
-    std::set<std::string> lent; // the generic or similar terms it offers as well
+    std::vector<std::string> broader; // generic terms it offers as well, in the order lent
+    std::vector<std::string> similar; // similar terms (a head, satellites, also see, verb group)
 };
 
 // The part of speech of adjectives and their satellites.
@@ -247,42 +250,50 @@ bool ReadTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
     return true;
 }
 
-// Most categories one word is lent to as a generic, similar or specific term.
+// Most categories one word is lent to as a broader or similar term.
 constexpr size_t MaxLentCategories = 12;
-// A category offers at least this many words besides the one it is named after
-// where WordNet's close terms can give them.
-constexpr size_t WantedOffers = 2;
+// A category with fewer lemmas than this besides the one it is named after is
+// given broader and similar terms.
+constexpr size_t WantedSynonyms = 2;
+
+// What a lent word is to the category that takes it.
+enum class Lent { Broader, Similar };
 
 // The words lent so far, with the number of categories each went to.
 class Lending {
 public:
-    // Lends lender's lemmas to taker, each word while it has been lent to fewer
-    // than MaxLentCategories categories; words taker holds already are not lent.
-    void Lend(Synset &taker, const Synset &lender)
+    // Lends lender's lemmas to taker as kind, each word while it has been lent to
+    // fewer than MaxLentCategories categories; words taker holds already are not lent.
+    void Lend(Synset &taker, const Synset &lender, Lent kind)
     {
+        std::vector<std::string> &into = kind == Lent::Broader ? taker.broader : taker.similar;
         for (const std::string &lemma : lender.lemmas) {
             if (!FitsWord(lemma) || Holds(taker, lemma))
                 continue;
             size_t &lent = lentTo[lemma];
-            if (lent < MaxLentCategories && taker.lent.insert(lemma).second)
+            if (lent < MaxLentCategories) {
+                into.push_back(lemma);
                 ++lent;
+            }
         }
     }
 
-    // How many words taker offers besides the one its category is named after.
-    static size_t Offers(const Synset &taker)
+    // How many of its own lemmas taker offers besides the one it is named after.
+    static size_t Synonyms(const Synset &taker)
     {
         size_t own = 0;
         for (const std::string &lemma : taker.lemmas)
             own += FitsWord(lemma) && lemma != taker.nameWord ? 1 : 0;
-        return own + taker.lent.size();
+        return own;
     }
 
 private:
     static bool Holds(const Synset &synset, const std::string &word)
     {
-        return std::find(synset.lemmas.begin(), synset.lemmas.end(), word) != synset.lemmas.end() ||
-               synset.lent.count(word);
+        for (const std::vector<std::string> *words : {&synset.lemmas, &synset.broader, &synset.similar})
+            if (std::find(words->begin(), words->end(), word) != words->end())
+                return true;
+        return false;
     }
 
     std::unordered_map<std::string, size_t> lentTo;
@@ -297,70 +308,49 @@ bool MoreUsed(const Synset *a, const Synset *b)
     return a->part != b->part ? a->part < b->part : a->offset < b->offset;
 }
 
-// The synsets whose lemmas a reader takes as close to synset's where its own and
-// generic terms are too few, best first: a verb's verb group (verbs WordNet calls
-// similar in meaning) and then its specific terms (troponyms), a noun's specific
-// terms (hyponyms), a satellite adjective's fellow satellites of its head; each
-// kind the most used first.
-std::vector<Synset *> CloseTerms(const Synset &synset, const std::function<Synset *(int, uint32_t)> &lookUp)
+// What a pointer of synset leads to for a reader: a broader term (a noun's or
+// verb's generic term, an instance's class), a similar one (a satellite's head, a
+// head adjective's satellites and the adjectives it refers to, a verb's verb
+// group), or nothing to offer (specific terms, antonyms ...).
+bool OffersTarget(const Synset &synset, const Pointer &pointer, Lent &kind)
 {
-    std::vector<Synset *> group, specific, fellows;
-    for (const Pointer &pointer : synset.pointers) {
-        Synset *target = lookUp(pointer.part, pointer.offset);
-        if (!target || target == &synset)
-            continue;
-        if (pointer.kind == '$')
-            group.push_back(target);
-        else if (pointer.kind == '~')
-            specific.push_back(target);
-        else if (pointer.kind == '&' && synset.satellite)
-            for (const Pointer &fromHead : target->pointers)
-                if (Synset *fellow = fromHead.kind == '&' ? lookUp(fromHead.part, fromHead.offset) : nullptr)
-                    if (fellow != &synset && fellow->satellite)
-                        fellows.push_back(fellow);
+    if (pointer.kind == '@' && synset.part != adjectivePart) {
+        kind = Lent::Broader;
+        return true;
     }
-    std::vector<Synset *> close;
-    for (std::vector<Synset *> *kind : {&group, &specific, &fellows}) {
-        std::sort(kind->begin(), kind->end(), MoreUsed);
-        close.insert(close.end(), kind->begin(), kind->end());
-    }
-    return close;
+    bool head = pointer.kind == '&' && synset.satellite;
+    bool satellite = pointer.kind == '&' && !synset.satellite && synset.part == adjectivePart;
+    bool alsoSee = pointer.kind == '^' && synset.part == adjectivePart && pointer.part == adjectivePart &&
+                   !synset.satellite;
+    bool group = pointer.kind == '$';
+    kind = Lent::Similar;
+    return head || satellite || alsoSee || group;
 }
 
-// Gives each category the words a reader takes as near synonyms beside its own
-// lemmas. First a noun's or verb's direct generic terms (hypernyms: mouse offers
-// rodent and gnawer) and a satellite adjective's head (mousy offers chromatic).
-// Then a category that still offers fewer than WantedOffers words gets close
-// terms (CloseTerms) until it offers that many: love, whose generic term is
-// emotion alone, offers its specific term devotedness too. No word is lent to
-// more than MaxLentCategories categories; the categories of the most used senses
-// get it first. So person, the generic term of some 400 synsets, is offered in
-// the dozen most used of them (worker, friend, leader ...) and is not buried in
-// hundreds of categories where a reader looks it up.
+// Gives each category whose synset has fewer than WantedSynonyms lemmas besides
+// its name the broader and similar terms a reader can put in its place: mouse
+// offers rodent and gnawer, mousy its head chromatic, happy its satellites glad
+// and blissful. Specific terms (ambush under wait) and fellow satellites (two
+// under nine) are not offered: they are not the word's meaning. No word is lent
+// to more than MaxLentCategories categories; the categories of the most used
+// senses get it first. So person, the generic term of some 400 synsets, is offered
+// in the dozen most used of them and is not buried in hundreds of categories where
+// a reader looks it up.
 void LendNearSynonyms(std::vector<Synset> &synsets, const std::function<Synset *(int, uint32_t)> &lookUp)
 {
     std::vector<Synset *> takers;
     for (Synset &synset : synsets)
-        if (!synset.name.empty() || !synset.aliases.empty())
+        if ((!synset.name.empty() || !synset.aliases.empty()) && Lending::Synonyms(synset) < WantedSynonyms)
             takers.push_back(&synset);
     std::sort(takers.begin(), takers.end(), MoreUsed);
-    // Direct generic and similar terms: each word to the most used categories.
     Lending lending;
     for (Synset *taker : takers)
         for (const Pointer &pointer : taker->pointers) {
-            bool generic = pointer.kind == '@' && taker->part != adjectivePart;
-            bool head = pointer.kind == '&' && taker->satellite;
-            if (Synset *lender = generic || head ? lookUp(pointer.part, pointer.offset) : nullptr)
-                lending.Lend(*taker, *lender);
+            Lent kind;
+            Synset *lender = OffersTarget(*taker, pointer, kind) ? lookUp(pointer.part, pointer.offset) : nullptr;
+            if (lender && lender != taker)
+                lending.Lend(*taker, *lender, kind);
         }
-    // Close terms where a category still offers too little.
-    for (Synset *taker : takers) {
-        if (Lending::Offers(*taker) >= WantedOffers)
-            continue;
-        std::vector<Synset *> close = CloseTerms(*taker, lookUp);
-        for (size_t i = 0; i < close.size() && Lending::Offers(*taker) < WantedOffers; ++i)
-            lending.Lend(*taker, *close[i]);
-    }
 }
 
 } // namespace
@@ -500,7 +490,8 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         if (synset.name.empty() && synset.aliases.empty())
             continue;
         Category category;
-        category.words = synset.lent;
+        category.words.insert(synset.broader.begin(), synset.broader.end());
+        category.words.insert(synset.similar.begin(), synset.similar.end());
         for (const std::string &lemma : synset.lemmas) {
             Unfit why = WhyWordUnfit(lemma);
             if (why == Unfit::Fits)
@@ -510,19 +501,8 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         }
         for (const Pointer &pointer : synset.pointers) {
             Synset *target = lookUp(pointer.part, pointer.offset);
-            if (!target)
-                continue;
-            if (pointer.kind == '!' && category.antonym.empty() && !target->name.empty())
+            if (target && pointer.kind == '!' && category.antonym.empty() && !target->name.empty())
                 category.antonym = target->name;
-            // A head adjective lists the lemmas of its satellites as well, and those
-            // of the adjectives it sends the reader to ("also see": happy lists glad,
-            // cheerful and joyful, as a thesaurus reader expects).
-            bool satelliteOfHead = pointer.kind == '&' && target->satellite;
-            bool alsoSeeAdjective = pointer.kind == '^' && pointer.part == synset.part;
-            if (!synset.satellite && synset.part == adjectivePart && (satelliteOfHead || alsoSeeAdjective))
-                for (const std::string &lemma : target->lemmas)
-                    if (FitsWord(lemma))
-                        category.words.insert(lemma);
         }
         for (const std::string &alias : synset.aliases) {
             Category copy = category;
