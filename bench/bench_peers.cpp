@@ -383,7 +383,7 @@ void BM_CategoriesLexova(benchmark::State &state)
 // What the thesaurus dialog does for a word typed in it (dialogs/thesaurus.cpp,
 // LookUpWord and ShowSynonyms, with antonyms shown): LEXOVA_FINDFORM for the form
 // to show, LEXOVA_GETFIRSTCATEGORY / GETNEXTCATEGORY of that form,
-// LEXOVA_ORDERCATEGORIES into reading order, LEXOVA_GETCATEGORYANTONYM of each
+// LEXOVA_ORDERCATEGORIES32 into reading order, LEXOVA_GETCATEGORYANTONYM of each
 // category in that order, then LEXOVA_GETFIRSTSYNONYM / GETNEXTSYNONYM of the first
 // category, the one the dialog selects. How many names it was given.
 int DialogLookUpOurs(int16_t sid, const std::string &word)
@@ -399,11 +399,11 @@ int DialogLookUpOurs(int16_t sid, const std::string &word)
     std::vector<const char *> pointers;
     for (const auto &each : names)
         pointers.push_back(each.data());
-    std::vector<int16_t> order(names.size());
-    if (names.empty() || LEXOVA_ORDERCATEGORIES(form, pointers.data(), int16_t(names.size()), order.data()) < 0)
+    std::vector<int32_t> order(names.size());
+    if (names.empty() || LEXOVA_ORDERCATEGORIES32(form, pointers.data(), int32_t(names.size()), order.data()) < 0)
         return 0;
     int found = int(names.size());
-    for (int16_t index : order)
+    for (int32_t index : order)
         found += LEXOVA_GETCATEGORYANTONYM(sid, pointers[size_t(index)], antonym, 32) == 1;
     std::strcpy(category, pointers[size_t(order[0])]);
     for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, category, synonym, 32); r > 0;

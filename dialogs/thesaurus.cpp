@@ -133,7 +133,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     int16_t kind = LEXOVA_FINDFORM(client->sid, word, 0, form, sizeof form);
     int16_t r = kind > 0 ? CategoriesOf(client->sid, form, names) : kind;
     std::vector<const char *> pointers;
-    std::vector<int16_t> order;
+    std::vector<int32_t> order;
     if (r >= 0) {
         try {
             for (const auto &name : names)
@@ -143,8 +143,10 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
             r = LEXOVA_OUT_OF_MEMORY_ERR;
         }
     }
-    if (r >= 0)
-        r = Meanings_Order(form, pointers.data(), int(pointers.size()), order.data());
+    // Only whether the order was made matters here: the number of own categories is
+    // not shown.
+    if (r >= 0 && Meanings_Order(form, pointers.data(), int32_t(pointers.size()), order.data()) < 0)
+        r = LEXOVA_OUT_OF_MEMORY_ERR;
     if (r < 0) {
         InternalError(dialog, kind < 0 ? "Lexova_FindForm failed" : "Lexova_GetFirstCategory failed");
         BusyCursor(0);
@@ -162,7 +164,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
         addPlaceholder(categories, text);
     }
     int16_t first = int16_t(SendMessage(categories, LB_GETCOUNT, 0, 0));
-    for (int16_t index : order) {
+    for (int32_t index : order) {
         const char *category = names[size_t(index)].data();
         AddCategoryLine(categories, LineControl::ListBox, category);
         char antonym[32];

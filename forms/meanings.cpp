@@ -17,7 +17,7 @@ namespace {
 // Where one category goes: own categories by class rank and sense, the others by
 // name (then by their place in the input, which keeps the sort stable).
 struct Placing {
-    int16_t index;
+    int32_t index;
     int sense;          // 0 for a category that only contains the word
     uint32_t wordClass; // of an own category
     int classRank;      // own senses of other classes that come first
@@ -69,7 +69,7 @@ int Meanings_OwnSense(const char *catName, const char *word)
     return OwnSenseOfNamed(named, word, std::strlen(word));
 }
 
-int16_t Meanings_Order(const char *word, const char *const *catNames, int count, int16_t *order)
+int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
     if (count <= 0)
         return 0;
@@ -80,21 +80,21 @@ int16_t Meanings_Order(const char *word, const char *const *catNames, int count,
         Lexova_Release(classes);
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    int classCount = 0;
+    int32_t classCount = 0;
     size_t wordLength = std::strlen(word);
     // Names given in ascending order (as GetFirst/NextCategory give them) are
     // ordered by their places, with no name compared again.
     bool ascending = true;
-    for (int i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         Placing &placing = placings[i];
         char named[32];
-        placing = {int16_t(i), 0, 0, 0};
+        placing = {i, 0, 0, 0};
         LEXOVA_SPLITCATEGORYNAME(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
         placing.sense = OwnSenseOfNamed(named, word, wordLength);
         ascending = ascending && (i == 0 || std::strcmp(catNames[i - 1], catNames[i]) <= 0);
         if (placing.sense == 0)
             continue;
-        int k = 0;
+        int32_t k = 0;
         while (k < classCount && classes[k].wordClass != placing.wordClass)
             ++k;
         if (k == classCount)
@@ -102,8 +102,8 @@ int16_t Meanings_Order(const char *word, const char *const *catNames, int count,
         ++classes[k].senses;
     }
     std::sort(classes, classes + classCount, ClassBefore);
-    for (int i = 0; i < count; ++i)
-        for (int k = 0; k < classCount; ++k)
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t k = 0; k < classCount; ++k)
             if (placings[i].sense > 0 && classes[k].wordClass == placings[i].wordClass)
                 placings[i].classRank = k;
     std::stable_sort(placings, placings + count, [catNames, ascending](const Placing &a, const Placing &b) {
@@ -113,18 +113,21 @@ int16_t Meanings_Order(const char *word, const char *const *catNames, int count,
             return a.classRank != b.classRank ? a.classRank < b.classRank : a.sense < b.sense;
         return ascending ? a.index < b.index : std::strcmp(catNames[a.index], catNames[b.index]) < 0;
     });
-    int16_t own = 0;
-    for (int i = 0; i < count; ++i) {
+    int32_t own = 0;
+    for (int32_t i = 0; i < count; ++i) {
         order[i] = placings[i].index;
-        own = int16_t(own + (placings[i].sense > 0 ? 1 : 0));
+        own += placings[i].sense > 0 ? 1 : 0;
     }
     Lexova_Release(placings);
     Lexova_Release(classes);
     return own;
 }
 
-extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count,
-                                          int16_t *order)
+namespace {
+
+// The checks of both exports, then the order: the number of own categories, or a
+// negative code (each logged).
+int32_t OrderChecked(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
     if (!word || !IsValidWord(word)) {
         DebugLog("Lexova_OrderCategories: invalid word: %s", word ? word : "(null)");
@@ -134,13 +137,39 @@ extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *c
         DebugLog("Lexova_OrderCategories: invalid cat name list");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    for (int16_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i)
         if (!catNames[i]) {
             DebugLog("Lexova_OrderCategories: invalid cat name: (null)");
             return LEXOVA_BAD_CAT_NAME_ERR;
         }
-    int16_t r = Meanings_Order(word, catNames, count, order);
+    int32_t r = Meanings_Order(word, catNames, count, order);
     if (r < 0)
         DebugLog("Lexova_OrderCategories: out of memory");
     return r;
+}
+
+} // namespace
+
+extern "C" int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, int32_t count,
+                                            int32_t *order)
+{
+    return OrderChecked(word, catNames, count, order);
+}
+
+// The 16-bit form for hosts built before the 32-bit one: the same order, made in a
+// 32-bit list of its own and copied out.
+extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count,
+                                          int16_t *order)
+{
+    int32_t *wide = nullptr;
+    if (count > 0 && catNames && order &&
+        !(wide = static_cast<int32_t *>(Lexova_Alloc(sizeof(int32_t) * size_t(count))))) {
+        DebugLog("Lexova_OrderCategories: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    int32_t r = OrderChecked(word, catNames, count, wide);
+    for (int16_t i = 0; r >= 0 && i < count; ++i)
+        order[i] = int16_t(wide[i]);
+    Lexova_Release(wide);
+    return int16_t(r);
 }

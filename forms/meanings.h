@@ -4,7 +4,7 @@
 // categories first (those named after it), then those that merely contain it.
 // The library's GetFirst/GetNextCategory keep name order for hosts; the dialogs,
 // the lexova command and the Python package show this order
-// (LEXOVA_ORDERCATEGORIES).
+// (LEXOVA_ORDERCATEGORIES32, and LEXOVA_ORDERCATEGORIES for up to 32,767 names).
 #pragma once
 
 #include <cstdint>
@@ -19,4 +19,4 @@ int Meanings_OwnSense(const char *catName, const char *word);
 // categories by name, bytes compared unsigned. Equal names keep their order, so the
 // same category from two thesauri stays in the order given. The number of own
 // categories (they come first), or -2 (no memory).
-int16_t Meanings_Order(const char *word, const char *const *catNames, int count, int16_t *order);
+int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t count, int32_t *order);

@@ -32,7 +32,7 @@ class SessionLookups : public FormLookups {
     int32_t Categories(const std::string &word, std::vector<std::string> &names) override
     {
         int32_t r = Fill(&ThesStore::GetCategories, word);
-        for (uint16_t i = 0; r >= 0 && i < SortedList_Count(list); ++i)
+        for (uint32_t i = 0; r >= 0 && i < SortedList_Count(list); ++i)
             names.push_back(SortedList_At(list, i));
         return r < 0 ? r : int32_t(names.size());
     }
@@ -72,7 +72,7 @@ class SessionLookups : public FormLookups {
 
     int32_t Fill(int32_t (ThesStore::*search)(const char *, SortedList *), const std::string &text)
     {
-        if (!list && !(list = SortedList_Create(NameRecordSize, CompareByName)))
+        if (!list && !(list = SortedList_CreateUnbounded(NameRecordSize, CompareByName)))
             return LEXOVA_OUT_OF_MEMORY_ERR;
         SortedList_Clear(list);
         for (const ThesSlot &slot : session->thes) {

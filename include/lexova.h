@@ -147,7 +147,11 @@ int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);
    categories first), each class by sense number; then the categories that only
    contain it, by name. Equal names keep their order (the same category of two
    thesauri). The number of own categories (0 or more), or -21 (bad word), -20
-   (NULL list or name), -2. */
+   (NULL list or name, or a count below 0), -2 (memory only: any count memory
+   allows). Counts and indices are 32-bit, for a word under however many categories. */
+int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, int32_t count, int32_t *order);
+/* LEXOVA_ORDERCATEGORIES32 with 16-bit counts and indices (at most 32,767 names), for
+   hosts built before it. */
 int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count, int16_t *order);
 /* Which form of word the session's thesauri answer: the nth form that has
    categories (0 the one to show, 1.. others worth naming), copied into buf, and its

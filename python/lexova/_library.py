@@ -24,6 +24,7 @@ class LibraryNotFoundError(OSError):
 
 
 _int16 = ctypes.c_int16
+_int32 = ctypes.c_int32
 _text = ctypes.c_char_p  # a NUL-terminated 8-bit string, or a buffer the library fills
 
 # name: (result type, argument types), as include/lexova.h declares them.
@@ -49,7 +50,7 @@ PROTOTYPES = {
     "LEXOVA_COMPRESSINIT": (_int16, [_int16, _text, _text, _text]),
     "LEXOVA_COMPRESSFILE": (_int16, [_int16, _text, _text, _int16, _text, _int16]),
     "LEXOVA_COMPRESSEND": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_ORDERCATEGORIES": (_int16, [_text, ctypes.POINTER(_text), _int16, ctypes.POINTER(_int16)]),
+    "LEXOVA_ORDERCATEGORIES32": (_int32, [_text, ctypes.POINTER(_text), _int32, ctypes.POINTER(_int32)]),
     "LEXOVA_FINDFORM": (_int16, [_int16, _text, _int16, _text, _int16]),
     "LEXOVA_SETFORMLANGUAGE": (_int16, [_int16, _text]),
     "LEXOVA_GETFORMLANGUAGE": (_int16, [_int16, _text, _int16]),

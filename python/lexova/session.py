@@ -150,8 +150,8 @@ class Session:
         number), then the others by name."""
         encoded = [self._words.to_library(name) for name in names]
         array = (ctypes.c_char_p * len(encoded))(*encoded)
-        order = (ctypes.c_int16 * len(encoded))()
-        check(library().LEXOVA_ORDERCATEGORIES(self._words.to_library(word), array, len(encoded), order),
+        order = (ctypes.c_int32 * len(encoded))()
+        check(library().LEXOVA_ORDERCATEGORIES32(self._words.to_library(word), array, len(encoded), order),
               repr(word))
         return [names[index] for index in order]
 

@@ -126,3 +126,9 @@ def test_lookup_puts_own_meanings_first_and_answers_other_forms(session, english
     assert session.form("xyzzyq") == (None, None)
     assert session.order("happy", ["glad.adj", "happy 2.adj", "happy.adj"]) == ["happy.adj", "happy 2.adj",
                                                                                 "glad.adj"]
+
+
+def test_order_takes_more_names_than_sixteen_bits_count(session):
+    names = [f"x{index}.n" for index in range(40000, 0, -1)] + ["many.n"]
+    ordered = session.order("many", names)
+    assert ordered[0] == "many.n" and ordered[1:] == sorted(names[:-1])

@@ -92,6 +92,16 @@ TEST_F(EngineSession, AWordInThousandsOfCategoriesIsAnsweredWhole)
     Names found = categories("common");
     EXPECT_EQ(found.size(), 2700u);
     EXPECT_EQ(found, expected);
+    // The forms' lists hold as many: "Common" is answered by its lower case.
+    char form[32];
+    EXPECT_EQ(LEXOVA_FINDFORM(sid, "Common", 0, form, 32), LEXOVA_FORM_LOWER_CASE);
+    EXPECT_STREQ(form, "common");
+    std::vector<const char *> names;
+    for (const std::string &name : found)
+        names.push_back(name.c_str());
+    std::vector<int32_t> order(names.size());
+    EXPECT_EQ(LEXOVA_ORDERCATEGORIES32("common", names.data(), int32_t(names.size()), order.data()), 0);
+    EXPECT_EQ(order.back(), 2699);
 }
 
 TEST_F(EngineSession, WordsOfAnyScriptAreFoundAndAdded)

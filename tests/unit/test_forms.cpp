@@ -17,14 +17,19 @@
 
 namespace {
 
-std::vector<std::string> Ordered(const char *word, const std::vector<const char *> &names, int16_t *own = nullptr)
+// The names in reading order for word, by the 32-bit export; the 16-bit one is
+// checked to give the same order and count.
+std::vector<std::string> Ordered(const char *word, const std::vector<const char *> &names, int32_t *own = nullptr)
 {
-    std::vector<int16_t> order(names.size());
-    int16_t r = LEXOVA_ORDERCATEGORIES(word, names.data(), int16_t(names.size()), order.data());
+    std::vector<int32_t> order(names.size());
+    int32_t r = LEXOVA_ORDERCATEGORIES32(word, names.data(), int32_t(names.size()), order.data());
     if (own)
         *own = r;
+    std::vector<int16_t> narrow(names.size());
+    EXPECT_EQ(LEXOVA_ORDERCATEGORIES(word, names.data(), int16_t(names.size()), narrow.data()), r);
+    EXPECT_EQ(std::vector<int32_t>(narrow.begin(), narrow.end()), order);
     std::vector<std::string> out;
-    for (int16_t index : order)
+    for (int32_t index : order)
         out.push_back(names[size_t(index)]);
     return out;
 }
@@ -36,7 +41,7 @@ TEST(Meanings, OwnCategoriesFirstAClassAtATimeThenTheOthersByName)
     std::vector<const char *> names = {"black market.v", "race.n",   "run 2.n", "run 2.v", "run 3.v",
                                        "run for.v",      "run.n",    "run.v",   "rune.n",  "run 10.v",
                                        "Run.n",          "running.n"};
-    int16_t own = 0;
+    int32_t own = 0;
     EXPECT_EQ(Ordered("run", names, &own),
               (std::vector<std::string>{"run.v", "run 2.v", "run 3.v", "run 10.v", "run.n", "run 2.n", "Run.n",
                                         "black market.v", "race.n", "run for.v", "rune.n", "running.n"}));
@@ -47,12 +52,36 @@ TEST(Meanings, OwnCategoriesFirstAClassAtATimeThenTheOthersByName)
               (std::vector<std::string>{"fast.adj", "fast 2.adj", "fast.v", "fast 2.v", "fast x.adj"}));
     // The same name from two thesauri keeps the order given.
     std::vector<const char *> twice = {"glad.adj", "happy.adj", "glad.adj"};
-    std::vector<int16_t> order(3);
-    EXPECT_EQ(LEXOVA_ORDERCATEGORIES("happy", twice.data(), 3, order.data()), 1);
-    EXPECT_EQ(order, (std::vector<int16_t>{1, 0, 2}));
+    EXPECT_EQ(Ordered("happy", twice), (std::vector<std::string>{"happy.adj", "glad.adj", "glad.adj"}));
     EXPECT_EQ(Meanings_OwnSense("happy 12.adj", "happy"), 12);
     EXPECT_EQ(Meanings_OwnSense("happy 12345.adj", "happy"), 0);
     EXPECT_EQ(Meanings_OwnSense("Happy.adj", "happy"), 0);
+}
+
+// Past 32,767 names (and 65,535) every index and the count of own categories are
+// whole: 160,000 names given in reverse, 36,000 of them own senses of four classes.
+TEST(Meanings, CountsAndIndicesAreThirtyTwoBits)
+{
+    const int32_t total = 160000, senses = 9000;
+    const char *classes[] = {"n", "v", "adj", "adv"};
+    std::vector<std::string> text;
+    for (int32_t i = total - 1; i >= 0; --i)
+        text.push_back(i < 4 * senses ? "word " + std::to_string(i % senses + 1) + "." + classes[i / senses]
+                                      : "x" + std::to_string(i) + ".n");
+    std::vector<const char *> names;
+    for (const std::string &name : text)
+        names.push_back(name.c_str());
+    std::vector<int32_t> order(names.size());
+    ASSERT_EQ(LEXOVA_ORDERCATEGORIES32("word", names.data(), total, order.data()), 4 * senses);
+    // Classes with as many senses go by their letters, each by sense number; every
+    // index comes once.
+    EXPECT_STREQ(names[size_t(order[0])], "word 1.adj");
+    EXPECT_STREQ(names[size_t(order[4 * senses - 1])], "word 9000.v");
+    std::vector<int32_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < total; ++i)
+        ASSERT_EQ(sorted[size_t(i)], i);
+    EXPECT_EQ(LEXOVA_ORDERCATEGORIES32("word", names.data(), -1, order.data()), LEXOVA_BAD_CAT_NAME_ERR);
 }
 
 // A thesaurus in memory: category name -> words.

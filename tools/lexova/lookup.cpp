@@ -92,10 +92,10 @@ int16_t OrderAndCut(const Arguments &args, Answer &answer)
     std::vector<const char *> names;
     for (const FoundCategory &category : answer.categories)
         names.push_back(category.name.c_str());
-    std::vector<int16_t> order(names.size());
-    int16_t own = LEXOVA_ORDERCATEGORIES(answer.foundAs.c_str(), names.data(), int16_t(names.size()), order.data());
+    std::vector<int32_t> order(names.size());
+    int32_t own = LEXOVA_ORDERCATEGORIES32(answer.foundAs.c_str(), names.data(), int32_t(names.size()), order.data());
     if (own < 0)
-        return own;
+        return int16_t(own);
     std::vector<FoundCategory> ordered;
     for (size_t i = 0; i < order.size(); ++i) {
         ordered.push_back(answer.categories[size_t(order[i])]);
