@@ -1,7 +1,8 @@
 // Layer: engine/ holds sessions, thesaurus slots and the exports; it reaches the
 // stores only through ThesStore (base/store.h), and engine/stores.cpp alone picks
-// a store for a file. Includes run one way: dialogs, demo and tools -> host ->
-// engine -> convert/ -> stores (compressed/, text/) -> base/ -> platform/.
+// a store for a file. Includes run one way: dialogs, demo and tools -> engine ->
+// convert/ -> stores (compressed/, text/) -> base/ -> platform/, and engine ->
+// host/ (settings, client registry) -> base/.
 //
 // The session table: sixteen library-wide sessions, each with its result lists,
 // its suggestions and sixteen thesaurus slots (a session's compression is kept by

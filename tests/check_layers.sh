@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks that includes run one way: dialogs, demo and tools -> host -> engine ->
-# convert -> stores (compressed, text) -> base -> platform, with forms beside the
-# stores (on base only). Each folder lists the folders it may include from
+# Checks that includes run one way: dialogs, demo and tools -> engine -> host ->
+# base -> platform, and engine -> convert -> stores (compressed, text) -> base, with
+# forms beside the stores (on base only). The engine holds the exports, so it sits
+# above the settings and the client registry that some of them reach. Each folder lists the folders it may include from
 # (besides itself and the public header); tools and demo are hosts and see only
 # the public header, the window system and their own files, and the header-only
 # pieces without library symbols that hosts may share (tools also link a few small
@@ -27,8 +28,8 @@ declare -A allowed=(
   [text]="base platform"
   [compressed]="base platform"
   [convert]="compressed text base platform"
-  [engine]="convert forms compressed text base platform"
-  [host]="engine forms compressed text base platform"
+  [engine]="host convert forms compressed text base platform"
+  [host]="base platform"
   [dialogs]="host engine forms base platform"
   [demo]="platform"
   [tools]=""

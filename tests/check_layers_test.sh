@@ -22,8 +22,8 @@ make_clean_tree() {
   printf '#include "base/log.h"\n' >"$root/compressed/reader.h"
   printf '#include "compressed/reader.h"\n#include "text/textstore.h"\n' >"$root/convert/compressor.h"
   printf '#include "base/log.h"\n#include "platform/files.h"\n' >"$root/forms/fold.h"
-  printf '#include "convert/compressor.h"\n#include "forms/fold.h"\n#include "include/lexova.h"\n' >"$root/engine/session.h"
-  printf '#include "engine/session.h"\n#include "forms/fold.h"\n' >"$root/host/settings.h"
+  printf '#include "base/log.h"\n#include "platform/files.h"\n' >"$root/host/settings.h"
+  printf '#include "convert/compressor.h"\n#include "forms/fold.h"\n#include "host/settings.h"\n#include "include/lexova.h"\n' >"$root/engine/session.h"
   printf '#include "host/settings.h"\n#include "forms/fold.h"\n// #include <engine/session.h> in a comment\n' >"$root/dialogs/common.cpp"
   printf '#include "platform/files.h"\n#include "lexova.h"\n' >"$root/demo/main.cpp"
   printf '#include <lexova.h>\n#include "base/codes.h"\n' >"$root/tools/host.c"
@@ -55,6 +55,7 @@ cases=(
   "base on forms|base/bad.cpp|#include \"forms/fold.h\"|base/ may not include forms/fold.h"
   "stores on convert|text/bad.cpp|#include \"convert/compressor.h\"|text/ may not include convert/compressor.h"
   "host on convert|host/bad.cpp|#include \"convert/compressor.h\"|host/ may not include convert/compressor.h"
+  "host on the engine|host/bad.cpp|#include \"engine/session.h\"|host/ may not include engine/session.h"
   "tools on the engine|tools/bad.cpp|#include \"engine/session.h\"|tools/ may not include engine/session.h"
   "public header on base|include/bad.h|#include \"base/log.h\"|include/ may not include base/log.h"
 )

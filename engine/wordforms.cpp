@@ -1,5 +1,3 @@
-// Layer: host/ (settings and the client registry, above the engine).
-//
 // The exports of word forms: which form of a word a session's thesauri answer
 // (LEXOVA_FINDFORM), and the language of its base forms (LEXOVA_SETFORMLANGUAGE,
 // LEXOVA_GETFORMLANGUAGE): set for the session, else the profile's Dictionary
