@@ -1,10 +1,9 @@
-// Words and category names, and the two exports that build and split category
-// names. Neither export takes a session; both only touch the caller's buffers.
+// Words and category names: the rules, the copy into callers' buffers, and the
+// building and splitting of category names (the exports in engine/categorynames.cpp).
 #include "base/names.h"
 
 #include "base/namerule.h"
 
-#include "include/lexova.h"
 
 #include <cstring>
 
@@ -58,7 +57,7 @@ void CopyToBuffer(char *buf, int len, const char *text)
     buf[len - 1] = '\0';
 }
 
-extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, char *buf, int16_t len)
+char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int len)
 {
     CopyToBuffer(buf, len, word);
     if (!buf || len < 1)
@@ -75,7 +74,7 @@ extern "C" char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, c
     return buf;
 }
 
-extern "C" void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass)
+void CategoryName_Split(const char *catName, char *buf, int len, uint32_t *wordClass)
 {
     if (!catName)
         catName = "";

@@ -22,3 +22,12 @@ bool FitsTextCatName(const char *catName);
 // Copies text into a caller's buffer of len bytes (len >= 1): at most len - 1
 // characters, NULs up to and including position len - 1. nullptr copies "".
 void CopyToBuffer(char *buf, int len, const char *text);
+
+// Builds "word.letters" into buf of len bytes from a word and a word class code
+// (its letters, high byte first, up to the first zero byte), cut to fit; nullptr
+// word gives ".letters"; returns buf.
+char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int len);
+// Splits a category name at its first "." into its word (into buf, cut to fit) and
+// its word class code (up to four letters after the "."; 0 when there is no ".").
+// nullptr catName is "", nullptr buf or wordClass is not written.
+void CategoryName_Split(const char *catName, char *buf, int len, uint32_t *wordClass);

@@ -1,8 +1,10 @@
-// The exports of word forms: which form of a word a session's thesauri answer
-// (LEXOVA_FINDFORM), and the language of its base forms (LEXOVA_SETFORMLANGUAGE,
-// LEXOVA_GETFORMLANGUAGE): set for the session, else the profile's Dictionary
-// key, else guessed from the thesauri, else LANG. The lookups go to the stores
+// The exports of word forms: the order in which a person reads a word's
+// categories (LEXOVA_ORDERCATEGORIES32 and its 16-bit form, forms/meanings.h), which form of a word a
+// session's thesauri answer (LEXOVA_FINDFORM), and the language of its base forms
+// (LEXOVA_SETFORMLANGUAGE, LEXOVA_GETFORMLANGUAGE): set for the session, else the
+// profile's Dictionary key, else guessed from the thesauri, else LANG. The lookups go to the stores
 // into lists of their own, so a host's GetNextCategory walk is left as it was.
+#include "base/alloc.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "base/sortedlist.h"
@@ -11,6 +13,7 @@
 #include "forms/accents.h"
 #include "forms/formsearch.h"
 #include "forms/language.h"
+#include "forms/meanings.h"
 #include "forms/wordforms.h"
 #include "host/settings.h"
 #include "include/lexova.h"
@@ -94,7 +97,55 @@ int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &
     return Forms_Language(configured, lookups, language);
 }
 
+
+// The checks of both exports, then the order: the number of own categories, or a
+// negative code (each logged).
+int32_t OrderChecked(const char *word, const char *const *catNames, int32_t count, int32_t *order)
+{
+    if (!word || !IsValidWord(word)) {
+        DebugLog("Lexova_OrderCategories: invalid word: %s", word ? word : "(null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    if (count < 0 || (count > 0 && (!catNames || !order))) {
+        DebugLog("Lexova_OrderCategories: invalid cat name list");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (!catNames[i]) {
+            DebugLog("Lexova_OrderCategories: invalid cat name: (null)");
+            return LEXOVA_BAD_CAT_NAME_ERR;
+        }
+    int32_t r = Meanings_Order(word, catNames, count, order);
+    if (r < 0)
+        DebugLog("Lexova_OrderCategories: out of memory");
+    return r;
+}
+
 } // namespace
+
+extern "C" int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, int32_t count,
+                                            int32_t *order)
+{
+    return OrderChecked(word, catNames, count, order);
+}
+
+// The 16-bit form for hosts built before the 32-bit one: the same order, made in a
+// 32-bit list of its own and copied out.
+extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count,
+                                          int16_t *order)
+{
+    int32_t *wide = nullptr;
+    if (count > 0 && catNames && order &&
+        !(wide = static_cast<int32_t *>(Lexova_Alloc(sizeof(int32_t) * size_t(count))))) {
+        DebugLog("Lexova_OrderCategories: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    int32_t r = OrderChecked(word, catNames, count, wide);
+    for (int16_t i = 0; r >= 0 && i < count; ++i)
+        order[i] = int16_t(wide[i]);
+    Lexova_Release(wide);
+    return int16_t(r);
+}
 
 extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len)
 {

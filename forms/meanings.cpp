@@ -1,10 +1,10 @@
 // Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
 //
-// The own-meanings-first order of a word's categories, and its export.
+// The own-meanings-first order of a word's categories (its export is in
+// engine/wordforms.cpp).
 #include "forms/meanings.h"
 
 #include "base/alloc.h"
-#include "base/log.h"
 #include "base/names.h"
 #include "include/lexova.h"
 
@@ -65,7 +65,7 @@ int Meanings_OwnSense(const char *catName, const char *word)
 {
     char named[32];
     uint32_t wordClass = 0;
-    LEXOVA_SPLITCATEGORYNAME(catName, named, int16_t(sizeof named), &wordClass);
+    CategoryName_Split(catName, named, int16_t(sizeof named), &wordClass);
     return OwnSenseOfNamed(named, word, std::strlen(word));
 }
 
@@ -89,7 +89,7 @@ int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t co
         Placing &placing = placings[i];
         char named[32];
         placing = {i, 0, 0, 0};
-        LEXOVA_SPLITCATEGORYNAME(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
+        CategoryName_Split(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
         placing.sense = OwnSenseOfNamed(named, word, wordLength);
         ascending = ascending && (i == 0 || std::strcmp(catNames[i - 1], catNames[i]) <= 0);
         if (placing.sense == 0)
@@ -121,55 +121,4 @@ int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t co
     Lexova_Release(placings);
     Lexova_Release(classes);
     return own;
-}
-
-namespace {
-
-// The checks of both exports, then the order: the number of own categories, or a
-// negative code (each logged).
-int32_t OrderChecked(const char *word, const char *const *catNames, int32_t count, int32_t *order)
-{
-    if (!word || !IsValidWord(word)) {
-        DebugLog("Lexova_OrderCategories: invalid word: %s", word ? word : "(null)");
-        return LEXOVA_BAD_WORD_ERR;
-    }
-    if (count < 0 || (count > 0 && (!catNames || !order))) {
-        DebugLog("Lexova_OrderCategories: invalid cat name list");
-        return LEXOVA_BAD_CAT_NAME_ERR;
-    }
-    for (int32_t i = 0; i < count; ++i)
-        if (!catNames[i]) {
-            DebugLog("Lexova_OrderCategories: invalid cat name: (null)");
-            return LEXOVA_BAD_CAT_NAME_ERR;
-        }
-    int32_t r = Meanings_Order(word, catNames, count, order);
-    if (r < 0)
-        DebugLog("Lexova_OrderCategories: out of memory");
-    return r;
-}
-
-} // namespace
-
-extern "C" int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, int32_t count,
-                                            int32_t *order)
-{
-    return OrderChecked(word, catNames, count, order);
-}
-
-// The 16-bit form for hosts built before the 32-bit one: the same order, made in a
-// 32-bit list of its own and copied out.
-extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count,
-                                          int16_t *order)
-{
-    int32_t *wide = nullptr;
-    if (count > 0 && catNames && order &&
-        !(wide = static_cast<int32_t *>(Lexova_Alloc(sizeof(int32_t) * size_t(count))))) {
-        DebugLog("Lexova_OrderCategories: out of memory");
-        return LEXOVA_OUT_OF_MEMORY_ERR;
-    }
-    int32_t r = OrderChecked(word, catNames, count, wide);
-    for (int16_t i = 0; r >= 0 && i < count; ++i)
-        order[i] = int16_t(wide[i]);
-    Lexova_Release(wide);
-    return int16_t(r);
 }

@@ -4,7 +4,8 @@
 // categories first (those named after it), then those that merely contain it.
 // The library's GetFirst/GetNextCategory keep name order for hosts; the dialogs,
 // the lexova command and the Python package show this order
-// (LEXOVA_ORDERCATEGORIES32, and LEXOVA_ORDERCATEGORIES for up to 32,767 names).
+// (LEXOVA_ORDERCATEGORIES32, and LEXOVA_ORDERCATEGORIES for up to 32,767 names;
+// their entries are in engine/wordforms.cpp).
 #pragma once
 
 #include <cstdint>
