@@ -1,8 +1,6 @@
 // Settings: the profile search at loading, the reading of every setting, the
-// profile entry helpers, the file-list splitter, and the accessors and exported
-// functions of every line of host/settings.inc. An exported getter returns 0; a
-// setter returns 0, -10 for a value it refuses, or -11 when the profile could not
-// be written (the value then holds in memory only), so that a host can say so.
+// profile entry helpers, the file-list splitter, and the accessors of every line
+// of host/settings.inc (their exports are in engine/settings.cpp).
 //
 // Locking: any thread may read or change a setting at any time. settingsLock
 // guards the record; it is held only to copy a value in or out, never while a
@@ -381,65 +379,43 @@ bool Settings_SaveUserThesFiles(const char *const *names, int count)
     return Settings_SaveUserThesFiles();
 }
 
-// The exported accessors. A getter copies the setting out (a Text into buf of
-// size bytes, cut to fit); a setter changes it and then, as the setting's line
-// says, writes it to the profile (Profile), loads every setting again from the
-// profile it names (Reload) or does nothing more (Memory); a write that fails
-// gives -11, the value kept in memory.
-#define LEXOVA_AFTER_SET_Profile(Name)                                                                           \
+// What an exported setter does once its value is checked: under the profile lock,
+// the change in memory, then, as the setting's line says, the write to the profile
+// (Profile), the loading of every setting again from the profile it names (Reload)
+// or nothing more (Memory).
+#define LEXOVA_AFTER_CHANGE_Profile(Name)                                                                        \
     if (!Settings_Save##Name())                                                                                  \
         return LEXOVA_FILE_WRITE_ERR;
-#define LEXOVA_AFTER_SET_Memory(Name)
-#define LEXOVA_AFTER_SET_Reload(Name) LoadProperties();
-#define LEXOVA_EXPORT_GET_Text(field, EXPORT)                                                                    \
-    int16_t LEXOVA_GET##EXPORT(char *buf, int16_t size)                                                          \
+#define LEXOVA_AFTER_CHANGE_Memory(Name)
+#define LEXOVA_AFTER_CHANGE_Reload(Name) LoadProperties();
+#define LEXOVA_CHANGE_Text(Name, field, Saved)                                                                   \
+    int16_t Settings_Change##Name(const char *text)                                                              \
     {                                                                                                            \
-        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
-        CopyToBuffer(buf, size, settings.field);                                                                 \
-        return 0;                                                                                                \
-    }
-#define LEXOVA_EXPORT_GET_Flag(field, EXPORT)                                                                    \
-    int16_t LEXOVA_GET##EXPORT(int16_t *value)                                                                   \
-    {                                                                                                            \
-        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
-        if (value)                                                                                               \
-            *value = settings.field;                                                                             \
-        return 0;                                                                                                \
-    }
-// A value written to the profile, or naming it, is kept whole or refused (a cut
-// path could name another file); a word kept in memory only is cut to fit.
-#define LEXOVA_KEPT_WHOLE_Profile true
-#define LEXOVA_KEPT_WHOLE_Reload true
-#define LEXOVA_KEPT_WHOLE_Memory false
-#define LEXOVA_EXPORT_SET_Text(Name, field, Saved, EXPORT)                                                       \
-    int16_t LEXOVA_SET##EXPORT(const char *text)                                                                 \
-    {                                                                                                            \
-        if (LEXOVA_KEPT_WHOLE_##Saved && text && !fitsTextSetting(text, sizeof settings.field)) {                \
-            DebugLog("Lexova_Set" #Name ": refused a value with a line break or over %ld bytes",                 \
-                     long(sizeof settings.field - 1));                                                           \
-            return LEXOVA_FILE_OPEN_ERR;                                                                         \
-        }                                                                                                        \
         std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
         Settings_Set##Name(text);                                                                                \
-        LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
+        LEXOVA_AFTER_CHANGE_##Saved(Name) return 0;                                                              \
     }
-#define LEXOVA_EXPORT_SET_Flag(Name, field, Saved, EXPORT)                                                       \
-    int16_t LEXOVA_SET##EXPORT(int16_t value)                                                                    \
+#define LEXOVA_CHANGE_Flag(Name, field, Saved)                                                                   \
+    int16_t Settings_Stored##Name()                                                                              \
+    {                                                                                                            \
+        std::lock_guard<std::mutex> guard(settingsLock);                                                         \
+        return settings.field;                                                                                   \
+    }                                                                                                            \
+    int16_t Settings_Change##Name(bool on)                                                                       \
     {                                                                                                            \
         std::lock_guard<std::recursive_mutex> profile(profileLock);                                              \
-        Settings_Set##Name(value != 0);                                                                          \
-        LEXOVA_AFTER_SET_##Saved(Name) return 0;                                                                 \
+        Settings_Set##Name(on);                                                                                  \
+        LEXOVA_AFTER_CHANGE_##Saved(Name) return 0;                                                              \
     }
-#define LEXOVA_EXPORTS_GetSet(Name, field, Type, Saved, EXPORT)                                                  \
-    LEXOVA_EXPORT_GET_##Type(field, EXPORT) LEXOVA_EXPORT_SET_##Type(Name, field, Saved, EXPORT)
-#define LEXOVA_EXPORTS_Get(Name, field, Type, Saved, EXPORT) LEXOVA_EXPORT_GET_##Type(field, EXPORT)
-#define LEXOVA_EXPORTS_None(Name, field, Type, Saved, EXPORT)
-
-extern "C" {
-
+#define LEXOVA_CHANGE_GetSet(Name, field, Type, Saved) LEXOVA_CHANGE_##Type(Name, field, Saved)
+#define LEXOVA_CHANGE_Get(Name, field, Type, Saved) LEXOVA_CHANGE_GetSet(Name, field, Type, Saved)
+#define LEXOVA_CHANGE_None(Name, field, Type, Saved)
 #define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
-    LEXOVA_EXPORTS_##Exports(Name, field, Type, Saved, EXPORT)
+    LEXOVA_CHANGE_##Exports(Name, field, Type, Saved)
 #include "host/settings.inc"
 #undef LEXOVA_SETTING
 
-} // extern "C"
+bool Settings_FitsText(const char *text, int maxLength)
+{
+    return fitsTextSetting(text, size_t(maxLength) + 1);
+}

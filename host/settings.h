@@ -80,6 +80,33 @@ std::string SettingsProfilePath();
 #undef LEXOVA_SETTING_SAVE_Memory
 #undef LEXOVA_SETTING_SAVE_Reload
 
+// What the exported accessors of a line with exports stand on: for a Flag,
+// Settings_StoredName() is its value as stored (the profile's integer, which may
+// be other than 0 and 1); Settings_ChangeName(value) changes it (as
+// Settings_SetName) and then, as the line's Saved says, writes it to the profile
+// (Profile), loads every setting again from the profile it names (Reload) or does
+// nothing more (Memory): 0, or -11 when the profile could not be written (the value
+// then holds in memory only).
+#define LEXOVA_SETTING_CHANGE_Text(Name) int16_t Settings_Change##Name(const char *text);
+#define LEXOVA_SETTING_CHANGE_Flag(Name)                                                                         \
+    int16_t Settings_Stored##Name();                                                                             \
+    int16_t Settings_Change##Name(bool on);
+#define LEXOVA_SETTING_CHANGE_GetSet(Name, Type) LEXOVA_SETTING_CHANGE_##Type(Name)
+#define LEXOVA_SETTING_CHANGE_Get(Name, Type) LEXOVA_SETTING_CHANGE_##Type(Name)
+#define LEXOVA_SETTING_CHANGE_None(Name, Type)
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports) LEXOVA_SETTING_CHANGE_##Exports(Name, Type)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
+#undef LEXOVA_SETTING_CHANGE_Text
+#undef LEXOVA_SETTING_CHANGE_Flag
+#undef LEXOVA_SETTING_CHANGE_GetSet
+#undef LEXOVA_SETTING_CHANGE_Get
+#undef LEXOVA_SETTING_CHANGE_None
+
+// Whether text can be a Text setting of at most maxLength bytes as it stands: it
+// fits whole and has no line break, which would end its line in the profile.
+bool Settings_FitsText(const char *text, int maxLength);
+
 // Makes UserThesFiles the count names joined by commas, cut to the setting's
 // length (a name that does not fit whole is cut, those after it left out), and
 // writes it to the profile: true when it reached the file.

@@ -1,0 +1,48 @@
+// The exported accessors of the settings, one pair (or a getter) for each line of
+// host/settings.inc that has exports; host/settings.h does the work. A getter
+// copies the setting out (a Text into buf of size bytes, cut to fit) and returns
+// 0; a setter returns 0, -10 for a value it refuses, or -11 when the profile could
+// not be written (the value then holds in memory only), so that a host can say so.
+#include "base/log.h"
+#include "base/names.h"
+#include "host/settings.h"
+#include "include/lexova.h"
+
+#define LEXOVA_EXPORT_GET_Text(Name, EXPORT)                                                                     \
+    extern "C" int16_t LEXOVA_GET##EXPORT(char *buf, int16_t size)                                               \
+    {                                                                                                            \
+        CopyToBuffer(buf, size, Settings_##Name());                                                              \
+        return 0;                                                                                                \
+    }
+#define LEXOVA_EXPORT_GET_Flag(Name, EXPORT)                                                                     \
+    extern "C" int16_t LEXOVA_GET##EXPORT(int16_t *value)                                                        \
+    {                                                                                                            \
+        if (value)                                                                                               \
+            *value = Settings_Stored##Name();                                                                    \
+        return 0;                                                                                                \
+    }
+// A value written to the profile, or naming it, is kept whole or refused (a cut
+// path could name another file); a word kept in memory only is cut to fit.
+#define LEXOVA_KEPT_WHOLE_Profile true
+#define LEXOVA_KEPT_WHOLE_Reload true
+#define LEXOVA_KEPT_WHOLE_Memory false
+#define LEXOVA_EXPORT_SET_Text(Name, size, Saved, EXPORT)                                                        \
+    extern "C" int16_t LEXOVA_SET##EXPORT(const char *text)                                                      \
+    {                                                                                                            \
+        if (LEXOVA_KEPT_WHOLE_##Saved && text && !Settings_FitsText(text, size)) {                               \
+            DebugLog("Lexova_Set" #Name ": refused a value with a line break or over %ld bytes", long(size));    \
+            return LEXOVA_FILE_OPEN_ERR;                                                                         \
+        }                                                                                                        \
+        return Settings_Change##Name(text);                                                                      \
+    }
+#define LEXOVA_EXPORT_SET_Flag(Name, size, Saved, EXPORT)                                                        \
+    extern "C" int16_t LEXOVA_SET##EXPORT(int16_t value) { return Settings_Change##Name(value != 0); }
+#define LEXOVA_EXPORTS_GetSet(Name, Type, size, Saved, EXPORT)                                                   \
+    LEXOVA_EXPORT_GET_##Type(Name, EXPORT) LEXOVA_EXPORT_SET_##Type(Name, size, Saved, EXPORT)
+#define LEXOVA_EXPORTS_Get(Name, Type, size, Saved, EXPORT) LEXOVA_EXPORT_GET_##Type(Name, EXPORT)
+#define LEXOVA_EXPORTS_None(Name, Type, size, Saved, EXPORT)
+
+#define LEXOVA_SETTING(Name, field, Type, size, def, Saved, EXPORT, Exports)                                     \
+    LEXOVA_EXPORTS_##Exports(Name, Type, size, Saved, EXPORT)
+#include "host/settings.inc"
+#undef LEXOVA_SETTING
