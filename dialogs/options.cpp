@@ -192,6 +192,31 @@ bool isTextThesaurus(int16_t sid, int16_t thesId)
     return Lexova_ReadFirstCategoryName(sid, thesId, category, sizeof category) != LEXOVA_UNSUPPORTED_ACTION_ERR;
 }
 
+// The rule for a user thesaurus the file dialog asks of each name: a file of
+// UserThesPath (user thesauri are kept there and listed by name, so a file of
+// another folder is refused rather than replaced by an empty namesake there), no
+// comma (commas separate the list's names), a name the list can hold. Nonzero,
+// after a box that says why, when path breaks it.
+UINT refusedUserFile(HWND owner, const char *path)
+{
+    const char *name = FileNamePart(path);
+    if (!isInFolder(path, Settings_UserThesPath())) {
+        ErrorBox(owner, IDS_OTHER_FOLDER, IDS_CAPTION, path, Settings_UserThesPath());
+        return 1;
+    }
+    if (strchr(name, ',')) {
+        ErrorBox(owner, IDS_NAME_HAS_COMMA, IDS_CAPTION, name, "");
+        return 1;
+    }
+    char joined[MaxThesPath + 1];
+    if (std::strlen(name) > size_t(MaxListName) ||
+        JoinPath(Settings_UserThesPath(), name, joined, sizeof joined) >= int(sizeof joined)) {
+        ErrorBox(owner, IDS_CANT_OPEN_FILE, IDS_CAPTION, name, ErrorText(LEXOVA_FILE_OPEN_ERR));
+        return 1;
+    }
+    return 0;
+}
+
 void AddFile(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
@@ -219,31 +244,21 @@ void AddFile(HWND dialog)
     ofn.lStructSize = 72;
     ofn.hwndOwner = dialog;
     ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
+    ofn.nFilterIndex = 2; // user thesauri are text thesauri
     ofn.lpstrFile = chosen;
     ofn.nMaxFile = sizeof chosen;
     ofn.lpstrInitialDir = Settings_UserThesPath();
     ofn.lpstrTitle = title;
-    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT;
+    // Only files of UserThesPath are taken, so the dialog stays there, and the name
+    // rule is asked before the dialog asks whether to create the file.
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT | OFN_INITIALFOLDERONLY | OFN_ENABLEHOOK;
+    ofn.lpfnHook = reinterpret_cast<void *>(&refusedUserFile);
     if (!GetOpenFileName(&ofn))
         return;
     const char *name = FileNamePart(chosen);
-    // User thesauri are kept in UserThesPath and listed by name: a file of another
-    // folder is refused rather than replaced by an empty namesake there.
-    if (!isInFolder(chosen, Settings_UserThesPath())) {
-        ErrorBox(dialog, IDS_OTHER_FOLDER, IDS_CAPTION, chosen, Settings_UserThesPath());
-        return;
-    }
-    if (strchr(name, ',')) {
-        ErrorBox(dialog, IDS_NAME_HAS_COMMA, IDS_CAPTION, name, "");
-        return;
-    }
     char path[MaxThesPath + 1];
-    if (std::strlen(name) > size_t(MaxListName) ||
-        JoinPath(Settings_UserThesPath(), name, path, sizeof path) >= int(sizeof path)) {
-        ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, name, ErrorText(LEXOVA_FILE_OPEN_ERR));
+    if (refusedUserFile(dialog, chosen) || JoinPath(Settings_UserThesPath(), name, path, sizeof path) >= int(sizeof path))
         return;
-    }
     // A file of that name already listed is the same file: a second slot on it would
     // let the two overwrite each other's edits.
     if (FindEntry(client->userThes, chosen) == -1 && FindEntry(client->userThes, path) == -1) {

@@ -144,6 +144,28 @@ void listFolder(const std::string &folder, std::vector<std::string> &files, std:
     std::sort(folders.begin(), folders.end());
 }
 
+// The width of the line that names the folder, in dialog units (4 to a column).
+constexpr int FolderTextUnits = 148;
+
+bool stayInFolder(const FileDialog &fd) { return (fd.ofn->Flags & OFN_INITIALFOLDERONLY) != 0; }
+
+// A folder that does not fit its line keeps its beginning and its end, with "…"
+// (or "..." where the screen is not UTF-8) in place of the middle.
+std::string shortenedInTheMiddle(const std::string &folder, int columns)
+{
+    if (columns <= 0 || TextColumns(folder) <= columns)
+        return folder;
+    const std::string mark = TextIsUtf8() ? EncodeUtf8(CutMark) : "...";
+    int room = columns - TextColumns(mark);
+    if (room < 2)
+        return folder.substr(0, BytesWithinColumns(folder, columns));
+    size_t head = BytesWithinColumns(folder, room / 2);
+    size_t tail = folder.size();
+    while (tail > head && TextColumns(folder, PreviousCharacter(folder, tail)) <= room - TextColumns(folder, 0, head))
+        tail = PreviousCharacter(folder, tail);
+    return folder.substr(0, head) + mark + folder.substr(tail);
+}
+
 void fill(HWND dialog, FileDialog &fd)
 {
     std::vector<std::string> files, folders;
@@ -155,13 +177,17 @@ void fill(HWND dialog, FileDialog &fd)
         if (matches(f, fd.pattern))
             SendMessage(fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
     SendMessage(folderList, LB_RESETCONTENT, 0, 0);
-    if (fd.folder != "/")
-        SendMessage(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("../"));
-    for (const std::string &f : folders) {
-        std::string shown = f + "/";
-        SendMessage(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (stayInFolder(fd)) {
+        SendMessage(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("./"));
+    } else {
+        if (fd.folder != "/")
+            SendMessage(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("../"));
+        for (const std::string &f : folders) {
+            std::string shown = f + "/";
+            SendMessage(folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        }
     }
-    SetWindowText(GetDlgItem(dialog, IdFolderText), fd.folder.c_str());
+    SetWindowText(GetDlgItem(dialog, IdFolderText), shortenedInTheMiddle(fd.folder, FolderTextUnits / 4).c_str());
 }
 
 enum class Outcome { Accepted, Stay };
@@ -181,6 +207,11 @@ Outcome validate(HWND dialog, FileDialog &fd, const std::string &typed)
         return Outcome::Stay;
     }
     std::string path = normalise(joinPath(fd.folder, name));
+    if (isDirectory(path) && stayInFolder(fd)) {
+        if (dialog)
+            SetWindowText(GetDlgItem(dialog, IdName), fd.pattern.c_str());
+        return Outcome::Stay;
+    }
     if (isDirectory(path)) {
         fd.folder = path;
         if (dialog) {
@@ -190,6 +221,9 @@ Outcome validate(HWND dialog, FileDialog &fd, const std::string &typed)
         return Outcome::Stay;
     }
     DWORD flags = fd.ofn->Flags;
+    if ((flags & OFN_ENABLEHOOK) && fd.ofn->lpfnHook &&
+        reinterpret_cast<OFNCHECKPROC>(fd.ofn->lpfnHook)(dialog, path.c_str()) != 0)
+        return Outcome::Stay;
     if (!exists(path)) {
         if (!isDirectory(folderOf(path))) {
             std::string text = path + "\nPath does not exist.\nPlease verify the correct path was given.";
@@ -340,7 +374,7 @@ BOOL GetOpenFileName(OPENFILENAME *ofn)
     t.add("EDIT", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, IdName, "", 8, 12, 120, 12);
     t.add("LISTBOX", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT, IdFiles, "", 8, 28, 120, 88);
     t.add("STATIC", SS_LEFT, -1, "&Folders:", 136, 4, 80, 8);
-    t.add("STATIC", SS_LEFT | SS_NOPREFIX, IdFolderText, "", 136, 12, 148, 8);
+    t.add("STATIC", SS_LEFT | SS_NOPREFIX, IdFolderText, "", 136, 12, FolderTextUnits, 8);
     t.add("LISTBOX", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT, IdFolders, "", 136, 28, 100, 88);
     t.add("STATIC", SS_LEFT, -1, "List files of &type:", 8, 120, 100, 8);
     t.add("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, IdTypes, "", 8, 128, 120, 64);

@@ -3,8 +3,9 @@
 // painted into one grid of cells that both front ends show. Dialogs are centred;
 // the caption sits in the frame's top line with the close mark at its right end,
 // so a dialog needs only two rows more than its client area, and a dialog taller
-// than the screen gives up the empty rows below its lowest control first. Below
-// the active dialog, when there is room, a line names the keys that work in it.
+// than the screen leaves (the frame and a key line) gives up the empty rows below
+// its lowest control first, then those above its highest. Below the active
+// dialog, when there is room, a line names the keys that work in it.
 // Each control is placed and painted by its kind (static.cpp, button.cpp ...);
 // this file asks no control what kind it is.
 #include "platform/windows/internal.h"
@@ -32,12 +33,39 @@ int neededClientRows(const Window &dialog)
     return needed;
 }
 
+// The row of the highest control: the empty rows above it can go when the
+// screen is short.
+int highestControlRow(const Window &dialog)
+{
+    int highest = -1;
+    for (HWND child : Children(dialog.handle)) {
+        Window *c = Find(child);
+        if (c)
+            highest = highest < 0 ? RelativeRect(*c).top : std::min(highest, RelativeRect(*c).top);
+    }
+    return std::max(highest, 0);
+}
+
+// A dialog takes its frame's two rows and, when it can, one more for its key
+// line. One taller than that room gives up the empty rows below its lowest
+// control first, then those above its highest.
+constexpr int FrameAndKeyRows = 3;
+
+int skippedTopRows(const Window &dialog, int screenRows)
+{
+    if (fullClientRows(dialog) + FrameAndKeyRows <= screenRows)
+        return 0;
+    int over = neededClientRows(dialog) + FrameAndKeyRows - screenRows;
+    return std::clamp(over, 0, highestControlRow(dialog));
+}
+
 int clientRows(const Window &dialog, int screenRows)
 {
     int full = fullClientRows(dialog);
-    if (full + 2 <= screenRows)
+    if (full + FrameAndKeyRows <= screenRows)
         return full;
-    return std::min(full, std::max(neededClientRows(dialog), screenRows - 2));
+    int skipped = skippedTopRows(dialog, screenRows);
+    return std::min(full, std::max(neededClientRows(dialog), screenRows - FrameAndKeyRows + skipped)) - skipped;
 }
 
 // The template's width, widened (up to the screen) where a line of static text
@@ -170,7 +198,7 @@ bool rowFree(const Window &dialog, int row, int left, int right, int columns, in
 std::string tooSmallNotice(const Window &dialog, int columns, int rows)
 {
     int neededColumns = clientColumns(dialog, 1 << 14) + 2;
-    int neededRows = neededClientRows(dialog) + 2;
+    int neededRows = neededClientRows(dialog) - highestControlRow(dialog) + 2;
     if (neededColumns <= columns && neededRows <= rows)
         return "";
     // Sizes read "80×24" where the screen shows UTF-8, "80x24" where it does not.
@@ -389,7 +417,8 @@ CellRect ControlRect(const Window &control, int columns, int rows)
     if (!dialog || dialog == &control)
         return rel;
     CellRect client = DialogClientRect(*dialog, columns, rows);
-    return CellRect{client.left + rel.left, client.top + rel.top, client.left + rel.right, client.top + rel.bottom};
+    int top = client.top - skippedTopRows(*dialog, rows);
+    return CellRect{client.left + rel.left, top + rel.top, client.left + rel.right, top + rel.bottom};
 }
 
 CellRect CloseMarkRect(const Window &dialog, int columns, int rows)

@@ -587,6 +587,15 @@ constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
+constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
+// Ours: the dialog stays in the initial folder (its Folders list shows that folder
+// alone, and a folder name typed is not entered).
+constexpr DWORD OFN_INITIALFOLDERONLY = 0x40000000;
+
+// With OFN_ENABLEHOOK, lpfnHook is one of these: asked of every name the user gives,
+// before the dialog asks or accepts anything; nonzero refuses the name (the
+// procedure has told the user why) and the dialog stays open.
+using OFNCHECKPROC = UINT (*)(HWND dialog, const char *path);
 
 // The record of GetOpenFileName. lpstrFilter holds pairs of NUL-terminated texts
 // (description, pattern such as "*.tth"), ended by an empty text.
@@ -617,7 +626,8 @@ struct OPENFILENAME {
 // field). Gives FALSE when cancelled; otherwise TRUE with the chosen path in
 // lpstrFile (at most nMaxFile-1 characters) and nFileOffset/nFileExtension set.
 // A name that does not exist is refused unless OFN_CREATEPROMPT is set and the
-// user confirms "... does not exist. Create the file?"; without OFN_NOCHANGEDIR
+// user confirms "... does not exist. Create the file?" (a name the hook refuses
+// never reaches that question); without OFN_NOCHANGEDIR
 // the working folder becomes the chosen file's folder.
 BOOL GetOpenFileName(OPENFILENAME *ofn);
 

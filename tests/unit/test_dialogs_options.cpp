@@ -333,8 +333,13 @@ TEST_F(OptionsDialogTest, AddCreatesANewThesaurusInTheUserFolder)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Open Thesaurus File");
     EXPECT_EQ(dialogs[0].initialDir, folder);
-    EXPECT_EQ(dialogs[0].flags, OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT);
-    EXPECT_EQ(dialogs[0].filterIndex, 1u);
+    // It stays in the user folder, asks the name rule first, and shows text files.
+    EXPECT_EQ(dialogs[0].flags, OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_CREATEPROMPT | OFN_INITIALFOLDERONLY |
+                                    OFN_ENABLEHOOK);
+    EXPECT_EQ(dialogs[0].filterIndex, 2u);
+    EXPECT_NE(dialogs[0].screen.find("[*.txt"), std::string::npos) << dialogs[0].screen;
+    EXPECT_NE(dialogs[0].screen.find("|./ "), std::string::npos) << "the Folders list offers its folder alone";
+    EXPECT_EQ(dialogs[0].screen.find("../"), std::string::npos) << dialogs[0].screen;
     using Filter = std::pair<std::string, std::string>;
     EXPECT_EQ(dialogs[0].filters, (std::vector<Filter>{{"Thesaurus files (*.tth)", "*.tth"},
                                                        {"Text files (*.txt)", "*.txt"},
@@ -395,18 +400,16 @@ TEST_F(OptionsDialogTest, AFileListedAlreadyIsSelectedAndNotOpenedAgain)
 // A file of another folder, whether it exists there or not, is refused with a box
 // that names the user thesaurus folder: nothing is opened, listed or made in its
 // place (an empty namesake in the user folder would look like the user's file
-// lost). A path that reaches the user folder another way is that folder.
+// lost). The file dialog refuses such a name before it asks anything (no "Create
+// the file?" for a name that would be refused) and stays open for another. A path
+// that reaches the user folder another way is that folder.
 TEST_F(OptionsDialogTest, AFileOfAnotherFolderIsRefusedAndNothingIsMade)
 {
     open("mood.txt");
     box.write("elsewhere/house.txt", HouseThesaurus);
     headless::AnswerFileDialog(box.path("elsewhere/house.txt").c_str());
     headless::AnswerFileDialog(box.path("elsewhere/other.txt").c_str());
-    headless::AnswerMessageBox(IDYES);  // create it? (the file dialog asks)
     headless::AnswerFileDialog(box.path("elsewhere/../house.txt").c_str());
-    headless::PostClick(IDC_ADD_FILE);
-    headless::PostClick(IDC_ADD_FILE);
-    options([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt"})); });
     headless::PostClick(IDC_ADD_FILE);
     options([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt", "house.txt"}));
@@ -423,6 +426,18 @@ TEST_F(OptionsDialogTest, AFileOfAnotherFolderIsRefusedAndNothingIsMade)
                                 ": only files there can be added."),
                   texts.end())
             << name;
+}
+
+// A name with a comma is refused before the file dialog asks to create it.
+TEST_F(OptionsDialogTest, ANameWithACommaIsRefusedBeforeAnyQuestion)
+{
+    open("mood.txt");
+    headless::AnswerFileDialog("a,b.txt");
+    headless::PostClick(IDC_ADD_FILE);
+    options([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_FILES), (std::vector<std::string>{"mood.txt"})); });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't add \"a,b.txt\": commas separate the names in the file list."});
+    EXPECT_FALSE(Sandbox::exists(box.path("a,b.txt")));
 }
 
 TEST_F(OptionsDialogTest, AFileThatNeitherOpensNorCanBeMadeIsReported)

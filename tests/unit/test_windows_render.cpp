@@ -261,15 +261,19 @@ TEST_F(Render, EveryTemplateOfTheSystemFitsAnEightyByTwentyFourScreen)
         EXPECT_EQ(DialogBox(c.instance, c.name, 0, EndOnButtons), IDCANCEL) << c.what;
         EXPECT_TRUE(checked) << c.what;
     }
-    // The OPTION dialog (184 units high) fills the screen: no key line then.
+    // The OPTION dialog (184 units high) gives up its empty top row, so that its
+    // key line still shows on the last row.
     std::string screen;
     headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
     headless::PostKey(VK_ESCAPE);
     DialogBox(lib, "OPTION", 0, EndOnButtons);
-    EXPECT_EQ(screen.find("Tab Next"), std::string::npos);
     EXPECT_EQ(screen.find("++"), std::string::npos) << "no frame runs over another\n" << screen;
-    EXPECT_NE(Lines(screen).front().find("Thesaurus Options"), std::string::npos);
-    EXPECT_NE(Lines(screen).back().find("+------"), std::string::npos);
+    std::vector<std::string> lines = Lines(screen);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_NE(lines[0].find("Thesaurus Options"), std::string::npos) << screen;
+    EXPECT_NE(lines[1].find("Thesaurus Files"), std::string::npos) << screen;
+    EXPECT_NE(lines[22].find("+------"), std::string::npos) << screen;
+    EXPECT_NE(lines[23].find("Tab Next"), std::string::npos) << screen;
 }
 
 // A message of two-byte letters is wrapped by cells and never cut inside a letter:
@@ -385,9 +389,9 @@ TEST(RenderSizes, AScreenTooSmallForADialogSaysSoInOneLine)
         int16_t columns, rows;
         const char *notice;  // on the last row; nullptr: none, the dialog fits
     } cases[] = {
-        {60, 9, " this dialog needs 32\u00d710; the terminal is 60\u00d79"},
-        {31, 12, " needs 32\u00d710, not 31\u00d712"},
-        {32, 10, nullptr},
+        {60, 8, " this dialog needs 32\u00d79; the terminal is 60\u00d78"},
+        {31, 12, " needs 32\u00d79, not 31\u00d712"},
+        {32, 9, nullptr},  // without its empty top row
     };
     for (const Case &c : cases) {
         headless::Install(c.columns, c.rows);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,49 @@ TEST_F(FileDialog, AnExistingFileIsHandedBack)
     // The dialog lists the files of the first filter only.
     EXPECT_NE(r.screen.find("existing.tth"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("notes.txt"), std::string::npos);
+}
+
+// A folder too long for its line keeps its beginning and end around "…", so the
+// dialog still fits 80×24 with its key line.
+TEST_F(FileDialog, ALongFolderIsShortenedInTheMiddle)
+{
+    std::string deep = folder;
+    for (int i = 0; i < 6; ++i)
+        deep += "/a-rather-long-folder-name-" + std::to_string(i);
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    OPENFILENAME ofn = Record(OFN_HIDEREADONLY);
+    ofn.lpstrInitialDir = deep.c_str();
+    headless::CancelFileDialog();
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    ASSERT_EQ(headless::FileDialogs().size(), 1u);
+    const std::string &screen = headless::FileDialogs()[0].screen;
+    EXPECT_EQ(screen.find("needs"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Tab Next"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(deep.substr(0, 8)), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\u2026long-folder-name-5"), std::string::npos) << screen;
+}
+
+// The hook is asked first: a name it refuses reaches no create prompt, and the
+// dialog stays in its folder when asked to stay.
+TEST_F(FileDialog, TheHookRefusesANameBeforeTheCreatePrompt)
+{
+    static std::vector<std::string> asked;
+    asked.clear();
+    OFNCHECKPROC refuseCommas = [](HWND, const char *path) -> UINT {
+        asked.push_back(path);
+        return std::strchr(path, ',') ? 1 : 0;
+    };
+    OPENFILENAME ofn = Record(OFN_CREATEPROMPT | OFN_ENABLEHOOK | OFN_INITIALFOLDERONLY);
+    ofn.lpfnHook = reinterpret_cast<void *>(refuseCommas);
+    headless::AnswerFileDialog("a,b.txt");
+    headless::AnswerFileDialog("..");
+    headless::AnswerFileDialog("fresh.txt");
+    headless::AnswerMessageBox(IDYES);
+    EXPECT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(std::string(file), folder + "/fresh.txt");
+    EXPECT_EQ(asked, (std::vector<std::string>{folder + "/a,b.txt", folder + "/fresh.txt"}));
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u) << "one create prompt, for fresh.txt";
+    EXPECT_EQ(headless::MessageBoxes()[0].text, folder + "/fresh.txt\nThis file does not exist.\nCreate the file?");
 }
 
 TEST_F(FileDialog, CancelGivesFalseAndLeavesTheBufferEmpty)
