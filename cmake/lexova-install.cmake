@@ -49,7 +49,8 @@ foreach(extra lexova-help.txt)
   endif()
 endforeach()
 if(TARGET english_thesaurus)
-  install(FILES ${CMAKE_BINARY_DIR}/bin/english.tth DESTINATION ${LEXOVA_INSTALL_DATADIR})
+  install(FILES ${CMAKE_BINARY_DIR}/bin/english.tth ${CMAKE_BINARY_DIR}/bin/english.tth.meanings
+          DESTINATION ${LEXOVA_INSTALL_DATADIR})
 endif()
 
 # The system-wide default settings, in the data folder (no profile beside the

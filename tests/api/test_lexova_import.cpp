@@ -40,6 +40,7 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
               ":bee.n\nanimal, bee, \n\n"
               ":blessed.adj\nblessed, blissful, happy, \n\n"
               ":cat.n\nanimal, cat, \n\n"
+              ":colloquialism.n\ncolloquialism, \n\n"
               ":dog.n\nanimal, dog, \n\n"
               ":eel.n\nanimal, eel, \n\n"
               ":fox.n\nanimal, fox, \n\n"
@@ -58,10 +59,80 @@ TEST(LexovaImport, WordNetFixtureGivesOneCategoryPerSynset)
               ":run.v\ngo, run, travel, \n\n"
               ":travel.v\ngo, travel, \n\n"
               ":unhappy.adj /happy.adj\nunhappy, \n\n");
-    EXPECT_EQ(run.out, "lexova import wordnet: 26 categories, 50 words written to " + box.path("wn.txt") +
+    EXPECT_EQ(run.out, "lexova import wordnet: 27 categories, 51 words written to " + box.path("wn.txt") +
                            "; skipped 3 words and 2 categories the text format cannot hold (1 not beginning "
                            "with a letter, 2 over 31 bytes, 2 with a comma, a control byte or a full stop or "
                            "\"/\" in a name)\n");
+}
+
+// The meanings file beside the text thesaurus: a line per category in the
+// thesaurus's order, with WordNet's definition and examples, the texts' use of
+// each lemma (an alias's lemma counted in its own category only: mirth in
+// mirth.n, not in glee.n), usage labels as marks (mirth is colloquial), and the
+// words in reading order: lemmas, then broader and similar terms.
+TEST(LexovaImport, WordNetMeaningsFileHoldsDefinitionsUsesAndReadingOrder)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "wordnet", Fixture("wordnet"), box.path("wn.txt")}).status, 0);
+    std::string meanings = Sandbox::read(box.path("wn.txt.meanings"));
+    EXPECT_EQ(meanings.rfind("# Lexova meanings 1\nBank.n\tgloss=a name\twords=Bank\n", 0), 0u) << meanings;
+    for (const char *line : {
+             "\nbank 2.n\tgloss=a financial institution\texample=he cashed a check at the bank\t"
+             "example=that bank holds the mortgage\twords=bank\tbroader=Bank\n",
+             "\nglee.n\tgloss=great merriment\tuse=5 glee\twords=glee\tcolloquial=mirth\n",
+             "\nmirth.n\tgloss=great merriment\tuse=2 mirth\twords=glee\tcolloquial=mirth\n",
+             "\nhappy.adj\tgloss=enjoying well-being\twords=happy\tsimilar=blissful,blessed,glad\n",
+             "\nrun.v\tgloss=move fast by using the legs\tuse=4 run\twords=run\tbroader=travel,go\n",
+         })
+        EXPECT_NE(meanings.find(line), std::string::npos) << line;
+    EXPECT_EQ(CountLines(meanings), 28);
+}
+
+// MyThes: each meaning's place in its entry, the words in the file's order (the
+// entry word first), the notes after a word as its marks.
+TEST(LexovaImport, MyThesMeaningsFileKeepsTheFilesOrderAndMarks)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
+    EXPECT_EQ(Sandbox::read(box.path("my.txt.meanings")),
+              "# Lexova meanings 1\n"
+              "Zebra.\tplace=1\twords=Zebra\tbroader=horse\n"
+              "caf\xc3\xa9.n\tplace=1\twords=caf\xc3\xa9,coffee house\trelated=tea room\n"
+              "happy 2.adj\tplace=2\twords=happy,fortunate\n"
+              "happy.adj\tplace=1\twords=happy,glad\tsimilar=felicitous\n"
+              "run.n\tplace=2\twords=run,sprint\n"
+              "run.v\tplace=1\twords=run,dash,hurry,race,rush,scamper,scramble,scurry,scuttle,sprint,bolt,career,"
+              "charge,flee,gallop,hasten,hotfoot,jog,lope,scoot,speed,tear,trot\n"
+              "unhappy.adj\tplace=1\twords=unhappy,sad\n");
+    // German notes: the main form first, colloquial and derogatory words last.
+    box.write("de.dat", "UTF-8\nkind|1\n(Substantiv)|Blagen (ugs.)|Nachwuchs|Kind (Hauptform)|Brut (derb) (abwertend)|"
+                        "Nachkommen\n");
+    ASSERT_EQ(Lexova(box, {"import", "mythes", box.path("de.dat"), box.path("de.txt")}).status, 0);
+    EXPECT_EQ(Sandbox::read(box.path("de.txt.meanings")),
+              "# Lexova meanings 1\nKind.n\tplace=1\tmain=Kind\twords=Nachwuchs,Nachkommen\t"
+              "colloquial=Blagen\tvulgar+derogatory=Brut\n");
+}
+
+// compress gives its output the meanings files of its inputs, dump its text.
+TEST(LexovaImport, CompressAndDumpCarryTheMeaningsFile)
+{
+    Sandbox box;
+    ASSERT_EQ(Lexova(box, {"import", "mythes", Fixture("mythes.dat"), box.path("my.txt")}).status, 0);
+    ASSERT_EQ(Lexova(box, {"compress", box.path("my.tth"), box.path("my.txt"), "--prefix", Fixture("small.prefix"),
+                           "--suffix", Fixture("small.suffix")})
+                  .status,
+              0);
+    std::string meanings = Sandbox::read(box.path("my.txt.meanings"));
+    EXPECT_EQ(Sandbox::read(box.path("my.tth.meanings")), meanings);
+    ASSERT_EQ(Lexova(box, {"dump", box.path("my.tth"), box.path("back.txt")}).status, 0);
+    EXPECT_EQ(Sandbox::read(box.path("back.txt.meanings")), meanings);
+    // Without one beside the input, none is written.
+    box.write("plain.txt", ":glad.adj\nglad, happy\n");
+    ASSERT_EQ(Lexova(box, {"compress", box.path("plain.tth"), box.path("plain.txt"), "--prefix",
+                           Fixture("small.prefix"), "--suffix", Fixture("small.suffix")})
+                  .status,
+              0);
+    EXPECT_FALSE(Sandbox::exists(box.path("plain.tth.meanings")));
 }
 
 TEST(LexovaImport, MyThesFixtureIsConvertedToUtf8AndWrapsWordLines)

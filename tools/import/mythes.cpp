@@ -11,8 +11,10 @@
 // encoding with iconv.
 #include "tools/import/mythes.h"
 
+#include "tools/import/meaningsfile.h"
 #include "tools/import/textthes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -33,8 +35,10 @@ struct Meaning {
     std::string head;    // the entry word as the meaning's synonyms spell it, else as the entry
     std::string label;   // class letters ("" when the class is not known)
     std::vector<std::string> synonyms;
+    std::vector<std::string> marks; // of each synonym, from its notes ("colloquial+broader")
     std::vector<std::string> antonyms;
     std::string name;
+    long place = 0; // among the entry's meanings, 1 first
 };
 
 // A converter from a file's encoding to UTF-8 (the C library's iconv).
@@ -224,15 +228,20 @@ LineLabel ReadLabel(std::string_view field)
 // A synonym without its notes: those after it ("Bude (ugs.) (Oberbegriff)" is Bude)
 // and those before it ("(sich) amüsieren" is amüsieren); a parenthesis that is
 // part of the word ("(aller)erste Sahne") stays. antonym is set when one of the
-// notes is "(antonym)".
-std::string DropNotes(std::string item, bool &antonym)
+// notes is "(antonym)"; marks gets the marks of the notes after it, in the order
+// written ("colloquial+broader").
+std::string DropNotes(std::string item, bool &antonym, std::string &marks)
 {
     antonym = false;
+    marks.clear();
     while (!item.empty() && item.back() == ')') {
         size_t open = item.rfind(" (");
         if (open == std::string::npos)
             break;
         antonym = antonym || item.compare(open, std::string::npos, " (antonym)") == 0;
+        std::string mark = MarkOfNote(std::string_view(item).substr(open + 2, item.size() - open - 3));
+        if (!mark.empty() && item.compare(open, std::string::npos, " (antonym)") != 0)
+            marks = mark + (marks.empty() ? "" : "+" + marks);
         item = TrimAscii(std::string_view(item).substr(0, open));
     }
     while (!item.empty() && item.front() == '(') {
@@ -327,15 +336,24 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
                     continue;
                 }
                 bool antonym = false;
-                std::string word = DropNotes(TrimAscii(text), antonym);
-                if (!word.empty())
-                    (antonym || label.antonyms ? meaning.antonyms : meaning.synonyms).push_back(word);
+                std::string marks;
+                std::string word = DropNotes(TrimAscii(text), antonym, marks);
+                if (word.empty())
+                    continue;
+                if (antonym || label.antonyms) {
+                    meaning.antonyms.push_back(word);
+                } else {
+                    meaning.synonyms.push_back(word);
+                    meaning.marks.push_back(marks);
+                }
             }
             // A line of antonyms is no meaning: its words are antonyms of the entry's.
-            if (label.antonyms)
+            if (label.antonyms) {
                 entryAntonyms.insert(entryAntonyms.end(), meaning.antonyms.begin(), meaning.antonyms.end());
-            else
+            } else {
+                meaning.place = long(meanings.size() - firstOfEntry) + 1;
                 meanings.push_back(std::move(meaning));
+            }
         }
         for (size_t m = firstOfEntry; m < meanings.size(); ++m)
             meanings[m].antonyms.insert(meanings[m].antonyms.end(), entryAntonyms.begin(), entryAntonyms.end());
@@ -435,9 +453,20 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
     }
 
     Thesaurus thesaurus;
+    NotesByName notes;
     for (Meaning &meaning : meanings) {
         if (meaning.name.empty())
             continue;
+        // The file's order of meanings and of words (the entry word first), with
+        // the marks of the words' notes.
+        MeaningNotes &noted = notes[meaning.name];
+        noted.place = meaning.place;
+        auto spelt = std::find(meaning.synonyms.begin(), meaning.synonyms.end(), meaning.head);
+        noted.words.push_back({meaning.head, spelt == meaning.synonyms.end()
+                                                 ? ""
+                                                 : meaning.marks[size_t(spelt - meaning.synonyms.begin())]});
+        for (size_t i = 0; i < meaning.synonyms.size(); ++i)
+            noted.words.push_back({meaning.synonyms[i], meaning.marks[i]});
         Category category;
         category.words.insert(meaning.head);
         for (const std::string &word : meaning.synonyms) {
@@ -459,7 +488,8 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
     }
     std::vector<std::string> comments = {"Made from the MyThes thesaurus " + source + " by lexova import mythes.",
                                          "Converted to UTF-8 from " + encoding + "."};
-    if (!WriteThesaurus(outPath, comments, thesaurus, counts, message))
+    if (!WriteThesaurus(outPath, comments, thesaurus, counts, message) ||
+        !WriteMeanings(outPath, thesaurus, notes, message))
         return 1;
     message = SummaryLine("lexova import mythes", outPath, counts);
     return 0;

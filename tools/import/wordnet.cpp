@@ -13,6 +13,7 @@
 // cannot put in the word's place, are never offered.
 #include "tools/import/wordnet.h"
 
+#include "tools/import/meaningsfile.h"
 #include "tools/import/textthes.h"
 
 #include <algorithm>
@@ -41,9 +42,11 @@ struct PartOfSpeech {
 const PartOfSpeech PartsOfSpeech[] = {{'n', "noun", "n"}, {'v', "verb", "v"}, {'a', "adj", "adj"}, {'r', "adv", "adv"}};
 
 struct Pointer {
-    char kind; // '!' antonym, '&' similar to, '^' also see, '@' generic term, '~' specific term
+    char kind; // '!' antonym, '&' similar to, '^' also see, '@' generic term, '~' specific term,
+               // 'u' the usage domain (colloquialism, slang ...)
     int part;  // index into PartsOfSpeech of the target
     uint32_t offset;
+    unsigned source = 0; // for 'u': the lemma it is said of (1 first), 0 for the whole synset
 };
 
 struct Synset {
@@ -56,10 +59,12 @@ struct Synset {
     std::string nameWord; // the lemma the category is named after ("" when none fits)
     std::string name;     // the category name ("" when it got none)
     std::vector<std::string> aliases; // names of other lemmas for which it is the most used sense
+    std::vector<std::string> aliasWords; // the lemma of each of those names
     std::vector<long> senseCounts; // by lemma: how often WordNet's tagged texts use it in this sense
     long tagCount = 0;             // the sum of senseCounts
     std::vector<std::string> broader; // generic terms it offers as well, in the order lent
     std::vector<std::string> similar; // similar terms (a head, satellites, also see, verb group)
+    std::string gloss;                // the definition and examples, as the data line has them
 };
 
 // The part of speech of adjectives and their satellites.
@@ -119,6 +124,8 @@ std::string_view DropMarker(std::string_view lemma)
 bool ParseSynset(std::string_view line, int part, Synset &synset)
 {
     size_t bar = line.find('|');
+    if (bar != std::string_view::npos)
+        synset.gloss = std::string(line.substr(bar + 1));
     std::vector<std::string_view> fields = SplitFields(line.substr(0, bar));
     unsigned long value = 0;
     if (fields.size() < 4 || !ParseNumber(fields[0], 10, value))
@@ -152,14 +159,17 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
         std::string_view symbol = fields[at];
         // "@i" leads from an instance to its class (Paris to national capital), "~"
         // from a synset to its more specific ones.
+        // ";u" leads to the usage domain (colloquialism, slang, archaism ...) of the
+        // synset or, where its source/target field names one, of one lemma.
+        bool usage = symbol == ";u";
         if (symbol != "!" && symbol != "&" && symbol != "^" && symbol != "@" && symbol != "@i" && symbol != "~" &&
-            symbol != "$")
+            symbol != "$" && !usage)
             continue;
-        unsigned long target = 0;
+        unsigned long target = 0, ends = 0;
         int targetPart = fields[at + 2].size() == 1 ? PartOfLetter(fields[at + 2][0]) : -1;
-        if (!ParseNumber(fields[at + 1], 10, target) || targetPart < 0)
+        if (!ParseNumber(fields[at + 1], 10, target) || targetPart < 0 || !ParseNumber(fields[at + 3], 16, ends))
             return false;
-        synset.pointers.push_back({symbol[0], targetPart, uint32_t(target)});
+        synset.pointers.push_back({usage ? 'u' : symbol[0], targetPart, uint32_t(target), unsigned(ends >> 8)});
     }
     return true;
 }
@@ -353,6 +363,89 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const std::function<Synset *
         }
 }
 
+// The definition and the examples of a synset's gloss: "a financial institution;
+// \"he cashed a check at the bank\"" is the definition and one example (the
+// quoted parts, each without its quotes).
+void SplitGloss(std::string_view gloss, std::string &definition, std::vector<std::string> &examples)
+{
+    auto trim = [](std::string_view text) {
+        size_t begin = text.find_first_not_of(" ;");
+        size_t end = text.find_last_not_of(" ;");
+        return begin == std::string_view::npos ? std::string() : std::string(text.substr(begin, end - begin + 1));
+    };
+    size_t quote = gloss.find('"');
+    definition = trim(gloss.substr(0, quote));
+    while (quote != std::string_view::npos) {
+        size_t close = gloss.find('"', quote + 1);
+        std::string example = trim(gloss.substr(quote + 1, close == std::string_view::npos ? close : close - quote - 1));
+        if (!example.empty())
+            examples.push_back(example);
+        quote = close == std::string_view::npos ? close : gloss.find('"', close + 1);
+    }
+}
+
+// The label of a usage domain, by its first lemma: colloquialism is colloquial,
+// disparagement derogatory; a domain with no mark of its own keeps its lemma
+// ("trademark", "plural").
+std::string UsageLabel(const Synset &domain)
+{
+    static const struct {
+        const char *lemma;
+        const char *label;
+    } known[] = {{"colloquialism", "colloquial"}, {"slang", "slang"},           {"archaism", "archaic"},
+                 {"disparagement", "derogatory"}, {"ethnic slur", "derogatory"}, {"vulgarism", "vulgar"},
+                 {"obscenity", "vulgar"}};
+    std::string lemma = domain.lemmas.empty() ? "" : domain.lemmas.front();
+    for (const auto &entry : known)
+        if (lemma == entry.lemma)
+            return entry.label;
+    return lemma;
+}
+
+// What the meanings file says of a synset's category: its definition and
+// examples, its usage labels, and its words in reading order: its lemmas the most
+// used first (each with the usage label said of that lemma), then the broader and
+// the similar terms lent to it. Uses are filled in per category (UsesIn).
+MeaningNotes NotesOf(const Synset &synset, const std::function<Synset *(int, uint32_t)> &lookUp)
+{
+    MeaningNotes notes;
+    SplitGloss(synset.gloss, notes.gloss, notes.examples);
+    std::vector<std::string> marks(synset.lemmas.size());
+    for (const Pointer &pointer : synset.pointers) {
+        const Synset *domain = pointer.kind == 'u' ? lookUp(pointer.part, pointer.offset) : nullptr;
+        if (!domain)
+            continue;
+        std::string label = UsageLabel(*domain);
+        if (pointer.source == 0 && std::find(notes.labels.begin(), notes.labels.end(), label) == notes.labels.end())
+            notes.labels.push_back(label);
+        else if (pointer.source > 0 && pointer.source <= marks.size() && marks[pointer.source - 1].empty())
+            marks[pointer.source - 1] = MarkOfNote(label);
+    }
+    std::vector<size_t> byUse(synset.lemmas.size());
+    for (size_t i = 0; i < byUse.size(); ++i)
+        byUse[i] = i;
+    std::stable_sort(byUse.begin(), byUse.end(),
+                     [&](size_t a, size_t b) { return synset.senseCounts[a] > synset.senseCounts[b]; });
+    for (size_t i : byUse)
+        notes.words.push_back({synset.lemmas[i], marks[i]});
+    for (const std::string &word : synset.broader)
+        notes.words.push_back({word, "broader"});
+    for (const std::string &word : synset.similar)
+        notes.words.push_back({word, "similar"});
+    return notes;
+}
+
+// How often WordNet's tagged texts use each of lemmas in synset, for those used.
+std::vector<std::pair<long, std::string>> UsesIn(const Synset &synset, const std::vector<std::string> &lemmas)
+{
+    std::vector<std::pair<long, std::string>> uses;
+    for (size_t i = 0; i < synset.lemmas.size(); ++i)
+        if (synset.senseCounts[i] > 0 &&
+            std::find(lemmas.begin(), lemmas.end(), synset.lemmas[i]) != lemmas.end())
+            uses.push_back({synset.senseCounts[i], synset.lemmas[i]});
+    return uses;
+}
+
 } // namespace
 
 int ImportWordNet(const std::string &source, const std::string &outPath, std::string &message)
@@ -449,8 +542,10 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
     auto giveName = [](const Naming &naming, const std::string &name) {
         if (naming.word == naming.synset->nameWord)
             naming.synset->name = name;
-        else
+        else {
             naming.synset->aliases.push_back(name);
+            naming.synset->aliasWords.push_back(naming.word);
+        }
     };
     std::set<std::string> taken;
     std::vector<std::pair<std::string, std::vector<Naming> *>> ordered; // by plain name
@@ -486,6 +581,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
     LendNearSynonyms(synsets, lookUp);
 
     Thesaurus thesaurus;
+    NotesByName notes;
     for (Synset &synset : synsets) {
         if (synset.name.empty() && synset.aliases.empty())
             continue;
@@ -504,20 +600,32 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
             if (target && pointer.kind == '!' && category.antonym.empty() && !target->name.empty())
                 category.antonym = target->name;
         }
-        for (const std::string &alias : synset.aliases) {
+        MeaningNotes meaning = NotesOf(synset, lookUp);
+        for (size_t i = 0; i < synset.aliases.size(); ++i) {
+            const std::string &alias = synset.aliases[i];
             Category copy = category;
             counts.droppedForSize += TrimToRecordSize(alias, copy);
             thesaurus.emplace(alias, std::move(copy));
+            notes.emplace(alias, meaning).first->second.uses = UsesIn(synset, {synset.aliasWords[i]});
         }
         if (!synset.name.empty()) {
             counts.droppedForSize += TrimToRecordSize(synset.name, category);
             thesaurus.emplace(synset.name, std::move(category));
+            // A lemma with a category of its own for this sense counts there only,
+            // so its use does not bring the same meaning up twice.
+            std::vector<std::string> others;
+            for (const std::string &lemma : synset.lemmas)
+                if (std::find(synset.aliasWords.begin(), synset.aliasWords.end(), lemma) == synset.aliasWords.end())
+                    others.push_back(lemma);
+            meaning.uses = UsesIn(synset, others);
+            notes.emplace(synset.name, std::move(meaning));
         }
     }
     std::vector<std::string> comments = {
         "Made from WordNet 3.0 (" + source + ") by lexova import wordnet.",
         "WordNet 3.0 Copyright 2006 by Princeton University. All rights reserved; see WORDNET-LICENSE."};
-    if (!WriteThesaurus(outPath, comments, thesaurus, counts, message))
+    if (!WriteThesaurus(outPath, comments, thesaurus, counts, message) ||
+        !WriteMeanings(outPath, thesaurus, notes, message))
         return 1;
     message = SummaryLine("lexova import wordnet", outPath, counts);
     return 0;

@@ -9,6 +9,7 @@
 
 #include "compressed/format.h"
 #include "tools/lexova/textlines.h"
+#include "tools/import/meaningsfile.h"
 #include "tools/import/textthes.h"
 #include "lexova.h"
 
@@ -234,6 +235,11 @@ int RunCompress(const Arguments &args)
     if (r < 0)
         return Fail(args, "cannot put " + output + " in place: " + WriteFailureCause(reason, output) + ": " +
                               CodeText(r));
+    // The definitions and reading order of the inputs' meanings files go beside
+    // the output, which holds the same categories.
+    std::string error;
+    if (!lexova_import::CarryMeanings(inputs, output, error))
+        return Fail(args, error);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     struct stat info;
     long long size = stat(output.c_str(), &info) == 0 ? info.st_size : 0;
@@ -376,7 +382,8 @@ int RunDump(const Arguments &args)
     std::string error;
     lexova_import::ImportCounts counts;
     if (!lexova_import::WriteCategories(output, {}, categories, counts, error) ||
-        !WriteTable(prefixPath, prefixEntries, error) || !WriteTable(suffixPath, suffixEntries, error))
+        !WriteTable(prefixPath, prefixEntries, error) || !WriteTable(suffixPath, suffixEntries, error) ||
+        !lexova_import::CarryMeanings({input}, output, error))
         return Fail(args, error);
     std::printf("%s: %ld categories, %ld words; tables %s and %s\n", output.c_str(), counts.categories,
                 counts.words, prefixPath.c_str(), suffixPath.c_str());
