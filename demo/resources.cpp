@@ -12,7 +12,7 @@ const DWORD child = WS_CHILD | WS_VISIBLE;
 const DialogItemTemplate welcomeItems[] = {
     {"BUTTON", child | BS_DEFPUSHBUTTON | WS_TABSTOP, 1001, "Start Demo", 20, 96, 60, 14},
     {"STATIC", child | SS_CENTER | WS_GROUP, -1,
-     "Lexova Thesaurus Database -- Demo for Microsoft Windows", 7, 20, 232, 8},
+     "Lexova Thesaurus Database -- Demo for Linux", 7, 20, 232, 8},
     {"STATIC", child | SS_CENTER | WS_GROUP, -1, "Welcome to the", 7, 12, 232, 8},
     {"STATIC", child | SS_LEFT | WS_GROUP, -1,
      "Lexova is a software library developers can use to add a general-purpose", 7, 40, 232, 8},
@@ -20,7 +20,7 @@ const DialogItemTemplate welcomeItems[] = {
      "thesaurus to their applications. This program is a sample application which", 7, 48, 232, 8},
     {"STATIC", child | SS_LEFT | WS_GROUP, -1, "demonstrates Lexova's capabilities. ", 7, 56, 232, 8},
     {"STATIC", child | SS_LEFT | WS_GROUP, -1,
-     "To find out more about Lexova, click on the Help button.", 7, 72, 232, 8},
+     "To find out more about Lexova, press the About Lexova button.", 7, 72, 232, 8},
     {"BUTTON", child | BS_PUSHBUTTON | WS_TABSTOP, 1000, "About Lexova", 98, 96, 60, 14},
     {"BUTTON", child | BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, "Exit", 176, 96, 50, 14},
 };

@@ -297,7 +297,10 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
         WORD notification = HIWORD(lParam);
         switch (int16_t(wParam)) {
         case IDC_ANTONYMS:
+            // The lists follow the box at once: the word is looked up again with or
+            // without its antonyms.
             Settings_SetIncludeAntonyms(SendMessage(DialogItem(dialog, IDC_ANTONYMS), BM_GETCHECK, 0, 0) != 0);
+            SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
             break;
         case IDC_LOOKUP: {
             char word[MaxWordSetting + 1];
@@ -310,6 +313,9 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
         case IDC_WORD:
             if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
                 UpdateLookupButtons(dialog);
+            // A word chosen from the history is looked up at once.
+            if (notification == CBN_SELENDOK)
+                SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
             break;
         case IDC_CATEGORIES:
             if (notification == LBN_SELCHANGE)

@@ -28,6 +28,11 @@ TEST_F(Demo, WelcomeShowsTheVersionAndExitLeadsToTheFarewell)
     at(welcomeCaption, [](HWND dialog) {
         EXPECT_TRUE(Visible(dialog, 1001));
         EXPECT_EQ(Text(dialog, 1000), "About Lexova");
+        // The text names this system's platform and the button that tells more.
+        std::string screen = headless::ScreenText();
+        EXPECT_NE(screen.find("Lexova Thesaurus Database -- Demo for Linux"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("press the About Lexova button."), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Windows"), std::string::npos) << screen;
     });
     headless::PostClick(IDCANCEL);
     leaveThroughFarewell();

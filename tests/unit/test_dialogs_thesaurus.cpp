@@ -257,16 +257,40 @@ TEST_F(ThesaurusDialogTest, TheWordHistoryIgnoresLetterCase)
     EXPECT_EQ(Keyword(), "Glad");
 }
 
-TEST_F(ThesaurusDialogTest, TheAntonymsBoxChangesTheNextLookupAndReachesTheProfileAtClose)
+// Ticking the box looks the word up again at once (the lists used to wait for the
+// next lookup); unticking takes the antonyms away as promptly.
+// A word chosen from the history (F4, an arrow, Enter) is looked up at once.
+TEST_F(ThesaurusDialogTest, AWordChosenFromTheHistoryIsLookedUpAtOnce)
+{
+    keyword("glad");
+    lookUp("house");
+    thes([](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_WORD, true), (std::vector<std::string>{"glad", "house"}));
+        SetFocus(GetDlgItem(dialog, IDC_WORD));
+    });
+    headless::PostKey(VK_F4);
+    headless::PostKey(VK_UP);
+    headless::PostKey(VK_RETURN);
+    thes([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_WORD), "glad");
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES), (std::vector<std::string>{"glad (adj.)", "happy (adj.)"}));
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(Keyword(), "glad");
+}
+
+TEST_F(ThesaurusDialogTest, TheAntonymsBoxRefillsTheListsAndReachesTheProfileAtClose)
 {
     keyword("glad");
     headless::PostClick(IDC_ANTONYMS);
     thes([](HWND dialog) {
         EXPECT_EQ(settings.IncludeAntonyms, 1);
-        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES).size(), 2u); // not refilled
+        EXPECT_EQ(Lines(dialog, IDC_CATEGORIES).size(), 5u);
         EXPECT_EQ(Sandbox::read(settings.profileFile).find("IncludeAntonyms"), std::string::npos);
     });
-    lookUp("glad");
+    headless::PostClick(IDC_ANTONYMS);
+    thes([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_CATEGORIES).size(), 2u); });
+    headless::PostClick(IDC_ANTONYMS);
     thes([](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_CATEGORIES).size(), 5u); });
     EXPECT_EQ(run(), 0);
     EXPECT_NE(Sandbox::read(settings.profileFile).find("IncludeAntonyms=1"), std::string::npos);
