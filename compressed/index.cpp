@@ -80,20 +80,20 @@ CThesMemoryLimits CThesIndex_CurrentLimits()
 
 CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
 {
-    CThesFileStamp stamp;
-    if (!indexesAllowed)
-        return nullptr;
     if (handle->checksPerSequence) {
         if (handle->checkedInSequence)
             return handle->index;
         handle->checkedInSequence = true;
     }
-    if (!handle->stream || !CThesIndex_ReadStamp(fileno(handle->stream), &stamp)) {
+    // The file is examined (and its tables read again after a change) whether
+    // or not indexes may answer, so that the scan reads what is on disk too.
+    if (!CThes_Examine(handle) || !indexesAllowed) {
         CThesIndex_Release(handle->index);
         handle->index = nullptr;
         handle->place = CThesIndexPlace();
         return nullptr;
     }
+    const CThesFileStamp &stamp = handle->watch.stamp;
     if (handle->index) {
         if (handle->index->stamp == stamp)
             return handle->index;

@@ -12,25 +12,13 @@
 #include "base/sortedlist.h"
 #include "base/store.h"
 #include "base/suggestion.h"
+#include "compressed/stamp.h"
 
 #include <cstdint>
 
 struct CThesHandle;
 struct CThesIndex;
 
-// What an index was built from: the file's identity, size, modification time and
-// change time (which no program can set back, so a same-size rewrite with the
-// modification time restored is a new stamp too).
-struct CThesFileStamp {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = -1;
-    int64_t modifiedSeconds = 0;
-    int64_t modifiedNanoseconds = 0;
-    int64_t changedSeconds = 0;
-    int64_t changedNanoseconds = 0;
-    bool operator==(const CThesFileStamp &other) const = default;
-};
 
 // The process's memory limits (address space and data, as getrlimit gives them),
 // under which a build ran out of memory; none where it did not.
@@ -43,8 +31,8 @@ struct CThesMemoryLimits {
 CThesMemoryLimits CThesIndex_CurrentLimits();
 
 // The index that answers for handle's file as it is now, or nullptr when the scan
-// must answer: the file cannot be examined, is not well-formed, or the index
-// cannot be built. A file that is well-formed but gets no index (out of memory,
+// must answer: the file cannot be examined or read (CThes_Examine), is not
+// well-formed, or the index cannot be built. A file that is well-formed but gets no index (out of memory,
 // or a stream of the index past 4 GiB) says so in the log, once; its build is
 // tried again only when the file or the memory limits change. A file changed
 // since the handle's index was built gets a new one. A handle told of lookup

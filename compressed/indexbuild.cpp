@@ -319,8 +319,8 @@ CThesIndexOutcome Build::read(int descriptor, uint64_t offset, uint64_t end)
 CThesIndexOutcome Build::cutChunks()
 {
     // The lengths are walked as the scan walks them: a length past the limit
-    // breaks the file, a record cut short at the end too, while fewer than 4
-    // bytes left simply end the records.
+    // breaks the file, a record cut short at the end too, in its body or in its
+    // length.
     const uint8_t *bytes = bytes_.get();
     // Several chunks per member, so that the members that finish first take more.
     int count = team_.Size() == 1 ? 1 : team_.Size() * chunksPerMember;
@@ -341,7 +341,8 @@ CThesIndexOutcome Build::cutChunks()
         }
         chunk.end = bytes + at;
     }
-    return CThesIndexOutcome::Built;
+    // 1 to 3 bytes left: a length cut short, which the scan fails on.
+    return at == byteCount_ ? CThesIndexOutcome::Built : CThesIndexOutcome::NotWellFormed;
 }
 
 void Build::decode(Chunk &chunk)
@@ -879,21 +880,6 @@ CThesIndexOutcome Build::run(int descriptor, uint64_t offset, uint64_t end, CThe
 
 } // namespace
 
-bool CThesIndex_ReadStamp(int descriptor, CThesFileStamp *stamp)
-{
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0)
-        return false;
-    stamp->device = uint64_t(info.st_dev);
-    stamp->inode = uint64_t(info.st_ino);
-    stamp->size = int64_t(info.st_size);
-    stamp->modifiedSeconds = int64_t(info.st_mtim.tv_sec);
-    stamp->modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
-    stamp->changedSeconds = int64_t(info.st_ctim.tv_sec);
-    stamp->changedNanoseconds = int64_t(info.st_ctim.tv_nsec);
-    return true;
-}
-
 CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32_t firstRecord,
                              const CThesTables &tables, int workers, CThesIndexOutcome *outcome)
 {
@@ -921,7 +907,7 @@ CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32
         build->~Build(); // its blocks go back to the pool, then the pool goes
     }
     CThesFileStamp after;
-    if (*outcome == CThesIndexOutcome::Built && (!CThesIndex_ReadStamp(descriptor, &after) || !(after == stamp)))
+    if (*outcome == CThesIndexOutcome::Built && (!CThes_ReadStamp(descriptor, &after) || !(after == stamp)))
         *outcome = CThesIndexOutcome::Unreadable; // changed under the build: the next call tries again
     return *outcome == CThesIndexOutcome::Built ? index.release() : nullptr;
 }

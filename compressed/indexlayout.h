@@ -230,6 +230,3 @@ enum class CThesIndexOutcome { Built, NotWellFormed, TooLarge, OutOfMemory, Unre
 // threads: the index, or nullptr with *outcome saying why not.
 CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32_t firstRecord,
                              const CThesTables &tables, int workers, CThesIndexOutcome *outcome);
-
-// Reads the file's identity, size and modification time: false when it cannot.
-bool CThesIndex_ReadStamp(int descriptor, CThesFileStamp *stamp);

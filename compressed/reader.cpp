@@ -57,6 +57,25 @@ struct RecordWindow {
     }
 };
 
+// Reads the four tables from the stream's position, in file order: false when
+// one comes short (errno says why, 0 at the end of the file).
+bool readTables(FILE *stream, CThesTables *tables)
+{
+    struct Part {
+        void *to;
+        uint16_t size;
+    } parts[] = {{tables->primaryPrefix, sizeof tables->primaryPrefix},
+                 {tables->extendedPrefix, sizeof tables->extendedPrefix},
+                 {tables->primarySuffix, sizeof tables->primarySuffix},
+                 {tables->extendedSuffix, sizeof tables->extendedSuffix}};
+    for (const Part &part : parts) {
+        errno = 0;
+        if (CThes_ReadBytes(stream, part.to, part.size) != part.size)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int16_t CThes_Open(const char *path, CThesHandle **handle)
@@ -77,9 +96,16 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
         DebugLog("CThes_Open: can't open %s; errno=%ld", path, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
     }
+    // Unbuffered: every read is of the file as it is then (the scans read whole
+    // windows, so nothing is lost), never of bytes a buffer kept from before an
+    // in-place rewrite.
+    std::setvbuf(opened->stream, nullptr, _IONBF, 0);
+    // The stamp is read before the header and tables: a change after it is a
+    // change the next check sees.
     uint8_t header[CThesHeaderSize];
     errno = 0;
-    if (std::fread(header, 1, sizeof header, opened->stream) != sizeof header) {
+    if (!CThes_ReadStamp(fileno(opened->stream), &opened->tablesStamp) ||
+        std::fread(header, 1, sizeof header, opened->stream) != sizeof header) {
         DebugLog("CThes_Open: read error; errno=%ld", long(errno));
         return LEXOVA_FILE_READ_ERR;
     }
@@ -89,25 +115,42 @@ int16_t CThes_Open(const char *path, CThesHandle **handle)
                  (unsigned long)CThesVersion);
         return LEXOVA_THES_VERSION_ERR;
     }
-    CThesTables &tables = opened->tables;
-    struct Part {
-        void *to;
-        uint16_t size;
-    } parts[] = {{tables.primaryPrefix, sizeof tables.primaryPrefix},
-                 {tables.extendedPrefix, sizeof tables.extendedPrefix},
-                 {tables.primarySuffix, sizeof tables.primarySuffix},
-                 {tables.extendedSuffix, sizeof tables.extendedSuffix}};
-    for (const Part &part : parts) {
-        errno = 0;
-        if (CThes_ReadBytes(opened->stream, part.to, part.size) != part.size) {
-            DebugLog("CThes_Open: read error; errno=%ld", long(errno));
-            return LEXOVA_FILE_READ_ERR;
-        }
+    if (!readTables(opened->stream, &opened->tables)) {
+        DebugLog("CThes_Open: read error; errno=%ld", long(errno));
+        return LEXOVA_FILE_READ_ERR;
     }
     long position = std::ftell(opened->stream);
     opened->firstRecord = position < 0 ? CThesFirstRecordOffset : uint32_t(position);
     *handle = opened.release();
     return 0;
+}
+
+bool CThes_Examine(CThesHandle *handle)
+{
+    if (!handle->stream || !CThes_WatchStamp(fileno(handle->stream), &handle->watch))
+        return false;
+    if (handle->watch.stamp == handle->tablesStamp)
+        return !handle->tablesLost;
+    handle->tablesStamp = handle->watch.stamp;
+    uint8_t header[CThesHeaderSize];
+    CThesTables tables;
+    errno = 0;
+    std::rewind(handle->stream); // every scan seeks to its first record anyway
+    bool whole = std::fread(header, 1, sizeof header, handle->stream) == sizeof header;
+    uint32_t version = whole ? CThes_GetU32(header + CThesVersionOffset) : 0;
+    if (whole && version != CThesVersion)
+        DebugLog("CThes_Examine: %s changed; header version=%lx expected %lx", handle->path,
+                 (unsigned long)version, (unsigned long)CThesVersion);
+    else if (!whole || !readTables(handle->stream, &tables))
+        DebugLog("CThes_Examine: %s changed and cannot be read; errno=%ld", handle->path, long(errno));
+    else {
+        handle->tables = tables;
+        handle->tablesLost = false;
+        return true;
+    }
+    handle->tablesLost = true;
+    handle->tablesError = errno;
+    return false;
 }
 
 CThesHandle::~CThesHandle()
@@ -167,11 +210,23 @@ int CThes_Scan(CThesHandle *handle, CThesRecordStep step, void *context, CThesSc
     record.antonym = antonymBuffer ? antonymBuffer : scanAntonym;
     if (!antonymBuffer)
         antonymSize = sizeof scanAntonym;
+    if (handle->tablesLost) {
+        failure->kind = CThesScanFailure::BodyCut;
+        failure->error = handle->tablesError;
+        return LEXOVA_FILE_READ_ERR;
+    }
+    std::clearerr(handle->stream);
     std::fseek(handle->stream, long(handle->firstRecord), SEEK_SET);
     for (;;) {
         errno = 0;
-        if (!window.ensure(4))
-            return 0; // the records are exhausted
+        if (!window.ensure(4)) {
+            if (window.filled == window.start && !std::ferror(handle->stream))
+                return 0; // the records are exhausted
+            // A length cut short is a record cut short.
+            failure->kind = CThesScanFailure::BodyCut;
+            failure->error = errno;
+            return LEXOVA_FILE_READ_ERR;
+        }
         uint32_t bodyLength = CThes_GetU32(window.take(4));
         if (bodyLength > CThesMaxBodyLength) {
             failure->kind = CThesScanFailure::BodyTooLong;

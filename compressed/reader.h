@@ -26,6 +26,10 @@ struct CThesHandle final : ReadOnlyStore {
     char *path = nullptr;           // as opened, for the log
     CThesIndex *index = nullptr;    // the shared index it holds a reference to, if any
     CThesIndexPlace place;          // the last category found in index
+    CThesStampWatch watch;          // the file as its last check found it
+    CThesFileStamp tablesStamp;     // the file as it was when tables were read
+    bool tablesLost = false;        // the file changed and its header or tables cannot be read again
+    int tablesError = 0;            // errno then
     CThesFileStamp unindexable;     // the file as it was when its build gave no index
     CThesMemoryLimits unindexableLimits; // the limits then, when memory ran out (else none)
     bool checksPerSequence = false; // told of lookup sequences: the file is checked once in each
@@ -49,6 +53,14 @@ struct CThesHandle final : ReadOnlyStore {
 // Opens the compressed thesaurus at path: 0 and *handle, or -2, -10, -13, -14
 // (each logged).
 int16_t CThes_Open(const char *path, CThesHandle **handle);
+
+// Checks the file against what the handle read from it (handle->watch): after a
+// change in place (another stamp) reads its header and tables again, so that the
+// words of the new bytes decode with the new tables. False when the file cannot
+// be examined, or changed into something whose header or tables cannot be read
+// (cut below them, another version: logged once); then tablesLost holds, and
+// every scan fails with -13 until a later change makes the file readable again.
+bool CThes_Examine(CThesHandle *handle);
 
 // Inserts into result (32-byte names) the name of every category holding
 // keyword: the number of such categories, or -2 / -13.
@@ -96,8 +108,9 @@ struct CThesScanFailure {
 
 // Walks the records from the first one, calling step for each: 0 when the scan
 // ended normally, or a negative code: the step's, or -2 (no memory for the window,
-// or a body longer than 65535 bytes) or -13 (a body cut short) with *failure saying
-// which. The scan itself logs nothing. antonymBuffer/antonymSize: where the
+// or a body longer than 65535 bytes) or -13 (a record cut short, in its body or in
+// its length, a read error, or tables lost: see CThes_Examine) with *failure
+// saying which. The scan itself logs nothing. antonymBuffer/antonymSize: where the
 // antonyms go (nullptr: a 32-byte buffer of the scan).
 int CThes_Scan(CThesHandle *handle, CThesRecordStep step, void *context, CThesScanFailure *failure,
                char *antonymBuffer = nullptr, uint32_t antonymSize = 32);

@@ -252,10 +252,17 @@ TEST_F(ReaderTest, CutFiles)
     CThes_Close(handle);
     handle = nullptr;
 
-    // Cut inside a 4-byte length: the records simply end there.
-    open(good + second.substr(0, 2));
-    OwnedList ended = NewNameList();
-    EXPECT_EQ(CThes_GetCategories(handle, "apple", ended.get()), 1);
+    // Cut inside a 4-byte length: a record cut short too, at every point of it.
+    for (size_t kept = 1; kept < 4; ++kept) {
+        CThes_Close(handle);
+        open(good + second.substr(0, kept));
+        capture.clear();
+        OwnedList ended = NewNameList();
+        EXPECT_EQ(CThes_GetCategories(handle, "apple", ended.get()), -13) << kept << " bytes of the length";
+        EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: read error; errno=0")) << capture.text();
+        OwnedList apple = NewNameList();
+        EXPECT_EQ(CThes_GetSynonyms(handle, "a.n", apple.get()), 1); // ends before the cut
+    }
 }
 
 TEST_F(ReaderTest, ScanBufferOutOfMemory)
