@@ -4,7 +4,10 @@
 // two UTF-16 units), then hovers and code actions on words picked at random (a
 // fixed seed). Each request's time is from its first byte written to its
 // response's last byte read; the median and 99th percentile are printed, with the
-// server's resident memory before and after the text is opened.
+// server's resident memory before and after the text is opened. Then floods of
+// 5,000 to 40,000 hovers written at once (by a thread of their own, while the
+// answers are read): the time to the last answer per hover, which stays flat when
+// framing is linear in the input.
 // Usage: bench_lsp [LEXOVA_PROGRAM [THESAURUS [REQUESTS]]]
 #include <nlohmann/json.hpp>
 
@@ -17,6 +20,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -223,6 +227,41 @@ int main(int argc, char **argv)
         offered += action["result"].is_array() && !action["result"].empty() ? 1 : 0;
     }
     long peak = StatusKilobytes(server.pid, "VmHWM");
+
+    std::vector<std::pair<int, double>> floods;
+    for (int count : {5000, 10000, 20000, 40000}) {
+        std::string flood;
+        for (int i = 0; i < count; ++i) {
+            const Place &place = places[random() % places.size()];
+            std::string body = Json({{"jsonrpc", "2.0"},
+                                     {"id", id + i},
+                                     {"method", "textDocument/hover"},
+                                     {"params",
+                                      {{"textDocument", {{"uri", uri}}},
+                                       {"position", {{"line", place.line}, {"character", place.character + 1}}}}}})
+                                   .dump();
+            flood += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        }
+        int last = id + count - 1;
+        id += count;
+        auto started = Clock::now();
+        std::thread writer([&] {
+            for (size_t written = 0; written < flood.size();) {
+                ssize_t n = write(server.in, flood.data() + written, flood.size() - written);
+                if (n <= 0)
+                    std::exit(2);
+                written += size_t(n);
+            }
+        });
+        while (true) {
+            Json message = Receive(server);
+            if (message.contains("id") && message["id"] == last)
+                break;
+        }
+        writer.join();
+        floods.push_back({count, std::chrono::duration<double, std::milli>(Clock::now() - started).count()});
+    }
+    long floodPeak = StatusKilobytes(server.pid, "VmHWM");
     Call(server, id++, "shutdown", Json());
     Send(server, {{"jsonrpc", "2.0"}, {"method", "exit"}});
     int status = 0;
@@ -237,6 +276,11 @@ int main(int argc, char **argv)
                 action.p99, action.mean, offered, requests);
     std::printf("server memory (VmRSS): %ld kB before the text was opened, %ld kB after; peak (VmHWM) %ld kB\n",
                 before, after, peak);
+    for (const auto &[count, milliseconds] : floods)
+        std::printf("flood of %5d hovers written at once: the last answered after %.0f ms, %.1f us per hover\n", count,
+                    milliseconds, milliseconds * 1000 / count);
+    std::printf("flood per hover at 40,000 / at 5,000: %.2f; peak (VmHWM) after the floods %ld kB\n",
+                (floods.back().second / floods.back().first) / (floods.front().second / floods.front().first), floodPeak);
     std::printf("server exit status after shutdown and exit: %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 0;
 }

@@ -102,5 +102,19 @@ int main(int argc, char **argv)
     spill(seeds / "score" / "happy", std::string("hapy") + '\0' + "happy\nhappen\nsad\nhap\nyppah\n");
     spill(seeds / "score" / "long", std::string("abcdefghijklmnopqrstuvwxyzabcde") + '\0' +
                                         "abcdefghijklmnopqrstuvwxyzabcde\nbcdefghijklmnopqrstuvwxyzabcdef\n");
+
+    // The language server's reader: framed messages as a client sends them, one with
+    // a text that is not all UTF-8, and broken headers.
+    auto frame = [](const std::string &body) {
+        return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    spill(seeds / "lsp_reader" / "session",
+          frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"capabilities\":{}}}") +
+              frame("{\"text\":\"We are happy\\nna\\u00efve \\ud83d\\ude00 glad\"}") +
+              frame("{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"textDocument/hover\",\"params\":{\"position\":"
+                    "{\"line\":0,\"character\":8}}}"));
+    spill(seeds / "lsp_reader" / "invalid", frame("{\"text\":\"caf\xe9 \\ud800 l\u2019\xc3\xa9" "cole\\r\\nx\"}") +
+                                               "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}" + frame("[[{}]]"));
+    spill(seeds / "lsp_reader" / "headers", "Content-Type: x\n\nContent-Length: 12a\r\n\r\n\r\n" + frame("{}"));
     return 0;
 }

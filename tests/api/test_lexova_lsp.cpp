@@ -1,15 +1,22 @@
 // lexova lsp, driven as a program over its standard input and output: hovers, code
 // actions and completion on the small fixture thesaurus, positions in UTF-16 and
-// UTF-8 across characters beyond ASCII, full and incremental changes, cancellation,
-// and a table of broken messages, each answered with its error while the server
-// reads on.
+// UTF-8 across characters beyond ASCII, full and incremental changes (ranges out
+// of the text mended as editors do), documents that are not all UTF-8,
+// cancellation, a table of broken messages, each answered with its error while
+// the server reads on, and, with the server running beside the test, a thesaurus
+// changed on disk and a client that goes away.
 #include "tests/api/lexova_run.h"
 #include "tests/sandbox.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,6 +97,104 @@ Session Serve(const Sandbox &box, const std::string &input)
     }
     return session;
 }
+
+// lexova lsp running beside the test, spoken to one message at a time: for what
+// happens between messages (a file changed on disk, the client going away).
+class LiveServer {
+  public:
+    LiveServer(const Sandbox &box, const std::vector<std::string> &args)
+    {
+        int toServer[2], fromServer[2];
+        if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> arguments = {BinFolder() + "/lexova", "lsp"};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        std::string errors = box.path(".stderr");
+        pid = fork();
+        if (pid == 0) {
+            int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(toServer[0], 0);
+            dup2(fromServer[1], 1);
+            dup2(err, 2);
+            unsetenv("LEXOVA_DEBUGGER");
+            std::vector<char *> argv;
+            for (std::string &argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(toServer[0]);
+        close(fromServer[1]);
+        in = toServer[1];
+        out = fromServer[0];
+    }
+    ~LiveServer()
+    {
+        CloseInput();
+        CloseOutput();
+        if (pid > 0 && Wait(10000) < -1) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    bool Send(const std::string &framed) { return write(in, framed.data(), framed.size()) == ssize_t(framed.size()); }
+    // The next message that is no log line, or null after 10 s without one.
+    Json Receive()
+    {
+        while (true) {
+            size_t end = buffer.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                size_t length = std::stoul(buffer.substr(16, end - 16));
+                if (buffer.size() >= end + 4 + length) {
+                    Json message = Json::parse(buffer.substr(end + 4, length));
+                    buffer.erase(0, end + 4 + length);
+                    if (message.value("method", "") == "window/logMessage") {
+                        logged.push_back(message["params"]["message"]);
+                        continue;
+                    }
+                    return message;
+                }
+            }
+            pollfd readable = {out, POLLIN, 0};
+            char chunk[4096];
+            ssize_t n = poll(&readable, 1, 10000) > 0 ? read(out, chunk, sizeof chunk) : 0;
+            if (n <= 0)
+                return Json();
+            buffer.append(chunk, size_t(n));
+        }
+    }
+    void CloseInput() { closeOnce(in); }
+    void CloseOutput() { closeOnce(out); }
+    // The exit status once the server has ended, within milliseconds; -2 when it has
+    // not.
+    int Wait(int milliseconds)
+    {
+        for (int waited = 0; pid > 0 && waited <= milliseconds; waited += 10) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10000);
+        }
+        return -2;
+    }
+
+    std::vector<std::string> logged; // the log lines received
+
+  private:
+    pid_t pid = -1;
+    int in = -1, out = -1;
+    std::string buffer;
+    static void closeOnce(int &fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+};
 
 std::vector<std::string> Titles(const Json &actions)
 {
@@ -218,22 +323,72 @@ TEST(LexovaLsp, FullAndIncrementalChangesAreFollowed)
                  change(3, {{{"range", Range(0, 0, 4)}, {"text", ""}}, {{"range", Range(0, 9, 9)}, {"text", "\xf0\x9f\x98\x80 glad"}}}) +
                  Frame(Request(3, "textDocument/hover", At(0, 0))) + Frame(Request(4, "textDocument/hover", At(0, 13))) +
                  change(4, {{{"text", "unhappy\n"}}}) + Frame(Request(5, "textDocument/hover", At(0, 0))) +
-                 // A change outside the text is refused and logged; the text stays.
-                 change(5, {{{"range", Range(7, 0, 7)}, {"text", "x"}}}) + Frame(Request(6, "textDocument/hover", At(0, 2))) +
+                 // A range past the end is taken up to the end, one that ends before it
+                 // starts the other way round, as editors do; each is logged.
+                 change(5, {{{"range", Range(7, 0, 7)}, {"text", " glad"}}}) +
+                 Frame(Request(6, "textDocument/hover", At(1, 2))) +
+                 change(6, {{{"range", {{"start", Position(1, 5)}, {"end", Position(1, 1)}}}, {"text", "sad"}}}) +
+                 Frame(Request(7, "textDocument/hover", At(1, 2))) +
                  Frame(Notification("textDocument/didClose", {{"textDocument", {{"uri", Uri}}}})) +
-                 Frame(Request(7, "textDocument/hover", At(0, 2))) + Closing());
+                 Frame(Request(8, "textDocument/hover", At(0, 2))) + Closing());
     EXPECT_EQ(session.response(2)["result"]["range"], Range(0, 4, 9));
     EXPECT_EQ(session.response(3)["result"]["range"], Range(0, 0, 5)); // "happy day😀 glad"
     EXPECT_EQ(session.response(4)["result"]["range"], Range(0, 12, 16));
     EXPECT_EQ(session.response(5)["result"]["range"], Range(0, 0, 7));
-    EXPECT_EQ(session.response(6)["result"]["range"], Range(0, 0, 7));
-    bool logged = false;
+    EXPECT_EQ(session.response(6)["result"]["range"], Range(1, 1, 5)); // "unhappy\n glad"
+    EXPECT_EQ(session.response(7)["result"]["range"], Range(1, 1, 4)); // "unhappy\n sad"
+    std::vector<std::string> logged;
     for (const Json &message : session.messages)
-        logged = logged || (message.value("method", "") == "window/logMessage" && message["params"]["type"] == 1 &&
-                            message["params"]["message"] == "textDocument/didChange: a change left out: position 7:0 "
-                                                            "is outside the document (2 lines)");
-    EXPECT_TRUE(logged);
-    EXPECT_EQ(session.response(7)["error"]["message"], std::string("the document ") + Uri + " is not open");
+        if (message.value("method", "") == "window/logMessage")
+            logged.push_back(message["params"]["message"]);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "textDocument/didChange: the range 7:0-7:7 runs past the text's end (2 lines): taken up "
+                          "to its end",
+                          "textDocument/didChange: the range 1:5-1:1 ends before it starts: taken the other way round"}));
+    EXPECT_EQ(session.response(8)["error"]["message"], std::string("the document ") + Uri + " is not open");
+}
+
+// A document with bytes that are not UTF-8, or with an escaped lone surrogate,
+// opens with U+FFFD in their place, and positions count what the client sent: a
+// byte is one UTF-8 byte and one UTF-16 unit, a surrogate one UTF-16 unit.
+TEST(LexovaLsp, ADocumentWithInvalidTextOpensWithReplacementsCountedAsSent)
+{
+    Sandbox box;
+    // The didOpen written by hand: a JSON writer would refuse these strings.
+    auto open = [](const std::string &textLiteral) {
+        return Frame("{\"jsonrpc\": \"2.0\", \"method\": \"textDocument/didOpen\", \"params\": {\"textDocument\": "
+                     "{\"uri\": \"" + std::string(Uri) + "\", \"languageId\": \"plaintext\", \"version\": 1, \"text\": \"" +
+                     textLiteral + "\"}}}");
+    };
+    auto insert = [](const std::string &textLiteral) {
+        return Frame("{\"jsonrpc\": \"2.0\", \"method\": \"textDocument/didChange\", \"params\": {\"textDocument\": "
+                     "{\"uri\": \"" + std::string(Uri) + "\", \"version\": 2}, \"contentChanges\": [{\"range\": " +
+                     Range(0, 0, 0).dump() + ", \"text\": \"" + textLiteral + "\"}]}}");
+    };
+    const Json utf8 = {{"general", {{"positionEncodings", Json::array({"utf-8"})}}}};
+    struct Case {
+        const char *what;
+        Json capabilities;
+        std::string text; // a JSON string's inside
+        int start;        // of "glad"
+    } cases[] = {
+        {"a byte that is not UTF-8, UTF-16", Json::object(), "caf\xe9 glad", 5},
+        {"a byte that is not UTF-8, UTF-8", utf8, "caf\xe9 glad", 5},
+        {"a stray continuation byte", utf8, "\x80\x80 glad", 3},
+        {"a lone high surrogate, UTF-16", Json::object(), "\\ud800 glad", 2},
+        {"a lone low surrogate, UTF-8", utf8, "\\udc00 glad", 4},
+        {"a pair, UTF-16", Json::object(), "\\ud83d\\ude00 glad", 3},
+    };
+    for (const Case &c : cases) {
+        std::string opening = Frame(Request(1, "initialize", {{"capabilities", c.capabilities}})) +
+                              Frame(Notification("initialized")) + open(c.text);
+        Session session = Serve(box, opening + Frame(Request(2, "textDocument/hover", At(0, c.start + 1))) +
+                                         insert("\xff ") + Frame(Request(3, "textDocument/hover", At(0, c.start + 3))) +
+                                         Closing());
+        EXPECT_EQ(session.response(2)["result"]["range"], Range(0, c.start, c.start + 4)) << c.what;
+        // Two more units before it, whatever the encoding.
+        EXPECT_EQ(session.response(3)["result"]["range"], Range(0, c.start + 2, c.start + 6)) << c.what;
+    }
 }
 
 TEST(LexovaLsp, CompletionOffersSynonymsOfTheWordBeforeTheCursorWhenAskedFor)
@@ -281,9 +436,23 @@ TEST(LexovaLsp, BrokenMessagesAreAnsweredWithErrorsAndTheServerReadsOn)
         std::string message;
     } cases[] = {
         {"not JSON", true, Frame(std::string("{\"jsonrpc\": \"2.0\", \"id\": 5,")), nullptr, -32700,
-         "the message is not JSON (or not UTF-8)"},
-        {"not UTF-8", true, Frame(std::string("{\"jsonrpc\": \"2.0\", \"id\": 5, \"method\": \"caf\xe9\"}")), nullptr,
-         -32700, "the message is not JSON (or not UTF-8)"},
+         "the message is not JSON"},
+        {"not UTF-8 outside a string", true, Frame(std::string("{\"jsonrpc\": \"2.0\", \"id\": 5, \xe9}")), nullptr,
+         -32700, "the message is not JSON"},
+        {"100,000 arrays, before initialize", false, Frame(std::string(100000, '[') + std::string(100000, ']')),
+         nullptr, -32700, "the message nests arrays and objects deeper than 64"},
+        {"objects and arrays 65 deep in a request", true,
+         Frame("{\"jsonrpc\": \"2.0\", \"id\": 5, \"method\": \"x\", \"params\": " + std::string(32, '[') +
+               std::string(32, '{') + "\"a\": \"[[[{{\"" + std::string(32, '}') + std::string(32, ']') + "}"),
+         nullptr, -32700, "the message nests arrays and objects deeper than 64"},
+        {"two Content-Length fields that agree", true,
+         "Content-Length: 2\r\ncontent-length: 2\r\n\r\n{}", nullptr, -32600,
+         "a header block with 2 Content-Length fields"},
+        {"two Content-Length fields that differ", true,
+         "Content-Length: 2\r\nContent-Length: 40\r\n\r\n{\"jsonrpc\": \"2.0\", \"id\": 6, \"method\": \"x\"}",
+         nullptr, -32600, "a header block with 2 Content-Length fields"},
+        {"a header block without its end", true, std::string(9000, 'x'), nullptr, -32600,
+         "a header block longer than 8192 bytes"},
         {"not an object", true, Frame(std::string("[1, 2]")), nullptr, -32600, "not a JSON-RPC 2.0 message"},
         {"no jsonrpc", true, Frame(std::string("{\"id\": 5, \"method\": \"shutdown\"}")), nullptr, -32600,
          "not a JSON-RPC 2.0 message"},
@@ -339,6 +508,40 @@ TEST(LexovaLsp, ShutdownThenExitEndsWithZeroAndInputEndingEarlyWithOne)
     EXPECT_TRUE(clean.response(4).is_null()) << "nothing is read after exit";
     EXPECT_EQ(Serve(box, Opening("happy\n")).status, 1);
     EXPECT_EQ(Serve(box, Opening("happy\n") + Frame(Notification("exit"))).status, 1);
+}
+
+// A client that closes its end of the server's output has gone: the server ends
+// although its input stays open.
+TEST(LexovaLsp, TheServerEndsWhenTheClientClosesItsOutput)
+{
+    Sandbox box;
+    LiveServer server(box, {"-t", Fixture("small.txt")});
+    ASSERT_TRUE(server.Send(Opening("happy\n") + Frame(Request(2, "textDocument/hover", At(0, 1)))));
+    server.Receive();
+    EXPECT_EQ(server.Receive()["id"], 2);
+    server.CloseOutput();
+    EXPECT_EQ(server.Wait(10000), 1);
+}
+
+// A text thesaurus another program saves while the server has it open (lexova add
+// replaces the file) is read again before the next answer, with a log line.
+TEST(LexovaLsp, AThesaurusChangedOnDiskIsReadAgain)
+{
+    Sandbox box;
+    std::string thesaurus = box.copyFixture("tests/fixtures/tools/small.txt", "mine.txt");
+    LiveServer server(box, {"-t", thesaurus});
+    ASSERT_TRUE(server.Send(Opening("so merry\n") + Frame(Request(2, "textDocument/hover", At(0, 4)))));
+    EXPECT_EQ(server.Receive()["id"], 1);
+    Json before = server.Receive();
+    EXPECT_TRUE(before.contains("result") && before["result"].is_null()) << before;
+    ASSERT_EQ(Lexova(box, {"add", thesaurus, "glad.adj", "merry"}).status, 0);
+    ASSERT_TRUE(server.Send(Frame(Request(3, "textDocument/hover", At(0, 4)))));
+    Json after = server.Receive();
+    EXPECT_EQ(after["result"]["range"], Range(0, 3, 8)) << after;
+    EXPECT_EQ(server.logged, std::vector<std::string>{"read again, changed on disk: " + thesaurus});
+    ASSERT_TRUE(server.Send(Closing()));
+    server.CloseInput();
+    EXPECT_EQ(server.Wait(10000), 0);
 }
 
 } // namespace

@@ -188,7 +188,7 @@ std::string DisplayCategory(const std::string &catName)
     return label ? std::string(word) + " (" + label + ")" : std::string(word);
 }
 
-bool OpenThesauri(const Arguments &args, int &sid)
+bool OpenThesauri(const Arguments &args, int &sid, std::vector<std::string> *opened)
 {
     if (!args.profile.empty()) {
         if (access(args.profile.c_str(), R_OK) != 0) {
@@ -209,12 +209,15 @@ bool OpenThesauri(const Arguments &args, int &sid)
     }
     bool ok = true;
     if (!args.thesauri.empty()) {
-        for (const std::string &path : args.thesauri)
+        for (const std::string &path : args.thesauri) {
             ok = ok && OpenOne(args, sid, path);
+            if (ok && opened)
+                opened->push_back(path);
+        }
     } else {
         // As the dialogs do: the user thesauri first, then the main ones. A file of
         // the profile that cannot be opened is reported and passed over.
-        int opened = 0;
+        int openedCount = 0;
         struct {
             int16_t (*path)(char *, int16_t);
             int16_t (*files)(char *, int16_t);
@@ -225,11 +228,14 @@ bool OpenThesauri(const Arguments &args, int &sid)
             for (const std::string &name : SplitFileList(Setting(list.files))) {
                 if (name.empty())
                     continue;
-                if (OpenOne(args, sid, folder + "/" + name))
-                    ++opened;
+                if (!OpenOne(args, sid, folder + "/" + name))
+                    continue;
+                ++openedCount;
+                if (opened)
+                    opened->push_back(folder + "/" + name);
             }
         }
-        if (opened == 0) {
+        if (openedCount == 0) {
             Fail(args, "no thesaurus to use: give one with -t FILE, or name them in the profile " +
                            Setting(LEXOVA_GETINIFILE) + " (MainThesPath, MainThesFiles)");
             ok = false;

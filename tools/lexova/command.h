@@ -64,9 +64,10 @@ std::string ShownWord(const std::string &word);
 std::string DisplayCategory(const std::string &catName);
 
 // Opens a session (sid) and the thesauri: the -t files in order, or without any the
-// user and then the main thesauri the profile names. Returns false after printing
-// the error (the session, if opened, is closed again).
-bool OpenThesauri(const Arguments &args, int &sid);
+// user and then the main thesauri the profile names, adding the path of each file
+// opened to *opened when given. Returns false after printing the error (the
+// session, if opened, is closed again).
+bool OpenThesauri(const Arguments &args, int &sid, std::vector<std::string> *opened = nullptr);
 
 
 // The folder holding the running program.

@@ -11,6 +11,7 @@
 #include "tools/lexova/lookup.h"
 #include "tools/lexova/lspanswers.h"
 #include "tools/lexova/lspdocument.h"
+#include "tools/lexova/lspreader.h"
 #include "lexova.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <poll.h>
+#include <sys/stat.h>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -47,153 +49,42 @@ struct RpcError {
     std::string message;
 };
 
-// The largest header block and message the server reads; a larger message is
-// skipped and answered with an error.
-constexpr size_t MaxHeader = 8192;
-constexpr size_t MaxMessage = 64u << 20;
 // At most this many categories in a hover, and words in code actions and completion.
 constexpr size_t HoverCategories = 12;
 constexpr size_t ReplaceOffers = 12;
 constexpr size_t SuggestionOffers = 8;
 constexpr size_t CompletionOffers = 50;
 
-// Messages framed by Content-Length headers, read from a file descriptor.
-class MessageReader {
+// The client's end of standard input and output: what it sent, read without
+// waiting or waiting for it, and whether it has gone (its input ended, or it
+// closed its end of our output, which ends the server too).
+class ClientInput {
   public:
-    explicit MessageReader(int fd) : fd(fd) {}
-
-    enum Result { Message, Broken, End };
-    // The next message's body (Message), or why the next header block or message was
-    // unusable (Broken: reading goes on after it), or the end of the input.
-    Result Next(std::string &body, std::string &problem)
+    enum Result { Read, Nothing, Ended, OutputClosed };
+    // Reads what the client sent into framer; with wait, waits until there is
+    // something (or the client has gone).
+    Result ReadInto(MessageFramer &framer, bool wait)
     {
-        while (true) {
-            size_t headerEnd = 0, separator = 0;
-            if (FindHeaderEnd(headerEnd, separator)) {
-                std::string header = buffer.substr(0, headerEnd);
-                buffer.erase(0, headerEnd + separator);
-                size_t length = 0;
-                if (!ContentLength(header, length, problem))
-                    return Broken;
-                if (length > MaxMessage) {
-                    skip = length;
-                    problem = "a message of " + std::to_string(length) + " bytes is larger than the server reads (" +
-                              std::to_string(MaxMessage) + ")";
-                    DropSkipped();
-                    return Broken;
-                }
-                while (buffer.size() < length)
-                    if (!Fill())
-                        return End;
-                body = buffer.substr(0, length);
-                buffer.erase(0, length);
-                return Message;
-            }
-            if (buffer.size() > MaxHeader) {
-                buffer.clear();
-                problem = "a header block longer than " + std::to_string(MaxHeader) + " bytes";
-                return Broken;
-            }
-            if (!Fill())
-                return End;
-        }
-    }
-
-    // True when a whole message (or a broken header) is waiting, reading what input
-    // there is without waiting for more.
-    bool Ready()
-    {
-        pollfd waiting = {fd, POLLIN, 0};
-        if (!ended && poll(&waiting, 1, 0) > 0)
-            Fill();
-        size_t headerEnd = 0, separator = 0;
-        if (!FindHeaderEnd(headerEnd, separator))
-            return buffer.size() > MaxHeader;
-        size_t length = 0;
-        std::string problem;
-        return !ContentLength(buffer.substr(0, headerEnd), length, problem) || length > MaxMessage ||
-               buffer.size() >= headerEnd + separator + length;
-    }
-
-  private:
-    int fd;
-    std::string buffer;
-    size_t skip = 0; // bytes of a too large message still to drop
-    bool ended = false;
-
-    bool Fill()
-    {
-        if (ended)
-            return false;
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+        int ready;
+        do
+            ready = poll(watched, 2, wait ? -1 : 0);
+        while (ready < 0 && errno == EINTR);
+        if (ready < 0)
+            return Ended;
+        if (watched[1].revents & (POLLERR | POLLHUP))
+            return OutputClosed;
+        if (!(watched[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            return Nothing;
         char chunk[65536];
         ssize_t n;
         do
-            n = read(fd, chunk, sizeof chunk);
+            n = read(STDIN_FILENO, chunk, sizeof chunk);
         while (n < 0 && errno == EINTR);
-        if (n <= 0) {
-            ended = true;
-            return false;
-        }
-        buffer.append(chunk, size_t(n));
-        DropSkipped();
-        return true;
-    }
-
-    void DropSkipped()
-    {
-        size_t dropped = std::min(skip, buffer.size());
-        buffer.erase(0, dropped);
-        skip -= dropped;
-    }
-
-    // The header block ends with an empty line (CR LF CR LF; LF LF accepted too).
-    bool FindHeaderEnd(size_t &headerEnd, size_t &separator) const
-    {
-        size_t crlf = buffer.find("\r\n\r\n"), lf = buffer.find("\n\n");
-        if (crlf == std::string::npos && lf == std::string::npos)
-            return false;
-        if (crlf != std::string::npos && (lf == std::string::npos || crlf < lf)) {
-            headerEnd = crlf;
-            separator = 4;
-        } else {
-            headerEnd = lf;
-            separator = 2;
-        }
-        return true;
-    }
-
-    // The Content-Length of a header block (other fields are passed over).
-    static bool ContentLength(const std::string &header, size_t &length, std::string &problem)
-    {
-        bool found = false;
-        size_t start = 0;
-        while (start <= header.size()) {
-            size_t end = header.find('\n', start);
-            std::string line = header.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            size_t colon = line.find(':');
-            std::string name = line.substr(0, colon);
-            for (char &c : name)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (colon != std::string::npos && name == "content-length") {
-                std::string value = line.substr(colon + 1);
-                value.erase(0, value.find_first_not_of(' '));
-                value.erase(value.find_last_not_of(' ') + 1);
-                if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos) {
-                    problem = "Content-Length is not a number: '" + value + "'";
-                    return false;
-                }
-                length = std::stoull(value);
-                found = true;
-            }
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        if (!found)
-            problem = "a header block without Content-Length";
-        return found;
+        if (n <= 0)
+            return Ended;
+        framer.Append(chunk, size_t(n));
+        return Read;
     }
 };
 
@@ -255,20 +146,32 @@ class Server {
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
 
-    // Reads and answers messages until exit or the end of the input; the exit
-    // status (0 after shutdown, else 1, as the protocol says).
+    // Reads and answers messages until exit, the end of the input or the client
+    // closing our output; the exit status (0 after shutdown, else 1, as the
+    // protocol says).
     int Run()
     {
-        MessageReader reader(STDIN_FILENO);
+        ClientInput input;
+        MessageFramer framer;
         std::deque<Waiting> waiting;
         bool ended = false;
         while (!exited) {
             // Every message already sent is read before the next is answered, so that
             // a cancellation finds its request still waiting.
-            while (!ended && (waiting.empty() || reader.Ready()))
-                ended = !ReadOne(reader, waiting);
-            if (waiting.empty())
-                break;
+            TakeFramed(framer, waiting);
+            if (!ended) {
+                ClientInput::Result read = input.ReadInto(framer, waiting.empty());
+                if (read == ClientInput::OutputClosed)
+                    break;
+                ended = read == ClientInput::Ended;
+                if (read == ClientInput::Read)
+                    continue;
+            }
+            if (waiting.empty()) {
+                if (ended)
+                    break;
+                continue;
+            }
             Waiting next = std::move(waiting.front());
             waiting.pop_front();
             if (next.broken)
@@ -286,56 +189,68 @@ class Server {
         std::unique_ptr<RpcError> broken;
     };
 
+    // A thesaurus file as it was when opened: a file another program replaced or
+    // rewrote since (`lexova add`) is opened again before the next answer.
+    struct OpenedFile {
+        std::string path;
+        struct stat stamp;
+    };
+
     Arguments args;
     int sid = -1;
     std::unique_ptr<Lookups> lookups;
+    std::vector<OpenedFile> opened;
     PositionEncoding encoding = PositionEncoding::Utf16;
     bool initialized = false, shutDown = false, exited = false, completion = false;
     std::map<std::string, TextDocument> documents;
     std::set<std::string> cancelled; // ids (as JSON text) of requests not to answer
 
-    // Reads one message into waiting (a cancellation is noted at once); false at
-    // the end of the input.
-    bool ReadOne(MessageReader &reader, std::deque<Waiting> &waiting)
+    // Moves every message the framer holds whole into waiting (a cancellation is
+    // noted at once).
+    void TakeFramed(MessageFramer &framer, std::deque<Waiting> &waiting)
     {
         std::string body, problem;
-        switch (reader.Next(body, problem)) {
-        case MessageReader::End:
-            return false;
-        case MessageReader::Broken:
-            waiting.push_back({Json(), std::make_unique<RpcError>(RpcError{InvalidRequest, problem})});
-            return true;
-        case MessageReader::Message:
-            break;
+        while (true) {
+            switch (framer.Next(body, problem)) {
+            case MessageFramer::NeedMore:
+                return;
+            case MessageFramer::Broken:
+                waiting.push_back({Json(), std::make_unique<RpcError>(RpcError{InvalidRequest, problem})});
+                continue;
+            case MessageFramer::Message:
+                break;
+            }
+            Json message;
+            if (!ParseMessage(body, message, problem)) {
+                waiting.push_back({Json(), std::make_unique<RpcError>(RpcError{ParseError, problem})});
+                continue;
+            }
+            if (message.is_object() && message.value("method", Json()) == "$/cancelRequest" &&
+                message.contains("params") && message["params"].is_object() && message["params"].contains("id")) {
+                if (cancelled.size() > 10000)
+                    cancelled.clear();
+                cancelled.insert(JsonText(message["params"]["id"]));
+                continue;
+            }
+            waiting.push_back({std::move(message), nullptr});
         }
-        Json message = Json::parse(body, nullptr, false);
-        if (message.is_discarded()) {
-            waiting.push_back({Json(), std::make_unique<RpcError>(RpcError{ParseError, "the message is not JSON (or not UTF-8)"})});
-            return true;
-        }
-        if (message.is_object() && message.value("method", Json()) == "$/cancelRequest" &&
-            message.contains("params") && message["params"].is_object() && message["params"].contains("id")) {
-            if (cancelled.size() > 10000)
-                cancelled.clear();
-            cancelled.insert(JsonText(message["params"]["id"]));
-            return true;
-        }
-        waiting.push_back({std::move(message), nullptr});
-        return true;
     }
 
-    void Reply(const Json &id, const Json &result)
+    // Sends a message; a client that no longer reads ends the server.
+    void Send(const Json &message)
     {
-        WriteMessage({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+        if (!WriteMessage(message))
+            exited = true;
     }
+    void Reply(const Json &id, const Json &result) { Send({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}); }
     void Reply(const Json &id, const RpcError &error)
     {
-        WriteMessage({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", error.code}, {"message", error.message}}}});
+        Send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", error.code}, {"message", error.message}}}});
     }
     // A message for the client's log (1 error, 2 warning, 3 information).
     void Log(int type, const std::string &message)
     {
-        WriteMessage({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", type}, {"message", message}}}});
+        Send({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", type}, {"message", message}}}});
     }
 
     void Handle(const Json &message)
@@ -411,6 +326,8 @@ class Server {
             shutDown = true;
             return Json();
         }
+        if (method == "textDocument/hover" || method == "textDocument/codeAction" || method == "textDocument/completion")
+            FollowThesauri();
         if (method == "textDocument/hover")
             return Hover(params);
         if (method == "textDocument/codeAction")
@@ -433,11 +350,8 @@ class Server {
                 args.dictionary = options["dictionary"].get<std::string>();
             completion = options.value("completion", Json(false)) == true;
         }
-        if (!OpenThesauri(args, sid))
+        if (!OpenSession())
             throw RpcError{InternalError, "the thesauri could not be opened (the server's standard error says why)"};
-        if (!args.dictionary.empty())
-            LEXOVA_SETFORMLANGUAGE(int16_t(sid), args.dictionary.c_str());
-        lookups = std::make_unique<Lookups>(args, sid, std::vector<Source>{{sid, ""}});
         Json encodings = Json::array();
         if (params.is_object() && params.contains("capabilities") && params["capabilities"].is_object())
             encodings = params["capabilities"].value("general", Json::object()).value("positionEncodings", Json::array());
@@ -456,6 +370,53 @@ class Server {
         char version[16];
         return {{"capabilities", capabilities},
                 {"serverInfo", {{"name", "lexova"}, {"version", LEXOVA_VERSION(version, int16_t(sizeof version))}}}};
+    }
+
+    // Opens the session of the thesauri, noting each file's stamp; false after the
+    // reason went to standard error.
+    bool OpenSession()
+    {
+        std::vector<std::string> paths;
+        if (!OpenThesauri(args, sid, &paths))
+            return false;
+        if (!args.dictionary.empty())
+            LEXOVA_SETFORMLANGUAGE(int16_t(sid), args.dictionary.c_str());
+        lookups = std::make_unique<Lookups>(args, sid, std::vector<Source>{{sid, ""}});
+        opened.clear();
+        for (const std::string &path : paths) {
+            OpenedFile file{path, {}};
+            if (stat(path.c_str(), &file.stamp) == 0)
+                opened.push_back(file);
+        }
+        return true;
+    }
+
+    static bool SameStamp(const struct stat &a, const struct stat &b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    // Opens the thesauri again when a file's stamp changed since they were opened
+    // (another program saved it), with a line in the client's log.
+    void FollowThesauri()
+    {
+        std::string changed;
+        for (const OpenedFile &file : opened) {
+            struct stat now;
+            if (stat(file.path.c_str(), &now) != 0 || !SameStamp(now, file.stamp))
+                changed += (changed.empty() ? "" : ", ") + file.path;
+        }
+        if (changed.empty())
+            return;
+        lookups.reset();
+        LEXOVA_CLOSESESSION(int16_t(sid));
+        sid = -1;
+        if (!OpenSession())
+            throw RpcError{InternalError, "the thesauri changed on disk (" + changed +
+                                              ") and could not be opened again (the server's standard error says why)"};
+        Log(3, "read again, changed on disk: " + changed);
     }
 
     // The open document of params.textDocument.uri.
@@ -498,10 +459,10 @@ class Server {
                 continue;
             }
             const Json &range = Member(change, "range");
-            std::string problem;
+            std::string mended;
             if (!document.Change(PositionMember(range, "start"), PositionMember(range, "end"), text, version, encoding,
-                                 &problem))
-                throw RpcError{InvalidParams, "a change left out: " + problem};
+                                 &mended))
+                Log(2, "textDocument/didChange: " + mended);
         }
     }
 

@@ -3,6 +3,7 @@
 // (tools/lexova/lspdocument.h).
 #include "tools/lexova/lspdocument.h"
 
+#include "tools/lexova/lspreader.h"
 #include "tools/lexova/utf8.h"
 
 #include <algorithm>
@@ -46,6 +47,20 @@ size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
 
 bool IsApostropheOrHyphen(char c) { return c == '\'' || c == '-'; }
 
+// Turns each NotUtf8Mark of text into U+FFFD (both three bytes long), adding the
+// offset of each, plus base, to narrow.
+std::string Unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
+{
+    std::string mark, replacement;
+    AppendUtf8(mark, NotUtf8Mark);
+    AppendUtf8(replacement, 0xFFFD);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size())) {
+        text.replace(at, mark.size(), replacement);
+        narrow.push_back(base + at);
+    }
+    return text;
+}
+
 } // namespace
 
 bool IsLetterAt(const std::string &text, size_t at)
@@ -84,9 +99,18 @@ std::string InCaseOf(const std::string &word, const std::string &replacement)
     return replacement;
 }
 
-TextDocument::TextDocument(std::string text, long version) : text(std::move(text)), version(version)
+TextDocument::TextDocument(std::string text, long version) : version(version)
 {
-    IndexLines();
+    Replace(std::move(text), version);
+}
+
+long TextDocument::Width(size_t at, size_t length, char32_t c, PositionEncoding encoding) const
+{
+    if (encoding == PositionEncoding::Utf16)
+        return c >= 0x10000 ? 2 : 1;
+    if (c == 0xFFFD && std::binary_search(narrow.begin(), narrow.end(), at))
+        return 1;
+    return long(length);
 }
 
 void TextDocument::IndexLines()
@@ -124,7 +148,7 @@ bool TextDocument::Offset(const TextPosition &position, PositionEncoding encodin
     while (at < end) {
         char32_t c;
         size_t length = CharacterLength(text, at, c);
-        long width = encoding == PositionEncoding::Utf8 ? long(length) : c >= 0x10000 ? 2 : 1;
+        long width = Width(at, length, c, encoding);
         // A position inside a character (between the halves of a surrogate pair, or
         // among a character's bytes) means the character's start.
         if (units + width > position.character)
@@ -144,7 +168,7 @@ TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) co
     for (size_t at = lineStarts[line]; at < offset && at < text.size();) {
         char32_t c;
         size_t length = CharacterLength(text, at, c);
-        position.character += encoding == PositionEncoding::Utf8 ? long(length) : c >= 0x10000 ? 2 : 1;
+        position.character += Width(at, length, c, encoding);
         at += length;
     }
     return position;
@@ -152,26 +176,47 @@ TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) co
 
 void TextDocument::Replace(std::string newText, long newVersion)
 {
-    text = std::move(newText);
+    narrow.clear();
+    text = Unmarked(std::move(newText), 0, narrow);
     version = newVersion;
     IndexLines();
 }
 
-bool TextDocument::Change(const TextPosition &start, const TextPosition &end, const std::string &newText,
-                          long newVersion, PositionEncoding encoding, std::string *problem)
+bool TextDocument::Change(TextPosition start, TextPosition end, std::string newText, long newVersion,
+                          PositionEncoding encoding, std::string *mended)
 {
-    size_t from = 0, to = 0;
-    if (!Offset(start, encoding, from, problem) || !Offset(end, encoding, to, problem))
-        return false;
+    auto range = [](const TextPosition &from, const TextPosition &to) {
+        return std::to_string(from.line) + ":" + std::to_string(from.character) + "-" + std::to_string(to.line) +
+               ":" + std::to_string(to.character);
+    };
+    std::string given = range(start, end), note;
+    auto offsetOf = [&](const TextPosition &position) {
+        size_t offset = text.size();
+        if (!Offset(position, encoding, offset, nullptr))
+            note = "runs past the text's end (" + std::to_string(lineStarts.size()) + " lines): taken up to its end";
+        return offset;
+    };
+    size_t from = offsetOf(start), to = offsetOf(end);
     if (to < from) {
-        if (problem)
-            *problem = "the range ends before it starts";
-        return false;
+        std::swap(from, to);
+        note = "ends before it starts: taken the other way round";
     }
+    if (!note.empty() && mended)
+        *mended = "the range " + given + " " + note;
+    // The narrow replacements: those in the replaced bytes go, those after move.
+    std::vector<size_t> kept;
+    for (size_t at : narrow)
+        if (at < from)
+            kept.push_back(at);
+    newText = Unmarked(std::move(newText), from, kept);
+    for (size_t at : narrow)
+        if (at >= to)
+            kept.push_back(at + newText.size() - (to - from));
+    narrow = std::move(kept);
     text.replace(from, to - from, newText);
     version = newVersion;
     IndexLines();
-    return true;
+    return note.empty();
 }
 
 ByteSpan TextDocument::WordAt(size_t offset) const

@@ -1,8 +1,10 @@
 // The text of a document a language client has open in the lexova language
 // server: positions (line and character, in UTF-16 code units or UTF-8 bytes as
 // agreed at initialize) turned into byte offsets and back, full and incremental
-// changes, and the word at a position. Text is UTF-8; a byte that is not part of a
-// valid UTF-8 character counts as one character and as a letter.
+// changes, and the word at a position. Text is UTF-8: a byte the client sent that
+// was not (NotUtf8Mark from the reader) is held as U+FFFD and still counts as the
+// one byte it was; any other byte that is not part of a valid UTF-8 character
+// counts as one character and as a letter.
 #pragma once
 
 #include <cstddef>
@@ -37,11 +39,13 @@ class TextDocument {
 
     // Replaces the text (a full change).
     void Replace(std::string newText, long newVersion);
-    // Replaces the bytes between start and end (an incremental change); false, with
-    // why in *problem and the text as it was, when the range is outside the text or
-    // ends before it starts.
-    bool Change(const TextPosition &start, const TextPosition &end, const std::string &newText, long newVersion,
-                PositionEncoding encoding, std::string *problem);
+    // Replaces the bytes between start and end (an incremental change), as editors
+    // do with a range that is not inside the text: a line past the last one means
+    // the text's end, and a range that ends before it starts is taken the other way
+    // round. False when the range had to be mended that way, with what was mended in
+    // *mended; the change is made all the same.
+    bool Change(TextPosition start, TextPosition end, std::string newText, long newVersion, PositionEncoding encoding,
+                std::string *mended);
 
     // The word that offset is in or touches at its end (letters, with an apostrophe
     // or hyphen between two letters); an empty span when there is none.
@@ -51,7 +55,10 @@ class TextDocument {
     std::string text;
     long version;
     std::vector<size_t> lineStarts; // the byte offset of each line's first byte
+    std::vector<size_t> narrow;     // ascending offsets of the U+FFFD that stand for one byte sent
     void IndexLines();
+    // The units of the character at text[at] of length bytes (code point c).
+    long Width(size_t at, size_t length, char32_t c, PositionEncoding encoding) const;
     // The end of a line's content: before its \n, \r\n or \r.
     size_t LineEnd(size_t line) const;
 };
