@@ -1,5 +1,5 @@
 // Words and category names: the rules, the copy into callers' buffers, and the
-// building and splitting of category names (the exports in engine/categorynames.cpp).
+// building and splitting of category names (the work of two exports).
 #include "base/names.h"
 
 #include "base/namerule.h"
@@ -57,7 +57,7 @@ void CopyToBuffer(char *buf, int len, const char *text)
     buf[len - 1] = '\0';
 }
 
-char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int len)
+char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int16_t len)
 {
     CopyToBuffer(buf, len, word);
     if (!buf || len < 1)
@@ -74,7 +74,7 @@ char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int len
     return buf;
 }
 
-void CategoryName_Split(const char *catName, char *buf, int len, uint32_t *wordClass)
+void CategoryName_Split(const char *catName, char *buf, int16_t len, uint32_t *wordClass)
 {
     if (!catName)
         catName = "";

@@ -26,8 +26,8 @@ void CopyToBuffer(char *buf, int len, const char *text);
 // Builds "word.letters" into buf of len bytes from a word and a word class code
 // (its letters, high byte first, up to the first zero byte), cut to fit; nullptr
 // word gives ".letters"; returns buf.
-char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int len);
+char *CategoryName_Make(const char *word, uint32_t wordClass, char *buf, int16_t len);
 // Splits a category name at its first "." into its word (into buf, cut to fit) and
 // its word class code (up to four letters after the "."; 0 when there is no ".").
 // nullptr catName is "", nullptr buf or wordClass is not written.
-void CategoryName_Split(const char *catName, char *buf, int len, uint32_t *wordClass);
+void CategoryName_Split(const char *catName, char *buf, int16_t len, uint32_t *wordClass);

@@ -2,6 +2,7 @@
 // session's compressor state to the compressor. The states are kept here, one per
 // session id, so no other engine file needs the compressor.
 #include "engine/compression.h"
+#include "engine/entry.h"
 
 #include "base/log.h"
 #include "convert/compressor.h"
@@ -27,8 +28,7 @@ void Compression_Abandon(int16_t sid)
     std::memset(&compressorStates[sid], 0, sizeof compressorStates[sid]);
 }
 
-extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath,
-                                       const char *suffixPath)
+int16_t Lexova_CompressInit(int16_t sid, const char *outPath, const char *prefixPath, const char *suffixPath)
 {
     SessionHold hold(sid, "Lexova_CompressInit");
     Session *session = hold.session();
@@ -41,8 +41,8 @@ extern "C" int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const c
     return ThesSq_Init(&compressorStates[sid], outPath, prefixPath, suffixPath);
 }
 
-extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize,
-                                       char *wordBuf, int16_t wordSize)
+int16_t Lexova_CompressFile(int16_t sid, const char *textPath, char *catBuf, int16_t catSize,
+                            char *wordBuf, int16_t wordSize)
 {
     SessionHold hold(sid, "Lexova_CompressFile");
     Session *session = hold.session();
@@ -51,7 +51,7 @@ extern "C" int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *
     return ThesSq_File(&compressorStates[sid], textPath, catBuf, catSize, wordBuf, wordSize);
 }
 
-extern "C" int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size)
+int16_t Lexova_CompressEnd(int16_t sid, char *buf, int16_t size)
 {
     SessionHold hold(sid, "Lexova_CompressEnd");
     Session *session = hold.session();

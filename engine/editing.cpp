@@ -2,6 +2,7 @@
 // categories and words back. Edits change the store in memory and mark the slot
 // modified; the file is written when the slot is closed.
 #include "engine/editing.h"
+#include "engine/entry.h"
 
 #include "include/lexova.h"
 #include "base/log.h"
@@ -65,7 +66,7 @@ int16_t readFirst(const char *operation, int16_t sid, int16_t thesId, SortedList
 
 } // namespace
 
-extern "C" int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catName, const char *word)
+int16_t Lexova_AddWord(int16_t sid, int16_t thesId, const char *catName, const char *word)
 {
     SessionHold hold(sid, "Lexova_AddWord");
     ThesSlot *slot;
@@ -84,7 +85,7 @@ extern "C" int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catNa
     return result;
 }
 
-extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word)
+int16_t Lexova_DelWord(int16_t sid, int16_t thesId, const char *catName, const char *word)
 {
     SessionHold hold(sid, "Lexova_DelWord");
     ThesSlot *slot;
@@ -105,8 +106,7 @@ extern "C" int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catNa
 
 // An antonym the text format cannot hold ("/" or a control byte) is refused with
 // -20 before it reaches the store, so what is saved always reads back unchanged.
-extern "C" int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catName,
-                                             const char *antonym)
+int16_t Lexova_SetCategoryAntonym(int16_t sid, int16_t thesId, const char *catName, const char *antonym)
 {
     SessionHold hold(sid, "Lexova_SetCategoryAntonym");
     ThesSlot *slot;
@@ -136,8 +136,7 @@ int16_t Lexova_ReadNextCategoryName(int16_t sid, char *buf, int16_t len)
                         "Lexova_ReadFirstCategoryName");
 }
 
-int16_t Lexova_ReadFirstCategoryWord(int16_t sid, int16_t thesId, const char *catName, char *buf,
-                                     int16_t len)
+int16_t Lexova_ReadFirstCategoryWord(int16_t sid, int16_t thesId, const char *catName, char *buf, int16_t len)
 {
     return readFirst("Lexova_ReadFirstCategoryWord", sid, thesId, &Session::synList, catName ? catName : "", buf, len);
 }

@@ -2,6 +2,7 @@
 // words of a category, the antonym of a category. Results of all slots merge into
 // the session's sorted lists and are handed out by GetFirst/GetNext pairs.
 #include "include/lexova.h"
+#include "engine/entry.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
@@ -67,7 +68,7 @@ void continueOrStartSequence(Session *session, const char *catName)
 
 } // namespace
 
-extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len)
+int16_t Lexova_GetFirstCategory(int16_t sid, const char *word, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetFirstCategory");
     Session *session = hold.session();
@@ -83,13 +84,13 @@ extern "C" int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *
                     "Lexova_GetFirstCategory");
 }
 
-extern "C" int16_t LEXOVA_GETNEXTCATEGORY(int16_t sid, char *buf, int16_t len)
+int16_t Lexova_GetNextCategory(int16_t sid, char *buf, int16_t len)
 {
     return Session_Next(sid, &Session::catList, buf, len, "Lexova_GetNextCategory",
                         "Lexova_GetFirstCategory");
 }
 
-extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char *buf, int16_t len)
+int16_t Lexova_GetFirstSynonym(int16_t sid, const char *catName, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetFirstSynonym");
     Session *session = hold.session();
@@ -104,13 +105,13 @@ extern "C" int16_t LEXOVA_GETFIRSTSYNONYM(int16_t sid, const char *catName, char
                     "Lexova_GetFirstSynonym");
 }
 
-extern "C" int16_t LEXOVA_GETNEXTSYNONYM(int16_t sid, char *buf, int16_t len)
+int16_t Lexova_GetNextSynonym(int16_t sid, char *buf, int16_t len)
 {
     return Session_Next(sid, &Session::synList, buf, len, "Lexova_GetNextSynonym",
                         "Lexova_GetFirstSynonym");
 }
 
-extern "C" int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, char *buf, int16_t len)
+int16_t Lexova_GetCategoryAntonym(int16_t sid, const char *catName, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetCategoryAntonym");
     Session *session = hold.session();

@@ -2,6 +2,7 @@
 // thesaurus is weighed by the ranking (forms/ranking.h) and the closest sixteen are
 // handed out closest first. The library's own suggestion pair keeps its scoring.
 #include "include/lexova.h"
+#include "engine/entry.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/rankedsuggestions.h"
@@ -31,7 +32,7 @@ int16_t Session_RankWords(Session *session, const char *word, SuggestionRanking 
     return 0;
 }
 
-extern "C" int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len)
+int16_t Lexova_GetFirstRankedSuggestion(int16_t sid, const char *word, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetFirstRankedSuggestion");
     Session *session = hold.session();
@@ -58,7 +59,7 @@ extern "C" int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word
     return 1;
 }
 
-extern "C" int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len)
+int16_t Lexova_GetNextRankedSuggestion(int16_t sid, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetNextRankedSuggestion");
     Session *session = hold.session();

@@ -23,6 +23,7 @@
 // across the profile's own rewrite, which only other settings writers wait for.
 // An index, once built and published, is read without any lock.
 #include "engine/session.h"
+#include "engine/entry.h"
 
 #include "engine/compression.h"
 #include "include/lexova.h"
@@ -136,7 +137,7 @@ void giveBackId(int sid)
 
 } // namespace
 
-extern "C" int16_t LEXOVA_OPENSESSION(void)
+int16_t Lexova_OpenSession(void)
 {
     int sid = takeFreeId();
     if (sid < 0) {
@@ -157,7 +158,7 @@ extern "C" int16_t LEXOVA_OPENSESSION(void)
     return int16_t(sid);
 }
 
-extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
+int16_t Lexova_CloseSession(int16_t sid)
 {
     int16_t result = 0;
     {
@@ -185,7 +186,7 @@ extern "C" int16_t LEXOVA_CLOSESESSION(int16_t sid)
     return result;
 }
 
-extern "C" char *LEXOVA_VERSION(char *buf, int16_t len)
+char *Lexova_Version(char *buf, int16_t len)
 {
     CopyToBuffer(buf, len, versionText);
     return buf;

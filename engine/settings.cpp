@@ -1,21 +1,24 @@
-// The exported accessors of the settings, one pair (or a getter) for each line of
-// host/settings.inc that has exports; host/settings.h does the work. A getter
+// The work of the settings' exports (Lexova_GetName, Lexova_SetName), one pair (or
+// a getter) for each line of host/settings.inc that has exports, over the
+// accessors of host/settings.h. A getter
 // copies the setting out (a Text into buf of size bytes, cut to fit) and returns
 // 0; a setter returns 0, -10 for a value it refuses, or -11 when the profile could
 // not be written (the value then holds in memory only), so that a host can say so.
+#include "engine/entry.h"
+
 #include "base/log.h"
 #include "base/names.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 
 #define LEXOVA_EXPORT_GET_Text(Name, EXPORT)                                                                     \
-    extern "C" int16_t LEXOVA_GET##EXPORT(char *buf, int16_t size)                                               \
+    int16_t Lexova_Get##Name(char *buf, int16_t size)                                                           \
     {                                                                                                            \
         CopyToBuffer(buf, size, Settings_##Name());                                                              \
         return 0;                                                                                                \
     }
 #define LEXOVA_EXPORT_GET_Flag(Name, EXPORT)                                                                     \
-    extern "C" int16_t LEXOVA_GET##EXPORT(int16_t *value)                                                        \
+    int16_t Lexova_Get##Name(int16_t *value)                                                                    \
     {                                                                                                            \
         if (value)                                                                                               \
             *value = Settings_Stored##Name();                                                                    \
@@ -27,7 +30,7 @@
 #define LEXOVA_KEPT_WHOLE_Reload true
 #define LEXOVA_KEPT_WHOLE_Memory false
 #define LEXOVA_EXPORT_SET_Text(Name, size, Saved, EXPORT)                                                        \
-    extern "C" int16_t LEXOVA_SET##EXPORT(const char *text)                                                      \
+    int16_t Lexova_Set##Name(const char *text)                                                                  \
     {                                                                                                            \
         if (LEXOVA_KEPT_WHOLE_##Saved && text && !Settings_FitsText(text, size)) {                               \
             DebugLog("Lexova_Set" #Name ": refused a value with a line break or over %ld bytes", long(size));    \
@@ -36,7 +39,7 @@
         return Settings_Change##Name(text);                                                                      \
     }
 #define LEXOVA_EXPORT_SET_Flag(Name, size, Saved, EXPORT)                                                        \
-    extern "C" int16_t LEXOVA_SET##EXPORT(int16_t value) { return Settings_Change##Name(value != 0); }
+    int16_t Lexova_Set##Name(int16_t value) { return Settings_Change##Name(value != 0); }
 #define LEXOVA_EXPORTS_GetSet(Name, Type, size, Saved, EXPORT)                                                   \
     LEXOVA_EXPORT_GET_##Type(Name, EXPORT) LEXOVA_EXPORT_SET_##Type(Name, size, Saved, EXPORT)
 #define LEXOVA_EXPORTS_Get(Name, Type, size, Saved, EXPORT) LEXOVA_EXPORT_GET_##Type(Name, EXPORT)

@@ -2,6 +2,7 @@
 // file's header decides which store answers for it), creating a text thesaurus,
 // and closing a slot, writing an edited thesaurus back first.
 #include "base/alloc.h"
+#include "engine/entry.h"
 #include "base/log.h"
 #include "engine/session.h"
 #include "engine/stores.h"
@@ -22,7 +23,7 @@ int lowestFreeSlot(const Session *session)
 
 } // namespace
 
-extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
+int16_t Lexova_OpenThesaurus(int16_t sid, const char *path)
 {
     SessionHold hold(sid, "Lexova_OpenThesaurus");
     Session *session = hold.session();
@@ -42,7 +43,7 @@ extern "C" int16_t LEXOVA_OPENTHESAURUS(int16_t sid, const char *path)
     return int16_t(thesId);
 }
 
-extern "C" int16_t LEXOVA_CREATETHESAURUS(int16_t sid, const char *path)
+int16_t Lexova_CreateThesaurus(int16_t sid, const char *path)
 {
     SessionHold hold(sid, "Lexova_CreateThesaurus");
     Session *session = hold.session();
@@ -87,7 +88,7 @@ int16_t Session_CloseSlot(Session *session, int thesId)
 // Closes the slot whatever happens; an edited text thesaurus that could not be
 // saved is reported by its negative code (the old file stays as it was), so an
 // edit that did not reach the file never looks saved.
-extern "C" int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId)
+int16_t Lexova_CloseThesaurus(int16_t sid, int16_t thesId)
 {
     SessionHold hold(sid, "Lexova_CloseThesaurus");
     Session *session = hold.session();

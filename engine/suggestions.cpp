@@ -1,13 +1,14 @@
 // Suggestions: every open thesaurus offers its words into one table of the sixteen
 // best candidates of the session, which is then handed out best first.
 #include "include/lexova.h"
+#include "engine/entry.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/session.h"
 
 #include <cstring>
 
-extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len)
+int16_t Lexova_GetFirstSuggestion(int16_t sid, const char *word, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetFirstSuggestion");
     Session *session = hold.session();
@@ -39,7 +40,7 @@ extern "C" int16_t LEXOVA_GETFIRSTSUGGESTION(int16_t sid, const char *word, char
     return 1;
 }
 
-extern "C" int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len)
+int16_t Lexova_GetNextSuggestion(int16_t sid, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetNextSuggestion");
     Session *session = hold.session();

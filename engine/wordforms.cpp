@@ -5,6 +5,7 @@
 // profile's Dictionary key, else guessed from the thesauri, else LANG. The lookups go to the stores
 // into lists of their own, so a host's GetNextCategory walk is left as it was.
 #include "base/alloc.h"
+#include "engine/entry.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "base/sortedlist.h"
@@ -123,16 +124,14 @@ int32_t OrderChecked(const char *word, const char *const *catNames, int32_t coun
 
 } // namespace
 
-extern "C" int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, int32_t count,
-                                            int32_t *order)
+int32_t Lexova_OrderCategories32(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
     return OrderChecked(word, catNames, count, order);
 }
 
 // The 16-bit form for hosts built before the 32-bit one: the same order, made in a
 // 32-bit list of its own and copied out.
-extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count,
-                                          int16_t *order)
+int16_t Lexova_OrderCategories(const char *word, const char *const *catNames, int16_t count, int16_t *order)
 {
     int32_t *wide = nullptr;
     if (count > 0 && catNames && order &&
@@ -147,7 +146,7 @@ extern "C" int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *c
     return int16_t(r);
 }
 
-extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len)
+int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len)
 {
     CopyToBuffer(buf, len, "");
     SessionHold hold(sid, "Lexova_FindForm");
@@ -183,7 +182,7 @@ extern "C" int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, c
     }
 }
 
-extern "C" int16_t LEXOVA_SETFORMLANGUAGE(int16_t sid, const char *language)
+int16_t Lexova_SetFormLanguage(int16_t sid, const char *language)
 {
     SessionHold hold(sid, "Lexova_SetFormLanguage");
     Session *session = hold.session();
@@ -193,7 +192,7 @@ extern "C" int16_t LEXOVA_SETFORMLANGUAGE(int16_t sid, const char *language)
     return 0;
 }
 
-extern "C" int16_t LEXOVA_GETFORMLANGUAGE(int16_t sid, char *buf, int16_t len)
+int16_t Lexova_GetFormLanguage(int16_t sid, char *buf, int16_t len)
 {
     CopyToBuffer(buf, len, "");
     SessionHold hold(sid, "Lexova_GetFormLanguage");

@@ -13,7 +13,7 @@ namespace {
 std::set<std::string> listedExports()
 {
     std::set<std::string> names;
-#define LEXOVA_EXPORT(name, ordinal) names.insert(#name);
+#define LEXOVA_EXPORT(name, ordinal, ...) names.insert(#name);
 #include "engine/exports.inc"
 #undef LEXOVA_EXPORT
     return names;
