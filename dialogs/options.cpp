@@ -12,6 +12,7 @@
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/files.h"
+#include "platform/replacefile.h"
 #include "platform/windowlock.h"
 
 #include <cerrno>
@@ -80,8 +81,10 @@ void UpdateOptionButtons(HWND dialog)
     bool category = SendMessage(DialogItem(dialog, IDC_CATEGORY), CB_GETCURSEL, 0, 0) >= 0;
     HWND words = DialogItem(dialog, IDC_WORDS);
     bool word = GetWindowTextLength(words) > 0 || SendMessage(words, CB_GETCURSEL, 0, 0) >= 0;
-    bool file = SelectedFileEntry(dialog) >= 0;
-    bool changeable = file && !isUnchangeable(dialog, SelectedFileEntry(dialog));
+    int entry = SelectedFileEntry(dialog);
+    bool file = entry >= 0;
+    // A file the user may not write is known before the first edit fails on it.
+    bool changeable = file && !isUnchangeable(dialog, entry) && ReplaceFile_UserMayReplace(client->userThes[entry].path);
     HWND focus = GetFocus();
     EnableWindow(DialogItem(dialog, IDC_CATEGORY), file);
     EnableWindow(words, file && category);
@@ -367,7 +370,7 @@ std::string editFailure(int16_t code, int reason, bool &unchangeable)
 // Adds or deletes the word of the words box in the selected category, then saves
 // the thesaurus by closing it and opens it again. A save or a reopen that fails is
 // reported, so that an edit that did not reach the file never looks saved.
-void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId)
+void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, bool showWord)
 {
     ClientInfo *client = CurrentClient();
     int entry = SelectedFileEntry(dialog);
@@ -405,13 +408,29 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId)
         return;
     }
     FillWords(dialog);
+    if (showWord) {
+        HWND words = DialogItem(dialog, IDC_WORDS);
+        LRESULT line = SendMessage(words, CB_FINDSTRINGEXACT, FromStart, LPARAM(word));
+        if (line >= 0)
+            SendMessage(words, CB_SETCURSEL, WPARAM(line), 0);
+    }
 }
 
-void AddWordToCategory(HWND dialog) { editSelectedCategory(dialog, LEXOVA_ADDWORD, IDS_CANT_ADD_WORD); }
+// After an add the words box shows the word added, after a delete the first left.
+void AddWordToCategory(HWND dialog) { editSelectedCategory(dialog, LEXOVA_ADDWORD, IDS_CANT_ADD_WORD, true); }
 
 void DeleteWordFromCategory(HWND dialog)
 {
-    editSelectedCategory(dialog, LEXOVA_DELWORD, IDS_CANT_DELETE_WORD);
+    editSelectedCategory(dialog, LEXOVA_DELWORD, IDS_CANT_DELETE_WORD, false);
+}
+
+// Enter in the words box adds its word (the dialog has no default button).
+void pressEnter(HWND dialog)
+{
+    HWND words = DialogItem(dialog, IDC_WORDS);
+    HWND focus = GetFocus();
+    if ((focus == words || GetParent(focus) == words) && IsWindowEnabled(DialogItem(dialog, IDC_ADD_WORD)))
+        AddWordToCategory(dialog);
 }
 
 void SaveUserFileList(HWND dialog)
@@ -486,6 +505,7 @@ extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, 
                 FillCategories(dialog);
             break;
         case IDC_NEW_CATEGORY: NewCategory(dialog); break;
+        case IDOK: pressEnter(dialog); break;
         case IDCANCEL:
             SaveUserFileList(dialog);
             EndLibraryDialog(dialog, 1);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -314,6 +315,19 @@ int createTemporary(FileReplacement *replacement, const char *temporaryPrefix)
 }
 
 } // namespace
+
+bool ReplaceFile_UserMayReplace(const char *path)
+{
+    char resolved[PATH_MAX];
+    const char *target = realpath(path, resolved) ? resolved : path;
+    struct stat info{};
+    if (stat(target, &info) == 0 && !userMayWrite(target, info))
+        return false;
+    std::string folder(target);
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 FileIdentity FileIdentity_OfDescriptor(int descriptor)
 {

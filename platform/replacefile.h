@@ -105,6 +105,13 @@ ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, After
 // so the caller can still report why it gave up.
 void ReplaceFile_Abandon(FileReplacement *replacement, FILE *stream);
 
+// Whether a replacement of the file at path would be let through as far as the
+// user's rights go: the user may write the file (for root: it has a write
+// permission bit) and make its temporary in the folder. A path that names no file
+// asks of its folder alone. For telling a user beforehand that edits cannot be
+// saved; the replacement itself still checks.
+bool ReplaceFile_UserMayReplace(const char *path);
+
 // For tests: restarts the sequence of temporary names from seed, so that a test can
 // learn the names a process will try and put files at them; 0 goes back to a
 // random sequence.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace dialogs_test;
 
@@ -93,6 +94,7 @@ TEST_F(OptionsDialogTest, AddAndDeleteReachTheFileAtOnce)
         EXPECT_EQ(Text(dialog, IDC_CATEGORY), "happy (adj.)");
         EXPECT_EQ(Lines(dialog, IDC_WORDS, true),
                   (std::vector<std::string>{"cheerful", "glad", "happy", "joyful", "merry"}));
+        EXPECT_EQ(Text(dialog, IDC_WORDS), "merry") << "the box shows the word added";
         EXPECT_GE(client->userThes[0].thesId, 0);
     });
     typeWord("cheerful");
@@ -141,10 +143,10 @@ TEST_F(OptionsDialogTest, RefusedEditsAreReportedAndNothingIsSaved)
 TEST_F(OptionsDialogTest, ASaveThatFailsIsReportedAndTheListShowsTheFile)
 {
     open("mood.txt");
-    // A thesaurus file that is not writable makes the save fail.
-    std::filesystem::permissions(box.path("mood.txt"), std::filesystem::perms(0444));
     std::string before = file("mood.txt");
+    // A thesaurus file made read-only after the dialog last looked makes the save fail.
     typeWord("merry");
+    options([this](HWND) { std::filesystem::permissions(box.path("mood.txt"), std::filesystem::perms(0444)); });
     headless::PostClick(IDC_ADD_WORD);
     options([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"glad", "joyful", "pleased"}));
@@ -581,6 +583,44 @@ TEST_F(OptionsDialogTest, ALongWordIsNotTakenPastThirtyOneCharacters)
     typeWord(std::string(40, 'x'));
     options([](HWND dialog) { EXPECT_EQ(Text(dialog, IDC_WORDS), std::string(31, 'x')); });
     EXPECT_EQ(run(), 1);
+}
+
+// Enter in the words box presses Add: the word typed is added and shown.
+TEST_F(OptionsDialogTest, EnterInTheWordsBoxAddsTheWord)
+{
+    open("mood.txt");
+    headless::PostClickLine(IDC_CATEGORY, 1); // happy (adj.)
+    typeWord("merry");
+    headless::PostKey(VK_RETURN);
+    options([this](HWND dialog) {
+        EXPECT_NE(file("mood.txt").find("merry"), std::string::npos) << file("mood.txt");
+        EXPECT_EQ(Text(dialog, IDC_WORDS), "merry");
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// A file the user may not write turns Add, Delete and New off as soon as it is
+// selected, before any edit fails on it (root: a file without write permission).
+TEST_F(OptionsDialogTest, AReadOnlyFileTurnsItsEditsOffWhenSelected)
+{
+    box.write("house.txt", HouseThesaurus);
+    ASSERT_EQ(chmod(box.path("house.txt").c_str(), 0444), 0);
+    open("mood.txt,house.txt");
+    auto edits = [](HWND dialog) {
+        return std::vector<bool>{IsWindowEnabled(GetDlgItem(dialog, IDC_ADD_WORD)) != 0,
+                                 IsWindowEnabled(GetDlgItem(dialog, IDC_DELETE_WORD)) != 0,
+                                 IsWindowEnabled(GetDlgItem(dialog, IDC_NEW_CATEGORY)) != 0};
+    };
+    options([&](HWND dialog) { EXPECT_EQ(edits(dialog), (std::vector<bool>{true, true, true})) << "mood.txt"; });
+    headless::PostClickLine(IDC_FILES, 1);
+    options([&](HWND dialog) {
+        EXPECT_EQ(Lines(dialog, IDC_FILES)[1], "house.txt");
+        EXPECT_EQ(edits(dialog), (std::vector<bool>{false, false, false}));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_REMOVE_FILE)));
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
 TEST_F(OptionsDialogTest, EnterIsIgnoredEscClosesAndHelpOpensContext200)
