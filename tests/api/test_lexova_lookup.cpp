@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,6 +245,34 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
     Outcome based = Lexova(box, {"lookup", "happier", "--json", "--own"});
     EXPECT_EQ(based.out.rfind("{\"word\": \"happier\", \"found_as\": \"happy\", \"form\": \"base form\", ", 0), 0u)
         << based.out;
+}
+
+// Plain output wraps a meaning's words by the columns they take, not their bytes:
+// two-byte Cyrillic letters fill the line as far as ASCII ones do.
+TEST(LexovaLookup, PlainOutputWrapsByDisplayWidth)
+{
+    Sandbox box;
+    std::string words;
+    for (const char *w : {"хороший", "добрый", "славный", "прекрасный", "отличный", "чудесный", "замечательный",
+                          "превосходный", "неплохой", "годный", "приятный", "милый", "достойный"})
+        words += std::string(words.empty() ? "" : ",") + w;
+    box.write("ru.txt", ":хороший.adj\n" + words + "\n");
+    Outcome found = Lexova(box, {"lookup", "хороший", "-t", box.path("ru.txt")});
+    ASSERT_EQ(found.status, 0) << found.err;
+    std::vector<std::string> wordLines;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("    ", 0) == 0)
+            wordLines.push_back(line);
+    ASSERT_EQ(wordLines.size(), 2u) << found.out;
+    for (const std::string &line : wordLines) {
+        size_t letters = 0;
+        for (unsigned char byte : line)
+            letters += (byte & 0xC0) != 0x80;
+        EXPECT_LE(letters, 78u) << line;
+        if (&line == &wordLines.front())
+            EXPECT_GT(letters, 60u) << "the first line is filled by columns, not cut at 78 bytes: " << line;
+    }
 }
 
 // Words are words: a line with a NUL byte or a word ending in a blank is no word,
