@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
@@ -128,8 +129,46 @@ void CThesIndex_SetBuildWorkers(int workers)
 
 uint64_t CThesIndex_Bytes(const CThesIndex *index)
 {
-    return sizeof *index + index->recordBytes + 1 + uint64_t(index->blockCount) * (sizeof(CThesIndexBlock) + 4) +
-           uint64_t(index->refCount) * index->wordRefSize + 1 + index->wordBytes + uint64_t(index->slotCount) * index->slotSize + 1;
+    return sizeof *index + index->storage.bytes;
+}
+
+void CThesIndex_SectionSizes(const CThesIndex &index, uint64_t sizes[CThesIndexSections])
+{
+    // The streams read as four bytes at a time carry a byte of padding.
+    sizes[0] = uint64_t(index.recordBytes) + 1;
+    sizes[1] = uint64_t(index.blockCount) * sizeof(CThesIndexBlock);
+    sizes[2] = uint64_t(index.blockCount) * sizeof(uint32_t);
+    sizes[3] = uint64_t(index.refCount) * index.wordRefSize + 1;
+    sizes[4] = index.wordBytes;
+    sizes[5] = uint64_t(index.slotCount) * index.slotSize + 1;
+}
+
+uint64_t CThesIndex_SectionOffsets(const uint64_t sizes[CThesIndexSections], uint64_t offsets[CThesIndexSections])
+{
+    uint64_t at = 0;
+    for (int section = 0; section < CThesIndexSections; ++section) {
+        offsets[section] = at;
+        at += (sizes[section] + CThesIndexSectionAlignment - 1) / CThesIndexSectionAlignment * CThesIndexSectionAlignment;
+    }
+    return std::max<uint64_t>(at, CThesIndexSectionAlignment);
+}
+
+void CThesIndex_PointSections(CThesIndex &index, uint8_t *const starts[CThesIndexSections])
+{
+    index.records.start = starts[0];
+    index.blocks.start = reinterpret_cast<CThesIndexBlock *>(starts[1]);
+    index.blockWords.start = reinterpret_cast<uint32_t *>(starts[2]);
+    index.refs.start = starts[3];
+    index.words.start = starts[4];
+    index.slots.start = starts[5];
+}
+
+CThesIndexStorage::~CThesIndexStorage()
+{
+    if (mapped)
+        ::munmap(base, size_t(bytes));
+    else
+        Lexova_Release(base);
 }
 
 namespace {

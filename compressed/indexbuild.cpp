@@ -20,12 +20,14 @@
 #include "compressed/indexlayout.h"
 
 #include "base/alloc.h"
+#include "base/owners.h"
 #include "base/names.h"
 #include "base/sortedlist.h"
 #include "base/workerteam.h"
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <span>
 #include <sys/stat.h>
@@ -97,11 +99,6 @@ template <typename T> struct Growing {
     T &operator[](uint32_t at) { return block.get()[at]; }
     const T &operator[](uint32_t at) const { return block.get()[at]; }
 };
-
-template <typename T> OwnedBlock<T> allocateArray(uint64_t count)
-{
-    return OwnedBlock<T>(static_cast<T *>(Lexova_Alloc(size_t(std::max<uint64_t>(count, 1)) * sizeof(T))));
-}
 
 // One word of one record, as its chunk found it. text is where [length][text]
 // stands in the chunk's arena until gather makes it the word's key.
@@ -699,14 +696,18 @@ CThesIndexOutcome Build::layOut()
             index.lastRecord = chunk->recordsBase + chunk->records[chunk->records.size - 1].offset;
             break;
         }
-    index.records = allocateArray<uint8_t>(uint64_t(index.recordBytes) + 1);
-    index.blocks = allocateArray<CThesIndexBlock>(index.blockCount);
-    index.blockWords = allocateArray<uint32_t>(index.blockCount);
-    index.refs = allocateArray<uint8_t>(uint64_t(index.refCount) * index.wordRefSize + 1);
-    index.words = allocateArray<uint8_t>(index.wordBytes);
-    index.slots = allocateArray<uint8_t>(uint64_t(index.slotCount) * index.slotSize + 1);
-    if (!index.records || !index.blocks || !index.blockWords || !index.refs || !index.words || !index.slots)
+    // Every array in one block, laid out as a stored index lays them out.
+    uint64_t sizes[CThesIndexSections], offsets[CThesIndexSections];
+    CThesIndex_SectionSizes(index, sizes);
+    uint64_t bytes = CThesIndex_SectionOffsets(sizes, offsets);
+    index.storage.base = bytes > SIZE_MAX / 4 ? nullptr : static_cast<uint8_t *>(Lexova_Alloc(size_t(bytes)));
+    if (!index.storage.base)
         return CThesIndexOutcome::OutOfMemory;
+    index.storage.bytes = bytes;
+    uint8_t *starts[CThesIndexSections];
+    for (int section = 0; section < CThesIndexSections; ++section)
+        starts[section] = index.storage.base + offsets[section];
+    CThesIndex_PointSections(index, starts);
     index.refs.get()[uint64_t(index.refCount) * index.wordRefSize] = 0; // the paddings
     index.records.get()[index.recordBytes] = 0;
     index.slots.get()[uint64_t(index.slotCount) * index.slotSize] = 0;

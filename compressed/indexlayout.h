@@ -25,7 +25,6 @@
 // name are kept for the binary search over names.
 #pragma once
 
-#include "base/owners.h"
 #include "compressed/format.h"
 #include "compressed/index.h"
 
@@ -63,6 +62,31 @@ struct CThesIndexTail {
     char text[CThesIndexMaxTail];
 };
 
+// The sections of an index's storage, in the order they lie in it (and in a
+// stored index, compressed/indexstore.h), each at a multiple of 64 bytes.
+enum class CThesIndexSection : uint32_t { Records = 1, Blocks, BlockWords, Refs, Words, Slots };
+const int CThesIndexSections = 6;
+const uint64_t CThesIndexSectionAlignment = 64;
+
+// An array of an index, pointing into its storage. The build writes through it;
+// a stored index's arrays point into a read-only mapping and are only read.
+template <typename T> struct CThesIndexArray {
+    T *start = nullptr;
+    T *get() const { return start; }
+};
+
+// The one block that holds an index's arrays: the heap block its build filled, or
+// a stored index mapped read-only (shared with every process mapping it).
+struct CThesIndexStorage {
+    uint8_t *base = nullptr;
+    uint64_t bytes = 0;
+    bool mapped = false;
+    CThesIndexStorage() = default;
+    CThesIndexStorage(const CThesIndexStorage &) = delete;
+    CThesIndexStorage &operator=(const CThesIndexStorage &) = delete;
+    ~CThesIndexStorage(); // frees the block or unmaps it
+};
+
 struct CThesIndex {
     CThesFileStamp stamp;
     uint32_t firstRecord = 0;
@@ -70,28 +94,40 @@ struct CThesIndex {
     int references = 0;         // guarded by the cache's lock (compressed/indexcache.cpp)
     CThesIndex *next = nullptr; // the cache's list of shared indexes, likewise
 
+    CThesIndexStorage storage; // every array below is in it
     CThesIndexTail tails[CThesIndexTails] = {}; // those the records' heads number
-    OwnedBlock<uint8_t> records; // recordBytes bytes, and 1 byte of padding
+    CThesIndexArray<uint8_t> records; // recordBytes bytes, and 1 byte of padding
     uint32_t recordBytes = 0;
     uint32_t recordCount = 0;
     uint32_t lastRecord = 0; // offset of the last record (when there is one)
-    OwnedBlock<CThesIndexBlock> blocks; // of records 0, 16, 32, ...
-    OwnedBlock<uint32_t> blockWords;    // where in words the words each block offers first begin
+    CThesIndexArray<CThesIndexBlock> blocks; // of records 0, 16, 32, ...
+    CThesIndexArray<uint32_t> blockWords;    // where in words the words each block offers first begin
     uint32_t blockCount = 0;
 
-    OwnedBlock<uint8_t> refs; // refCount * wordRefSize bytes, and 1 byte of padding
+    CThesIndexArray<uint8_t> refs; // refCount * wordRefSize bytes, and 1 byte of padding
     uint32_t refCount = 0;
     uint32_t wordRefSize = 3;
 
-    OwnedBlock<uint8_t> words;
+    CThesIndexArray<uint8_t> words;
     uint32_t wordBytes = 0;
     uint32_t wordCount = 0;
-    OwnedBlock<uint8_t> slots; // slotCount * slotSize bytes and 1 of padding; see CThesIndex_SlotEntry
+    CThesIndexArray<uint8_t> slots; // slotCount * slotSize bytes and 1 of padding; see CThesIndex_SlotEntry
     uint32_t slotCount = 0;
     uint32_t slotSize = 4;        // 3 where the offsets leave at least 2 bits of the hash
     uint32_t slotOffsetBits = 24; // the low bits of a slot: an offset into words plus one
     uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
 };
+
+// The bytes of each section of index as its counts give them, in section order.
+void CThesIndex_SectionSizes(const CThesIndex &index, uint64_t sizes[CThesIndexSections]);
+
+// Where each section starts in storage laid out from its start, each at the next
+// multiple of CThesIndexSectionAlignment; the storage's size.
+uint64_t CThesIndex_SectionOffsets(const uint64_t sizes[CThesIndexSections], uint64_t offsets[CThesIndexSections]);
+
+// Points index's arrays at their sections, starts[n] being where section n + 1
+// begins.
+void CThesIndex_PointSections(CThesIndex &index, uint8_t *const starts[CThesIndexSections]);
 
 // A record's head byte: the length of the name's literal part in the low bits
 // (or, with TailCoded, the number of the tail it is), and whether a stem and an
