@@ -38,7 +38,10 @@ void TryDocument(const std::string &text, const uint8_t *data, size_t size)
             if (document.Offset(position, encoding, offset, nullptr)) {
                 if (offset > document.Text().size())
                     std::abort();
-                document.WordAt(offset);
+                ByteSpan word = document.WordAt(offset);
+                if (word.begin > word.end || word.end > document.Text().size())
+                    std::abort();
+                IsContraction(document.Text().substr(word.begin, word.end - word.begin));
                 document.Position(offset, encoding);
             }
         }

@@ -74,11 +74,11 @@ struct Session {
     }
 };
 
-// Runs lexova lsp on the small fixture thesaurus with input and reads back every
-// framed message it wrote; a frame that does not parse fails the test.
-Session Serve(const Sandbox &box, const std::string &input)
+// Runs lexova lsp on a thesaurus (the small fixture) with input and reads back
+// every framed message it wrote; a frame that does not parse fails the test.
+Session Serve(const Sandbox &box, const std::string &input, const std::string &thesaurus = Fixture("small.txt"))
 {
-    Outcome run = LexovaFed(box, {"lsp", "-t", Fixture("small.txt")}, input);
+    Outcome run = LexovaFed(box, {"lsp", "-t", thesaurus}, input);
     Session session;
     session.status = run.status;
     session.err = run.err;
@@ -256,6 +256,64 @@ TEST(LexovaLsp, CodeActionsReplaceInTheWordsCaseOrSuggestForAnUnknownWord)
         ASSERT_EQ(edits.size(), 1u) << c.text;
         EXPECT_EQ(edits[0]["newText"], c.firstEdit);
         EXPECT_EQ(edits[0]["range"], Range(0, 3, std::string(c.text).find_first_of(" \n", 3))) << c.text;
+    }
+}
+
+// "Replace with" offers a few words of each of the first own meanings, in the
+// library's order, each named by its meaning when there are several.
+TEST(LexovaLsp, ReplacementsComeAFewFromEachOfTheFirstMeanings)
+{
+    Sandbox box;
+    std::string thesaurus = box.write("big.txt", ":big 2.adj\nbig, important, major,\n:big 3.adj\nbig, loud,\n"
+                                                 ":big 4.adj\nbig, generous,\n:big 5.adj\nbig, heavy,\n"
+                                                 ":big.adj\nample, big, colossal, enormous, great, huge, large,\n");
+    Session session = Serve(box, Opening("a Big one\n") + Frame(Request(2, "textDocument/codeAction", Actions(Range(0, 3, 3)))) +
+                                     Closing(),
+                            thesaurus);
+    EXPECT_EQ(Titles(session.response(2)["result"]),
+              (std::vector<std::string>{"Replace with Ample [big (adj.)]", "Replace with Colossal [big (adj.)]",
+                                        "Replace with Enormous [big (adj.)]", "Replace with Great [big (adj.)]",
+                                        "Replace with Important [big 2 (adj.)]", "Replace with Major [big 2 (adj.)]",
+                                        "Replace with Loud [big 3 (adj.)]", "Replace with Generous [big 4 (adj.)]"}));
+}
+
+// The word under the cursor is a run of whole graphemes (an accent typed as a
+// combining mark stays with its letter), without an elided article or clitic,
+// which stays in the text; an English contraction is not looked up at all.
+TEST(LexovaLsp, TheWordIsAWholeGraphemeRunWithoutAnElidedArticle)
+{
+    Sandbox box;
+    struct Case {
+        const char *text;
+        int character;   // where the code actions are asked for
+        int from, to;    // the range every offer replaces; from == to: no offer at all
+    } cases[] = {
+        {"so glad\xcc\x81 day", 4, 3, 8},         // glad + U+0301: its accent replaced too
+        {"so glad\xcc\x81", 8, 3, 8},             // touching its end, after the accent
+        {"je suis l'happy", 11, 10, 15},            // l' stays
+        {"je suis l'happy", 8, 10, 15},             // asked on the article itself
+        {"d\xe2\x80\x99glad", 3, 2, 6},             // d’ (U+2019, one unit)
+        {"Qu'happy", 4, 3, 8},
+        {"dell'happy", 7, 5, 10},
+        {"un-happy", 5, 0, 8},                       // a hyphen joins: one word, suggestions for it
+        {"isn't", 1, 0, 0},
+        {"They\xe2\x80\x99re", 2, 0, 0},
+        {"we'll", 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Session session = Serve(box, Opening(c.text) +
+                                         Frame(Request(2, "textDocument/codeAction", Actions(Range(0, c.character, c.character)))) +
+                                         Frame(Request(3, "textDocument/hover", At(0, c.character))) + Closing());
+        Json actions = session.response(2)["result"];
+        ASSERT_TRUE(actions.is_array()) << c.text;
+        if (c.from == c.to) {
+            EXPECT_TRUE(actions.empty()) << c.text << ": " << actions;
+            EXPECT_TRUE(session.response(3)["result"].is_null()) << c.text;
+            continue;
+        }
+        EXPECT_FALSE(actions.empty()) << c.text;
+        for (const Json &action : actions)
+            EXPECT_EQ(action["edit"]["changes"][Uri][0]["range"], Range(0, c.from, c.to)) << c.text;
     }
 }
 

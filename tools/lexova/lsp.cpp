@@ -49,11 +49,13 @@ struct RpcError {
     std::string message;
 };
 
-// At most this many categories in a hover, and words in code actions and completion.
+// At most this many categories in a hover, and words in code actions and completion:
+// "Replace with" fits a menu of a terminal's height, a few words of each of the
+// first meanings, so that the commonest meanings are all offered.
 constexpr size_t HoverCategories = 12;
-constexpr size_t ReplaceOffers = 12;
+constexpr OfferLimits ReplaceOffers = {4, 4, 12};
 constexpr size_t SuggestionOffers = 8;
-constexpr size_t CompletionOffers = 50;
+constexpr OfferLimits CompletionOffers = {50, 50, 50};
 
 // The client's end of standard input and output: what it sent, read without
 // waiting or waiting for it, and whether it has gone (its input ended, or it
@@ -467,13 +469,14 @@ class Server {
     }
 
     // The word of the document at a position, its span, and what the thesauri say
-    // of it; false when there is no word there or the thesauri do not know it.
+    // of it; false when there is no word there, it is a contraction or the
+    // thesauri do not know it.
     bool WordThere(const TextDocument &document, ByteSpan span, std::string &word, Answer &answer)
     {
         if (span.begin == span.end)
             return false;
         word = document.Text().substr(span.begin, span.end - span.begin);
-        if (!IsWordToLookUp(word))
+        if (!IsWordToLookUp(word) || IsContraction(word))
             return false;
         int16_t r = FindAnswer(*lookups, word, answer);
         if (r < 0)
@@ -522,12 +525,17 @@ class Server {
         std::string word;
         Answer answer;
         if (WordThere(document, span, word, answer)) {
-            for (const Offer &offer : Replacements(answer, word, ReplaceOffers))
-                actions.push_back(
-                    ReplaceAction(document, uri, span, "Replace with " + offer.word, "refactor.rewrite", offer.word));
+            // The meaning of each offer is named when they come from more than one.
+            std::vector<Offer> offers = Replacements(answer, word, ReplaceOffers);
+            bool severalMeanings = !offers.empty() && offers.front().category != offers.back().category;
+            for (const Offer &offer : offers)
+                actions.push_back(ReplaceAction(document, uri, span,
+                                                "Replace with " + offer.word +
+                                                    (severalMeanings ? " [" + offer.category + "]" : ""),
+                                                "refactor.rewrite", offer.word));
             return actions;
         }
-        if (!IsWordToLookUp(word))
+        if (!IsWordToLookUp(word) || IsContraction(word))
             return actions;
         std::vector<std::string> suggestions, spelling;
         int16_t r = FindSuggestions(*lookups, word, suggestions, spelling);

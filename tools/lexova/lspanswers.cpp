@@ -54,23 +54,29 @@ std::string HoverMarkdown(const Answer &answer, size_t maxCategories)
     return markdown;
 }
 
-std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, size_t max)
+std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, const OfferLimits &limits)
 {
     bool hasOwn = std::any_of(answer.categories.begin(), answer.categories.end(),
                               [](const FoundCategory &category) { return category.own; });
     std::vector<Offer> offers;
     std::vector<std::string> seen = {answer.foundAs, answer.word};
+    size_t meanings = 0;
     for (const FoundCategory &category : answer.categories) {
-        if (category.own != hasOwn)
+        if (category.own != hasOwn || meanings == limits.meanings)
             continue;
+        size_t fromThis = 0;
         for (const std::string &word : category.words) {
-            if (offers.size() >= max)
+            if (offers.size() == limits.total)
                 return offers;
+            if (fromThis == limits.perMeaning)
+                break;
             if (std::find(seen.begin(), seen.end(), word) != seen.end())
                 continue;
             seen.push_back(word);
             offers.push_back({InCaseOf(typed, word), DisplayCategory(category.name)});
+            ++fromThis;
         }
+        meanings += fromThis > 0 ? 1 : 0;
     }
     return offers;
 }

@@ -20,7 +20,14 @@ struct Offer {
     std::string category;
 };
 
+// How many words are offered: from at most meanings categories, at most
+// perMeaning words of each, at most total in all.
+struct OfferLimits {
+    size_t meanings, perMeaning, total;
+};
+
 // The words of the answer's own categories (of the categories that contain the
-// word when it has none of its own), in their order, without the word itself and
-// without repeats, in the letter case of typed; at most max.
-std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, size_t max);
+// word when it has none of its own), a category at a time in the answer's order
+// and each category's words in theirs, without the word itself and without
+// repeats, in the letter case of typed; as many as limits allow.
+std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, const OfferLimits &limits);

@@ -45,8 +45,6 @@ size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
     return length ? length : 1;
 }
 
-bool IsApostropheOrHyphen(char c) { return c == '\'' || c == '-'; }
-
 // Turns each NotUtf8Mark of text into U+FFFD (both three bytes long), adding the
 // offset of each, plus base, to narrow.
 std::string Unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
@@ -62,15 +60,6 @@ std::string Unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
 }
 
 } // namespace
-
-bool IsLetterAt(const std::string &text, size_t at)
-{
-    char32_t c;
-    if (DecodeUtf8(text, at, c) == 0)
-        return true;
-    locale_t utf8 = Utf8Locale();
-    return utf8 ? iswalpha_l(wint_t(c), utf8) != 0 : (c < 0x80 && std::iswalpha(wint_t(c)));
-}
 
 std::string InCaseOf(const std::string &word, const std::string &replacement)
 {
@@ -217,44 +206,4 @@ bool TextDocument::Change(TextPosition start, TextPosition end, std::string newT
     version = newVersion;
     IndexLines();
     return note.empty();
-}
-
-ByteSpan TextDocument::WordAt(size_t offset) const
-{
-    // The start of the character that ends at at (a byte that is not UTF-8 is one).
-    auto previous = [&](size_t at) {
-        for (size_t back = 2; back <= 4 && back <= at; ++back) {
-            char32_t c;
-            if (DecodeUtf8(text, at - back, c) == back)
-                return at - back;
-        }
-        return at - 1;
-    };
-    auto letterBefore = [&](size_t at) { return at > 0 && IsLetterAt(text, previous(at)); };
-    auto letterAt = [&](size_t at) { return at < text.size() && IsLetterAt(text, at); };
-    auto next = [&](size_t at) {
-        char32_t c;
-        return at + CharacterLength(text, at, c);
-    };
-    if (!letterAt(offset) && !letterBefore(offset))
-        return {};
-    size_t begin = offset;
-    while (true) {
-        if (letterBefore(begin))
-            begin = previous(begin);
-        else if (begin > 1 && IsApostropheOrHyphen(text[begin - 1]) && letterBefore(begin - 1) && letterAt(begin))
-            --begin;
-        else
-            break;
-    }
-    size_t end = offset;
-    while (true) {
-        if (letterAt(end))
-            end = next(end);
-        else if (end + 1 < text.size() && IsApostropheOrHyphen(text[end]) && letterAt(end + 1) && letterBefore(end))
-            ++end;
-        else
-            break;
-    }
-    return {begin, end};
 }

@@ -4,8 +4,10 @@
 // changes, and the word at a position. Text is UTF-8: a byte the client sent that
 // was not (NotUtf8Mark from the reader) is held as U+FFFD and still counts as the
 // one byte it was; any other byte that is not part of a valid UTF-8 character
-// counts as one character and as a letter.
+// counts as one character.
 #pragma once
+
+#include "tools/lexova/lspwords.h"
 
 #include <cstddef>
 #include <string>
@@ -15,11 +17,6 @@ enum class PositionEncoding { Utf16, Utf8 };
 
 struct TextPosition {
     long line = 0, character = 0;
-};
-
-// A span of bytes of the text, [begin, end).
-struct ByteSpan {
-    size_t begin = 0, end = 0;
 };
 
 class TextDocument {
@@ -47,9 +44,9 @@ class TextDocument {
     bool Change(TextPosition start, TextPosition end, std::string newText, long newVersion, PositionEncoding encoding,
                 std::string *mended);
 
-    // The word that offset is in or touches at its end (letters, with an apostrophe
-    // or hyphen between two letters); an empty span when there is none.
-    ByteSpan WordAt(size_t offset) const;
+    // The word that offset is in or touches at its end (WordSpanAt); an empty span
+    // when there is none.
+    ByteSpan WordAt(size_t offset) const { return WordSpanAt(text, offset); }
 
   private:
     std::string text;
@@ -62,10 +59,6 @@ class TextDocument {
     // The end of a line's content: before its \n, \r\n or \r.
     size_t LineEnd(size_t line) const;
 };
-
-// True for a letter (Unicode's, in the C.UTF-8 locale), and for any byte that is
-// not UTF-8 (a letter of an 8-bit text).
-bool IsLetterAt(const std::string &text, size_t at);
 
 // replacement in the letter case of word: all capitals when word is (and has more
 // than one letter), a capital first letter when word has one; otherwise, and when
