@@ -210,17 +210,7 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
     return 0;
 }
 
-namespace {
-
-// The file name of a path, for a category's tag.
-std::string FileName(const std::string &path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The answer as JSON on one line (batch) or with a category per line.
-void PrintAnswerJson(const Answer &answer, bool batch)
+Json AnswerJson(const Answer &answer)
 {
     Json categories = Json::array();
     for (const FoundCategory &category : answer.categories) {
@@ -239,7 +229,22 @@ void PrintAnswerJson(const Answer &answer, bool batch)
                  {"categories", categories}};
     if (!answer.otherForms.empty())
         json["other_forms"] = answer.otherForms;
-    std::printf("%s\n", JsonText(json, !batch).c_str());
+    return json;
+}
+
+namespace {
+
+// The file name of a path, for a category's tag.
+std::string FileName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The answer as JSON on one line (batch) or with a category per line.
+void PrintAnswerJson(const Answer &answer, bool batch)
+{
+    std::printf("%s\n", JsonText(AnswerJson(answer), !batch).c_str());
 }
 
 // The answer for people: which form answered when it is not the word as typed
@@ -320,6 +325,37 @@ int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<s
     return 0;
 }
 
+Json SuggestionsJson(const Arguments &args, const std::string &word, const std::vector<std::string> &suggestions,
+                     const std::vector<std::string> &spelling)
+{
+    Json json = {{"word", word}, {"suggestions", suggestions}};
+    if (args.spelling)
+        json["spelling"] = spelling;
+    return json;
+}
+
+bool OpenSources(const Arguments &args, int sid, std::vector<Source> &sources)
+{
+    if (args.command == "suggest" || args.thesauri.size() < 2) {
+        sources.push_back({sid, ""});
+        return true;
+    }
+    for (const std::string &path : args.thesauri) {
+        int16_t own = LEXOVA_OPENSESSION();
+        if (own < 0) {
+            Fail(args, "cannot open a session for each thesaurus: " + CodeText(own));
+            return false;
+        }
+        sources.push_back({own, path});
+        int16_t id = LEXOVA_OPENTHESAURUS(own, path.c_str());
+        if (id < 0) {
+            Fail(args, path + ": cannot open: " + CodeText(id));
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // Answers one word with suggestions: its exit status.
@@ -330,10 +366,7 @@ int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
     if (r < 0)
         return Fail(lookups.args, "suggestions for '" + word + "' failed: " + LookupFailureText(r));
     if (lookups.args.json) {
-        Json json = {{"word", word}, {"suggestions", suggestions}};
-        if (lookups.args.spelling)
-            json["spelling"] = spelling;
-        std::printf("%s\n", JsonText(json).c_str());
+        std::printf("%s\n", JsonText(SuggestionsJson(lookups.args, word, suggestions, spelling)).c_str());
     } else {
         if (batch)
             std::printf("%s:\n", word.c_str());
@@ -380,31 +413,6 @@ int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string 
             status = ExitNotFound;
     }
     return status;
-}
-
-// The sessions categories come from: the session of every thesaurus, or with
-// several -t for lookup a session per file, so that a category says where it came
-// from and one name in two files stays two categories. False after an error.
-bool OpenSources(const Arguments &args, int sid, std::vector<Source> &sources)
-{
-    if (args.command != "lookup" || args.thesauri.size() < 2) {
-        sources.push_back({sid, ""});
-        return true;
-    }
-    for (const std::string &path : args.thesauri) {
-        int16_t own = LEXOVA_OPENSESSION();
-        if (own < 0) {
-            Fail(args, "cannot open a session for each thesaurus: " + CodeText(own));
-            return false;
-        }
-        sources.push_back({own, path});
-        int16_t id = LEXOVA_OPENTHESAURUS(own, path.c_str());
-        if (id < 0) {
-            Fail(args, path + ": cannot open: " + CodeText(id));
-            return false;
-        }
-    }
-    return true;
 }
 
 // Runs lookup or suggest for the word of the command line, or with "-" for each

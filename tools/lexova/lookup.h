@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tools/lexova/command.h"
+#include "tools/lexova/json.h"
 #include "tools/lexova/spelling.h"
 #include "lexova.h"
 
@@ -100,3 +101,19 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer);
 // thesauri know and the library did not give; the library's last result.
 int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<std::string> &suggestions,
                         std::vector<std::string> &spelling);
+
+// The answer as the object of a line of lexova lookup --json (and of the web
+// server's lookup): the word, the form that answered, the categories in reading
+// order with their words and antonyms.
+Json AnswerJson(const Answer &answer);
+
+// The suggestions as the object of lexova suggest --json (and of the web server's
+// suggest); "spelling" only with --spelling.
+Json SuggestionsJson(const Arguments &args, const std::string &word, const std::vector<std::string> &suggestions,
+                     const std::vector<std::string> &spelling);
+
+// The sessions categories come from: the session of every thesaurus (sid), or with
+// several -t (for any subcommand but suggest) a session per file, so that a category
+// says where it came from and one name in two files stays two categories. False
+// after printing an error; the sessions opened so far are in sources.
+bool OpenSources(const Arguments &args, int sid, std::vector<Source> &sources);
