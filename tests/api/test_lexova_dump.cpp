@@ -32,6 +32,28 @@ TEST(LexovaDump, WritesTextAndTablesThatCompressToTheSameBytes)
     EXPECT_EQ(Sandbox::read(box.path("again.tth")), Sandbox::read(tth));
 }
 
+// "-" is standard output (the text alone, the summary on standard error) and, as
+// the input, standard input; no file named "-" is made.
+TEST(LexovaDump, DashIsStandardOutputAndStandardInput)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::filesystem::create_directory(box.path("work"));
+    Outcome toPipe = Lexova(box, {"dump", tth, "-"}, box.path("work"));
+    ASSERT_EQ(toPipe.status, 0) << toPipe.err;
+    EXPECT_EQ(toPipe.out, Sandbox::read(Fixture("small.txt")));
+    EXPECT_NE(toPipe.err.find("4 categories, 11 words"), std::string::npos) << toPipe.err;
+    Outcome fromPipe = LexovaFed(box, {"dump", "-", box.path("back.txt")}, Sandbox::read(tth));
+    ASSERT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(Sandbox::read(box.path("back.txt")), Sandbox::read(Fixture("small.txt")));
+    Outcome imported = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), "-"}, box.path("work"));
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("\n:"), std::string::npos) << "categories on standard output: " << imported.out;
+    EXPECT_NE(imported.err.find("categories"), std::string::npos) << imported.err;
+    for (const char *name : {"-", "-.prefix", "-.suffix", "-.meanings"})
+        EXPECT_FALSE(Sandbox::exists(box.path("work/") + name)) << name;
+}
+
 TEST(LexovaDump, Errors)
 {
     Sandbox box;

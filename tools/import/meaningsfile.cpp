@@ -131,6 +131,8 @@ std::string MarkOfNote(std::string_view note)
 bool WriteMeanings(const std::string &thesaurusPath, const Thesaurus &thesaurus, const NotesByName &notes,
                    std::string &error)
 {
+    if (IsStandardOutput(thesaurusPath)) // no file beside standard output
+        return true;
     return WriteFileThroughTemporary(
         MeaningsPath(thesaurusPath),
         [&](FILE *file) {
@@ -151,6 +153,8 @@ bool WriteMeanings(const std::string &thesaurusPath, const Thesaurus &thesaurus,
 
 bool CarryMeanings(const std::vector<std::string> &inputs, const std::string &output, std::string &error)
 {
+    if (IsStandardOutput(output)) // no file beside standard output
+        return true;
     std::map<std::string, std::string> lines; // by category name, the first input's
     bool any = false;
     for (const std::string &input : inputs) {

@@ -132,6 +132,13 @@ bool WriteThesaurus(const std::string &path, const std::vector<std::string> &com
 bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
                                std::string &error)
 {
+    if (IsStandardOutput(path)) {
+        errno = 0;
+        if (write(stdout) && std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return true;
+        error = std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO);
+        return false;
+    }
     // A hidden temporary named after the file: ".OUT.txt.k3Zq9a".
     std::string prefix = "." + path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     FileReplacement replacement;

@@ -96,10 +96,15 @@ using CategoryList = std::vector<std::pair<std::string, Category>>;
 bool WriteCategories(const std::string &path, const std::vector<std::string> &comments, const CategoryList &list,
                      ImportCounts &counts, std::string &error);
 
+// "-" as an output names standard output: the text goes there as it is written,
+// and no file is made beside it (tables, meanings).
+inline bool IsStandardOutput(const std::string &path) { return path == "-"; }
+
 // Writes a file through a temporary file ".NAME.<random>" beside it that replaces
 // path only after write returned true and the file was synced and closed without
 // error (platform/replacefile.h: a link is kept, a file that is not writable is not
-// replaced). On failure returns false with a one-line reason, path untouched.
+// replaced). On failure returns false with a one-line reason, path untouched. For
+// "-", write goes to standard output, flushed and checked.
 bool WriteFileThroughTemporary(const std::string &path, const std::function<bool(FILE *)> &write,
                                std::string &error);
 

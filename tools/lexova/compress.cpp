@@ -296,18 +296,30 @@ int RunDump(const Arguments &args)
         return Fail(args, "give the compressed thesaurus and the text file to write (see lexova dump --help)");
     const std::string &input = args.positional[0];
     const std::string &output = args.positional[1];
-    struct stat info;
-    if (stat(input.c_str(), &info) != 0)
-        return Fail(args, input + ": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return Fail(args, input + ": not a file");
-    if (info.st_size > MaxCompressedSize)
-        return Fail(args, input + ": " + std::to_string(info.st_size) +
-                              " bytes, larger than any compressed thesaurus (at most 1 GiB is read)");
-    std::ifstream in(input, std::ios::binary);
-    if (!in)
-        return Fail(args, input + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (input == "-") { // the compressed thesaurus on standard input
+        char block[1 << 16];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;) {
+            bytes.append(block, got);
+            if (bytes.size() > size_t(MaxCompressedSize))
+                return Fail(args, "standard input: larger than any compressed thesaurus (at most 1 GiB is read)");
+        }
+        if (std::ferror(stdin))
+            return Fail(args, std::string("standard input: ") + std::strerror(errno));
+    } else {
+        struct stat info;
+        if (stat(input.c_str(), &info) != 0)
+            return Fail(args, input + ": " + std::strerror(errno));
+        if (!S_ISREG(info.st_mode))
+            return Fail(args, input + ": not a file");
+        if (info.st_size > MaxCompressedSize)
+            return Fail(args, input + ": " + std::to_string(info.st_size) +
+                                  " bytes, larger than any compressed thesaurus (at most 1 GiB is read)");
+        std::ifstream in(input, std::ios::binary);
+        if (!in)
+            return Fail(args, input + ": " + std::strerror(errno));
+        bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (data.size() < CThesHeaderSize || CThes_GetU32(data.data() + CThesMagicOffset) != CThesMagic)
         return Fail(args, input + ": not a compressed thesaurus (no thesaurus header)");
@@ -356,6 +368,8 @@ int RunDump(const Arguments &args)
         at += 4 + length;
     }
 
+    // On standard output ("-") the text goes alone: no tables beside it.
+    bool toStandardOutput = lexova_import::IsStandardOutput(output);
     std::string stem = output;
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".txt") == 0)
         stem.resize(stem.size() - 4);
@@ -382,11 +396,16 @@ int RunDump(const Arguments &args)
     std::string error;
     lexova_import::ImportCounts counts;
     if (!lexova_import::WriteCategories(output, {}, categories, counts, error) ||
-        !WriteTable(prefixPath, prefixEntries, error) || !WriteTable(suffixPath, suffixEntries, error) ||
+        (!toStandardOutput &&
+         (!WriteTable(prefixPath, prefixEntries, error) || !WriteTable(suffixPath, suffixEntries, error))) ||
         !lexova_import::CarryMeanings({input}, output, error))
         return Fail(args, error);
-    std::printf("%s: %ld categories, %ld words; tables %s and %s\n", output.c_str(), counts.categories,
-                counts.words, prefixPath.c_str(), suffixPath.c_str());
+    if (toStandardOutput)
+        std::fprintf(stderr, "standard output: %ld categories, %ld words; no tables written\n", counts.categories,
+                     counts.words);
+    else
+        std::printf("%s: %ld categories, %ld words; tables %s and %s\n", output.c_str(), counts.categories,
+                    counts.words, prefixPath.c_str(), suffixPath.c_str());
     if (unwritable > 0)
         return Fail(args, std::to_string(unwritable) +
                               " words or categories hold text a text thesaurus cannot (a comma, a \"/\" or a control "

@@ -7,6 +7,7 @@
 #include "tools/lexova/command.h"
 
 #include "tools/import/mythes.h"
+#include "tools/import/textthes.h"
 #include "tools/import/wordnet.h"
 #include "lexova.h"
 
@@ -100,7 +101,8 @@ const Subcommand Subcommands[] = {
      "Writes the compressed thesaurus IN.tth back as the text thesaurus OUT.txt, and\n"
      "its tables as the table files OUT.prefix and OUT.suffix beside it:\n"
      "  lexova compress AGAIN.tth OUT.txt --prefix OUT.prefix --suffix OUT.suffix\n"
-     "gives IN.tth again."},
+     "gives IN.tth again. IN.tth - reads it from standard input; OUT.txt - writes\n"
+     "the text to standard output, without the tables."},
     {"add", RunEdit, NoOptions,
      "lexova add FILE.txt CATEGORY WORD [--debug]",
      "Files WORD under CATEGORY (for instance \"glad.adj\") in the text thesaurus\n"
@@ -122,7 +124,8 @@ const Subcommand Subcommands[] = {
      "                  meaning line, converted to UTF-8 from the encoding its\n"
      "                  first line names.\n"
      "Words and names the text format cannot hold are skipped and counted in the\n"
-     "summary line."},
+     "summary line. OUT.txt - writes the thesaurus to standard output (and the\n"
+     "summary line to standard error)."},
 };
 
 void PrintOverview(FILE *out)
@@ -245,7 +248,8 @@ int RunImport(const Arguments &args)
                      : lexova_import::ImportMyThes(args.positional[1], args.positional[2], message);
     if (result != 0)
         return Fail(args, message);
-    std::printf("%s\n", message.c_str());
+    // With the thesaurus on standard output, the summary goes to standard error.
+    std::fprintf(lexova_import::IsStandardOutput(args.positional[2]) ? stderr : stdout, "%s\n", message.c_str());
     return ExitOk;
 }
 
