@@ -26,7 +26,13 @@ namespace {
 // The session's thesauri as FormLookups: every slot in thesId order, merged.
 class SessionLookups : public FormLookups {
   public:
-    explicit SessionLookups(Session *session) : session(session) {}
+    // The lookups of one call are one sequence: each store examines its file once.
+    explicit SessionLookups(Session *session) : session(session)
+    {
+        for (const ThesSlot &slot : session->thes)
+            if (slot.store)
+                slot.store->StartLookupSequence();
+    }
     ~SessionLookups() override { SortedList_Free(list); }
     SessionLookups(const SessionLookups &) = delete;
     SessionLookups &operator=(const SessionLookups &) = delete;

@@ -19,7 +19,8 @@ struct Offer {
     int32_t ownCategories = 0;
 };
 
-// The offer of form, or a negative code in rank.
+// The offer of form, or a negative code in rank. Its own categories are counted
+// first: one with another word settles the rank, and the others need no count.
 Offer OfferOf(FormLookups &lookups, const std::string &form)
 {
     std::vector<std::string> names;
@@ -28,17 +29,20 @@ Offer OfferOf(FormLookups &lookups, const std::string &form)
     if (r < 0)
         return {r, 0};
     offer.rank = names.empty() ? 0 : 1;
-    for (const std::string &name : names) {
-        bool own = Meanings_OwnSense(name.c_str(), form.c_str()) > 0;
-        offer.ownCategories += own ? 1 : 0;
-        if (offer.rank == 3)
-            continue;
-        int32_t words = lookups.WordCount(name);
-        if (words < 0)
-            return {words, 0};
-        if (words >= 2)
-            offer.rank = own ? 3 : 2;
-    }
+    std::vector<bool> own;
+    for (const std::string &name : names)
+        own.push_back(Meanings_OwnSense(name.c_str(), form.c_str()) > 0);
+    offer.ownCategories = int32_t(std::count(own.begin(), own.end(), true));
+    for (bool owned : {true, false})
+        for (size_t i = 0; i < names.size() && offer.rank < 2; ++i) {
+            if (own[i] != owned)
+                continue;
+            int32_t words = lookups.WordCount(names[i]);
+            if (words < 0)
+                return {words, 0};
+            if (words >= 2)
+                offer.rank = owned ? 3 : 2;
+        }
     return offer;
 }
 

@@ -1,11 +1,13 @@
 // Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
 //
-// Lower case, capitalised and base forms of words. WordNet's library keeps its
-// state in globals (wninit opens the database once per process); a language's
-// Hunspell dictionary is loaded once per process, when first asked, so that a
-// batch of words pays for it once and a word found as typed not at all. One lock
-// serialises the morphology, whose libraries are not safe for threads.
+// Lower case, capitalised and base forms of words. English base forms come from
+// forms/english.h, which needs no lock; a language's Hunspell dictionary is loaded
+// once per process, when first asked, so that a batch of words pays for it once
+// and a word found as typed not at all. One lock serialises the Hunspell handles,
+// which are not safe for threads.
 #include "forms/wordforms.h"
+
+#include "forms/english.h"
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -21,11 +23,6 @@
 #include <memory>
 #include <mutex>
 
-#ifdef LEXOVA_WITH_WORDNET
-extern "C" {
-#include <wn.h>
-}
-#endif
 #ifdef LEXOVA_WITH_HUNSPELL
 #include <hunspell/hunspell.h>
 #endif
@@ -160,30 +157,12 @@ WordForms::WordForms(const std::string &language) : language(language) {}
 
 WordForms::~WordForms() = default;
 
-bool WordForms::IsEnglish() const { return language.rfind("en", 0) == 0 && language.find('/') == std::string::npos; }
-
-// Opens WordNet's database once: the folder of WNSEARCHDIR when it is set, else
-// the one the build was configured with.
-bool WordForms::LoadEnglish()
+bool WordForms::IsEnglish(const std::string &language)
 {
-    if (englishLoaded)
-        return englishReady;
-    englishLoaded = true;
-#ifdef LEXOVA_WITH_WORDNET
-    if (!std::getenv("WNSEARCHDIR"))
-        setenv("WNSEARCHDIR", LEXOVA_WORDNET_DIR, 1);
-    std::string folder = std::getenv("WNSEARCHDIR");
-    if (!IsRegularFile((folder + "/index.noun").c_str()))
-        englishProblem = "no WordNet database in " + folder;
-    else if (wninit() != 0)
-        englishProblem = "WordNet's database in " + folder + " cannot be read";
-    else
-        englishReady = true;
-#else
-    englishProblem = "this lexova was built without WordNet's morphology (wordnet-dev)";
-#endif
-    return englishReady;
+    return language.rfind("en", 0) == 0 && language.find('/') == std::string::npos;
 }
+
+bool WordForms::IsEnglish() const { return IsEnglish(language); }
 
 WordForms::Hunspell &WordForms::Dictionary()
 {
@@ -217,22 +196,8 @@ std::vector<std::string> WordForms::BaseForms(const std::string &word)
 {
     std::vector<std::string> forms;
     if (IsEnglish()) {
-#ifdef LEXOVA_WITH_WORDNET
-        if (!LoadEnglish())
-            return forms;
-        // morphstr takes a writable string; each part of speech gives its forms in
-        // turn, then NULL.
-        for (int partOfSpeech : {NOUN, VERB, ADJ, ADV}) {
-            std::string text = word;
-            for (char *form = morphstr(text.data(), partOfSpeech); form; form = morphstr(nullptr, partOfSpeech)) {
-                std::string base = form;
-                std::replace(base.begin(), base.end(), '_', ' ');
-                AddForm(forms, word, base);
-            }
-        }
-#else
-        LoadEnglish();
-#endif
+        for (const std::string &base : English_BaseForms(word))
+            AddForm(forms, word, base);
         return forms;
     }
 #ifdef LEXOVA_WITH_HUNSPELL
@@ -246,15 +211,15 @@ std::vector<std::string> WordForms::BaseForms(const std::string &word)
 std::string WordForms::Missing()
 {
     if (IsEnglish())
-        return LoadEnglish() ? "" : englishProblem;
+        return English_Missing();
     return Dictionary().problem;
 }
 
 
 namespace {
 
-// The morphology of each language asked for, loaded once; the lock serialises
-// every use of WordNet's globals and of the Hunspell handles.
+// The Hunspell dictionary of each language asked for, loaded once; the lock
+// serialises every use of the Hunspell handles.
 std::mutex morphologyLock;
 std::map<std::string, std::unique_ptr<WordForms>> loaded;
 
@@ -270,6 +235,8 @@ WordForms &FormsOf(const std::string &language)
 
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word)
 {
+    if (WordForms::IsEnglish(language)) // immutable once loaded: no lock
+        return WordForms(language).BaseForms(word);
     std::lock_guard<std::mutex> hold(morphologyLock);
     return FormsOf(language).BaseForms(word);
 }

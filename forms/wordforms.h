@@ -24,7 +24,7 @@ std::string Forms_Capitalized(const std::string &word);
 // language: a dictionary name ("en_US", "de_DE": /usr/share/hunspell/NAME.aff and
 // .dic) or a path to NAME without .aff/.dic; a name beginning with "en" gives
 // WordNet's English morphology. Each language is loaded once per process, when
-// first asked; calls from several threads take turns.
+// first asked; English needs no lock, Hunspell's languages take turns.
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word);
 // Why language has no base forms here ("no Hunspell dictionary ..."), "" when it has.
 std::string Forms_Missing(const std::string &language);
@@ -42,13 +42,13 @@ class WordForms {
     std::vector<std::string> BaseForms(const std::string &word);
     // Why there are no base forms, "" when there are.
     std::string Missing();
+    // True for a language that WordNet's English answers.
+    static bool IsEnglish(const std::string &language);
 
   private:
     struct Hunspell;
-    bool englishLoaded = false, englishReady = false;
-    std::string language, englishProblem;
+    std::string language;
     std::unique_ptr<Hunspell> hunspell;
     bool IsEnglish() const;
-    bool LoadEnglish();
     Hunspell &Dictionary();
 };

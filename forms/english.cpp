@@ -1,0 +1,430 @@
+// Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
+//
+// English base forms by WordNet's morphology (see english.h). The workload is a
+// word that the thesauri do not file as typed: a handful of exception and lemma
+// lookups, each a hash probe in memory. The four index files (6 MB) are mapped
+// read-only, so processes share their pages; only a table of their lines' offsets
+// and the exception lists (8,000 lines) are the process's own.
+#include "forms/english.h"
+
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+enum PartOfSpeech { Noun, Verb, Adjective, Adverb, PartsOfSpeech };
+const char *const PartNames[PartsOfSpeech] = {"noun", "verb", "adj", "adv"};
+
+// A detachment rule: a word ending in suffix may be the inflection of the word
+// that ends in ending instead.
+struct Detachment {
+    const char *suffix;
+    const char *ending;
+};
+const Detachment NounRules[] = {{"s", ""},    {"ses", "s"},  {"xes", "x"},   {"zes", "z"},
+                                {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}};
+const Detachment VerbRules[] = {{"s", ""},  {"ies", "y"}, {"es", "e"},  {"es", ""},
+                                {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
+const Detachment AdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
+
+struct Rules {
+    const Detachment *begin, *end;
+};
+Rules RulesOf(PartOfSpeech part)
+{
+    switch (part) {
+    case Noun: return {std::begin(NounRules), std::end(NounRules)};
+    case Verb: return {std::begin(VerbRules), std::end(VerbRules)};
+    case Adjective: return {std::begin(AdjectiveRules), std::end(AdjectiveRules)};
+    default: return {nullptr, nullptr}; // adverbs have their exception list only
+    }
+}
+
+// The particles after which a verb phrase's first word is the one inflected
+// (looking at -> look at).
+const char *const Prepositions[] = {"to",   "at",   "of",   "on",   "off", "in",    "out",    "up",
+                                    "down", "from", "with", "into", "for", "about", "between"};
+
+// True when word ends in suffix and is longer than it.
+bool EndsWith(std::string_view word, std::string_view suffix)
+{
+    return word.size() > suffix.size() && word.substr(word.size() - suffix.size()) == suffix;
+}
+
+// word with the rule's suffix detached and its ending put on, or word itself when
+// it does not end in the suffix.
+std::string Detach(const std::string &word, const Detachment &rule)
+{
+    if (!EndsWith(word, rule.suffix))
+        return word;
+    return word.substr(0, word.size() - std::char_traits<char>::length(rule.suffix)) + rule.ending;
+}
+
+// A whole file mapped read-only for the life of the process.
+class MappedFile {
+  public:
+    MappedFile() = default;
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    ~MappedFile()
+    {
+        if (!text.empty())
+            munmap(const_cast<char *>(text.data()), text.size());
+    }
+    // Maps the regular file at path: false when it cannot be opened or mapped.
+    bool Map(const std::string &path)
+    {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info;
+        void *pages = MAP_FAILED;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+            pages = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (pages == MAP_FAILED)
+            return false;
+        text = std::string_view(static_cast<const char *>(pages), size_t(info.st_size));
+        return true;
+    }
+    std::string_view text;
+};
+
+// The first field of each line of text (up to its first blank) and the rest of
+// the line, for every line that does not begin with a blank (the licence).
+template <typename Each>
+void ForEachLine(std::string_view text, Each each)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        size_t blank = line.find(' ');
+        if (!line.empty() && line[0] != ' ')
+            each(line.substr(0, blank), blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1),
+                 start);
+        start = end + 1;
+    }
+}
+
+// The lemmas of one index file: the first field of its lines, found through an
+// open-addressed table of their offsets in the mapped file.
+class LemmaSet {
+  public:
+    void Load(std::string_view indexText)
+    {
+        text = indexText;
+        size_t count = 0;
+        ForEachLine(text, [&](std::string_view, std::string_view, size_t) { ++count; });
+        size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        slots.assign(size, 0);
+        ForEachLine(text, [&](std::string_view lemma, std::string_view, size_t offset) {
+            size_t slot = Hash(lemma);
+            while (slots[slot])
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = uint32_t(offset + 1);
+        });
+    }
+    bool Has(std::string_view lemma) const
+    {
+        if (slots.empty() || lemma.empty())
+            return false;
+        for (size_t slot = Hash(lemma); slots[slot]; slot = (slot + 1) & (slots.size() - 1))
+            if (LemmaAt(slots[slot] - 1) == lemma)
+                return true;
+        return false;
+    }
+
+  private:
+    std::string_view text;
+    std::vector<uint32_t> slots; // offset + 1 of a lemma's line; 0 for an empty slot
+
+    size_t Hash(std::string_view lemma) const { return std::hash<std::string_view>()(lemma) & (slots.size() - 1); }
+    std::string_view LemmaAt(size_t offset) const
+    {
+        std::string_view rest = text.substr(offset);
+        return rest.substr(0, rest.find_first_of(" \n"));
+    }
+};
+
+// Exception lists: an inflected form and its base forms, in the file's order. A
+// form on two lines (aurar, involucra) has the bases of both, where morphstr's
+// bisection finds one line or the other.
+using Exceptions = std::unordered_map<std::string, std::vector<std::string>>;
+
+void LoadExceptions(std::string_view text, Exceptions &exceptions)
+{
+    ForEachLine(text, [&](std::string_view form, std::string_view bases, size_t) {
+        std::vector<std::string> &listed = exceptions[std::string(form)];
+        bool again = !listed.empty(); // a second line adds only new bases, never the form itself
+        // The bases are single blanks apart; a second blank ends them, as WordNet reads them.
+        while (!bases.empty() && bases[0] != ' ') {
+            size_t blank = bases.find(' ');
+            std::string_view base = bases.substr(0, blank);
+            if (!again || (base != form && std::find(listed.begin(), listed.end(), base) == listed.end()))
+                listed.emplace_back(base);
+            bases = blank == std::string_view::npos ? std::string_view() : bases.substr(blank + 1);
+        }
+    });
+}
+
+// WordNet's database as the morphology needs it.
+struct Database {
+    std::string problem; // "" when loaded
+    MappedFile indexFiles[PartsOfSpeech];
+    LemmaSet lemmas[PartsOfSpeech];
+    Exceptions exceptions[PartsOfSpeech];
+};
+
+void Load(Database &database)
+{
+    const char *folder = std::getenv("WNSEARCHDIR");
+    std::string base = folder && *folder ? folder : LEXOVA_WORDNET_DIR;
+    for (int part = 0; part < PartsOfSpeech; ++part) {
+        std::string index = base + "/index." + PartNames[part], list = base + "/" + PartNames[part] + ".exc";
+        MappedFile exceptionFile;
+        if (!IsRegularFile(index.c_str()) || !IsRegularFile(list.c_str())) {
+            database.problem = "no WordNet database in " + base;
+            return;
+        }
+        if (!database.indexFiles[part].Map(index) || !exceptionFile.Map(list)) {
+            database.problem = "WordNet's database in " + base + " cannot be read";
+            return;
+        }
+        database.lemmas[part].Load(database.indexFiles[part].text);
+        LoadExceptions(exceptionFile.text, database.exceptions[part]);
+    }
+}
+
+const Database &Loaded()
+{
+    static const Database *database = [] {
+        Database *loaded = new Database; // kept for the life of the process
+        Load(*loaded);
+        return loaded;
+    }();
+    return *database;
+}
+
+// The morphology of one word or phrase in one part of speech, over the database;
+// words are in lower case with '_' between the words of a phrase, as WordNet keeps them.
+class Morphology {
+  public:
+    Morphology(const Database &database, PartOfSpeech part) : database(database), part(part) {}
+
+    // The base forms of text, as WordNet's morphstr gives them one after another.
+    std::vector<std::string> BaseForms(const std::string &text) const
+    {
+        const std::vector<std::string> *listed = ExceptionOf(text);
+        if (listed && listed->front() != text)
+            return *listed;
+        if (part != Verb)
+            if (std::optional<std::string> base = OfWord(text, part); base && *base != text)
+                return {*base};
+        if (part == Verb && HasParticle(text)) {
+            std::optional<std::string> base = OfVerbPhrase(text);
+            return base ? std::vector<std::string>{*base} : std::vector<std::string>{};
+        }
+        std::string joined = OfEachWord(text);
+        if (joined != text && IsLemma(joined, part))
+            return {joined};
+        return {};
+    }
+
+  private:
+    const Database &database;
+    PartOfSpeech part;
+
+    const std::vector<std::string> *ExceptionOf(const std::string &word, PartOfSpeech of) const
+    {
+        auto found = database.exceptions[of].find(word);
+        return found == database.exceptions[of].end() || found->second.empty() ? nullptr : &found->second;
+    }
+    const std::vector<std::string> *ExceptionOf(const std::string &word) const { return ExceptionOf(word, part); }
+
+    // True when WordNet's index has text, or one of its spellings with '_' and '-'
+    // exchanged, dropped, or without full stops, for that part of speech.
+    bool IsLemma(const std::string &text, PartOfSpeech of) const
+    {
+        const LemmaSet &lemmas = database.lemmas[of];
+        if (text.find_first_of("_-.") == std::string::npos)
+            return lemmas.Has(text);
+        std::string hyphens = text, blanks = text, joined, undotted;
+        for (char &c : hyphens)
+            c = c == '_' ? '-' : c;
+        for (char &c : blanks)
+            c = c == '-' ? '_' : c;
+        for (char c : text) {
+            if (c != '_' && c != '-')
+                joined += c;
+            if (c != '.')
+                undotted += c;
+        }
+        return lemmas.Has(text) || lemmas.Has(hyphens) || lemmas.Has(blanks) || lemmas.Has(joined) ||
+               lemmas.Has(undotted);
+    }
+
+    // The base form of one word: its first listed exception, else the first
+    // detachment rule whose result is a lemma (a noun in -ful inflects before it:
+    // cupsful -> cupful); none for a noun in -ss or of two letters.
+    std::optional<std::string> OfWord(const std::string &word, PartOfSpeech of) const
+    {
+        if (const std::vector<std::string> *listed = ExceptionOf(word, of))
+            return listed->front();
+        if (of == Adverb)
+            return std::nullopt;
+        std::string stem = word, ending;
+        if (of == Noun) {
+            if (EndsWith(word, "ful")) {
+                stem = word.substr(0, word.rfind('f'));
+                ending = "ful";
+            } else if (EndsWith(word, "ss") || word.size() <= 2) {
+                return std::nullopt;
+            }
+        }
+        Rules rules = RulesOf(of);
+        for (const Detachment *rule = rules.begin; rule != rules.end; ++rule) {
+            std::string base = Detach(stem, *rule);
+            if (base != stem && IsLemma(base, of))
+                return base + ending;
+        }
+        return std::nullopt;
+    }
+
+    // How many words text has: runs of separators ('_', and also '-' when
+    // counting hyphenated words) between them, plus one.
+    static int WordCount(const std::string &text, bool hyphens)
+    {
+        int words = 1;
+        for (size_t i = 0; i < text.size();) {
+            auto separates = [&](char c) { return c == '_' || c == ' ' || (hyphens && c == '-'); };
+            if (!separates(text[i])) {
+                ++i;
+                continue;
+            }
+            ++words;
+            while (i < text.size() && separates(text[i]))
+                ++i;
+        }
+        return words;
+    }
+
+    // True when a word after the first of a phrase of several is a particle.
+    static bool HasParticle(const std::string &text)
+    {
+        int words = WordCount(text, false);
+        size_t at = 0;
+        for (int word = 2; word <= words; ++word) {
+            at = text.find('_', at);
+            if (at == std::string::npos)
+                return false;
+            ++at;
+            for (const char *particle : Prepositions) {
+                size_t length = std::char_traits<char>::length(particle);
+                if (text.compare(at, length, particle) == 0 && (at + length == text.size() || text[at + length] == '_'))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // A verb phrase inflected in its first word (looking at -> look at); its last
+    // word may be a plural noun as well (takes off hats -> take off hat).
+    std::optional<std::string> OfVerbPhrase(const std::string &text) const
+    {
+        size_t first = text.find('_'), last = text.rfind('_');
+        std::optional<std::string> otherEnd; // the phrase after the verb with its last word's base form
+        if (first != last)
+            if (std::optional<std::string> noun = OfWord(text.substr(last + 1), Noun))
+                otherEnd = text.substr(first, last - first + 1) + *noun;
+        std::string verb = text.substr(0, first), rest = text.substr(first);
+        for (char c : verb)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                return std::nullopt;
+        auto lemmaWith = [&](const std::string &base) -> std::optional<std::string> {
+            if (IsLemma(base + rest, Verb))
+                return base + rest;
+            if (otherEnd && IsLemma(base + *otherEnd, Verb))
+                return base + *otherEnd;
+            return std::nullopt;
+        };
+        if (const std::vector<std::string> *listed = ExceptionOf(verb, Verb); listed && listed->front() != verb)
+            if (std::optional<std::string> found = lemmaWith(listed->front()))
+                return found;
+        Rules rules = RulesOf(Verb);
+        for (const Detachment *rule = rules.begin; rule != rules.end; ++rule)
+            if (std::string base = Detach(verb, *rule); base != verb)
+                if (std::optional<std::string> found = lemmaWith(base))
+                    return found;
+        if (otherEnd && verb + *otherEnd != text)
+            return verb + *otherEnd;
+        return std::nullopt;
+    }
+
+    // text with each of its words (between '_' and '-') in its base form where it
+    // has one.
+    std::string OfEachWord(const std::string &text) const
+    {
+        std::string joined;
+        size_t start = 0;
+        for (int separators = WordCount(text, true) - 1; separators > 0; --separators) {
+            size_t end = text.find_first_of("_-", start);
+            if (end == std::string::npos)
+                break;
+            std::string word = text.substr(start, end - start);
+            joined += OfWord(word, part).value_or(word) + text[end];
+            start = end + 1;
+        }
+        std::string word = text.substr(start);
+        return joined + OfWord(word, part).value_or(word);
+    }
+};
+
+// The word as WordNet keeps its lemmas: ASCII lower case, '_' for blanks, cut
+// before a '(' (WordNet's mark of an adjective's position).
+std::string AsLemma(const std::string &word)
+{
+    std::string text;
+    for (char c : word) {
+        if (c == '(')
+            break;
+        text += c == ' ' ? '_' : c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
+} // namespace
+
+const std::string &English_Missing() { return Loaded().problem; }
+
+std::vector<std::string> English_BaseForms(const std::string &word)
+{
+    const Database &database = Loaded();
+    std::vector<std::string> forms;
+    std::string text = AsLemma(word);
+    if (!database.problem.empty() || text.empty())
+        return forms;
+    for (int part = 0; part < PartsOfSpeech; ++part)
+        for (std::string form : Morphology(database, PartOfSpeech(part)).BaseForms(text)) {
+            for (char &c : form)
+                c = c == '_' ? ' ' : c;
+            forms.push_back(form);
+        }
+    return forms;
+}
