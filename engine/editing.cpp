@@ -82,6 +82,7 @@ int16_t Lexova_AddWord(int16_t sid, int16_t thesId, const char *catName, const c
     }
     int16_t result = slot->store->AddWord(catName, word);
     slot->modified = 1;
+    ++hold.session()->thesauriChanges;
     return result;
 }
 
@@ -101,6 +102,7 @@ int16_t Lexova_DelWord(int16_t sid, int16_t thesId, const char *catName, const c
     }
     int16_t result = slot->store->DelWord(catName, word);
     slot->modified = 1;
+    ++hold.session()->thesauriChanges;
     return result;
 }
 

@@ -14,14 +14,13 @@
 #include "base/sortedlist.h"
 #include "base/store.h"
 #include "base/suggestion.h"
+#include "forms/language.h"
 #include "forms/ranking.h"
 
 #include <cstdint>
 
 const int MaxSessions = 16;
 const int MaxSlots = 16;
-// Longest language of word forms a session keeps (a dictionary name or path).
-const int MaxFormLanguage = 255;
 
 struct ThesSlot {
     ThesStore *store; // the open thesaurus, owned by the slot; nullptr when the slot is free
@@ -39,6 +38,8 @@ struct Session {
     SortedList *synList; // words last produced, or nullptr
     ThesSlot thes[MaxSlots];
     char formLanguage[MaxFormLanguage + 1]; // LEXOVA_SETFORMLANGUAGE's; "" for the default
+    uint32_t thesauriChanges;               // bumped when a slot opens or closes, or a word is added or removed
+    KeptFormLanguage keptFormLanguage;      // the language of base forms last worked out
 };
 
 // A call's hold on one session: the session's own lock, taken for the lifetime of

@@ -39,6 +39,7 @@ int16_t Lexova_OpenThesaurus(int16_t sid, const char *path)
     if (result < 0)
         return result;
     slot.modified = 0;
+    ++session->thesauriChanges;
     DebugLog("Lexova_OpenThesaurus: %s open; id=%ld", path, long(thesId));
     return int16_t(thesId);
 }
@@ -59,6 +60,7 @@ int16_t Lexova_CreateThesaurus(int16_t sid, const char *path)
     if (result < 0)
         return result;
     slot.modified = 0;
+    ++session->thesauriChanges;
     DebugLog("Lexova_CreateThesaurus: %s created; id=%ld", path ? path : "(null)", long(thesId));
     return int16_t(thesId);
 }
@@ -79,6 +81,7 @@ int16_t Session_CloseSlot(Session *session, int thesId)
     Lexova_Delete(slot->store);
     slot->store = nullptr;
     slot->modified = 0;
+    ++session->thesauriChanges;
     DebugLog("Lexova_CloseThesaurus: thesaurus %ld closed", long(thesId));
     if (result < 0)
         errno = reason;

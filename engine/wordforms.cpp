@@ -101,7 +101,7 @@ int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &
     CopyToBuffer(configured, sizeof configured, session->formLanguage);
     if (!configured[0])
         GetSettingString("Dictionary", "", configured, sizeof configured);
-    return Forms_Language(configured, lookups, language);
+    return Forms_KeptLanguage(session->keptFormLanguage, configured, session->thesauriChanges, lookups, language);
 }
 
 

@@ -123,3 +123,23 @@ int32_t Forms_Language(const std::string &configured, FormLookups &lookups, std:
         language = "en_US";
     return 0;
 }
+
+int32_t Forms_KeptLanguage(KeptFormLanguage &kept, const std::string &configured, uint32_t thesauriChanges,
+                           FormLookups &lookups, std::string &language)
+{
+    if (kept.valid && kept.thesauriChanges == thesauriChanges && configured == kept.configured) {
+        language = kept.language;
+        return 0;
+    }
+    kept.valid = false;
+    int32_t r = Forms_Language(configured, lookups, language);
+    if (r < 0 || configured.size() > size_t(MaxFormLanguage) || language.size() > size_t(MaxFormLanguage))
+        return r;
+    configured.copy(kept.configured, configured.size());
+    kept.configured[configured.size()] = '\0';
+    language.copy(kept.language, language.size());
+    kept.language[language.size()] = '\0';
+    kept.thesauriChanges = thesauriChanges;
+    kept.valid = true;
+    return 0;
+}

@@ -25,3 +25,23 @@ int32_t Forms_GuessLanguage(FormLookups &lookups, std::string &language);
 // The language of base forms as the module's text says, as a dictionary name:
 // 0, or a lookup's negative code.
 int32_t Forms_Language(const std::string &configured, FormLookups &lookups, std::string &language);
+
+// Longest language setting (a dictionary name or path) a session keeps.
+const int MaxFormLanguage = 255;
+
+// The language of base forms a session worked out, kept until what it came from
+// changes: the configured text, and the thesauri in use, which the session counts
+// in thesauriChanges (every thesaurus opened or closed, every word added or
+// removed). Plain data, so that it lives in the session's zeroed record.
+struct KeptFormLanguage {
+    bool valid;
+    uint32_t thesauriChanges;
+    char configured[MaxFormLanguage + 1];
+    char language[MaxFormLanguage + 1];
+};
+
+// Forms_Language, answered from kept when it was worked out from the same
+// configured text and thesauri, else worked out (the guess asks the thesauri for
+// 88 words) and kept: 0, or a lookup's negative code (nothing kept then).
+int32_t Forms_KeptLanguage(KeptFormLanguage &kept, const std::string &configured, uint32_t thesauriChanges,
+                           FormLookups &lookups, std::string &language);

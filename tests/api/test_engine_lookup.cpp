@@ -296,4 +296,29 @@ TEST_F(EngineSession, TwoThreadsWithTwoSessionsAgreeWithOneAfterTheOther)
     LEXOVA_CLOSESESSION(third);
 }
 
+// The language of base forms guessed from the thesauri is kept by the session
+// until they change: a word added or removed, a thesaurus opened or closed.
+TEST_F(EngineSession, TheGuessedFormLanguageFollowsTheThesauri)
+{
+    ASSERT_EQ(LEXOVA_SETFORMLANGUAGE(sid, ""), 0);
+    auto language = [&] {
+        char buf[64];
+        return LEXOVA_GETFORMLANGUAGE(sid, buf, sizeof buf) >= 0 ? std::string(buf) : std::string("error");
+    };
+    ASSERT_EQ(openText("de.txt", ":Haus.n\nHaus, Heim\n:gut.adj\ngut, prima\n:Zeit.n\nZeit\n"), 0);
+    EXPECT_EQ(language().substr(0, 2), "de");
+    for (const char *word : {"good", "house", "make", "time"})
+        ASSERT_EQ(LEXOVA_ADDWORD(sid, 0, "mixed.n", word), 0);
+    EXPECT_EQ(language(), "en_US");
+    for (const char *word : {"good", "house"})
+        ASSERT_EQ(LEXOVA_DELWORD(sid, 0, "mixed.n", word), 0);
+    EXPECT_EQ(language().substr(0, 2), "de");
+    ASSERT_EQ(openText("en.txt", ":good.adj\ngood, fine\n:people.n\npeople\n:world.n\nworld\n"), 1);
+    EXPECT_EQ(language(), "en_US");
+    ASSERT_EQ(LEXOVA_CLOSETHESAURUS(sid, 1), 0);
+    EXPECT_EQ(language().substr(0, 2), "de");
+    ASSERT_EQ(LEXOVA_SETFORMLANGUAGE(sid, "fr_FR"), 0);
+    EXPECT_EQ(language(), "fr_FR");
+}
+
 } // namespace

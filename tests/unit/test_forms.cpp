@@ -191,4 +191,36 @@ TEST(FormLanguage, SettingThenGuessThenEnvironment)
     EXPECT_EQ(language, "");
 }
 
+// Worked out once, the language is given again without a lookup until the
+// configured text or the thesauri (their count of changes) differ.
+TEST(FormLanguage, KeptUntilTheSettingOrTheThesauriChange)
+{
+    struct CountingThesaurus : FakeThesaurus {
+        int lookups = 0;
+        int32_t Categories(const std::string &word, std::vector<std::string> &names) override
+        {
+            ++lookups;
+            return FakeThesaurus::Categories(word, names);
+        }
+    } german;
+    german.categories = {{"Haus.n", {"Haus", "Heim"}}, {"gut.adj", {"gut", "prima"}}};
+    KeptFormLanguage kept{};
+    std::string language;
+    EXPECT_EQ(Forms_KeptLanguage(kept, "", 1, german, language), 0);
+    EXPECT_EQ(language.substr(0, 2), "de");
+    int guessed = german.lookups;
+    EXPECT_GT(guessed, 0);
+    language.clear();
+    EXPECT_EQ(Forms_KeptLanguage(kept, "", 1, german, language), 0);
+    EXPECT_EQ(language.substr(0, 2), "de");
+    EXPECT_EQ(german.lookups, guessed);
+    EXPECT_EQ(Forms_KeptLanguage(kept, "", 2, german, language), 0);
+    EXPECT_EQ(german.lookups, 2 * guessed);
+    EXPECT_EQ(Forms_KeptLanguage(kept, "fr_FR", 2, german, language), 0);
+    EXPECT_EQ(language, "fr_FR");
+    german.failWith = LEXOVA_FILE_READ_ERR; // a failed guess is not kept
+    EXPECT_EQ(Forms_KeptLanguage(kept, "", 2, german, language), LEXOVA_FILE_READ_ERR);
+    EXPECT_EQ(Forms_KeptLanguage(kept, "", 2, german, language), LEXOVA_FILE_READ_ERR);
+}
+
 } // namespace
