@@ -1,8 +1,10 @@
 -- A Neovim session with lexova lsp as its language server, run headless by
 -- tests/editor/neovim_lsp.sh: it starts the server with vim.lsp, opens a buffer,
--- asks for hovers and code actions, applies one and checks the buffer. Every
--- request and answer goes to the transcript (LEXOVA_TRANSCRIPT); the exit status
--- is 0 when every check holds.
+-- asks for hovers and code actions, applies one and checks the buffer; then it
+-- runs README's set-up as written (LEXOVA_README_SETUP) and uses its keys: K for
+-- the hover, <Leader>a for the code actions, on a word after characters beyond
+-- ASCII. Every request and answer goes to the transcript (LEXOVA_TRANSCRIPT); the
+-- exit status is 0 when every check holds.
 local program = os.getenv("LEXOVA_PROGRAM")
 local thesaurus = os.getenv("LEXOVA_THESAURUS")
 local folder = os.getenv("LEXOVA_FOLDER")
@@ -111,6 +113,78 @@ local function session()
   check(stopped, "shutdown and exit")
 end
 
+-- The first floating window (a hover), or nil after five seconds without one.
+local function floating_window()
+  local found
+  vim.wait(5000, function()
+    for _, window in ipairs(vim.api.nvim_list_wins()) do
+      if vim.api.nvim_win_get_config(window).relative ~= "" then
+        found = window
+      end
+    end
+    return found ~= nil
+  end, 20)
+  return found
+end
+
+-- README's set-up, as written, with lexova on PATH (the thesauri of the build's
+-- profile): a text buffer starts the server, K hovers, <Leader>a offers the
+-- replacements (the first is chosen) and the edit lands on the word.
+local function readme_setup()
+  dofile(os.getenv("LEXOVA_README_SETUP"))
+  local buffer = vim.api.nvim_create_buf(true, false)
+  vim.api.nvim_buf_set_name(buffer, folder .. "/readme.txt")
+  local before = "Caf\u{e9} \u{1F600} we are "
+  vim.api.nvim_buf_set_lines(buffer, 0, -1, false, { before .. "happy here." })
+  vim.api.nvim_set_current_buf(buffer)
+  vim.bo[buffer].filetype = "text"
+  local client
+  vim.wait(10000, function()
+    for _, candidate in pairs(vim.lsp.buf_get_clients(buffer)) do
+      if candidate.name == "lexova" and candidate.initialized then
+        client = candidate
+      end
+    end
+    return client ~= nil
+  end, 20)
+  check(client ~= nil, "README's set-up started lexova lsp for a text buffer")
+  if not client then
+    return
+  end
+  vim.api.nvim_win_set_cursor(0, { 1, #before + 1 })
+  vim.api.nvim_feedkeys("K", "mx", false)
+  local hover = floating_window()
+  local shown = hover and table.concat(vim.api.nvim_buf_get_lines(vim.api.nvim_win_get_buf(hover), 0, -1, false), "\n")
+    or ""
+  note("K showed: " .. shown)
+  check(shown:find("happy (adj.)", 1, true) ~= nil, "K shows the hover of happy")
+  if hover then
+    vim.api.nvim_win_close(hover, true)
+  end
+
+  local offered
+  vim.ui.select = function(items, _, on_choice)
+    offered = items[1] and items[1][2]
+    on_choice(items[1], 1)
+  end
+  vim.api.nvim_feedkeys((vim.g.mapleader or "\\") .. "a", "mx", false)
+  vim.wait(5000, function()
+    return offered ~= nil
+  end, 20)
+  check(offered ~= nil and offered.title:find("^Replace with ") ~= nil,
+    "<Leader>a offers " .. (offered and offered.title or "nothing"))
+  if offered then
+    local replacement = offered.edit.changes[vim.uri_from_bufnr(buffer)][1].newText
+    vim.wait(2000, function()
+      return vim.api.nvim_buf_get_lines(buffer, 0, 1, false)[1] ~= before .. "happy here."
+    end, 20)
+    local line = vim.api.nvim_buf_get_lines(buffer, 0, 1, false)[1]
+    check(line == before .. replacement .. " here.", "the replacement lands on the word: " .. line)
+  end
+end
+
 local ok, problem = pcall(session)
 check(ok, "the session ran" .. (ok and "" or ": " .. tostring(problem)))
+ok, problem = pcall(readme_setup)
+check(ok, "README's set-up ran" .. (ok and "" or ": " .. tostring(problem)))
 finish()
