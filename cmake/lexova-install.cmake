@@ -73,18 +73,31 @@ install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/lexova.bash
 # The Python package lexova as the build assembled it (its modules and the table of
 # codes), with a _config.py that names the library, the data and the English
 # thesaurus relative to the package's own folder, so a moved tree still works.
-set(LEXOVA_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
-    "Where the Python package lexova goes, under the prefix (Debian's python3 looks in lib/python3/dist-packages)")
-install(DIRECTORY ${CMAKE_BINARY_DIR}/python/lexova DESTINATION ${LEXOVA_INSTALL_PYTHONDIR}
+# It goes where the machine's python3 (Debian's, /usr/bin/python3, first) looks
+# for packages under the install prefix, as that python3 says; under a prefix it
+# does not search, lib/python3/dist-packages, for PYTHONPATH to name.
+find_program(LEXOVA_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(LEXOVA_PYTHON NAMES python3)
+set(lexova_python_dir lib/python3/dist-packages)
+if(LEXOVA_PYTHON)
+  execute_process(COMMAND ${LEXOVA_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/python_package_dir.py ${CMAKE_INSTALL_PREFIX}
+                  OUTPUT_VARIABLE lexova_searched_dir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE lexova_status)
+  if(lexova_status EQUAL 0 AND lexova_searched_dir)
+    set(lexova_python_dir ${lexova_searched_dir})
+  endif()
+endif()
+set(LEXOVA_PYTHON_INSTALL_DIR ${lexova_python_dir} CACHE STRING
+    "Where the Python package lexova goes, under the prefix (where the target python3 looks for packages)")
+install(DIRECTORY ${CMAKE_BINARY_DIR}/python/lexova DESTINATION ${LEXOVA_PYTHON_INSTALL_DIR}
         FILES_MATCHING PATTERN "*.py" PATTERN "_config.py" EXCLUDE PATTERN "__pycache__" EXCLUDE)
-set(lexova_python_package /${LEXOVA_INSTALL_PYTHONDIR}/lexova)
+set(lexova_python_package /${LEXOVA_PYTHON_INSTALL_DIR}/lexova)
 file(RELATIVE_PATH LEXOVA_PYTHON_LIBRARY ${lexova_python_package} /${CMAKE_INSTALL_LIBDIR})
 string(APPEND LEXOVA_PYTHON_LIBRARY "/$<TARGET_FILE_NAME:lexova16>")
 file(RELATIVE_PATH LEXOVA_PYTHON_DATA_DIR ${lexova_python_package} /${LEXOVA_INSTALL_DATADIR})
 set(LEXOVA_PYTHON_THESAURUS ${LEXOVA_PYTHON_DATA_DIR}/english.tth)
 configure_file(${CMAKE_SOURCE_DIR}/python/config.py.in ${CMAKE_BINARY_DIR}/install/config.py.in @ONLY)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/install/_config.py INPUT ${CMAKE_BINARY_DIR}/install/config.py.in)
-install(FILES ${CMAKE_BINARY_DIR}/install/_config.py DESTINATION ${LEXOVA_INSTALL_PYTHONDIR}/lexova)
+install(FILES ${CMAKE_BINARY_DIR}/install/_config.py DESTINATION ${LEXOVA_PYTHON_INSTALL_DIR}/lexova)
 
 # pkg-config: relocatable, the prefix taken from where the .pc file lies.
 file(RELATIVE_PATH lexova_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
@@ -117,8 +130,13 @@ if(BUILD_TESTING)
   if(NOT LEXOVA_SANITIZE AND LEXOVA_PYTHON)
     add_test(NAME installed_tree_python
              COMMAND bash ${CMAKE_SOURCE_DIR}/python/tests/check_installed.sh ${CMAKE_BINARY_DIR}
-                     ${CMAKE_BINARY_DIR}/install-check-python ${LEXOVA_INSTALL_PYTHONDIR} ${LEXOVA_PYTHON})
+                     ${CMAKE_BINARY_DIR}/install-check-python ${LEXOVA_PYTHON_INSTALL_DIR} ${LEXOVA_PYTHON})
     set_tests_properties(installed_tree_python PROPERTIES RUN_SERIAL TRUE
                          ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+    # A default install puts the package where that python3 imports it from.
+    add_test(NAME installed_python_package_is_found
+             COMMAND bash ${CMAKE_SOURCE_DIR}/python/tests/check_default_install.sh ${CMAKE_BINARY_DIR}
+                     ${CMAKE_BINARY_DIR}/install-check-default ${LEXOVA_PYTHON})
+    set_tests_properties(installed_python_package_is_found PROPERTIES RUN_SERIAL TRUE)
   endif()
 endif()
