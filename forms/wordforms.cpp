@@ -9,8 +9,7 @@
 
 #include "forms/english.h"
 
-#include "platform/encoding.h"
-#include "platform/files.h"
+#include "platform/hunspell.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,9 +22,6 @@
 #include <memory>
 #include <mutex>
 
-#ifdef LEXOVA_WITH_HUNSPELL
-#include <hunspell/hunspell.h>
-#endif
 
 namespace {
 
@@ -115,134 +111,46 @@ std::string Forms_Capitalized(const std::string &word)
     });
 }
 
-// A Hunspell dictionary, its encoding, and why it could not be loaded.
-struct WordForms::Hunspell {
-    bool loaded = false;
-    std::string problem;
-    std::string encoding; // the dictionary's, for instance "UTF-8" or "ISO8859-1"
-#ifdef LEXOVA_WITH_HUNSPELL
-    Hunhandle *handle = nullptr;
-    ~Hunspell()
-    {
-        if (handle)
-            Hunspell_destroy(handle);
-    }
-    // The dictionary's text for a UTF-8 word and back; "" when it has no such text.
-    std::string toDictionary(const std::string &word) const
-    {
-        return encoding == "UTF-8" ? word : ConvertEncoding(word, encoding.c_str(), "UTF-8");
-    }
-    std::string fromDictionary(const std::string &word) const
-    {
-        return encoding == "UTF-8" ? word : ConvertEncoding(word, "UTF-8", encoding.c_str());
-    }
-    // The words a Hunspell list function (stem, suggest) gives for word.
-    std::vector<std::string> list(int (*get)(Hunhandle *, char ***, const char *), const std::string &word) const
-    {
-        std::vector<std::string> words;
-        std::string text = toDictionary(word);
-        if (!handle || text.empty())
-            return words;
-        char **items = nullptr;
-        int count = get(handle, &items, text.c_str());
-        for (int i = 0; i < count; ++i)
-            AddForm(words, word, fromDictionary(items[i]));
-        Hunspell_free_list(handle, &items, count);
-        return words;
-    }
-#endif
-};
+namespace {
 
-WordForms::WordForms(const std::string &language) : language(language) {}
-
-WordForms::~WordForms() = default;
-
-bool WordForms::IsEnglish(const std::string &language)
+// True for a language that WordNet's English answers ("en", "en_US", "en_GB" ...).
+bool IsEnglish(const std::string &language)
 {
     return language.rfind("en", 0) == 0 && language.find('/') == std::string::npos;
 }
 
-bool WordForms::IsEnglish() const { return IsEnglish(language); }
-
-WordForms::Hunspell &WordForms::Dictionary()
-{
-    if (!hunspell)
-        hunspell = std::make_unique<Hunspell>();
-    Hunspell &dictionary = *hunspell;
-    if (dictionary.loaded)
-        return dictionary;
-    dictionary.loaded = true;
-    std::string name = IsEnglish() && language.size() == 2 ? "en_US" : language;
-    std::string base = name.find('/') == std::string::npos ? "/usr/share/hunspell/" + name : name;
-#ifdef LEXOVA_WITH_HUNSPELL
-    if (!IsRegularFile((base + ".aff").c_str()) || !IsRegularFile((base + ".dic").c_str())) {
-        dictionary.problem = "no Hunspell dictionary " + base + ".dic";
-        return dictionary;
-    }
-    dictionary.handle = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
-    const char *encoding = dictionary.handle ? Hunspell_get_dic_encoding(dictionary.handle) : nullptr;
-    if (!encoding) {
-        dictionary.problem = "the Hunspell dictionary " + base + ".dic cannot be read";
-        return dictionary;
-    }
-    dictionary.encoding = encoding;
-#else
-    dictionary.problem = "this lexova was built without Hunspell (libhunspell-dev)";
-#endif
-    return dictionary;
-}
-
-std::vector<std::string> WordForms::BaseForms(const std::string &word)
-{
-    std::vector<std::string> forms;
-    if (IsEnglish()) {
-        for (const std::string &base : English_BaseForms(word))
-            AddForm(forms, word, base);
-        return forms;
-    }
-#ifdef LEXOVA_WITH_HUNSPELL
-    forms = Dictionary().list(Hunspell_stem, word);
-#else
-    Dictionary();
-#endif
-    return forms;
-}
-
-std::string WordForms::Missing()
-{
-    if (IsEnglish())
-        return English_Missing();
-    return Dictionary().problem;
-}
-
-
-namespace {
-
 // The Hunspell dictionary of each language asked for, loaded once; the lock
-// serialises every use of the Hunspell handles.
-std::mutex morphologyLock;
-std::map<std::string, std::unique_ptr<WordForms>> loaded;
+// serialises every use of them.
+std::mutex dictionariesLock;
+std::map<std::string, std::unique_ptr<HunspellDictionary>> dictionaries;
 
-WordForms &FormsOf(const std::string &language)
+// The dictionary of language; the caller holds dictionariesLock.
+HunspellDictionary &DictionaryOf(const std::string &language)
 {
-    std::unique_ptr<WordForms> &forms = loaded[language];
-    if (!forms)
-        forms = std::make_unique<WordForms>(language);
-    return *forms;
+    std::unique_ptr<HunspellDictionary> &dictionary = dictionaries[language];
+    if (!dictionary)
+        dictionary = std::make_unique<HunspellDictionary>(language);
+    return *dictionary;
 }
 
 } // namespace
 
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word)
 {
-    if (WordForms::IsEnglish(language)) // immutable once loaded: no lock
-        return WordForms(language).BaseForms(word);
-    std::lock_guard<std::mutex> hold(morphologyLock);
-    return FormsOf(language).BaseForms(word);
+    std::vector<std::string> forms;
+    if (IsEnglish(language)) { // immutable once loaded: no lock
+        for (const std::string &base : English_BaseForms(word))
+            AddForm(forms, word, base);
+        return forms;
+    }
+    std::lock_guard<std::mutex> hold(dictionariesLock);
+    return DictionaryOf(language).Stems(word);
 }
 
 std::string Forms_Missing(const std::string &language)
 {
-    std::lock_guard<std::mutex> hold(morphologyLock);
-    return FormsOf(language).Missing();
+    if (IsEnglish(language))
+        return English_Missing();
+    std::lock_guard<std::mutex> hold(dictionariesLock);
+    return DictionaryOf(language).Missing();
 }

@@ -9,7 +9,6 @@
 // stemmer with the language's dictionary. Words are UTF-8.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,27 +27,3 @@ std::string Forms_Capitalized(const std::string &word);
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word);
 // Why language has no base forms here ("no Hunspell dictionary ..."), "" when it has.
 std::string Forms_Missing(const std::string &language);
-
-// The morphology of one language, loaded when first asked (use the functions above,
-// which keep one per language).
-class WordForms {
-  public:
-    explicit WordForms(const std::string &language);
-    ~WordForms();
-    WordForms(const WordForms &) = delete;
-    WordForms &operator=(const WordForms &) = delete;
-
-    // The base forms of word, most likely first, without word itself.
-    std::vector<std::string> BaseForms(const std::string &word);
-    // Why there are no base forms, "" when there are.
-    std::string Missing();
-    // True for a language that WordNet's English answers.
-    static bool IsEnglish(const std::string &language);
-
-  private:
-    struct Hunspell;
-    std::string language;
-    std::unique_ptr<Hunspell> hunspell;
-    bool IsEnglish() const;
-    Hunspell &Dictionary();
-};

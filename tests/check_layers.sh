@@ -47,11 +47,11 @@ shared_with_hosts="base/codes.h base/namerule.h text/linerules.h"
 # Every file is replaced one way, and each format is described once: the importers
 # and the lexova command link the small static libraries of the file replacement
 # (lexova_replacefile) and of the two formats (lexova_cthesformat,
-# lexova_textformat), not the thesaurus library; the spelling suggestions check
-# and convert a dictionary's files as the word forms do (lexova_files,
-# lexova_encoding). lexova pick asks the window system, the shared library that
-# the thesaurus library links too, for the cancel of its dialog.
-linked_by_tools="platform/replacefile.h platform/files.h platform/encoding.h compressed/format.h text/textformat.h platform/windows/windows.h"
+# lexova_textformat), not the thesaurus library; the spelling suggestions load a
+# Hunspell dictionary through the word forms' own wrapper (lexova_hunspell).
+# lexova pick asks the window system, the shared library that the thesaurus
+# library links too, for the cancel of its dialog.
+linked_by_tools="platform/replacefile.h platform/files.h platform/encoding.h platform/hunspell.h compressed/format.h text/textformat.h platform/windows/windows.h"
 
 source_names=(-name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.inc' -o -name '*.ipp'
               -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx')

@@ -4,9 +4,9 @@
 // and the suggestions for a word, best first.
 #pragma once
 
+#include "platform/hunspell.h"
 #include "tools/lexova/command.h"
 #include "tools/lexova/json.h"
-#include "tools/lexova/spelling.h"
 #include "lexova.h"
 
 #include <cstdint>
@@ -57,10 +57,10 @@ struct Lookups {
         return language;
     }
     bool HasBaseForms() { return Language(), hasBaseForms; }
-    Spelling &Dictionary()
+    HunspellDictionary &Dictionary()
     {
         if (!spelling)
-            spelling = std::make_unique<Spelling>(Language());
+            spelling = std::make_unique<HunspellDictionary>(Language());
         return *spelling;
     }
 
@@ -77,7 +77,7 @@ struct Lookups {
   private:
     bool languageKnown = false, hasBaseForms = false;
     std::string language;
-    std::unique_ptr<Spelling> spelling;
+    std::unique_ptr<HunspellDictionary> spelling;
 };
 
 // The answer to one word: the form that has categories and those categories, the
