@@ -38,6 +38,8 @@
 // What a store calls for each of its words when asked to visit them.
 typedef void (*WordVisitor)(const char *word, void *context);
 
+struct FoldedKeys;
+
 // A store is made by its kind's open function and released with Lexova_Delete.
 class ThesStore {
 public:
@@ -67,6 +69,10 @@ public:
     // Calls visit with every word of the thesaurus (a word may come more than once)
     // and context: 0 or a negative code; the words visited before a failure stay.
     virtual int16_t VisitWords(WordVisitor visit, void *context) = 0;
+    // The store's distinct words by their folded letters (base/foldedkeys.h), held
+    // until the next call on the store; nullptr for a store that keeps no such
+    // table, whose words are then visited instead.
+    virtual const FoldedKeys *FoldedKeyTable() { return nullptr; }
     // The engine's lookups come in sequences (a word's categories, then the words
     // and antonyms of those categories): this tells a store that a new one begins.
     // A store that checks its file for changes may then check it at the first

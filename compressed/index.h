@@ -85,6 +85,11 @@ int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Sug
 // Calls visit with each distinct word of the indexed file once, and context: 0.
 int16_t CThesIndex_VisitWords(const CThesIndex *index, WordVisitor visit, void *context);
 
+// The indexed file's distinct words by their folded letters (base/foldedkeys.h),
+// made at the first call and held as long as index; nullptr when memory ran out
+// for them (the words are then visited). Safe from any thread.
+const FoldedKeys *CThesIndex_FoldedKeys(const CThesIndex *index);
+
 // Whether handles may answer from indexes (they may unless turned off): tests turn
 // it off to have the scan answer through the engine, for comparison.
 void CThesIndex_Allow(bool allowed);

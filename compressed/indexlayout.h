@@ -25,11 +25,13 @@
 // name are kept for the binary search over names.
 #pragma once
 
+#include "base/foldedkeys.h"
 #include "compressed/format.h"
 #include "compressed/index.h"
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 const uint32_t CThesIndexRecordsPerBlock = 16;
 const int CThesIndexPartitionBits = 4;
@@ -116,6 +118,13 @@ struct CThesIndex {
     uint32_t slotSize = 4;        // 3 where the offsets leave at least 2 bits of the hash
     uint32_t slotOffsetBits = 24; // the low bits of a slot: an offset into words plus one
     uint32_t partitionSlots[CThesIndexPartitions + 1] = {}; // where each partition's slots start
+
+    // The words by their folded letters, each a place in words: made from words
+    // when first asked for (CThesIndex_FoldedKeys), so that a file whose words are
+    // only looked up as typed never pays for them.
+    mutable std::once_flag foldedKeysOnce;
+    mutable FoldedKeys foldedKeys;
+    mutable bool foldedKeysMade = false;
 };
 
 // The bytes of each section of index as its counts give them, in section order.

@@ -1,5 +1,7 @@
 // The index's suggestion pass (declared in compressed/index.h): every distinct
-// word of the indexed file offered once, in the order the scan first offers it.
+// word of the indexed file offered once, in the order the scan first offers it;
+// and the index's table of its words by their folded letters, which the ranked
+// suggestions and the words but for accents are answered from.
 //
 // The workload is the whole words stream for each word asked for (about 150,000
 // words for the English thesaurus), of which only a few hundred can enter the
@@ -12,6 +14,34 @@
 #include "compressed/indexlayout.h"
 
 #include <cstring>
+
+namespace {
+
+// The entry of the words stream after entry ([length][text\0][postings size][postings]).
+const uint8_t *nextWordEntry(const uint8_t *entry)
+{
+    uint32_t postingsSize;
+    return CThesIndex_GetVarint(entry + entry[0] + 2, &postingsSize) + postingsSize;
+}
+
+} // namespace
+
+const FoldedKeys *CThesIndex_FoldedKeys(const CThesIndex *index)
+{
+    std::call_once(index->foldedKeysOnce, [index] {
+        OwnedBlock<uint32_t> places(static_cast<uint32_t *>(Lexova_Alloc(sizeof(uint32_t) * (size_t(index->wordCount) + 1))));
+        if (!places)
+            return;
+        const uint8_t *words = index->words.get();
+        uint32_t count = 0;
+        for (const uint8_t *entry = words; entry < words + index->wordBytes && count < index->wordCount;
+             entry = nextWordEntry(entry))
+            places.get()[count++] = uint32_t(entry + 1 - words);
+        index->foldedKeysMade =
+            FoldedKeys_Build(&index->foldedKeys, reinterpret_cast<const char *>(words), places.get(), count);
+    });
+    return index->foldedKeysMade ? &index->foldedKeys : nullptr;
+}
 
 int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,
                                   uint16_t capacity, uint16_t *count, uint16_t *lowest)
@@ -26,8 +56,7 @@ int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Sug
     auto next = [&entry](const char **candidate) {
         long candidateLength = entry[0];
         *candidate = reinterpret_cast<const char *>(entry + 1);
-        uint32_t postingsSize;
-        entry = CThesIndex_GetVarint(entry + candidateLength + 2, &postingsSize) + postingsSize;
+        entry = nextWordEntry(entry);
         return candidateLength;
     };
     // Until the table is full every word is offered.

@@ -43,6 +43,7 @@ struct CThesHandle final : ReadOnlyStore {
     int16_t GetAntonym(const char *catName, char *buf, int16_t size) override;
     int16_t GetSuggestions(const char *word, SuggestionTable *table) override;
     int16_t VisitWords(WordVisitor visit, void *context) override;
+    const FoldedKeys *FoldedKeyTable() override;
     void StartLookupSequence() override
     {
         checksPerSequence = true;

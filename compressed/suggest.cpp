@@ -101,3 +101,9 @@ int16_t CThesHandle::VisitWords(WordVisitor visit, void *context)
         return CThesIndex_VisitWords(current, visit, context);
     return CThes_VisitWords(this, visit, context);
 }
+
+const FoldedKeys *CThesHandle::FoldedKeyTable()
+{
+    const CThesIndex *current = CThes_CurrentIndex(this);
+    return current ? CThesIndex_FoldedKeys(current) : nullptr;
+}

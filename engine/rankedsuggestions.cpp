@@ -1,8 +1,12 @@
-// Ranked suggestions, for where a person reads them: every word of every open
-// thesaurus is weighed by the ranking (forms/ranking.h) and the closest sixteen are
-// handed out closest first. The library's own suggestion pair keeps its scoring.
+// Ranked suggestions, for where a person reads them: the words of every open
+// thesaurus are weighed by the ranking (forms/ranking.h), those of an indexed one
+// taken from its folded keys, and the closest sixteen are handed out closest
+// first. The library's own suggestion pair keeps its scoring. The words of the
+// thesauri that are a word but for accents and case come from the folded keys too.
 #include "include/lexova.h"
 #include "engine/entry.h"
+#include "base/accents.h"
+#include "base/foldedkeys.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "engine/rankedsuggestions.h"
@@ -16,6 +20,18 @@ void offerToRanking(const char *word, void *context)
     Ranking_Offer(static_cast<SuggestionRanking *>(context), word);
 }
 
+struct SameFoldedOffer {
+    SuggestionRanking *ranking;
+    const char *word;
+};
+
+void offerSameFolded(const char *candidate, void *context)
+{
+    const SameFoldedOffer *offer = static_cast<const SameFoldedOffer *>(context);
+    if (Accents_SameFolded(candidate, offer->word))
+        Ranking_Offer(offer->ranking, candidate);
+}
+
 } // namespace
 
 int16_t Session_RankWords(Session *session, const char *word, SuggestionRanking *ranking)
@@ -24,7 +40,34 @@ int16_t Session_RankWords(Session *session, const char *word, SuggestionRanking 
     for (const ThesSlot &slot : session->thes) {
         if (!slot.store)
             continue;
+        if (const FoldedKeys *keys = slot.store->FoldedKeyTable()) {
+            Ranking_OfferFoldedKeys(ranking, keys);
+            continue;
+        }
         int16_t result = slot.store->VisitWords(offerToRanking, ranking);
+        if (result < 0)
+            return result;
+    }
+    Ranking_Finish(ranking);
+    return 0;
+}
+
+int16_t Session_SameButAccents(Session *session, const char *word, SuggestionRanking *ranking)
+{
+    Ranking_Begin(ranking, word);
+    SameFoldedOffer offer = {ranking, word};
+    for (const ThesSlot &slot : session->thes) {
+        if (!slot.store)
+            continue;
+        if (const FoldedKeys *keys = slot.store->FoldedKeyTable()) {
+            uint32_t node = FoldedKeys_Find(*keys, word);
+            if (node == FoldedKeys_None)
+                continue;
+            for (uint32_t at = keys->firstWord.get()[node]; at < keys->firstWord.get()[node + 1]; ++at)
+                Ranking_Offer(ranking, FoldedKeys_Word(*keys, at));
+            continue;
+        }
+        int16_t result = slot.store->VisitWords(offerSameFolded, &offer);
         if (result < 0)
             return result;
     }

@@ -11,7 +11,6 @@
 #include "base/sortedlist.h"
 #include "engine/rankedsuggestions.h"
 #include "engine/session.h"
-#include "forms/accents.h"
 #include "forms/formsearch.h"
 #include "forms/language.h"
 #include "forms/meanings.h"
@@ -49,14 +48,13 @@ class SessionLookups : public FormLookups {
         int32_t r = Fill(&ThesStore::GetSynonyms, catName);
         return r < 0 ? r : int32_t(SortedList_Count(list));
     }
-    // The ranking puts the words equal but for accents and case first.
+    // In the ranking's order, from the thesauri's folded keys.
     int32_t SameButAccents(const std::string &word, std::vector<std::string> &words) override
     {
         SuggestionRanking ranking;
-        int32_t r = Session_RankWords(session, word.c_str(), &ranking);
+        int32_t r = Session_SameButAccents(session, word.c_str(), &ranking);
         for (int i = 0; r >= 0 && i < ranking.count; ++i)
-            if (Accents_SameFolded(ranking.entries[i].word, word.c_str()))
-                words.push_back(ranking.entries[i].word);
+            words.push_back(ranking.entries[i].word);
         return r < 0 ? r : int32_t(words.size());
     }
     // Each store is asked, in thesId order, as Categories asks them.

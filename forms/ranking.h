@@ -1,4 +1,5 @@
-// Layer: forms/ (see forms/accents.h).
+// Layer: forms/ (what a person reads: word forms, reading order, the ranking of
+// suggestions); below the engine, it includes only base/ and platform/.
 //
 // Suggestions ranked as a reader would rank them: each candidate's cost is a
 // measured distance from the word asked for (an edit distance over folded letters
@@ -9,8 +10,9 @@
 // not close costs too much to be kept at all.
 #pragma once
 
-#include "forms/accents.h"
+#include "base/accents.h"
 
+#include <bitset>
 #include <cstdint>
 
 // The most suggestions a ranking keeps.
@@ -35,9 +37,10 @@ struct SuggestionRanking {
     int length;
     uint8_t leaveOut[MaxFoldedLetters]; // the cost of leaving out each letter
     uint16_t rowPairs[MaxFoldedLetters + 1]; // the letter pairs that can end each prefix
+    std::bitset<MaxFoldedLetters + 1> pairRows; // the rows i whose rowPairs are not none
+    std::bitset<MaxFoldedLetters> asciiRows[128]; // where each ASCII letter is in letters
     bool lowerCase; // the word has no upper-case letter
     bool phrase;    // the word holds a blank or a hyphen
-    uint64_t firstLetters[2]; // the ASCII letters a close candidate may begin with
     uint16_t limit; // the highest cost kept for the word's length
     RankedSuggestion entries[MaxRankedSuggestions];
     int count;
@@ -50,6 +53,12 @@ void Ranking_Begin(SuggestionRanking *ranking, const char *word);
 // Weighs candidate and keeps it when it is close to the word and among the
 // closest so far. nullptr and "" are ignored. Allocates nothing.
 void Ranking_Offer(SuggestionRanking *ranking, const char *candidate);
+
+// Offers the words of a store's folded keys (base/foldedkeys.h) that can be close
+// to the word, with the same outcome as offering every one of them: the trie is
+// walked only as far as a candidate can still be kept.
+struct FoldedKeys;
+void Ranking_OfferFoldedKeys(SuggestionRanking *ranking, const FoldedKeys *keys);
 
 // Ends the ranking: drops the entries that are not comparable with the closest
 // (more than one plain edit behind it), which a full offer of the candidates may

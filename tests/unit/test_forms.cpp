@@ -1,6 +1,6 @@
 // Word forms: the reading order of a word's categories, and which form of a word
 // answers it, over a small fake thesaurus.
-#include "forms/accents.h"
+#include "base/accents.h"
 #include "forms/formsearch.h"
 #include "forms/language.h"
 #include "forms/meanings.h"

@@ -1,6 +1,6 @@
 // Accent and case folding and the suggestion ranking: folded letters, which of two
 // candidates is closer, what is not close at all, and what a ranking keeps.
-#include "forms/accents.h"
+#include "base/accents.h"
 #include "forms/ranking.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Accent and case folding by utf8proc: case folded, compatibility decomposed,
 // marks stripped. Plain ASCII, most of the words of an English thesaurus, takes a
 // short path of its own that gives the same letters without calling the library.
-#include "forms/accents.h"
+#include "base/accents.h"
 
 #include <utf8proc.h>
 

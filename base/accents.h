@@ -1,6 +1,5 @@
-// Layer: forms/ (what a person reads: word forms, reading order, accent folding,
-// the ranking of suggestions); below the engine, it includes only base/ and
-// platform/.
+// Layer: base/ (see base/store.h). Folding sits this low because the stores'
+// indexes keep their words by their folded letters (base/foldedkeys.h).
 //
 // Accent and case folding: a word as the letters a reader would match it by, with
 // letter case and accents gone (Ärger -> arger, être -> etre, Straße -> strasse),

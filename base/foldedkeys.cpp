@@ -1,0 +1,204 @@
+// The table of words by their folded letters (see foldedkeys.h).
+//
+// Built once per index: every word is folded, the words are put in the order of
+// their folded letters (by a packed prefix of their first letters, then by all of
+// them), and the trie is laid out in one pass over that order, each word adding
+// the nodes for the letters it does not share with the word before it. Lookups
+// descend one letter at a time along a node's children.
+#include "base/foldedkeys.h"
+
+#include "base/accents.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <typename T> OwnedBlock<T> allocate(uint64_t count)
+{
+    if (count > SIZE_MAX / sizeof(T) / 2)
+        return OwnedBlock<T>();
+    return OwnedBlock<T>(static_cast<T *>(Lexova_Alloc(size_t(std::max<uint64_t>(count, 1)) * sizeof(T))));
+}
+
+// The folded letters of every word, one after another: word i's are
+// letters[start[i] .. start[i + 1]).
+struct FoldedWords {
+    OwnedBlock<uint32_t> start;
+    OwnedBlock<uint32_t> letters;
+
+    uint32_t length(uint32_t word) const { return start.get()[word + 1] - start.get()[word]; }
+    const uint32_t *of(uint32_t word) const { return letters.get() + start.get()[word]; }
+};
+
+bool foldAll(FoldedWords *folded, const char *texts, const uint32_t *places, uint32_t count)
+{
+    folded->start = allocate<uint32_t>(uint64_t(count) + 1);
+    if (!folded->start)
+        return false;
+    char32_t letters[MaxFoldedLetters];
+    uint64_t total = 0;
+    for (uint32_t word = 0; word < count; ++word) {
+        folded->start.get()[word] = uint32_t(total);
+        total += uint64_t(Accents_Fold(texts + places[word], letters, MaxFoldedLetters));
+        if (total > UINT32_MAX)
+            return false;
+    }
+    folded->start.get()[count] = uint32_t(total);
+    folded->letters = allocate<uint32_t>(total);
+    if (!folded->letters)
+        return false;
+    // Folded a second time into place, rather than held at the most letters a word
+    // can fold to.
+    for (uint32_t word = 0; word < count; ++word) {
+        int length = Accents_Fold(texts + places[word], letters, MaxFoldedLetters);
+        std::copy(letters, letters + length, folded->letters.get() + folded->start.get()[word]);
+    }
+    return true;
+}
+
+// A word to be put in order: its first letters packed so that a smaller prefix
+// means a word that comes first (ten letters of 12 bits, five to a half, each held
+// at 0xFFF at most, no letter as 0), and its number.
+struct Ordered {
+    uint64_t prefix[2];
+    uint32_t word;
+};
+const int HalfLetters = 5;
+const int PrefixBits = 12;
+
+uint64_t packed(const uint32_t *letters, uint32_t length, uint32_t from)
+{
+    uint64_t prefix = 0;
+    for (uint32_t at = from; at < from + HalfLetters; ++at) {
+        uint64_t letter = at < length ? std::min<uint64_t>(letters[at], (1u << PrefixBits) - 1) : 0;
+        prefix = prefix << PrefixBits | letter;
+    }
+    return prefix;
+}
+
+// Whether a's letters come before b's (a prefix first); equal letters keep the
+// words' own order.
+bool foldedBefore(const FoldedWords &folded, const Ordered &a, const Ordered &b)
+{
+    if (a.prefix[0] != b.prefix[0])
+        return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1])
+        return a.prefix[1] < b.prefix[1];
+    const uint32_t *left = folded.of(a.word), *right = folded.of(b.word);
+    uint32_t leftLength = folded.length(a.word), rightLength = folded.length(b.word);
+    uint32_t common = std::min(leftLength, rightLength);
+    for (uint32_t at = 0; at < common; ++at)
+        if (left[at] != right[at])
+            return left[at] < right[at];
+    if (leftLength != rightLength)
+        return leftLength < rightLength;
+    return a.word < b.word;
+}
+
+uint32_t sharedLetters(const FoldedWords &folded, uint32_t word, uint32_t other)
+{
+    const uint32_t *letters = folded.of(word), *otherLetters = folded.of(other);
+    uint32_t common = std::min(folded.length(word), folded.length(other));
+    uint32_t shared = 0;
+    while (shared < common && letters[shared] == otherLetters[shared])
+        ++shared;
+    return shared;
+}
+
+// The number of nodes: the root, and for each word in order the letters it does
+// not share with the word before it.
+uint64_t countNodes(const FoldedWords &folded, const Ordered *order, uint32_t count)
+{
+    uint64_t nodes = 1;
+    for (uint32_t at = 0; at < count; ++at)
+        nodes += folded.length(order[at].word) - (at > 0 ? sharedLetters(folded, order[at].word, order[at - 1].word) : 0);
+    return nodes;
+}
+
+} // namespace
+
+bool FoldedKeys_Build(FoldedKeys *keys, const char *texts, const uint32_t *places, uint32_t count)
+{
+    *keys = FoldedKeys();
+    FoldedWords folded;
+    OwnedBlock<Ordered> order = allocate<Ordered>(count);
+    if (!order || !foldAll(&folded, texts, places, count))
+        return false;
+    for (uint32_t word = 0; word < count; ++word)
+        order.get()[word] = {{packed(folded.of(word), folded.length(word), 0),
+                              packed(folded.of(word), folded.length(word), HalfLetters)},
+                             word};
+    std::sort(order.get(), order.get() + count,
+              [&folded](const Ordered &a, const Ordered &b) { return foldedBefore(folded, a, b); });
+    uint64_t nodes = countNodes(folded, order.get(), count);
+    if (nodes >= UINT32_MAX)
+        return false;
+    FoldedKeys built;
+    built.texts = texts;
+    built.nodeCount = uint32_t(nodes);
+    built.wordCount = count;
+    built.letters = allocate<uint32_t>(nodes);
+    built.subtreeEnd = allocate<uint32_t>(nodes);
+    built.firstWord = allocate<uint32_t>(nodes + 1);
+    built.words = allocate<uint32_t>(count);
+    if (!built.letters || !built.subtreeEnd || !built.firstWord || !built.words)
+        return false;
+    // The nodes on the way to the last word placed, by depth; a node's subtree
+    // ends when a word no longer shares its letters. A node's words start where
+    // the first word that has its letters is placed: a word that ends at the node
+    // comes before every longer one.
+    uint32_t path[MaxFoldedLetters + 1];
+    uint32_t depth = 0, made = 1;
+    path[0] = 0;
+    built.letters.get()[0] = 0;
+    built.firstWord.get()[0] = 0;
+    for (uint32_t at = 0; at < count; ++at) {
+        uint32_t word = order.get()[at].word;
+        uint32_t length = folded.length(word);
+        uint32_t shared = at > 0 ? sharedLetters(folded, word, order.get()[at - 1].word) : 0;
+        for (; depth > shared; --depth)
+            built.subtreeEnd.get()[path[depth]] = made;
+        for (; depth < length; ++depth) {
+            built.letters.get()[made] = folded.of(word)[depth];
+            built.firstWord.get()[made] = at;
+            path[depth + 1] = made++;
+        }
+        built.words.get()[at] = places[word];
+    }
+    for (; depth > 0; --depth)
+        built.subtreeEnd.get()[path[depth]] = made;
+    built.subtreeEnd.get()[0] = made;
+    built.firstWord.get()[made] = count;
+    *keys = std::move(built);
+    return true;
+}
+
+uint32_t FoldedKeys_Child(const FoldedKeys &keys, uint32_t node, char32_t letter)
+{
+    const uint32_t end = keys.subtreeEnd.get()[node];
+    for (uint32_t child = node + 1; child < end; child = keys.subtreeEnd.get()[child]) {
+        if (keys.letters.get()[child] == uint32_t(letter))
+            return child;
+        if (keys.letters.get()[child] > uint32_t(letter))
+            break;
+    }
+    return FoldedKeys_None;
+}
+
+uint32_t FoldedKeys_Find(const FoldedKeys &keys, const char *word)
+{
+    if (keys.nodeCount == 0 || !word)
+        return FoldedKeys_None;
+    char32_t letters[MaxFoldedLetters];
+    int length = Accents_Fold(word, letters, MaxFoldedLetters);
+    uint32_t node = 0;
+    for (int at = 0; at < length && node != FoldedKeys_None; ++at)
+        node = FoldedKeys_Child(keys, node, letters[at]);
+    return node;
+}
+
+uint64_t FoldedKeys_Bytes(const FoldedKeys &keys)
+{
+    return keys.nodeCount == 0 ? 0 : (uint64_t(keys.nodeCount) * 3 + 1 + keys.wordCount) * sizeof(uint32_t);
+}
