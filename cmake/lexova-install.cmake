@@ -140,3 +140,7 @@ if(BUILD_TESTING)
     set_tests_properties(installed_python_package_is_found PROPERTIES RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The page of lexova serve, which it reads from share/lexova16/www beside bin/.
+install(FILES ${CMAKE_SOURCE_DIR}/tools/serve/index.html ${CMAKE_SOURCE_DIR}/tools/serve/lexova.js
+              ${CMAKE_SOURCE_DIR}/tools/serve/lexova.css DESTINATION ${LEXOVA_INSTALL_DATADIR}/www)

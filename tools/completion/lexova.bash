@@ -4,7 +4,7 @@
 
 _lexova_commands()
 {
-    echo "lookup suggest pick lsp compress dump add del antonym import"
+    echo "lookup suggest pick lsp serve compress dump add del antonym import"
 }
 
 _lexova_options()
@@ -14,6 +14,7 @@ _lexova_options()
         suggest) echo "-t --spelling --dict --json --profile --debug --help" ;;
         pick) echo "-t --dict --profile --debug --help" ;;
         lsp) echo "-t --dict --profile --debug --help" ;;
+        serve) echo "-t --bind --port --allow-edits --cors --workers --dict --profile --debug --help" ;;
         compress) echo "--prefix --suffix --debug --help" ;;
         dump | add | del | antonym | import) echo "--debug --help" ;;
     esac
@@ -49,7 +50,7 @@ _lexova()
             mapfile -t COMPREPLY < <(compgen -W "$(_lexova_dictionaries)" -- "$cur")
             return
             ;;
-        --limit) return ;;
+        --limit | --bind | --port | --cors | --workers) return ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

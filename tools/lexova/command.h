@@ -27,6 +27,11 @@ struct Arguments {
     bool spelling = false;                // --spelling: add the dictionary's suggestions
     bool json = false;
     bool help = false;
+    std::string bind;                     // serve --bind ADDR ("" for 127.0.0.1)
+    unsigned short port = 8080;           // serve --port N (0: a free one)
+    int workers = 8;                      // serve --workers N
+    std::string cors;                     // serve --cors ORIGIN
+    bool allowEdits = false;              // serve --allow-edits
 };
 
 // Prints "lexova COMMAND: message" on standard error and returns ExitFailure.
@@ -81,3 +86,4 @@ int RunDump(const Arguments &args);
 int RunEdit(const Arguments &args);
 int RunPick(const Arguments &args);
 int RunLsp(const Arguments &args);
+int RunServe(const Arguments &args);

@@ -33,6 +33,7 @@ enum OptionSet : unsigned {
     OwnOnly = 1u << 6,        // --own
     CategoryLimit = 1u << 7,  // --limit N
     Spelling = 1u << 8,       // --spelling
+    ServerOptions = 1u << 9,  // --bind ADDR, --port N, --workers N, --cors ORIGIN, --allow-edits
 };
 
 struct Subcommand {
@@ -89,6 +90,18 @@ const Subcommand Subcommands[] = {
      "\"dictionary\" add to -t and set --dict. Positions count UTF-16 code units,\n"
      "or UTF-8 bytes when the client offers utf-8.\n"
      "Exit status: 0 after shutdown and exit, 1 when the input ends without them."},
+    {"serve", RunServe, ThesaurusFiles | ProfileFile | Dictionary | ServerOptions,
+     "lexova serve [--bind ADDR] [--port N] [-t FILE]... [--dict LANG] [--profile FILE] [--allow-edits] "
+     "[--cors ORIGIN] [--workers N] [--debug]",
+     "A web server: the thesaurus page at / and a JSON API under /api/v1/ (lookup,\n"
+     "suggest, thesauri; add, delete and antonym with --allow-edits), over the thesauri\n"
+     "chosen at start. Its first line on standard output is \"Serving on URL\".\n"
+     "  --bind ADDR     the address to listen on (default 127.0.0.1)\n"
+     "  --port N        the port (default 8080; 0 takes a free one)\n"
+     "  --allow-edits   edits of text thesauri from the server's own page\n"
+     "  --cors ORIGIN   let pages of ORIGIN read the API's answers\n"
+     "  --workers N     worker threads, each with its own session (default 8)\n"
+     "SIGINT or SIGTERM ends it. Exit status: 0 after a signal, 2 an error."},
     {"compress", RunCompress, AffixTables,
      "lexova compress OUT.tth IN.txt... [--prefix FILE --suffix FILE] [--debug]",
      "Compresses text thesauri, in the order given (their categories must ascend),\n"
@@ -184,6 +197,35 @@ const Option Options[] = {
          args.dictionary = language;
          return true;
      }},
+    {"--bind", ServerOptions, true, [](Arguments &args, const std::string &address) {
+         args.bind = address;
+         return true;
+     }},
+    {"--port", ServerOptions, true, [](Arguments &args, const std::string &number) {
+         char *end = nullptr;
+         long port = std::strtol(number.c_str(), &end, 10);
+         if (number.empty() || *end != '\0' || port < 0 || port > 65535) {
+             Fail(args, "--port needs a port number, 0 to 65535");
+             return false;
+         }
+         args.port = static_cast<unsigned short>(port);
+         return true;
+     }},
+    {"--workers", ServerOptions, true, [](Arguments &args, const std::string &number) {
+         char *end = nullptr;
+         long workers = std::strtol(number.c_str(), &end, 10);
+         if (number.empty() || *end != '\0' || workers < 1 || workers > 15) {
+             Fail(args, "--workers needs a number of threads, 1 to 15");
+             return false;
+         }
+         args.workers = int(workers);
+         return true;
+     }},
+    {"--cors", ServerOptions, true, [](Arguments &args, const std::string &origin) {
+         args.cors = origin;
+         return true;
+     }},
+    {"--allow-edits", ServerOptions, false, [](Arguments &args, const std::string &) { return args.allowEdits = true; }},
     {"--limit", CategoryLimit, true, [](Arguments &args, const std::string &number) {
          char *end = nullptr;
          long limit = std::strtol(number.c_str(), &end, 10);
