@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 using namespace win;
 
@@ -216,10 +218,22 @@ const char *FileNamePart(const char *path)
 
 void ReportSettingsSave(HWND dialog, bool saved)
 {
+    // Said once in a process for a profile: one that cannot be written stays so,
+    // and a box at every Close would only be in the way. The log has every failure.
+    static std::mutex sayingLock;
+    static std::string saidFor;
     if (saved)
         return;
     const char *cause = std::strerror(errno);
-    ErrorBox(dialog, IDS_SETTINGS_NOT_SAVED, IDS_CAPTION, SettingsProfilePath().c_str(), cause);
+    std::string profile = SettingsProfilePath();
+    DebugLog("settings not saved to %s: %s", profile.c_str(), cause);
+    {
+        std::lock_guard<std::mutex> hold(sayingLock);
+        if (saidFor == profile)
+            return;
+        saidFor = profile;
+    }
+    ErrorBox(dialog, IDS_SETTINGS_NOT_SAVED, IDS_CAPTION, profile.c_str(), cause);
 }
 
 ClientInfo *CurrentClient() { return GetClientInfo(GetCurrentTask()); }

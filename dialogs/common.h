@@ -125,7 +125,8 @@ const char *FileNamePart(const char *path);
 int16_t OpenLexova(ClientInfo *client);
 
 // Tells, in a box over dialog, that a settings write did not reach the profile
-// (saved false), naming the profile and errno's cause; nothing when saved.
+// (saved false), naming the profile and errno's cause, the first time in a process
+// (later failures go to the log only); nothing when saved.
 void ReportSettingsSave(win::HWND dialog, bool saved);
 
 // The client record of the calling task, or nullptr.

@@ -30,7 +30,14 @@ namespace {
 struct OptionsState : DialogFrame {
     OptionsState() : DialogFrame(200) {}
     bool unchangeable[MaxClientThes] = {};
+    bool filesChanged = false; // a file added or removed: the list goes to the profile
 };
+
+void noteFilesChanged(HWND dialog)
+{
+    if (OptionsState *state = DialogStateOf<OptionsState>(dialog))
+        state->filesChanged = true;
+}
 
 // Whether the user thesaurus of entry is known to be unchangeable.
 bool isUnchangeable(HWND dialog, int entry)
@@ -161,6 +168,7 @@ void dropFileLine(HWND dialog, int entry)
     for (LRESULT line = 0; line < count; ++line) {
         if (SendMessage(files, LB_GETITEMDATA, WPARAM(line), 0) == entry) {
             SendMessage(files, LB_DELETESTRING, WPARAM(line), 0);
+            noteFilesChanged(dialog);
             break;
         }
     }
@@ -287,6 +295,7 @@ void AddFile(HWND dialog)
             return;
         }
         CopyToBuffer(thes.path, sizeof thes.path, path);
+        noteFilesChanged(dialog);
         HWND files = DialogItem(dialog, IDC_FILES);
         LRESULT line = SendMessage(files, LB_ADDSTRING, 0, LPARAM(name));
         SendMessage(files, LB_SETITEMDATA, WPARAM(line), LPARAM(entry));
@@ -308,6 +317,7 @@ void RemoveFile(HWND dialog)
     if (line == LB_ERR)
         return;
     SendMessage(files, LB_DELETESTRING, WPARAM(line), 0);
+    noteFilesChanged(dialog);
     SendMessage(files, LB_SETCURSEL, 0, 0);
     FillCategories(dialog);
     LEXOVA_CLOSETHESAURUS(client->sid, client->userThes[entry].thesId);
@@ -436,7 +446,8 @@ void pressEnter(HWND dialog)
 void SaveUserFileList(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
-    if (!client)
+    OptionsState *state = DialogStateOf<OptionsState>(dialog);
+    if (!client || !state || !state->filesChanged)
         return;
     const char *names[MaxClientThes];
     int count = 0;

@@ -35,6 +35,7 @@ struct ThesaurusState : DialogFrame {
     ThesaurusState() : DialogFrame(100) {}
     char antonyms[MaxAntonyms][32] = {};
     int16_t antonymCount = 0;
+    bool antonymsAtStart = false; // the Antonyms box as the dialog opened
 };
 
 // Item value of a placeholder line, and what LB_GETITEMDATA gives for one.
@@ -215,6 +216,8 @@ void initThesaurus(HWND dialog)
     if (Settings_Keyword()[0])
         SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
     SendMessage(DialogItem(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(Settings_IncludeAntonyms() ? 1 : 0), 0);
+    if (ThesaurusState *state = DialogStateOf<ThesaurusState>(dialog))
+        state->antonymsAtStart = Settings_IncludeAntonyms();
     UpdateLookupButtons(dialog);
 }
 
@@ -227,7 +230,11 @@ void closeThesaurus(HWND dialog)
         GetItemText(synonyms, int16_t(line), word, sizeof word);
         Settings_SetSelectedWord(word);
     }
-    ReportSettingsSave(dialog, Settings_SaveIncludeAntonyms());
+    // The box reaches the profile when the user changed it: a profile that cannot
+    // be written then troubles nobody who changed nothing.
+    ThesaurusState *state = DialogStateOf<ThesaurusState>(dialog);
+    if (state && state->antonymsAtStart != Settings_IncludeAntonyms())
+        ReportSettingsSave(dialog, Settings_SaveIncludeAntonyms());
     CloseClientThesauri(CurrentClient());
     EndLibraryDialog(dialog, 1);
 }

@@ -105,22 +105,46 @@ TEST_F(LexovaPick, CancelKeysEndThePickWithNothingPrinted)
     }
 }
 
-// A profile the user may not write (no write bit, which holds for root too): the
-// dialog's settings are not saved; the dialog shows it, and pick says so too, with
-// status 2, rather than leaving the user to find out at the next start.
-TEST_F(LexovaPick, AProfileThatCannotBeWrittenIsReported)
+// A profile the user may not write (no write bit, which holds for root too). A pick
+// that changes no setting writes none: no box, and the word chosen is printed.
+TEST_F(LexovaPick, AnUnwritableProfileDoesNotStopAPickThatChangesNothing)
 {
     startPick("happy 2>" + box.path("errors.txt"));
     fs::permissions(box.path("lexova.ini"), fs::perms::owner_read);
     terminal.waitFor("blissful");
+    terminal.keys("M-s");
+    TmuxSession::settle();
+    terminal.keys("Down");
+    TmuxSession::settle();
     terminal.keys("M-c");
-    // The dialog says so first, in a box the user answers.
+    EXPECT_EQ(picked(), "status=0 word=[blissful]\n");
+    EXPECT_EQ(Sandbox::read(box.path("errors.txt")), "");
+}
+
+// A setting changed (the Antonyms box) that cannot be saved: the dialog says so in
+// a box, pick warns on standard error, and the word chosen is still printed.
+TEST_F(LexovaPick, AChangedSettingThatCannotBeSavedIsAWarning)
+{
+    startPick("happy 2>" + box.path("errors.txt"));
+    fs::permissions(box.path("lexova.ini"), fs::perms::owner_read);
+    terminal.waitFor("blissful");
+    terminal.keys("M-a");
+    TmuxSession::settle();
+    terminal.keys("Space");
+    terminal.waitFor("Antonyms:");
+    terminal.keys("M-s");
+    TmuxSession::settle();
+    terminal.keys("Down");
+    TmuxSession::settle();
+    terminal.keys("M-c");
     std::string shown = terminal.waitFor("could not be saved");
     EXPECT_NE(shown.find("Permission denied"), std::string::npos) << shown;
     terminal.keys("Enter");
-    EXPECT_EQ(picked(), "status=2 word=[]\n");
+    EXPECT_EQ(picked(), "status=0 word=[blissful]\n");
     std::string errors = Sandbox::read(box.path("errors.txt"));
-    EXPECT_NE(errors.find("the settings were not saved to " + box.path("lexova.ini")), std::string::npos) << errors;
+    EXPECT_NE(errors.find("warning: the settings you changed were not saved to " + box.path("lexova.ini")),
+              std::string::npos)
+        << errors;
     EXPECT_NE(errors.find("Permission denied"), std::string::npos) << errors;
 }
 

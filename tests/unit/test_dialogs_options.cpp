@@ -371,13 +371,21 @@ TEST_F(OptionsDialogTest, AddMakesTheUserFolderWhenItIsMissing)
 
 // A settings write that fails at Close is said, with the profile and the cause,
 // never silent (here the profile's folder is a file).
-TEST_F(OptionsDialogTest, AFailedSettingsWriteAtCloseIsReported)
+// The list reaches the profile at Close when the user changed it; a write that
+// fails is said once in a process, not at every Close.
+TEST_F(OptionsDialogTest, AFailedSettingsWriteAtCloseIsReportedOnce)
 {
-    open("mood.txt");
+    open("mood.txt,house.txt");
     box.write("plain", "not a folder\n");
     std::string profile = box.path("plain/lexova.ini");
     setText(settings.profileFile, sizeof settings.profileFile, profile);
     EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxTexts().empty()) << "nothing changed, nothing written";
+    for (int close = 0; close < 2; ++close) {
+        options([](HWND dialog) { SendMessage(GetDlgItem(dialog, IDC_FILES), LB_SETCURSEL, 0, 0); });
+        headless::PostClick(IDC_REMOVE_FILE);
+        EXPECT_EQ(run(), 1);
+    }
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Your settings could not be saved to " + profile +
                                                     " (Not a directory)."}));
 }
@@ -561,7 +569,11 @@ TEST_F(OptionsDialogTest, AddRefusesACompressedThesaurusOrANameWithAComma)
               (std::vector<std::string>{"\"mood.tth\" is a compressed thesaurus, which can't be edited; use a text file.",
                                         "Can't add \"a,b.txt\": commas separate the names in the file list."}));
     EXPECT_EQ(client->userThes[1].thesId, -1);
-    EXPECT_NE(file("lexova.ini").find("UserThesFiles=house.txt\n"), std::string::npos) << file("lexova.ini");
+    char files[256];
+    LEXOVA_GETUSERTHESFILES(files, sizeof files);
+    EXPECT_STREQ(files, "house.txt");
+    EXPECT_EQ(file("lexova.ini").find("mood.tth"), std::string::npos) << file("lexova.ini");
+    EXPECT_EQ(file("lexova.ini").find("a,b.txt"), std::string::npos) << file("lexova.ini");
 }
 
 TEST_F(OptionsDialogTest, RemovingTheOnlyFileEmptiesTheBoxesAndFocusesAdd)

@@ -156,22 +156,38 @@ class RunProfile {
     }
 };
 
-// What the dialog writes to the profile (the Antonyms box at its close, the user
-// thesauri at the options dialog's Close) written once more through the exports,
-// which say whether the profile took it: the dialog itself can only show a
-// message. False, with the reason told, when the settings were not saved.
-bool SettingsSaved(const Arguments &args)
-{
+// The settings the dialog may write to the profile: the Antonyms box, the user
+// thesauri.
+struct DialogSettings {
     int16_t antonyms = 0;
-    char userFiles[256] = "";
-    LEXOVA_GETINCLUDEANTONYMS(&antonyms);
-    LEXOVA_GETUSERTHESFILES(userFiles, int16_t(sizeof userFiles));
+    std::string userFiles;
+
+    static DialogSettings Now()
+    {
+        DialogSettings now;
+        char userFiles[256] = "";
+        LEXOVA_GETINCLUDEANTONYMS(&now.antonyms);
+        LEXOVA_GETUSERTHESFILES(userFiles, int16_t(sizeof userFiles));
+        now.userFiles = userFiles;
+        return now;
+    }
+};
+
+// The settings the user changed in the dialog (from before) written once more
+// through the exports, which say whether the profile took them: the dialog itself
+// can only show a message. A profile that cannot be written costs nothing more
+// than a warning: the word chosen is still given.
+void WarnUnlessSaved(const Arguments &args, const DialogSettings &before)
+{
+    DialogSettings after = DialogSettings::Now();
     errno = 0;
-    int16_t saved = LEXOVA_SETINCLUDEANTONYMS(antonyms);
+    int16_t saved = 0;
+    if (after.antonyms != before.antonyms)
+        saved = LEXOVA_SETINCLUDEANTONYMS(after.antonyms);
+    if (saved == 0 && after.userFiles != before.userFiles)
+        saved = LEXOVA_SETUSERTHESFILES(after.userFiles.c_str());
     if (saved == 0)
-        saved = LEXOVA_SETUSERTHESFILES(userFiles);
-    if (saved == 0)
-        return true;
+        return;
     int error = errno;
     char profile[256] = "";
     LEXOVA_GETINIFILE(profile, int16_t(sizeof profile));
@@ -181,8 +197,8 @@ bool SettingsSaved(const Arguments &args)
     std::string reason = CodeText(saved);
     if (error != 0)
         reason += std::string(": ") + std::strerror(error);
-    Fail(args, "the settings were not saved to " + where + " (" + reason + ")");
-    return false;
+    std::fprintf(stderr, "lexova %s: warning: the settings you changed were not saved to %s (%s)\n",
+                 args.command.c_str(), where.c_str(), reason.c_str());
 }
 
 } // namespace
@@ -213,6 +229,7 @@ int RunPick(const Arguments &args)
     if (terminal < 0)
         return Fail(args, std::string("no terminal to show the dialog on: /dev/tty: ") + std::strerror(errno));
     int16_t result = 0;
+    DialogSettings before = DialogSettings::Now();
     {
         OnTheTerminal shown(terminal);
         LEXOVA_SETKEYWORD(word.c_str());
@@ -224,8 +241,7 @@ int RunPick(const Arguments &args)
     close(terminal);
     if (result < 0)
         return Fail(args, "the thesaurus dialog could not be shown: " + CodeText(result));
-    if (!SettingsSaved(args))
-        return ExitFailure;
+    WarnUnlessSaved(args, before);
     if (pickCancelled)
         return ExitNotFound;
     char chosen[32] = "";
