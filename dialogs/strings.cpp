@@ -36,6 +36,7 @@ const win::StringResource LexovaStrings[] = {
     {IDS_BAD_CATEGORY, "\"%s\" can't name a category: its word begins with a letter and holds no \"/\"."},
     {IDS_OTHER_FOLDER, "\"%s\" is not in the folder of your thesauri, %s: only files there can be added."},
     {IDS_SETTINGS_NOT_SAVED, "Your settings could not be saved to %s (%s)."},
+    {IDS_NOT_A_WORD, "(%s is not a word)"},
 };
 
 const size_t LexovaStringCount = sizeof LexovaStrings / sizeof LexovaStrings[0];

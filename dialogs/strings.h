@@ -33,6 +33,7 @@ enum : uint16_t {
     IDS_BAD_CATEGORY = 49,     // New Category refuses a word no category name can begin with
     IDS_OTHER_FOLDER = 50,     // Add... refuses a file outside the user thesaurus folder
     IDS_SETTINGS_NOT_SAVED = 51,  // a settings write that failed: the profile and the cause
+    IDS_NOT_A_WORD = 52,       // "(%s is not a word)": a blank or a number looked up
 };
 
 // The string id of the text of result code (-1 and below).

@@ -132,6 +132,11 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     char form[32] = "";
     std::vector<std::array<char, 32>> names;
     int16_t kind = LEXOVA_FINDFORM(client->sid, word, 0, form, sizeof form);
+    // What the library takes for no word (a blank, a number) is said in the list as
+    // an unknown word is, not as a failure.
+    bool notAWord = kind == LEXOVA_BAD_WORD_ERR;
+    if (notAWord)
+        kind = 0;
     int16_t r = kind > 0 ? CategoriesOf(client->sid, form, names) : kind;
     std::vector<const char *> pointers;
     std::vector<int32_t> order;
@@ -156,7 +161,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     char format[80];
     char text[80];
     if (kind == 0) {
-        LoadLexovaString(IDS_UNKNOWN_WORD, format, sizeof format);
+        LoadLexovaString(notAWord ? IDS_NOT_A_WORD : IDS_UNKNOWN_WORD, format, sizeof format);
         wsprintf(text, sizeof text, format, word);
         addPlaceholder(categories, text);
     } else if (kind != LEXOVA_FORM_AS_TYPED) {

@@ -163,6 +163,23 @@ TEST_F(ThesaurusDialogTest, AnUnknownWordGivesItsLineAndTheAntonymHeader)
     EXPECT_EQ(Keyword(), "xyzzy");
 }
 
+// A blank, a word after a blank or a number is no word: the list says so, with no
+// box of an internal error.
+TEST_F(ThesaurusDialogTest, WhatIsNoWordIsSaidInTheList)
+{
+    keyword("glad");
+    for (const char *typed : {" ", " happy", "1999"}) {
+        lookUp(typed);
+        thes([typed](HWND dialog) {
+            EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
+                      std::vector<std::string>{"(" + std::string(typed) + " is not a word)"});
+            EXPECT_TRUE(Lines(dialog, IDC_SYNONYMS).empty());
+        });
+    }
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
 TEST_F(ThesaurusDialogTest, EachAntonymIsListedOnceUnderItsHeader)
 {
     settings.IncludeAntonyms = 1;
