@@ -15,6 +15,7 @@
 #include "base/store.h"
 #include "base/suggestion.h"
 #include "forms/language.h"
+#include "forms/meaningnotes.h"
 #include "forms/ranking.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ const int MaxSlots = 16;
 struct ThesSlot {
     ThesStore *store; // the open thesaurus, owned by the slot; nullptr when the slot is free
     int16_t modified; // 1 once an edit reached the store through this slot
+    MeaningsFile meanings; // its meanings file, mapped; all zero when it has none
 };
 
 struct Session {

@@ -40,6 +40,9 @@ int16_t Lexova_OpenThesaurus(int16_t sid, const char *path)
         return result;
     slot.modified = 0;
     ++session->thesauriChanges;
+    // Definitions and reading order, where a meanings file lies beside it: mapped
+    // only, nothing read until a lookup asks.
+    MeaningNotes_Map(path, &slot.meanings);
     DebugLog("Lexova_OpenThesaurus: %s open; id=%ld", path, long(thesId));
     return int16_t(thesId);
 }
@@ -82,6 +85,7 @@ int16_t Session_CloseSlot(Session *session, int thesId)
     slot->store = nullptr;
     slot->modified = 0;
     ++session->thesauriChanges;
+    MeaningNotes_Unmap(&slot->meanings);
     DebugLog("Lexova_CloseThesaurus: thesaurus %ld closed", long(thesId));
     if (result < 0)
         errno = reason;

@@ -14,13 +14,17 @@
 
 namespace {
 
-// Where one category goes: own categories by class rank and sense, the others by
-// name (then by their place in the input, which keeps the sort stable).
+// Where one category goes: the word's own categories (named after it, or in
+// which the texts use it) by class rank, use, place and sense; the others by name
+// (then by their place in the input, which keeps the sort stable).
 struct Placing {
     int32_t index;
-    int sense;          // 0 for a category that only contains the word
+    int sense;          // 0 for a category not named after the word
+    long uses;          // how often the texts use the word in it; 0 when not said
+    long place;         // among its entry's meanings, 1 first; 0 when not said
     uint32_t wordClass; // of an own category
-    int classRank;      // own senses of other classes that come first
+    int classRank;      // own classes that come first
+    bool Own() const { return sense > 0 || uses > 0; }
 };
 
 bool IsDigits(const char *text)
@@ -33,16 +37,36 @@ bool IsDigits(const char *text)
     return true;
 }
 
-// Class order among own categories: the class with more own senses first, then by
-// class letters. counts holds one (class, senses) pair per class met.
+// Class order among own categories: the class the texts use the word in most
+// first, then the class with more own senses, then by class letters; without use
+// counts and with places (a MyThes file's order) every class ranks alike, so the
+// places alone decide.
 struct ClassCount {
     uint32_t wordClass;
     int senses;
+    long uses;
 };
 
 bool ClassBefore(const ClassCount &a, const ClassCount &b)
 {
+    if (a.uses != b.uses)
+        return a.uses > b.uses;
     return a.senses != b.senses ? a.senses > b.senses : a.wordClass < b.wordClass;
+}
+
+// Own categories of one class rank: counted ones the most used first, then those
+// with a place by place, then by sense number.
+bool OwnBefore(const Placing &a, const Placing &b)
+{
+    if (a.classRank != b.classRank)
+        return a.classRank < b.classRank;
+    if (a.uses != b.uses)
+        return a.uses > b.uses;
+    if ((a.place > 0) != (b.place > 0))
+        return a.place > 0;
+    if (a.place != b.place)
+        return a.place < b.place;
+    return a.sense < b.sense;
 }
 
 // The sense number of a category whose name before its full stop is named (see
@@ -71,6 +95,12 @@ int Meanings_OwnSense(const char *catName, const char *word)
 
 int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
+    return Meanings_OrderByUse(word, catNames, nullptr, count, order);
+}
+
+int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const MeaningUse *uses, int32_t count,
+                            int32_t *order)
+{
     if (count <= 0)
         return 0;
     Placing *placings = static_cast<Placing *>(Lexova_Alloc(sizeof(Placing) * size_t(count)));
@@ -80,43 +110,47 @@ int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t co
         Lexova_Release(classes);
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    int32_t classCount = 0;
+    int classCount = 0;
     size_t wordLength = std::strlen(word);
+    bool counted = false, placed = false;
     // Names given in ascending order (as GetFirst/NextCategory give them) are
     // ordered by their places, with no name compared again.
     bool ascending = true;
     for (int32_t i = 0; i < count; ++i) {
         Placing &placing = placings[i];
         char named[32];
-        placing = {i, 0, 0, 0};
+        placing = {i, 0, uses ? uses[i].uses : 0, uses ? uses[i].place : 0, 0, 0};
         CategoryName_Split(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
         placing.sense = OwnSenseOfNamed(named, word, wordLength);
         ascending = ascending && (i == 0 || std::strcmp(catNames[i - 1], catNames[i]) <= 0);
-        if (placing.sense == 0)
+        if (!placing.Own())
             continue;
-        int32_t k = 0;
+        counted = counted || placing.uses > 0;
+        placed = placed || placing.place > 0;
+        int k = 0;
         while (k < classCount && classes[k].wordClass != placing.wordClass)
             ++k;
         if (k == classCount)
-            classes[classCount++] = {placing.wordClass, 0};
+            classes[classCount++] = {placing.wordClass, 0, 0};
         ++classes[k].senses;
+        classes[k].uses += placing.uses;
     }
     std::sort(classes, classes + classCount, ClassBefore);
     for (int32_t i = 0; i < count; ++i)
-        for (int32_t k = 0; k < classCount; ++k)
-            if (placings[i].sense > 0 && classes[k].wordClass == placings[i].wordClass)
-                placings[i].classRank = k;
+        for (int k = 0; k < classCount; ++k)
+            if (placings[i].Own() && classes[k].wordClass == placings[i].wordClass)
+                placings[i].classRank = placed && !counted ? 0 : k;
     std::stable_sort(placings, placings + count, [catNames, ascending](const Placing &a, const Placing &b) {
-        if ((a.sense > 0) != (b.sense > 0))
-            return a.sense > 0;
-        if (a.sense > 0)
-            return a.classRank != b.classRank ? a.classRank < b.classRank : a.sense < b.sense;
+        if (a.Own() != b.Own())
+            return a.Own();
+        if (a.Own())
+            return OwnBefore(a, b);
         return ascending ? a.index < b.index : std::strcmp(catNames[a.index], catNames[b.index]) < 0;
     });
     int32_t own = 0;
     for (int32_t i = 0; i < count; ++i) {
         order[i] = placings[i].index;
-        own += placings[i].sense > 0 ? 1 : 0;
+        own += placings[i].Own() ? 1 : 0;
     }
     Lexova_Release(placings);
     Lexova_Release(classes);

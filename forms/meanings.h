@@ -21,3 +21,20 @@ int Meanings_OwnSense(const char *catName, const char *word);
 // same category from two thesauri stays in the order given. The number of own
 // categories (they come first), or -2 (no memory).
 int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t count, int32_t *order);
+
+// What a meanings file (forms/meaningnotes.h) says of one category for a word.
+struct MeaningUse {
+    long uses;  // how often the texts use the word in it; 0 when not said
+    long place; // its place among its entry's meanings, 1 first; 0 when not said
+};
+
+// Meanings_Order where uses[i] (nullptr: none known) tells of catNames[i]: a
+// category in which the texts use the word counts as its own, named after it or
+// not (bank's money sense, "banking concern"). Own categories come a class at a
+// time, the class the texts use the word in most first (then as above); within a
+// class the most used first, then those with a place by place, then by sense
+// number. Where no category is counted but some have a place, the places alone
+// order the own categories (a MyThes file's order). Returns the number of own
+// categories, or -2.
+int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const MeaningUse *uses, int32_t count,
+                            int32_t *order);

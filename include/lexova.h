@@ -176,6 +176,44 @@ int16_t LEXOVA_SETFORMLANGUAGE(int16_t sid, const char *language);
    lower case and capitalised; the log says why); -3, or a reader's code. */
 int16_t LEXOVA_GETFORMLANGUAGE(int16_t sid, char *buf, int16_t len);
 
+/* ---- Meanings: use order, definitions, marks and reading order ------------------------- */
+/* A thesaurus FILE may have a meanings file FILE.meanings beside it (the importers write
+   one; format in tools/README.md): per category a definition, examples, labels, how often
+   texts use each word in it, and its words in reading order with their marks. It is
+   mapped when the thesaurus opens; a thesaurus without one answers as below with nothing
+   noted. A category is told of by the first slot (thesId order) whose file has it. */
+/* LEXOVA_ORDERCATEGORIES32 for a person, with what the session's meanings files say:
+   a category in which texts use the word counts as its own, named after it or not
+   (bank: "banking concern.n"); own categories come a class at a time, the class the word
+   is used in most first, within it the most used sense first, then uncounted own ones in
+   their file's meaning order where it is known, else by sense number; then those that
+   merely contain the word, by name. Where nothing is counted but the meanings have places
+   (a MyThes import), own categories keep their file's order. The number of own
+   categories, or -3, -21, -20, -2. GetFirst/GetNextCategory keep name order. */
+int32_t LEXOVA_ORDERMEANINGS(int16_t sid, const char *word, const char *const *catNames, int32_t count,
+                             int32_t *order);
+/* The kinds of note LEXOVA_GETMEANINGNOTE gives. */
+#define LEXOVA_NOTE_DEFINITION 1  /* what the meaning is ("move fast by using one's feet ...") */
+#define LEXOVA_NOTE_EXAMPLE    2  /* a sentence using it; nth 0, 1, ... */
+#define LEXOVA_NOTE_LABEL      3  /* a label of the whole meaning ("colloquial"); nth 0, 1, ... */
+/* The nth note of a kind of catName into buf, cut before a character that does not fit
+   (a definition can be longer than 31 bytes: give a buffer of 1024). Its whole length in
+   bytes (1 or more; more than len - 1 when it was cut), 0 and "" when there is none;
+   -3, -20 (NULL or bad category name), -19 (no such kind, or nth below 0). */
+int16_t LEXOVA_GETMEANINGNOTE(int16_t sid, const char *catName, int16_t kind, int16_t nth, char *buf, int16_t len);
+/* The marks of word in catName into buf ("broader", "similar", "colloquial", "slang",
+   "derogatory", "archaic", "main" for a main form, several as "vulgar, derogatory"): 1,
+   or 0 and "" for a plain word or one the file does not list; -3, -20, -21. */
+int16_t LEXOVA_GETWORDMARK(int16_t sid, const char *catName, const char *word, char *buf, int16_t len);
+/* Reading order of catName's words (as GetFirst/GetNextSynonym give them, which keep
+   their sorted order for hosts): fills order with indices of words, the most used plain
+   words first, then broader and similar terms, then colloquial, slang, derogatory and
+   archaic ones, as the meanings file lists them; words it does not list come last, in
+   the order given. word (NULL for none) is left out: a meaning does not list the word it
+   is shown for. The number of indices filled, or -3, -20, -21, -2. */
+int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, const char *const *words,
+                          int32_t count, int32_t *order);
+
 /* ---- Editing text thesauri (saved when the slot is closed) ----------------------------- */
 /* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed, or
    a text thesaurus not read whole), -20 (bad category name), -21 (bad word), -2. */

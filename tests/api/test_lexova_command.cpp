@@ -146,12 +146,15 @@ TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
     EXPECT_TRUE(Sandbox::exists(BinFolder() + "/WORDNET-LICENSE"));
     Outcome lookup = Lexova(box, {"lookup", "happy", "--json"});
     ASSERT_EQ(lookup.status, 0) << lookup.err;
+    // Its meanings file gives the definition, examples and marks; happy's own synset
+    // has no other lemma, so its similar terms follow, marked.
     EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "
-                              "\"words\": [\"blessed\", "
-                              "\"blissful\", \"bright\", \"cheerful\", \"content\", \"contented\", \"elated\", "
-                              "\"euphoric\", \"felicitous\", \"glad\", \"golden\", \"halcyon\", \"happy\", "
-                              "\"joyful\", \"joyous\", \"laughing\", \"prosperous\", \"riant\"], "
-                              "\"antonym\": \"unhappy.adj\"}"),
+                              "\"words\": [\"cheerful\", \"contented\", \"content\", \"glad\", \"elated\", "
+                              "\"euphoric\", \"felicitous\", \"joyful\", \"joyous\", \"blessed\", \"blissful\", "
+                              "\"bright\", \"golden\", \"halcyon\", \"prosperous\", \"laughing\", \"riant\"], "
+                              "\"antonym\": \"unhappy.adj\", \"gloss\": \"enjoying or showing or marked by joy or "
+                              "pleasure\", \"examples\": [\"a happy smile\", \"spent many happy days on the beach\", "
+                              "\"a happy marriage\"], \"labels\": [], \"marks\": {\"cheerful\": \"similar\", "),
               std::string::npos)
         << lookup.out;
     EXPECT_NE(lookup.out.find("\"glad\""), std::string::npos);

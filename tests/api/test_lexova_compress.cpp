@@ -21,21 +21,23 @@ TEST(LexovaCompress, LookupAndSuggestOnTheResult)
     std::string tth = CompressSmall(box);
     Outcome lookup = Lexova(box, {"lookup", "happy", "-t", tth});
     EXPECT_EQ(lookup.status, 0) << lookup.err;
-    // The word's own category first, then those that contain it.
+    // The word's own category first, then those that contain it; the word itself
+    // is not listed among their words.
     EXPECT_EQ(lookup.out, "happy (adj.)\n"
-                          "    blissful, glad, happy\n"
+                          "    blissful, glad\n"
                           "    antonym: unhappy (adj.)\n"
                           "glad (adj.)\n"
-                          "    cheerful, glad, happy, joyful\n"
+                          "    cheerful, glad, joyful\n"
                           "    antonym: sad (adj.)\n");
     Outcome json = Lexova(box, {"lookup", "sad", "-t", tth, "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out, "{\"word\": \"sad\", \"found_as\": \"sad\", \"form\": \"as typed\", \"categories\": [\n"
-                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"sad\", "
-                        "\"unhappy\"], \"antonym\": null},\n"
+                        "  {\"name\": \"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": "
+                        "[\"unhappy\"], \"antonym\": null, \"gloss\": null, \"examples\": [], \"labels\": [], "
+                        "\"marks\": {}},\n"
                         "  {\"name\": \"unhappy.adj\", \"display\": \"unhappy (adj.)\", \"group\": \"contains\", "
-                        "\"words\": [\"sad\", "
-                        "\"unhappy\"], \"antonym\": \"happy.adj\"}\n"
+                        "\"words\": [\"unhappy\"], \"antonym\": \"happy.adj\", \"gloss\": null, \"examples\": [], "
+                        "\"labels\": [], \"marks\": {}}\n"
                         "]}\n");
     Outcome unknown = Lexova(box, {"lookup", "zebra", "-t", tth});
     EXPECT_EQ(unknown.status, 1);
@@ -117,7 +119,7 @@ TEST(LexovaCompress, SeveralFilesMustAscendFromOneToTheNext)
     Outcome ordered = compress({early, late});
     EXPECT_EQ(ordered.status, 0) << ordered.err;
     EXPECT_NE(ordered.out.find(" bytes from 2 text thesauri in "), std::string::npos) << ordered.out;
-    EXPECT_EQ(Lexova(box, {"lookup", "zebra", "-t", box.path("out.tth")}).out, "zebra (noun)\n    zebra\n");
+    EXPECT_EQ(Lexova(box, {"lookup", "zebra", "-t", box.path("out.tth")}).out, "zebra (noun)\n");
     std::remove(box.path("out.tth").c_str());
     Outcome reversed = compress({late, early});
     EXPECT_EQ(reversed.status, 2);

@@ -186,14 +186,15 @@ TEST(LexovaImport, EightBitThesaurusLooksUpInUtf8AndShowsAsJson)
                   .status,
               0);
     Outcome text = Lexova(box, {"lookup", "caf\xc3\xa9", "-t", box.path("my.tth")});
-    EXPECT_EQ(text.out, "caf\xc3\xa9 (noun)\n    caf\xc3\xa9, coffee house, tea room\n");
+    EXPECT_EQ(text.out, "caf\xc3\xa9 (noun)\n    coffee house\n    related: tea room\n");
     // The Latin-1 bytes of the source are gone: the thesaurus is UTF-8 throughout.
     EXPECT_EQ(Lexova(box, {"lookup", "caf\xe9", "-t", box.path("my.tth")}).status, 1);
     Outcome json = Lexova(box, {"lookup", "tea room", "-t", box.path("my.tth"), "--json"});
     EXPECT_EQ(json.out, "{\"word\": \"tea room\", \"found_as\": \"tea room\", \"form\": \"as typed\", "
                         "\"categories\": [\n"
                         "  {\"name\": \"caf\xc3\xa9.n\", \"display\": \"caf\xc3\xa9 (noun)\", \"group\": \"contains\", "
-                        "\"words\": [\"caf\xc3\xa9\", \"coffee house\", \"tea room\"], \"antonym\": null}\n]}\n");
+                        "\"words\": [\"caf\xc3\xa9\", \"coffee house\"], \"antonym\": null, \"gloss\": null, "
+                        "\"examples\": [], \"labels\": [], \"marks\": {}}\n]}\n");
 }
 
 TEST(LexovaImport, MyThesFilesOfEachEncodingBecomeUtf8)
@@ -340,18 +341,19 @@ TEST(LexovaImport, ThesauriOfSeveralScriptsLookUpTogether)
     struct Case {
         std::string word, out;
     } cases[] = {
-        // With several thesauri each category names the file it came from.
-        {"\xc3\x9c" "bung", "\xc3\x9c" "bung  [de.tth]\n    Probe, Training, \xc3\x9c" "bung\n"
-                             "\xc3\x9c" "bung 2  [de.tth]\n    Simulation, \xc3\x9c" "bung\n"},
-        {"\xc5\xbc" "aba", "\xc5\xbc" "aba (noun)  [pl.tth]\n    p\xc5\x82" "az, ropucha, \xc5\xbc" "aba\n"},
-        {"\xd0\xb4\xd0\xbe\xd0\xbc", // its own meanings first, by sense number
-         "\xd0\xb4\xd0\xbe\xd0\xbc  [ru.tth]\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, "
-         "\xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
+        // With several thesauri each category names the file it came from; the
+        // words in the file's order, without the word looked up.
+        {"\xc3\x9c" "bung", "\xc3\x9c" "bung  [de.tth]\n    Probe, Training\n"
+                             "\xc3\x9c" "bung 2  [de.tth]\n    Simulation\n"},
+        {"\xc5\xbc" "aba", "\xc5\xbc" "aba (noun)  [pl.tth]\n    p\xc5\x82" "az, ropucha\n"},
+        {"\xd0\xb4\xd0\xbe\xd0\xbc", // its own meanings first, in the file's order
+         "\xd0\xb4\xd0\xbe\xd0\xbc  [ru.tth]\n    \xd0\xb7\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xb8\xd0\xb5, "
+         "\xd0\xb6\xd0\xb8\xd0\xbb\xd0\xb8\xd1\x89\xd0\xb5, \xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb5\xd0\xbd\xd0\xb8"
          "\xd0\xb5\n"
-         "\xd0\xb4\xd0\xbe\xd0\xbc 2  [ru.tth]\n    \xd0\xb4\xd0\xbe\xd0\xbc, \xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f, "
-         "\xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f\n"},
+         "\xd0\xb4\xd0\xbe\xd0\xbc 2  [ru.tth]\n    \xd1\x81\xd0\xb5\xd0\xbc\xd1\x8c\xd1\x8f, "
+         "\xd1\x80\xd0\xbe\xd0\xb4\xd0\xbd\xd1\x8f\n"},
         // "dom" is a Polish synonym of chałupa, and no Russian or German word.
-        {"dom", "cha\xc5\x82upa (noun)  [pl.tth]\n    chata, cha\xc5\x82upa, dom\n    antonym: pa\xc5\x82" "ac (noun)\n"},
+        {"dom", "cha\xc5\x82upa (noun)  [pl.tth]\n    cha\xc5\x82upa, chata\n    antonym: pa\xc5\x82" "ac (noun)\n"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = {"lookup", c.word};

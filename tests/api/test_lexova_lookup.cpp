@@ -36,17 +36,20 @@ TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
         {"\xf0\x9f\x98\x80x", "\"\xf0\x9f\x98\x80x\""},                     // U+1F600
         {"\xf4\x90\x80\x80x", "\"\\udcf4\\udc90\\udc80\\udc80x\""},      // past U+10FFFF
     };
+    // mix itself is filed and not listed among its own meaning's words.
     std::string text = ":mix.n\n", words;
     for (const Case &c : cases) {
         text += c.word + ", ";
-        words += std::string(words.empty() ? "" : ", ") + c.json;
+        if (c.word != "mix")
+            words += std::string(words.empty() ? "" : ", ") + c.json;
     }
     Sandbox box;
     Outcome run = Lexova(box, {"lookup", "mix", "-t", box.write("mix.txt", text + "\n"), "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "{\"word\": \"mix\", \"found_as\": \"mix\", \"form\": \"as typed\", \"categories\": [\n"
                        "  {\"name\": \"mix.n\", \"display\": \"mix (noun)\", \"group\": \"own\", "
-                       "\"words\": [" + words + "], \"antonym\": null}\n]}\n");
+                       "\"words\": [" + words + "], \"antonym\": null, \"gloss\": null, \"examples\": [], "
+                       "\"labels\": [], \"marks\": {}}\n]}\n");
     Outcome latin = Lexova(box, {"lookup", "caf\xe9", "-t", box.path("mix.txt"), "--json"});
     EXPECT_EQ(latin.out.rfind("{\"word\": \"caf\\udce9\", \"found_as\": \"caf\\udce9\", \"form\": \"as typed\", "
                               "\"categories\": [\n  {\"name\": \"mix.n\"", 0), 0u)
@@ -102,7 +105,7 @@ TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)
     Outcome run = Lexova(box, {"lookup", "chuffed", "--profile", box.path("lexova.ini")});
     EXPECT_EQ(run.status, 0);
     // The user thesaurus and the main one merge; a missing file of the list is named.
-    EXPECT_EQ(run.out, "glad (adj.)\n    cheerful, chuffed, glad, happy, joyful\n    antonym: sad (adj.)\n");
+    EXPECT_EQ(run.out, "glad (adj.)\n    cheerful, glad, happy, joyful\n    antonym: sad (adj.)\n");
     EXPECT_EQ(run.err, "lexova lookup: " + box.path("gone.txt") + ": No such file or directory\n");
     // A bare name is the profile of the current folder, as the check before it
     // found it, not one of the library's configuration folder.
@@ -169,14 +172,14 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
         {{"Happier"}, 0, "Happier: not found; base form happy:\nhappy (adj.)\n", ""},
         {{"ran"}, 0, "ran: not found; base form run:\nrun (verb)\n", ""},
         {{"mice"}, 0, "mice: not found; base form mouse:\nmouse (noun)\n", ""},
-        {{"geese"}, 0, "geese: not found; base form goose:\ngoose (verb)\n", ""},
+        {{"geese"}, 0, "geese: not found; base form goose:\ngoose (noun)\n", ""},
         {{"\xc3\x89" "clair"}, 0, "\xc3\x89" "clair: not found; other accents eclair:\neclair (noun)\n", ""},
         {{"Happy", "--exact"}, 1, "(Happy is unknown)\n", ""},
         {{"happier", "--exact"}, 1, "(happier is unknown)\n", ""},
         {{"xyzzyq"}, 1, "(xyzzyq is unknown)\n", ""},
         // German through Hunspell's de_DE dictionary, named by --dict or the profile.
         {{"H\xc3\xa4user", "--dict", "de_DE", "-t", german}, de ? 0 : 1,
-         de ? "H\xc3\xa4user: not found; base form Haus:\nHaus (noun)\n    Geb\xc3\xa4ude, Haus, Heim\n"
+         de ? "H\xc3\xa4user: not found; base form Haus:\nHaus (noun)\n    Geb\xc3\xa4ude, Heim\n"
             : "(H\xc3\xa4user is unknown)\n",
          de ? "" : noGerman},
         {{"H\xc3\x84USER", "--profile", germanProfile}, de ? 0 : 1,
@@ -209,32 +212,50 @@ TEST(LexovaLookup, OwnMeaningsFirstThenThoseThatContainTheWord)
     std::vector<std::string> all = Headings(Lexova(box, {"lookup", "run"}).out);
     std::vector<std::string> own = Headings(Lexova(box, {"lookup", "run", "--own"}).out);
     ASSERT_GT(all.size(), own.size() + 1);
-    // Own categories a word class at a time, the class with the most senses first
-    // (run has 23 as a verb, 9 as a noun), each by sense number; then the others,
-    // run for (verb) among them.
-    ASSERT_GE(own.size(), 26u);
-    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 3),
-              (std::vector<std::string>{"run (verb)", "run 2 (verb)", "run 3 (verb)"}));
-    EXPECT_EQ(own[22], "run 23 (verb)");
-    EXPECT_EQ(std::vector<std::string>(own.begin() + 23, own.begin() + 25),
-              (std::vector<std::string>{"run (noun)", "run 2 (noun)"}));
+    // The word's own meanings in use order (WordNet's tagged texts): a class at a
+    // time, the class the word is used in most first (run: the verb), within it
+    // the most used sense first, whether or not named after the word (run away,
+    // operate), then the uncounted own ones by sense number (run 23 last of the
+    // verbs); then those that merely contain it, run for (verb) among them.
+    ASSERT_GE(own.size(), 36u);
+    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + 4),
+              (std::vector<std::string>{"run (verb)", "run away (verb)", "run 2 (verb)", "operate (verb)"}));
+    auto place = [&own](const std::string &name) { return std::find(own.begin(), own.end(), name) - own.begin(); };
+    EXPECT_EQ(place("run 23 (verb)") + 1, place("run (noun)"));
+    EXPECT_LT(place("run 22 (verb)"), place("run 23 (verb)"));
     EXPECT_EQ(own.back(), "(" + std::to_string(all.size() - own.size() + 1) + " more categories not shown)");
     for (size_t i = 0; i + 1 < own.size(); ++i) {
         EXPECT_EQ(all[i], own[i]);
-        EXPECT_EQ(own[i].rfind("run ", 0), 0u) << own[i];
         EXPECT_EQ(own[i].find("run for"), std::string::npos) << own[i];
     }
     EXPECT_NE(std::find(all.begin() + long(own.size()) - 1, all.end(), "run for (verb)"), all.end());
+    // The commonest sense of the commonest class first, a sense named after
+    // another word among them.
+    struct First {
+        const char *word;
+        std::vector<std::string> first;
+    } firsts[] = {
+        {"kind", {"kind (noun)", "kind (adj.)"}},
+        {"bank", {"bank (noun)", "banking concern (noun)"}},
+        {"tree", {"tree (noun)"}},
+        {"possible", {"possible (adj.)"}},
+    };
+    for (const First &f : firsts) {
+        std::vector<std::string> shown = Headings(Lexova(box, {"lookup", f.word}).out);
+        ASSERT_GE(shown.size(), f.first.size()) << f.word;
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + long(f.first.size())), f.first) << f.word;
+    }
 
     Outcome limited = Lexova(box, {"lookup", "run", "--limit", "3"});
-    EXPECT_EQ(Headings(limited.out), (std::vector<std::string>{"run (verb)", "run 2 (verb)", "run 3 (verb)",
+    EXPECT_EQ(Headings(limited.out), (std::vector<std::string>{"run (verb)", "run away (verb)", "run 2 (verb)",
                                                                "(" + std::to_string(all.size() - 3) +
                                                                    " more categories not shown)"}));
     EXPECT_EQ(Headings(Lexova(box, {"lookup", "happy", "--own"}).out),
-              (std::vector<std::string>{"happy (adj.)", "(16 more categories not shown)"}));
+              (std::vector<std::string>{"happy (adj.)", "felicitous 2 (adj.)", "glad 2 (adj.)", "well-chosen (adj.)",
+                                        "(13 more categories not shown)"}));
 
     // In JSON, each category says which group it is in.
-    Outcome json = Lexova(box, {"lookup", "happy", "--json", "--limit", "2"});
+    Outcome json = Lexova(box, {"lookup", "happy", "--json", "--limit", "5"});
     EXPECT_NE(json.out.find("{\"word\": \"happy\", \"found_as\": \"happy\", \"form\": \"as typed\", \"categories\": "
                             "[\n  {\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "),
               std::string::npos)
@@ -313,13 +334,13 @@ TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
     EXPECT_EQ(text.status, 1) << text.err;
     EXPECT_EQ(text.out, "happy:\n"
                         "happy (adj.)\n"
-                        "    blissful, glad, happy\n"
+                        "    blissful, glad\n"
                         "    antonym: unhappy (adj.)\n"
                         "(1 more categories not shown)\n"
                         "\n"
                         "GLAD: not found; lower case glad:\n"
                         "glad (adj.)\n"
-                        "    cheerful, glad, happy, joyful\n"
+                        "    cheerful, happy, joyful\n"
                         "    antonym: sad (adj.)\n"
                         "(1 more categories not shown)\n"
                         "\n"
@@ -329,7 +350,7 @@ TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
                         "\n"
                         "sad:\n"
                         "sad (adj.)\n"
-                        "    sad, unhappy\n"
+                        "    unhappy\n"
                         "(1 more categories not shown)\n"
                         "\n");
     EXPECT_EQ(text.err, "");
@@ -338,16 +359,16 @@ TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out,
               "{\"word\": \"happy\", \"found_as\": \"happy\", \"form\": \"as typed\", \"categories\": [{\"name\": "
-              "\"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", \"words\": [\"blissful\", \"glad\", "
-              "\"happy\"], \"antonym\": \"unhappy.adj\"}]}\n"
+              "\"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", \"words\": [\"blissful\", \"glad\"], "
+              "\"antonym\": \"unhappy.adj\", \"gloss\": null, \"examples\": [], \"labels\": [], \"marks\": {}}]}\n"
               "{\"word\": \"GLAD\", \"found_as\": \"glad\", \"form\": \"lower case\", \"categories\": [{\"name\": "
-              "\"glad.adj\", \"display\": \"glad (adj.)\", \"group\": \"own\", \"words\": [\"cheerful\", \"glad\", "
-              "\"happy\", \"joyful\"], \"antonym\": \"sad.adj\"}]}\n"
+              "\"glad.adj\", \"display\": \"glad (adj.)\", \"group\": \"own\", \"words\": [\"cheerful\", \"happy\", "
+              "\"joyful\"], \"antonym\": \"sad.adj\", \"gloss\": null, \"examples\": [], \"labels\": [], \"marks\": {}}]}\n"
               "{\"word\": \"zebra\", \"found_as\": null, \"form\": null, \"categories\": []}\n"
               "{\"word\": \"1st\", \"error\": \"invalid word\"}\n"
               "{\"word\": \"sad\", \"found_as\": \"sad\", \"form\": \"as typed\", \"categories\": [{\"name\": "
-              "\"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"sad\", \"unhappy\"], "
-              "\"antonym\": null}]}\n");
+              "\"sad.adj\", \"display\": \"sad (adj.)\", \"group\": \"own\", \"words\": [\"unhappy\"], "
+              "\"antonym\": null, \"gloss\": null, \"examples\": [], \"labels\": [], \"marks\": {}}]}\n");
 
     // Every word found: 0. The thesaurus is opened once for the whole batch.
     Outcome found = LexovaFed(box, {"lookup", "-", "-t", tth, "--json", "--debug"}, "happy\nsad\nunhappy\n");
@@ -383,14 +404,14 @@ TEST(LexovaLookup, SeveralThesauriSayWhichEachCategoryCameFrom)
     std::string second = box.write("second.txt", ":glad.adj\ncheerful, glad, \n\n:sad.adj\nglad, sad, \n\n");
     Outcome text = Lexova(box, {"lookup", "glad", "-t", first, "-t", second});
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(text.out, "glad (adj.)  [first.txt]\n    glad, pleased\n"
-                        "glad (adj.)  [second.txt]\n    cheerful, glad\n"
-                        "sad (adj.)  [second.txt]\n    glad, sad\n");
+    EXPECT_EQ(text.out, "glad (adj.)  [first.txt]\n    pleased\n"
+                        "glad (adj.)  [second.txt]\n    cheerful\n"
+                        "sad (adj.)  [second.txt]\n    sad\n");
     Outcome json = Lexova(box, {"lookup", "glad", "--json", "-t", first, "-t", second});
-    EXPECT_NE(json.out.find("\"words\": [\"glad\", \"pleased\"], \"antonym\": null, \"thesaurus\": \"" + first + "\"}"),
+    EXPECT_NE(json.out.find("\"words\": [\"pleased\"], \"antonym\": null, \"gloss\": null, \"examples\": [], \"labels\": [], \"marks\": {}, \"thesaurus\": \"" + first + "\"}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"words\": [\"cheerful\", \"glad\"], \"antonym\": null, \"thesaurus\": \"" + second +
+    EXPECT_NE(json.out.find("\"words\": [\"cheerful\"], \"antonym\": null, \"gloss\": null, \"examples\": [], \"labels\": [], \"marks\": {}, \"thesaurus\": \"" + second +
                             "\"}"),
               std::string::npos)
         << json.out;

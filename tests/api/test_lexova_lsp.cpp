@@ -218,8 +218,8 @@ TEST(LexovaLsp, HoverShowsOwnMeaningsFirstWithWordsAndAntonym)
     Json hover = session.response(2)["result"];
     EXPECT_EQ(hover["contents"]["kind"], "markdown");
     EXPECT_EQ(hover["contents"]["value"], "*Happy*: lower case **happy**\n\n"
-                                          "**happy (adj.)**  \nblissful, glad, happy  \nantonym: *unhappy (adj.)*\n\n"
-                                          "**glad (adj.)** (contains happy)  \ncheerful, glad, happy, joyful  \n"
+                                          "**happy (adj.)**  \nblissful, glad  \nantonym: *unhappy (adj.)*\n\n"
+                                          "**glad (adj.)** (contains happy)  \ncheerful, glad, joyful  \n"
                                           "antonym: *sad (adj.)*");
     EXPECT_EQ(hover["range"], Range(0, 7, 12));
     // "are" is in no category: no hover, and no error.

@@ -52,7 +52,9 @@
                     (format "eglot-code-actions offered %s" chosen))
       (when chosen
         (let ((line (buffer-substring-no-properties (line-beginning-position) (line-end-position)))
-              (word (substring chosen (length "Replace with "))))
+              ;; The title names the meaning ("[happy (adj.)]") when the offers
+              ;; come from several.
+              (word (replace-regexp-in-string " \\[.*\\]\\'" "" (substring chosen (length "Replace with ")))))
           (lexova-note (format "buffer: %s" line))
           (lexova-check (string= line (concat before word " here."))
                         "the replacement lands on the word after the emoji"))))

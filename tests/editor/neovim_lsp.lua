@@ -70,7 +70,7 @@ local function session()
   check(hover ~= nil and hover.contents.kind == "markdown", "hover on Happy is Markdown")
   check(markdown:find("**happy (adj.)**", 1, true) == 1 + #"*Happy*: lower case **happy**\n\n",
     "its own meaning comes first, after the form that answered")
-  check(markdown:find("blissful, glad, happy", 1, true) ~= nil, "with its words")
+  check(markdown:find("blissful, glad  ", 1, true) ~= nil, "with its words, itself not among them")
   check(markdown:find("antonym: *unhappy (adj.)*", 1, true) ~= nil, "and its antonym")
 
   -- "glad" after a character of two UTF-16 units: characters 9 to 13.

@@ -13,8 +13,7 @@ namespace {
 
 const char *const FirstLine = "# Lexova meanings 1";
 
-// Marks in reading order; a mark not listed (a label of its own, "geh.",
-// "schweiz.") goes with OtherRank.
+// Marks in reading order; any other mark (elevated, technical) goes with OtherRank.
 const struct {
     const char *mark;
     int rank;
@@ -114,18 +113,25 @@ std::string MarkOfNote(std::string_view note)
         const char *note;
         const char *mark;
     } known[] = {
-        {"generic term", "broader"}, {"Oberbegriff", "broader"}, {"similar term", "similar"},
-        {"related term", "related"}, {"Hauptform", "main"},      {"ugs.", "colloquial"},
-        {"umgangssprachlich", "colloquial"}, {"Slang", "slang"}, {"derb", "vulgar"},
-        {"vulg.", "vulgar"},         {"abwertend", "derogatory"}, {"veraltet", "archaic"},
-        {"veraltend", "archaic"},
+        {"generic term", "broader"}, {"Oberbegriff", "broader"},      {"similar term", "similar"},
+        {"related term", "related"}, {"Hauptform", "main"},           {"ugs.", "colloquial"},
+        {"umgangssprachlich", "colloquial"}, {"Slang", "slang"},      {"derb", "vulgar"},
+        {"vulg.", "vulgar"},         {"abwertend", "derogatory"},     {"veraltet", "archaic"},
+        {"veraltend", "archaic"},    {"geh.", "elevated"},            {"fachspr.", "technical"},
     };
-    for (const auto &entry : known)
-        if (note == entry.note)
-            return entry.mark;
-    if (note.empty() || note.find_first_of("=+,\t") != std::string_view::npos)
-        return "";
-    return FieldText(note);
+    // "(ugs., kölsch)" names several: each known one is a mark.
+    std::string marks;
+    for (size_t at = 0; at < note.size();) {
+        size_t comma = note.find(',', at);
+        std::string_view part = note.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        while (!part.empty() && part.front() == ' ')
+            part.remove_prefix(1);
+        for (const auto &entry : known)
+            if (part == entry.note && marks.find(entry.mark) == std::string::npos)
+                marks += (marks.empty() ? "" : "+") + std::string(entry.mark);
+        at = comma == std::string_view::npos ? note.size() : comma + 1;
+    }
+    return marks;
 }
 
 bool WriteMeanings(const std::string &thesaurusPath, const Thesaurus &thesaurus, const NotesByName &notes,

@@ -44,10 +44,10 @@ std::string MeaningsPath(const std::string &thesaurusPath);
 // marks goes where its last-read one does.
 int ReadingRank(std::string_view marks);
 
-// The mark name of a note a MyThes file puts after a synonym ("generic term",
-// "Oberbegriff" -> broader; "ugs." -> colloquial; "Hauptform" -> main); other
-// notes are kept as they are; "" for a note that can be no mark (it holds "=",
-// "+" or ",").
+// The marks of a note a MyThes file puts after a synonym ("generic term",
+// "Oberbegriff": broader; "ugs.": colloquial; "Hauptform": main; "ugs., kölsch":
+// colloquial), joined by "+"; "" for a note that names no label it knows (a
+// collocation such as "machen", a region).
 std::string MarkOfNote(std::string_view note);
 
 // Writes the meanings file of the thesaurus written to thesaurusPath (through a

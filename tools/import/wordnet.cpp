@@ -419,7 +419,7 @@ MeaningNotes NotesOf(const Synset &synset, const std::function<Synset *(int, uin
         if (pointer.source == 0 && std::find(notes.labels.begin(), notes.labels.end(), label) == notes.labels.end())
             notes.labels.push_back(label);
         else if (pointer.source > 0 && pointer.source <= marks.size() && marks[pointer.source - 1].empty())
-            marks[pointer.source - 1] = MarkOfNote(label);
+            marks[pointer.source - 1] = label;
     }
     std::vector<size_t> byUse(synset.lemmas.size());
     for (size_t i = 0; i < byUse.size(); ++i)

@@ -65,6 +65,30 @@ void PrintWordList(const std::vector<std::string> &words)
     std::printf("%s\n", line.c_str());
 }
 
+// A category's labels and definition under its name, wrapped like its words.
+void PrintDefinition(const FoundCategory &category)
+{
+    std::string text;
+    for (const std::string &label : category.labels)
+        text += "(" + label + ") ";
+    text += category.gloss;
+    if (text.empty())
+        return;
+    std::string line = "   ";
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t blank = text.find(' ', at);
+        std::string item = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+        at = blank == std::string::npos ? text.size() : blank + 1;
+        if (line.size() > 3 && line.size() + 1 + item.size() > 78) {
+            std::printf("%s\n", line.c_str());
+            line = "   ";
+        }
+        line += " " + item;
+    }
+    std::printf("%s\n", line.c_str());
+}
+
 bool CheckWord(const Arguments &args, std::string &word, int &status)
 {
     if (args.positional.size() != 1) {
@@ -90,24 +114,56 @@ int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory
     char buffer[32];
     int16_t r = LEXOVA_GETFIRSTCATEGORY(int16_t(sid), word.c_str(), buffer, int16_t(sizeof buffer));
     while (r > 0) {
-        found.push_back({buffer, {}, "", false, thesaurus});
+        found.push_back({buffer, {}, "", false, thesaurus, {}, "", {}, {}});
         r = LEXOVA_GETNEXTCATEGORY(int16_t(sid), buffer, int16_t(sizeof buffer));
     }
     return r;
 }
 
-// Reads a category's words and antonym from session sid; the last result of the
+// A note of the category name in session sid (LEXOVA_NOTE_*), the nth of its kind;
+// "" when there is none.
+std::string NoteOf(int sid, const std::string &name, int16_t kind, int16_t nth)
+{
+    char buffer[1024];
+    int16_t r = LEXOVA_GETMEANINGNOTE(int16_t(sid), name.c_str(), kind, nth, buffer, int16_t(sizeof buffer));
+    return r > 0 ? buffer : "";
+}
+
+// Reads a category's words in reading order (without word, the one looked up),
+// their marks, its notes and its antonym from session sid; the last result of the
 // library.
-int16_t FillCategory(int sid, FoundCategory &category)
+int16_t FillCategory(int sid, const std::string &word, FoundCategory &category)
 {
     char buffer[32];
+    std::vector<std::string> sorted;
     int16_t r = LEXOVA_GETFIRSTSYNONYM(int16_t(sid), category.name.c_str(), buffer, int16_t(sizeof buffer));
     while (r > 0) {
-        category.words.push_back(buffer);
+        sorted.push_back(buffer);
         r = LEXOVA_GETNEXTSYNONYM(int16_t(sid), buffer, int16_t(sizeof buffer));
     }
     if (r < 0)
         return r;
+    std::vector<const char *> pointers;
+    for (const std::string &synonym : sorted)
+        pointers.push_back(synonym.c_str());
+    std::vector<int32_t> order(sorted.size());
+    int32_t placed = LEXOVA_ORDERWORDS(int16_t(sid), category.name.c_str(), word.c_str(), pointers.data(),
+                                       int32_t(pointers.size()), order.data());
+    if (placed < 0)
+        return int16_t(placed);
+    for (int32_t i = 0; i < placed; ++i) {
+        category.words.push_back(sorted[size_t(order[size_t(i)])]);
+        r = LEXOVA_GETWORDMARK(int16_t(sid), category.name.c_str(), category.words.back().c_str(), buffer,
+                               int16_t(sizeof buffer));
+        if (r < 0)
+            return r;
+        category.marks.push_back(r > 0 ? buffer : "");
+    }
+    category.gloss = NoteOf(sid, category.name, LEXOVA_NOTE_DEFINITION, 0);
+    for (int16_t nth = 0; !NoteOf(sid, category.name, LEXOVA_NOTE_EXAMPLE, nth).empty(); ++nth)
+        category.examples.push_back(NoteOf(sid, category.name, LEXOVA_NOTE_EXAMPLE, nth));
+    for (int16_t nth = 0; !NoteOf(sid, category.name, LEXOVA_NOTE_LABEL, nth).empty(); ++nth)
+        category.labels.push_back(NoteOf(sid, category.name, LEXOVA_NOTE_LABEL, nth));
     r = LEXOVA_GETCATEGORYANTONYM(int16_t(sid), category.name.c_str(), buffer, int16_t(sizeof buffer));
     if (r > 0)
         category.antonym = buffer;
@@ -116,13 +172,14 @@ int16_t FillCategory(int sid, FoundCategory &category)
 
 // Puts the categories in the library's reading order (own ones first), marks the
 // own ones, and applies --own and --limit; the library's result.
-int16_t OrderAndCut(const Arguments &args, Answer &answer)
+int16_t OrderAndCut(const Arguments &args, int sid, Answer &answer)
 {
     std::vector<const char *> names;
     for (const FoundCategory &category : answer.categories)
         names.push_back(category.name.c_str());
     std::vector<int32_t> order(names.size());
-    int32_t own = LEXOVA_ORDERCATEGORIES32(answer.foundAs.c_str(), names.data(), int32_t(names.size()), order.data());
+    int32_t own = LEXOVA_ORDERMEANINGS(int16_t(sid), answer.foundAs.c_str(), names.data(), int32_t(names.size()),
+                                       order.data());
     if (own < 0)
         return int16_t(own);
     std::vector<FoundCategory> ordered;
@@ -197,14 +254,14 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
     for (const Source &source : lookups.sources)
         if ((r = CategoriesOf(source.sid, answer.foundAs, answer.categories, source.thesaurus)) < 0)
             return r;
-    if ((r = OrderAndCut(lookups.args, answer)) < 0)
+    if ((r = OrderAndCut(lookups.args, lookups.sid, answer)) < 0)
         return r;
     for (FoundCategory &category : answer.categories) {
         int sid = lookups.sid;
         for (const Source &source : lookups.sources)
             if (source.thesaurus == category.thesaurus)
                 sid = source.sid;
-        if ((r = FillCategory(sid, category)) < 0)
+        if ((r = FillCategory(sid, answer.foundAs, category)) < 0)
             return r;
     }
     return 0;
@@ -218,7 +275,14 @@ Json AnswerJson(const Answer &answer)
                       {"display", DisplayCategory(category.name)},
                       {"group", category.own ? "own" : "contains"},
                       {"words", category.words},
-                      {"antonym", category.antonym.empty() ? Json() : Json(category.antonym)}};
+                      {"antonym", category.antonym.empty() ? Json() : Json(category.antonym)},
+                      {"gloss", category.gloss.empty() ? Json() : Json(category.gloss)},
+                      {"examples", category.examples},
+                      {"labels", category.labels},
+                      {"marks", Json::object()}};
+        for (size_t i = 0; i < category.words.size(); ++i)
+            if (!category.marks[i].empty())
+                entry["marks"][category.words[i]] = category.marks[i];
         if (!category.thesaurus.empty())
             entry["thesaurus"] = category.thesaurus;
         categories.push_back(entry);
@@ -266,7 +330,18 @@ void PrintAnswerText(const Answer &answer, bool batch)
             std::printf("%s\n", DisplayCategory(category.name).c_str());
         else
             std::printf("%s  [%s]\n", DisplayCategory(category.name).c_str(), FileName(category.thesaurus).c_str());
-        PrintWordList(category.words);
+        PrintDefinition(category);
+        // Each marking's words on lines of their own, after its name: "broader: rodent".
+        for (size_t i = 0; i < category.words.size();) {
+            std::vector<std::string> group;
+            size_t end = i;
+            while (end < category.words.size() && category.marks[end] == category.marks[i])
+                group.push_back(category.words[end++]);
+            if (!category.marks[i].empty())
+                group.front() = category.marks[i] + ": " + group.front();
+            PrintWordList(group);
+            i = end;
+        }
         if (!category.antonym.empty())
             std::printf("    antonym: %s\n", DisplayCategory(category.antonym).c_str());
     }

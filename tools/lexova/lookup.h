@@ -16,10 +16,14 @@
 
 struct FoundCategory {
     std::string name;
-    std::vector<std::string> words;
+    std::vector<std::string> words; // in reading order, without the word looked up
     std::string antonym;   // "" when none
-    bool own = false;      // named after the word looked up
+    bool own = false;      // the word's own meaning (named after it, or the texts use it in it)
     std::string thesaurus; // the -t file it came from, with several; else ""
+    std::vector<std::string> marks;    // of each of words: "" for a plain word, "broader", ...
+    std::string gloss;                 // its definition, "" when none is known
+    std::vector<std::string> examples; // sentences using it
+    std::vector<std::string> labels;   // of the whole meaning ("colloquial")
 };
 
 // A session that answers lookups: the one of every thesaurus, or (with several -t)

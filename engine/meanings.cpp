@@ -1,0 +1,198 @@
+// The exports of meanings as a person reads them, from the meanings files mapped
+// beside a session's thesauri (forms/meaningnotes.h): a word's categories in use
+// order (LEXOVA_ORDERMEANINGS over Meanings_OrderByUse, the one order of
+// forms/meanings.h), a category's definition, examples and labels
+// (LEXOVA_GETMEANINGNOTE), a word's marks (LEXOVA_GETWORDMARK) and a category's
+// words in reading order (LEXOVA_ORDERWORDS). A category is told of by the first
+// slot, in thesId order, whose meanings file has its line; without one the
+// exports answer as for a thesaurus without notes.
+#include "base/alloc.h"
+#include "base/log.h"
+#include "base/names.h"
+#include "engine/entry.h"
+#include "engine/session.h"
+#include "forms/meaningnotes.h"
+#include "forms/meanings.h"
+#include "include/lexova.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// The line of catName in the first meanings file of session that has one.
+bool FindLine(const Session *session, const char *catName, MeaningLine *line)
+{
+    for (const ThesSlot &slot : session->thes)
+        if (slot.store && MeaningNotes_Find(&slot.meanings, catName, line))
+            return true;
+    return false;
+}
+
+// Copies length bytes of text into buf of len bytes, cut before a UTF-8
+// continuation byte so no character is halved.
+void CopyText(char *buf, int16_t len, const char *text, size_t length)
+{
+    if (!buf || len <= 0)
+        return;
+    size_t fits = std::min(length, size_t(len - 1));
+    if (fits < length)
+        while (fits > 0 && (static_cast<unsigned char>(text[fits]) & 0xC0) == 0x80)
+            --fits;
+    std::memcpy(buf, text, fits);
+    buf[fits] = '\0';
+}
+
+// The checks of a list export: a valid word (or, with wordMayBeNull, NULL) and a
+// list of count names. 0 or the code to return (logged under operation).
+int32_t CheckList(const char *operation, const char *word, bool wordMayBeNull, const char *const *names,
+                  int32_t count, const int32_t *order)
+{
+    if (word ? !IsValidWord(word) : !wordMayBeNull) {
+        DebugLog("%s: invalid word: %s", operation, word ? word : "(null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    bool bad = count < 0 || (count > 0 && (!names || !order));
+    for (int32_t i = 0; !bad && i < count; ++i)
+        bad = !names[i];
+    if (bad) {
+        DebugLog("%s: invalid list", operation);
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    return 0;
+}
+
+const char *const NoteKeys[] = {nullptr, "gloss", "example", "label"};
+
+} // namespace
+
+int32_t Lexova_OrderMeanings(int16_t sid, const char *word, const char *const *catNames, int32_t count,
+                             int32_t *order)
+{
+    SessionHold hold(sid, "Lexova_OrderMeanings");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (int32_t r = CheckList("Lexova_OrderMeanings", word, false, catNames, count, order))
+        return r;
+    if (count == 0)
+        return 0;
+    MeaningUse *uses = static_cast<MeaningUse *>(Lexova_Alloc(sizeof(MeaningUse) * size_t(count)));
+    if (!uses) {
+        DebugLog("Lexova_OrderMeanings: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        MeaningLine line;
+        bool found = FindLine(session, catNames[i], &line);
+        uses[i] = {found ? MeaningNotes_Uses(line, word) : 0, found ? MeaningNotes_Place(line) : 0};
+    }
+    int32_t r = Meanings_OrderByUse(word, catNames, uses, count, order);
+    Lexova_Release(uses);
+    if (r < 0)
+        DebugLog("Lexova_OrderMeanings: out of memory");
+    return r;
+}
+
+int16_t Lexova_GetMeaningNote(int16_t sid, const char *catName, int16_t kind, int16_t nth, char *buf, int16_t len)
+{
+    CopyToBuffer(buf, len, "");
+    SessionHold hold(sid, "Lexova_GetMeaningNote");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!catName || !IsValidCatName(catName)) {
+        DebugLog("Lexova_GetMeaningNote: invalid cat name: %s", catName ? catName : "(null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    if (kind < LEXOVA_NOTE_DEFINITION || kind > LEXOVA_NOTE_LABEL || nth < 0) {
+        DebugLog("Lexova_GetMeaningNote: no note %ld %ld", long(kind), long(nth));
+        return LEXOVA_UNSUPPORTED_ACTION_ERR;
+    }
+    MeaningLine line;
+    const char *text = nullptr;
+    size_t length = 0;
+    if (!FindLine(session, catName, &line) || !MeaningNotes_Field(line, NoteKeys[kind], nth, &text, &length) ||
+        length == 0)
+        return 0;
+    CopyText(buf, len, text, length);
+    return int16_t(std::min(length, size_t(INT16_MAX)));
+}
+
+int16_t Lexova_GetWordMark(int16_t sid, const char *catName, const char *word, char *buf, int16_t len)
+{
+    CopyToBuffer(buf, len, "");
+    SessionHold hold(sid, "Lexova_GetWordMark");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!catName || !IsValidCatName(catName)) {
+        DebugLog("Lexova_GetWordMark: invalid cat name: %s", catName ? catName : "(null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    if (!word || !IsValidWord(word)) {
+        DebugLog("Lexova_GetWordMark: invalid word: %s", word ? word : "(null)");
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    MeaningLine line;
+    long position = 0;
+    const char *marks = nullptr;
+    size_t length = 0;
+    if (!FindLine(session, catName, &line) || !MeaningNotes_WordPlace(line, word, &position, &marks, &length) ||
+        length == 0)
+        return 0;
+    // "vulgar+derogatory" reads "vulgar, derogatory".
+    char shown[256];
+    size_t used = 0;
+    for (size_t i = 0; i < length && used + 2 < sizeof shown; ++i) {
+        if (marks[i] == '+') {
+            shown[used++] = ',';
+            shown[used++] = ' ';
+        } else {
+            shown[used++] = marks[i];
+        }
+    }
+    CopyText(buf, len, shown, used);
+    return 1;
+}
+
+int32_t Lexova_OrderWords(int16_t sid, const char *catName, const char *word, const char *const *words,
+                          int32_t count, int32_t *order)
+{
+    SessionHold hold(sid, "Lexova_OrderWords");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (!catName || !IsValidCatName(catName)) {
+        DebugLog("Lexova_OrderWords: invalid cat name: %s", catName ? catName : "(null)");
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    if (int32_t r = CheckList("Lexova_OrderWords", word, true, words, count, order))
+        return r;
+    if (count == 0)
+        return 0;
+    long *positions = static_cast<long *>(Lexova_Alloc(sizeof(long) * size_t(count)));
+    if (!positions) {
+        DebugLog("Lexova_OrderWords: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    MeaningLine line;
+    bool noted = FindLine(session, catName, &line);
+    int32_t placed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (word && std::strcmp(words[i], word) == 0)
+            continue;
+        const char *marks = nullptr;
+        size_t length = 0;
+        long position = 0;
+        // Words the file does not list (added since) come after those it does.
+        if (!noted || !MeaningNotes_WordPlace(line, words[i], &position, &marks, &length))
+            position = LONG_MAX;
+        positions[i] = position;
+        order[placed++] = i;
+    }
+    std::stable_sort(order, order + placed, [positions](int32_t a, int32_t b) { return positions[a] < positions[b]; });
+    Lexova_Release(positions);
+    return placed;
+}

@@ -1,0 +1,211 @@
+// Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
+//
+// The meanings file, mapped and searched in place: a lookup halves the byte range
+// of the category lines, steps back to the start of the line it lands in and
+// compares its name, so no index is built and nothing is read at open. Every read
+// stays inside the mapping: a damaged or unsorted file finds less, never reads
+// past its end.
+#include "forms/meaningnotes.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char FirstLine[] = "# Lexova meanings 1\n";
+const char *const GroupsNotWords[] = {"gloss", "example", "label", "use", "place"};
+
+// The end of the line that holds at, within [data, end).
+const char *LineEnd(const char *at, const char *end)
+{
+    const char *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+    return newline ? newline : end;
+}
+
+// Compares the name of the line at line (up to its tab or its end) with name.
+int CompareName(const char *line, const char *lineEnd, const char *name)
+{
+    const char *nameEnd = line;
+    while (nameEnd < lineEnd && *nameEnd != '\t')
+        ++nameEnd;
+    size_t length = size_t(nameEnd - line), nameLength = std::strlen(name);
+    int r = std::memcmp(line, name, length < nameLength ? length : nameLength);
+    if (r != 0)
+        return r;
+    return length < nameLength ? -1 : length > nameLength ? 1 : 0;
+}
+
+// Walks the fields of line: calls visit(key, keyLength, value, valueLength) for
+// each until it returns true; true when one did.
+template <typename Visit>
+bool VisitFields(MeaningLine line, Visit visit)
+{
+    const char *at = line.begin;
+    while (at < line.end) {
+        if (*at == '\t')
+            ++at;
+        const char *fieldEnd = static_cast<const char *>(std::memchr(at, '\t', size_t(line.end - at)));
+        if (!fieldEnd)
+            fieldEnd = line.end;
+        const char *equals = static_cast<const char *>(std::memchr(at, '=', size_t(fieldEnd - at)));
+        if (equals && visit(at, size_t(equals - at), equals + 1, size_t(fieldEnd - equals - 1)))
+            return true;
+        at = fieldEnd;
+    }
+    return false;
+}
+
+bool KeyIs(const char *key, size_t keyLength, const char *name)
+{
+    return keyLength == std::strlen(name) && std::memcmp(key, name, keyLength) == 0;
+}
+
+bool IsWordGroup(const char *key, size_t keyLength)
+{
+    for (const char *name : GroupsNotWords)
+        if (KeyIs(key, keyLength, name))
+            return false;
+    return true;
+}
+
+long NumberOf(const char *text, size_t length)
+{
+    long value = 0;
+    for (size_t i = 0; i < length && text[i] >= '0' && text[i] <= '9' && value < LONG_MAX / 10 - 9; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+} // namespace
+
+bool MeaningNotes_Map(const char *thesaurusPath, MeaningsFile *file)
+{
+    *file = {nullptr, 0, 0};
+    char path[PATH_MAX];
+    size_t length = std::strlen(thesaurusPath);
+    const char suffix[] = ".meanings";
+    if (length + sizeof suffix > sizeof path)
+        return false;
+    std::memcpy(path, thesaurusPath, length);
+    std::memcpy(path + length, suffix, sizeof suffix);
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    void *mapped = MAP_FAILED;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) >= sizeof FirstLine - 1)
+        mapped = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED)
+        return false;
+    const char *data = static_cast<const char *>(mapped);
+    size_t size = size_t(info.st_size);
+    if (std::memcmp(data, FirstLine, sizeof FirstLine - 1) != 0) {
+        munmap(mapped, size);
+        return false;
+    }
+    // Comment lines may follow the first; the category lines begin after them.
+    size_t first = sizeof FirstLine - 1;
+    while (first < size && data[first] == '#')
+        first = size_t(LineEnd(data + first, data + size) - data) + 1;
+    *file = {data, size, first < size ? first : size};
+    return true;
+}
+
+void MeaningNotes_Unmap(MeaningsFile *file)
+{
+    if (file->data)
+        munmap(const_cast<char *>(file->data), file->size);
+    *file = {nullptr, 0, 0};
+}
+
+bool MeaningNotes_Find(const MeaningsFile *file, const char *catName, MeaningLine *line)
+{
+    if (!file->data)
+        return false;
+    const char *low = file->data + file->first, *high = file->data + file->size; // line starts in [low, high)
+    const char *end = file->data + file->size;
+    while (low < high) {
+        const char *middle = low + (high - low) / 2;
+        while (middle > low && middle[-1] != '\n')
+            --middle;
+        const char *lineEnd = LineEnd(middle, end);
+        int r = CompareName(middle, lineEnd, catName);
+        if (r == 0) {
+            const char *fields = middle + std::strlen(catName);
+            *line = {fields, lineEnd};
+            return true;
+        }
+        if (r < 0)
+            low = lineEnd + 1 < end ? lineEnd + 1 : end;
+        else
+            high = middle;
+    }
+    return false;
+}
+
+bool MeaningNotes_Field(MeaningLine line, const char *key, int nth, const char **value, size_t *length)
+{
+    return VisitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
+        if (!KeyIs(k, kLength, key) || nth-- > 0)
+            return false;
+        *value = v;
+        *length = vLength;
+        return true;
+    });
+}
+
+long MeaningNotes_Uses(MeaningLine line, const char *word)
+{
+    long uses = 0;
+    size_t wordLength = std::strlen(word);
+    VisitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
+        if (!KeyIs(k, kLength, "use"))
+            return false;
+        const char *blank = static_cast<const char *>(std::memchr(v, ' ', vLength));
+        if (!blank || size_t(v + vLength - blank - 1) != wordLength || std::memcmp(blank + 1, word, wordLength) != 0)
+            return false;
+        uses = NumberOf(v, size_t(blank - v));
+        return true;
+    });
+    return uses;
+}
+
+long MeaningNotes_Place(MeaningLine line)
+{
+    const char *value = nullptr;
+    size_t length = 0;
+    return MeaningNotes_Field(line, "place", 0, &value, &length) ? NumberOf(value, length) : 0;
+}
+
+bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, const char **marks,
+                            size_t *marksLength)
+{
+    long seen = 0;
+    size_t wordLength = std::strlen(word);
+    return VisitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
+        if (!IsWordGroup(k, kLength))
+            return false;
+        for (const char *at = v, *valueEnd = v + vLength;;) {
+            const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(valueEnd - at)));
+            if (!comma)
+                comma = valueEnd;
+            if (size_t(comma - at) == wordLength && std::memcmp(at, word, wordLength) == 0) {
+                *position = seen;
+                bool plain = KeyIs(k, kLength, "words");
+                *marks = plain ? k + kLength : k;
+                *marksLength = plain ? 0 : kLength;
+                return true;
+            }
+            ++seen;
+            if (comma == valueEnd)
+                return false;
+            at = comma + 1;
+        }
+    });
+}
