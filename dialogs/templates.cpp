@@ -19,12 +19,14 @@ const DialogItemTemplate thesaurusControls[] = {
     {"BUTTON", CV | BS_AUTOCHECKBOX | WS_TABSTOP, IDC_ANTONYMS, "&Antonyms", 128, 16, 44, 10},
     {"LISTBOX", CV | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, IDC_CATEGORIES, "", 3, 36, 104, 72},
     {"LISTBOX", CV | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, IDC_SYNONYMS, "", 115, 36, 104, 72},
-    {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, IDC_OPTIONS, "&Options...", 5, 112, 44, 12},
-    {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, 1, "&Close", 172, 112, 44, 12},
-    {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, IDC_HELP, "&Help...", 52, 112, 44, 12},
+    {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, IDC_OPTIONS, "&Options...", 5, 128, 44, 12},
+    {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, 1, "&Close", 172, 128, 44, 12},
+    {"BUTTON", CV | BS_PUSHBUTTON | WS_TABSTOP, IDC_HELP, "&Help...", 52, 128, 44, 12},
     {"STATIC", CV | SS_LEFT | WS_GROUP, IDC_STATIC, "&Word:", 4, 4, 19, 8},
     {"STATIC", CV | SS_LEFT | WS_GROUP, IDC_STATIC, "C&ategories:", 5, 28, 36, 8},
     {"STATIC", CV | SS_LEFT | WS_GROUP, IDC_STATIC, "&Synonyms:", 116, 28, 34, 8},
+    // The selected meaning's definition, two rows under the lists.
+    {"STATIC", CV | SS_LEFT | SS_NOPREFIX, IDC_DEFINITION, "", 4, 110, 214, 16},
 };
 
 const DialogItemTemplate optionControls[] = {
@@ -69,7 +71,7 @@ template <size_t N> constexpr size_t countOf(const DialogItemTemplate (&)[N]) { 
 } // namespace
 
 const DialogTemplate LexovaTemplates[] = {
-    {"THESAURUS", 0, ModalDialog, "Thesaurus", 0, 0, 222, 128, 8, "MS Sans Serif", thesaurusControls,
+    {"THESAURUS", 0, ModalDialog, "Thesaurus", 0, 0, 222, 144, 8, "MS Sans Serif", thesaurusControls,
      countOf(thesaurusControls)},
     {"OPTION", 0, ModalDialog, "Thesaurus Options", 0, 0, 170, 184, 8, "MS Sans Serif", optionControls,
      countOf(optionControls)},

@@ -30,6 +30,7 @@ enum : int16_t {
     IDC_VERB = 1037,
     IDC_SUGGESTIONS = 1042,
     IDC_HELP = 1043,
+    IDC_DEFINITION = 1050, // the selected meaning's labels and definition
     IDC_STATIC = -1,
 };
 

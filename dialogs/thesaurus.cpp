@@ -10,12 +10,12 @@
 
 #include "base/log.h"
 #include "base/names.h"
-#include "forms/meanings.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/windowlock.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -36,6 +36,7 @@ struct ThesaurusState : DialogFrame {
     char antonyms[MaxAntonyms][32] = {};
     int16_t antonymCount = 0;
     bool antonymsAtStart = false; // the Antonyms box as the dialog opened
+    char form[32] = "";           // the form of the word whose categories are shown
 };
 
 // Item value of a placeholder line, and what LB_GETITEMDATA gives for one.
@@ -67,7 +68,61 @@ void UpdateLookupButtons(HWND dialog)
     EnableWindow(DialogItem(dialog, IDC_SUGGEST), hasWord);
 }
 
-void ShowSynonyms(HWND dialog, int16_t index)
+// Shows the selected meaning's labels and definition under the lists ("" for none).
+void ShowDefinition(HWND dialog, int16_t sid, const char *category)
+{
+    char text[512] = "";
+    size_t used = 0;
+    char label[64];
+    for (int16_t nth = 0; LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_LABEL, nth, label, sizeof label) > 0 &&
+                          used + std::strlen(label) + 4 < sizeof text;
+         ++nth)
+        used += size_t(snprintf(text + used, sizeof text - used, "(%s) ", label));
+    LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_DEFINITION, 0, text + used, int16_t(sizeof text - used));
+    SetWindowText(DialogItem(dialog, IDC_DEFINITION), text);
+}
+
+// The words of category in reading order, without the word looked up: 0 and the
+// words with their marks ("" for a plain word), or the library's negative code.
+int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::vector<std::array<char, 32>> &words,
+                    std::vector<std::array<char, 32>> &marks)
+{
+    std::vector<std::array<char, 32>> sorted;
+    std::vector<const char *> pointers;
+    std::vector<int32_t> order;
+    try {
+        std::array<char, 32> synonym;
+        int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, category, synonym.data(), int16_t(synonym.size()));
+        while (r > 0) {
+            sorted.push_back(synonym);
+            r = LEXOVA_GETNEXTSYNONYM(sid, synonym.data(), int16_t(synonym.size()));
+        }
+        if (r < 0)
+            return r;
+        for (const auto &word : sorted)
+            pointers.push_back(word.data());
+        order.resize(sorted.size());
+        int32_t placed = LEXOVA_ORDERWORDS(sid, category, form[0] ? form : nullptr, pointers.data(),
+                                           int32_t(pointers.size()), order.data());
+        if (placed < 0)
+            return placed;
+        for (int32_t i = 0; i < placed; ++i) {
+            words.push_back(sorted[size_t(order[size_t(i)])]);
+            marks.emplace_back();
+            if (LEXOVA_GETWORDMARK(sid, category, words.back().data(), marks.back().data(),
+                                   int16_t(marks.back().size())) < 0)
+                marks.back()[0] = '\0';
+        }
+        return 0;
+    } catch (const std::bad_alloc &) {
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}
+
+// Shows the words of the category on line index of the categories list in
+// reading order, each marking's words after a line naming it ("broader:"), and
+// its definition.
+void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
 {
     HWND categories = DialogItem(dialog, IDC_CATEGORIES);
     char text[64] = "";
@@ -82,19 +137,24 @@ void ShowSynonyms(HWND dialog, int16_t index)
     ParseCategory(text, uint32_t(code), category, sizeof category);
     HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     SendMessage(synonyms, LB_RESETCONTENT, 0, 0);
-    char synonym[32];
-    int16_t r = LEXOVA_GETFIRSTSYNONYM(client->sid, category, synonym, sizeof synonym);
+    ShowDefinition(dialog, client->sid, category);
+    std::vector<std::array<char, 32>> words, marks;
+    int32_t r = WordsToRead(client->sid, category, state.form, words, marks);
     if (r < 0)
         InternalError(dialog, "Lexova_GetFirstSynonym failed");
-    if (r <= 0) {
+    if (r < 0 || words.empty()) {
         char none[80];
         LoadLexovaString(IDS_NO_SYNONYMS, none, sizeof none);
         addPlaceholder(synonyms, none);
         return;
     }
-    while (r > 0) {
-        SendMessage(synonyms, LB_ADDSTRING, 0, LPARAM(synonym));
-        r = LEXOVA_GETNEXTSYNONYM(client->sid, synonym, sizeof synonym);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (marks[i][0] && (i == 0 || std::strcmp(marks[i].data(), marks[i - 1].data()) != 0)) {
+            char heading[40];
+            snprintf(heading, sizeof heading, "%s:", marks[i].data());
+            addPlaceholder(synonyms, heading);
+        }
+        SendMessage(synonyms, LB_ADDSTRING, 0, LPARAM(words[i].data()));
     }
 }
 
@@ -128,10 +188,12 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     SendMessage(categories, LB_RESETCONTENT, 0, 0);
     // The synonyms shown belong to the last word; a word without categories shows none.
     SendMessage(DialogItem(dialog, IDC_SYNONYMS), LB_RESETCONTENT, 0, 0);
+    SetWindowText(DialogItem(dialog, IDC_DEFINITION), "");
     state.antonymCount = 0;
-    char form[32] = "";
+    char *form = state.form;
+    form[0] = '\0';
     std::vector<std::array<char, 32>> names;
-    int16_t kind = LEXOVA_FINDFORM(client->sid, word, 0, form, sizeof form);
+    int16_t kind = LEXOVA_FINDFORM(client->sid, word, 0, form, sizeof state.form);
     // What the library takes for no word (a blank, a number) is said in the list as
     // an unknown word is, not as a failure.
     bool notAWord = kind == LEXOVA_BAD_WORD_ERR;
@@ -150,8 +212,9 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
         }
     }
     // Only whether the order was made matters here: the number of own categories is
-    // not shown.
-    if (r >= 0 && Meanings_Order(form, pointers.data(), int32_t(pointers.size()), order.data()) < 0)
+    // not shown. An unknown word (no form) has no categories to order.
+    if (r >= 0 && kind > 0 &&
+        LEXOVA_ORDERMEANINGS(client->sid, form, pointers.data(), int32_t(pointers.size()), order.data()) < 0)
         r = LEXOVA_OUT_OF_MEMORY_ERR;
     if (r < 0) {
         InternalError(dialog, kind < 0 ? "Lexova_FindForm failed" : "Lexova_GetFirstCategory failed");
@@ -195,7 +258,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
         first = 0;
     if (SendMessage(categories, LB_GETCOUNT, 0, 0) > first) {
         SendMessage(categories, LB_SETCURSEL, WPARAM(first), 0);
-        ShowSynonyms(dialog, first);
+        ShowSynonyms(dialog, state, first);
     }
     BusyCursor(0);
 }
@@ -331,7 +394,8 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             break;
         case IDC_CATEGORIES:
             if (notification == LBN_SELCHANGE)
-                ShowSynonyms(dialog, int16_t(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0)));
+                ShowSynonyms(dialog, *state,
+                             int16_t(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0)));
             break;
         case IDC_SYNONYMS:
             if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK)

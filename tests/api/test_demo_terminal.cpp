@@ -54,17 +54,19 @@ TEST_F(TerminalDemo, StartDemoLooksUpAndComesBackWithTheLastWord)
     keys("Enter");
     waitFor("Categories:");
     keys("happy Enter");
-    // Its own meaning first, with its synonyms beside it.
-    std::string shown = waitFor("cheerful (adj.)");
-    EXPECT_NE(shown.find("blissful (adj.)"), std::string::npos) << shown;
+    // Its own meanings first, with the first one's words beside it: happy's
+    // similar terms after a line naming them, its definition under the lists.
+    std::string shown = waitFor("blissful (adj.)");
     EXPECT_NE(shown.find("|happy (adj.)"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("|blessed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|similar:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|cheerful"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("| enjoying or showing or marked by joy or pleasure"), std::string::npos) << shown;
     keys("M-c");
     waitFor("Welcome to the");
     TmuxSession::settle();
     keys("Enter");
     shown = waitFor("Categories:");
-    shown = waitFor("cheerful (adj.)");
+    shown = waitFor("blissful (adj.)");
     EXPECT_NE(shown.find("[happy"), std::string::npos) << shown;
     keys("M-c");
     waitFor("Welcome to the");

@@ -156,14 +156,16 @@ TEST_F(TerminalDialog, SpaceTakesASynonymAndAnUnknownWordShowsNone)
 {
     startDialog("");
     keys("happy Enter");
-    // Its own meaning first and selected, with its synonyms beside it.
-    waitFor("cheerful (adj.)");
-    waitFor("|blessed");
-    // To the synonyms, the first line, and Space: it is looked up.
-    keys("M-s Down");
+    // Its own meaning first and selected, with its synonyms beside it: its
+    // similar terms after the line that names them.
+    waitFor("blissful (adj.)");
+    waitFor("|cheerful");
+    // To the synonyms, past the naming line to the first word, and Space: it is
+    // looked up.
+    keys("M-s Down Down");
     std::string shown = waitFor("Space Choose");
     keys("Space");
-    shown = waitFor("[blessed");
+    shown = waitFor("[cheerful");
     EXPECT_EQ(shown.find("[happy"), std::string::npos) << "the word box holds the synonym taken\n" << shown;
     EXPECT_EQ(shown.find("is unknown)"), std::string::npos) << shown;
 
@@ -217,12 +219,12 @@ TEST_F(TerminalDialog, LookUpMoveToASynonymAndPickASuggestion)
     waitFor("Categories:");
 
     keys("happy Enter");
-    std::string shown = waitFor("cheerful (adj.)");
+    std::string shown = waitFor("blissful (adj.)");
     EXPECT_NE(shown.find("Synonyms:"), std::string::npos);
 
     // Tab from the word box through Look up, Suggest..., Antonyms and the categories
-    // to the synonyms, then one line down.
-    keys("Tab Tab Tab Tab Tab Down");
+    // to the synonyms, then down past the line naming the similar terms to a word.
+    keys("Tab Tab Tab Tab Tab Down Down");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // Back to the word box with its mnemonic, a misspelt word, and Suggest...

@@ -53,7 +53,7 @@ class ThesaurusDialogTest : public DialogsTest {
     void closeWithSynonymChosen(const std::function<void()> &close)
     {
         keyword("glad");
-        headless::PostClickLine(IDC_SYNONYMS, 2);
+        headless::PostClickLine(IDC_SYNONYMS, 1); // glad's words without glad: joyful, pleased
         close();
         EXPECT_EQ(LEXOVA_DIALOG(0), 0);
         EXPECT_FALSE(headless::ScriptExhausted()) << "the close did not end the dialog";
@@ -86,7 +86,8 @@ TEST_F(ThesaurusDialogTest, TheTemplateIsLaidOutAsGiven)
         EXPECT_NEAR(antonyms.top - word.top, (16 - 4) / 8.0, 1.0);
         EXPECT_NEAR(synonyms.left - categories.left, (115 - 3) / 4.0, 1.0);
         EXPECT_NEAR(categories.top - word.top, (36 - 4) / 8.0, 1.0);
-        EXPECT_NEAR(options.top - word.top, (112 - 4) / 8.0, 1.0);
+        // The buttons below the definition line the dialog added under the lists.
+        EXPECT_NEAR(options.top - word.top, (128 - 4) / 8.0, 1.0);
         EXPECT_NEAR(close.left - options.left, (172 - 5) / 4.0, 1.0);
         EXPECT_NEAR(help.left - options.left, (52 - 5) / 4.0, 1.0);
     });
@@ -125,14 +126,15 @@ TEST_F(ThesaurusDialogTest, AKeywordIsLookedUpAtOnce)
         EXPECT_EQ(Lines(dialog, IDC_CATEGORIES), (std::vector<std::string>{"glad (adj.)", "happy (adj.)"}));
         EXPECT_EQ(ItemData(dialog, IDC_CATEGORIES, 0), LRESULT(int32_t(LEXOVA_ADJECTIVE)));
         EXPECT_EQ(Selection(dialog, IDC_CATEGORIES), 0);
-        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"glad", "joyful", "pleased"}));
+        // The word itself is not among its own meaning's words.
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"joyful", "pleased"}));
         EXPECT_EQ(Lines(dialog, IDC_WORD, true), std::vector<std::string>{"glad"});
         EXPECT_TRUE(Enabled(dialog, IDC_LOOKUP));
         EXPECT_FALSE(CursorIsBusy());
     });
     headless::PostClickLine(IDC_CATEGORIES, 1);
     thes([](HWND dialog) {
-        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"cheerful", "glad", "happy", "joyful"}));
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"cheerful", "happy", "joyful"}));
     });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(Keyword(), "glad");
@@ -220,10 +222,34 @@ TEST_F(ThesaurusDialogTest, An65thAntonymIsLeftOut)
     EXPECT_EQ(run(), 0);
 }
 
+// With a meanings file beside the thesaurus: the selected meaning's labels and
+// definition on the line under the lists, its words in reading order, each
+// marking's words after a line naming it (a line that chooses nothing).
+TEST_F(ThesaurusDialogTest, TheSelectedMeaningShowsItsDefinitionAndMarkedWords)
+{
+    box.write("mood.txt.meanings", "# Lexova meanings 1\n"
+                                   "glad.adj\tgloss=showing pleasure\tlabel=colloquial\twords=pleased\tsimilar=joyful\n"
+                                   "happy.adj\tgloss=enjoying well-being\twords=happy,cheerful,joyful\n");
+    keyword("glad");
+    thes([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_DEFINITION), "(colloquial) showing pleasure");
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"pleased", "similar:", "joyful"}));
+        EXPECT_EQ(ItemData(dialog, IDC_SYNONYMS, 1), -1);
+    });
+    headless::PostClickLine(IDC_CATEGORIES, 1);
+    thes([](HWND dialog) {
+        EXPECT_EQ(Text(dialog, IDC_DEFINITION), "enjoying well-being");
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"happy", "cheerful", "joyful"}));
+    });
+    lookUp("sad");
+    thes([](HWND dialog) { EXPECT_EQ(Text(dialog, IDC_DEFINITION), ""); });
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(ThesaurusDialogTest, DoubleClickingASynonymGoesOnFromIt)
 {
     keyword("glad");
-    headless::PostDoubleClickLine(IDC_SYNONYMS, 1); // joyful
+    headless::PostDoubleClickLine(IDC_SYNONYMS, 0); // joyful
     thes([](HWND dialog) {
         EXPECT_EQ(Text(dialog, IDC_WORD), "joyful");
         EXPECT_EQ(Lines(dialog, IDC_CATEGORIES), (std::vector<std::string>{"glad (adj.)", "happy (adj.)"}));
@@ -353,7 +379,7 @@ TEST_F(ThesaurusDialogTest, AltF4ClosesAsCloseDoes)
 TEST_F(ThesaurusDialogTest, CloseHandsOverTheSelectedSynonym)
 {
     keyword("glad");
-    headless::PostClickLine(IDC_SYNONYMS, 2);
+    headless::PostClickLine(IDC_SYNONYMS, 1);
     thes([](HWND) { EXPECT_EQ(SelectedWord(), "pleased"); });
     headless::PostKey(VK_UP);
     EXPECT_EQ(run(), 0);
@@ -384,7 +410,7 @@ TEST_F(ThesaurusDialogTest, ANewDialogStartsWithoutASelectedWord)
     keyword("glad");
     headless::PostClickLine(IDC_SYNONYMS, 0);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(SelectedWord(), "glad");
+    EXPECT_EQ(SelectedWord(), "joyful");
     keyword("");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(SelectedWord(), "");
@@ -399,7 +425,7 @@ TEST_F(ThesaurusDialogTest, OwnMeaningsComeFirstAndAnotherFormAnswersAnUnknownWo
         EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
                   (std::vector<std::string>{"house (noun)", "house (verb)", "home (noun)"}));
         EXPECT_EQ(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0), 0);
-        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"building", "home", "house"}));
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"building", "home"}));
     });
     // A base form (WordNet's morphology) and the lower case answer words the
     // thesauri do not file; the first line says which, and the first category is
@@ -412,7 +438,7 @@ TEST_F(ThesaurusDialogTest, OwnMeaningsComeFirstAndAnotherFormAnswersAnUnknownWo
                                                 "house (verb)", "home (noun)"}))
                 << word;
             EXPECT_EQ(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0), 1) << word;
-            EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"building", "home", "house"})) << word;
+            EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"building", "home"})) << word;
         });
     }
     EXPECT_EQ(run(), 0);
@@ -575,7 +601,7 @@ TEST_F(ThesaurusDialogTest, ACompressedThesaurusAnswersLikeItsText)
     thes([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_CATEGORIES),
                   (std::vector<std::string>{"glad (adj.)", "happy (adj.)", "", "Antonyms:", "sad (adj.)"}));
-        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"glad", "joyful", "pleased"}));
+        EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), (std::vector<std::string>{"joyful", "pleased"}));
     });
     headless::PostClick(IDC_SUGGEST);
     // The word itself, and nothing else of mood.txt is close to it.
