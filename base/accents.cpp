@@ -1,13 +1,87 @@
 // Accent and case folding by utf8proc: case folded, compatibility decomposed,
-// marks stripped. Plain ASCII, most of the words of an English thesaurus, takes a
-// short path of its own that gives the same letters without calling the library.
+// marks stripped; then the Latin letters that do not decompose (ł, ø, œ, æ, þ, đ)
+// by ICU's Latin-ASCII transliteration. Plain ASCII, most of the words of an
+// English thesaurus, takes a short path of its own that gives the same letters
+// without calling either library.
 #include "base/accents.h"
 
+#include "base/names.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 #include <utf8proc.h>
 
+#include <memory>
+#include <mutex>
 #include <cstring>
 
 namespace {
+
+// The Latin letters ICU's Latin-ASCII writes in ASCII, asked once for the blocks
+// that hold them (Latin-1 to Latin Extended-B, Latin Extended Additional): what
+// each code point there is written as (at most Spelling::Most letters; none where
+// ICU keeps it or gives more), so that folding a word never calls ICU itself and
+// no lock is taken.
+struct Spelling {
+    static const int Most = 4;
+    char letters[Most];
+    uint8_t length;
+};
+const char32_t LatinFirst = 0x80, LatinEnd = 0x250;
+const char32_t AdditionalFirst = 0x1E00, AdditionalEnd = 0x1F00;
+
+struct LatinSpellings {
+    Spelling latin[LatinEnd - LatinFirst];
+    Spelling additional[AdditionalEnd - AdditionalFirst];
+
+    LatinSpellings() : latin(), additional()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> toAscii(
+            icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, status));
+        if (U_FAILURE(status) || !toAscii)
+            return; // letters without a decomposition then stay as they are
+        for (char32_t letter = LatinFirst; letter < LatinEnd; ++letter)
+            latin[letter - LatinFirst] = spell(*toAscii, letter);
+        for (char32_t letter = AdditionalFirst; letter < AdditionalEnd; ++letter)
+            additional[letter - AdditionalFirst] = spell(*toAscii, letter);
+    }
+
+    static Spelling spell(const icu::Transliterator &toAscii, char32_t letter)
+    {
+        icu::UnicodeString text{UChar32(letter)};
+        toAscii.transliterate(text);
+        Spelling spelling = {};
+        if (text.length() > Spelling::Most)
+            return spelling;
+        for (int at = 0; at < text.length(); ++at) {
+            char16_t unit = text.charAt(at);
+            bool asciiLetter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
+            if (!asciiLetter)
+                return Spelling();
+            spelling.letters[at] = char(unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit);
+        }
+        spelling.length = uint8_t(text.length());
+        return spelling;
+    }
+
+    // How letter is written in ASCII, or nullptr where it stays as it is.
+    const Spelling *of(char32_t letter) const
+    {
+        const Spelling *spelling = nullptr;
+        if (letter >= LatinFirst && letter < LatinEnd)
+            spelling = &latin[letter - LatinFirst];
+        else if (letter >= AdditionalFirst && letter < AdditionalEnd)
+            spelling = &additional[letter - AdditionalFirst];
+        return spelling && spelling->length ? spelling : nullptr;
+    }
+};
+
+const LatinSpellings &latinSpellings()
+{
+    static const LatinSpellings spellings; // made the first time a word needs them
+    return spellings;
+}
 
 const utf8proc_option_t FoldOptions =
     utf8proc_option_t(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK);
@@ -46,9 +120,17 @@ int Accents_Fold(const char *word, char32_t *letters, int capacity)
     utf8proc_ssize_t count = utf8proc_decompose(bytes, utf8proc_ssize_t(length), folded, room, FoldOptions);
     if (count < 0 || count > room)
         return foldBytes(bytes, length, letters, capacity);
-    int kept = int(count) < capacity ? int(count) : capacity;
-    for (int i = 0; i < kept; ++i)
-        letters[i] = char32_t(folded[i]);
+    int kept = 0;
+    for (utf8proc_ssize_t i = 0; i < count && kept < capacity; ++i) {
+        char32_t letter = char32_t(folded[i]);
+        const Spelling *spelling = letter < 0x80 ? nullptr : latinSpellings().of(letter);
+        if (!spelling) {
+            letters[kept++] = letter;
+            continue;
+        }
+        for (int at = 0; at < spelling->length && kept < capacity; ++at)
+            letters[kept++] = char32_t(static_cast<unsigned char>(spelling->letters[at]));
+    }
     return kept;
 }
 
@@ -87,4 +169,81 @@ bool Accents_HasUpperCase(const char *word)
     // Not UTF-8 from here on: its ASCII letters, asked above, are all there is to
     // go by.
     return false;
+}
+
+namespace {
+
+// Calls letter(code point, byte count) for each letter of word: its code points
+// when it is UTF-8, else its bytes.
+template <typename Visit> void eachLetter(const char *word, Visit letter)
+{
+    const utf8proc_uint8_t *bytes = reinterpret_cast<const utf8proc_uint8_t *>(word);
+    utf8proc_ssize_t left = utf8proc_ssize_t(std::strlen(word));
+    bool utf8 = true;
+    for (utf8proc_ssize_t at = 0; at < left && utf8;) {
+        utf8proc_int32_t c;
+        utf8proc_ssize_t size = utf8proc_iterate(bytes + at, left - at, &c);
+        utf8 = size > 0;
+        at += utf8 ? size : 0;
+    }
+    for (utf8proc_ssize_t at = 0; at < left;) {
+        utf8proc_int32_t c = bytes[at];
+        utf8proc_ssize_t size = utf8 ? utf8proc_iterate(bytes + at, left - at, &c) : 1;
+        if (!utf8 && c >= 0x80)
+            c = -1; // a byte of another encoding: no case of its own
+        letter(c, size);
+        at += size;
+    }
+}
+
+} // namespace
+
+LetterCase Accents_CaseOf(const char *word)
+{
+    if (!word)
+        return LetterCase::AsIs;
+    int upper = 0, lower = 0;
+    bool firstUpper = false, first = true;
+    eachLetter(word, [&](utf8proc_int32_t c, utf8proc_ssize_t) {
+        bool isUpper = c >= 0 && (utf8proc_isupper(c) || utf8proc_category(c) == UTF8PROC_CATEGORY_LT);
+        bool isLower = c >= 0 && utf8proc_islower(c);
+        if (first)
+            firstUpper = isUpper;
+        first = false;
+        upper += isUpper;
+        lower += isLower;
+    });
+    if (upper >= 2 && lower == 0)
+        return LetterCase::Upper;
+    return firstUpper && lower > 0 ? LetterCase::Capitalized : LetterCase::AsIs;
+}
+
+void Accents_ToCase(const char *word, LetterCase letterCase, char *out, int size)
+{
+    CopyToBuffer(out, size, word ? word : "");
+    // Upper case takes at most twice the bytes of any letter a word of the
+    // thesaurus (31 bytes at most) holds.
+    char cased[64];
+    if (!word || letterCase == LetterCase::AsIs || size <= 0 || std::strlen(word) >= sizeof cased / 2)
+        return;
+    size_t length = 0;
+    bool first = true;
+    const char *at = word;
+    eachLetter(word, [&](utf8proc_int32_t c, utf8proc_ssize_t bytes) {
+        bool change = c >= 0 && (first || letterCase == LetterCase::Upper);
+        first = false;
+        utf8proc_uint8_t encoded[4];
+        utf8proc_ssize_t encodedBytes = change ? utf8proc_encode_char(utf8proc_toupper(c), encoded) : 0;
+        if (change && encodedBytes > 0 && length + size_t(encodedBytes) < sizeof cased) {
+            std::memcpy(cased + length, encoded, size_t(encodedBytes));
+            length += size_t(encodedBytes);
+        } else if (length + size_t(bytes) < sizeof cased) {
+            std::memcpy(cased + length, at, size_t(bytes));
+            length += size_t(bytes);
+        }
+        at += bytes;
+    });
+    cased[length] = '\0';
+    if (length < size_t(size))
+        CopyToBuffer(out, size, cased);
 }

@@ -2,8 +2,10 @@
 // indexes keep their words by their folded letters (base/foldedkeys.h).
 //
 // Accent and case folding: a word as the letters a reader would match it by, with
-// letter case and accents gone (Ärger -> arger, être -> etre, Straße -> strasse),
-// by Unicode's case folding and decomposition (utf8proc), not tables of our own.
+// letter case and accents gone (Ärger -> arger, être -> etre, Straße -> strasse,
+// łódź -> lodz, cœur -> coeur), by Unicode's case folding and decomposition
+// (utf8proc) and, for Latin letters that do not decompose, ICU's Latin-ASCII
+// transliteration; not tables of our own.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +27,15 @@ bool Accents_SameFolded(const char *word, const char *other);
 // Whether word holds an upper-case or title-case letter (Ärger, McCoy); a word
 // that is not UTF-8 is asked about its ASCII letters only.
 bool Accents_HasUpperCase(const char *word);
+
+// How a word's letters are cased, to give other words the same look: all upper
+// case (two letters or more: HAPY), upper case first and then lower case letters
+// too (Recieve, McCoy), or anything else (lower case, a single capital).
+enum class LetterCase { AsIs, Capitalized, Upper };
+LetterCase Accents_CaseOf(const char *word);
+
+// word in case into out (size bytes): every letter upper case for Upper, the first
+// for Capitalized, the rest as they are; word itself for AsIs, and where the result
+// would not fit (upper case can take more bytes). A word that is not UTF-8 has its
+// ASCII letters changed only.
+void Accents_ToCase(const char *word, LetterCase letterCase, char *out, int size);

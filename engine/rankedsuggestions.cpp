@@ -1,7 +1,8 @@
 // Ranked suggestions, for where a person reads them: the words of every open
 // thesaurus are weighed by the ranking (forms/ranking.h), those of an indexed one
 // taken from its folded keys, and the closest sixteen are handed out closest
-// first. The library's own suggestion pair keeps its scoring. The words of the
+// first, in the letter case of the word asked for. The library's own suggestion
+// pair keeps its scoring. The words of the
 // thesauri that are a word but for accents and case come from the folded keys too.
 #include "include/lexova.h"
 #include "engine/entry.h"
@@ -90,6 +91,7 @@ int16_t Lexova_GetFirstRankedSuggestion(int16_t sid, const char *word, char *buf
     SuggestionRanking ranking;
     if (int16_t result = Session_RankWords(session, word, &ranking); result < 0)
         return result;
+    Ranking_MatchCase(&ranking);
     for (int i = 0; i < ranking.count; ++i)
         session->ranked[i] = ranking.entries[i];
     session->rankedCount = uint16_t(ranking.count);

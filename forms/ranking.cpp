@@ -518,6 +518,24 @@ void Ranking_Offer(SuggestionRanking *ranking, const char *candidate)
         ++ranking->count;
 }
 
+void Ranking_MatchCase(SuggestionRanking *ranking)
+{
+    const LetterCase letterCase = Accents_CaseOf(ranking->word);
+    if (letterCase == LetterCase::AsIs)
+        return;
+    int kept = 0;
+    for (int i = 0; i < ranking->count; ++i) {
+        RankedSuggestion entry = ranking->entries[i];
+        Accents_ToCase(ranking->entries[i].word, letterCase, entry.word, sizeof entry.word);
+        bool seen = false;
+        for (int earlier = 0; earlier < kept && !seen; ++earlier)
+            seen = std::strcmp(ranking->entries[earlier].word, entry.word) == 0;
+        if (!seen)
+            ranking->entries[kept++] = entry;
+    }
+    ranking->count = kept;
+}
+
 uint16_t Ranking_Cost(const char *word, const char *candidate)
 {
     SuggestionRanking ranking;

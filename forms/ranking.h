@@ -65,6 +65,11 @@ void Ranking_OfferFoldedKeys(SuggestionRanking *ranking, const FoldedKeys *keys)
 // have taken before the closest came.
 void Ranking_Finish(SuggestionRanking *ranking);
 
+// Gives the entries the letter case of the word asked for (Recieve: Receive;
+// HAPY: HAPPY, HARPY), keeping the first of entries that then read the same
+// (Harpy and harpy as HARPY once). A lower-case word leaves them as they are.
+void Ranking_MatchCase(SuggestionRanking *ranking);
+
 // The cost of candidate for word as Ranking_Offer weighs it, or
 // Ranking_NotClose when it is not close enough to be suggested.
 const uint16_t Ranking_NotClose = UINT16_MAX;

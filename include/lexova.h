@@ -127,8 +127,9 @@ int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len);
    closest first by an edit distance over case- and accent-folded letters (swapped
    neighbours, doubled letters and sound-alikes cost less; a proper noun or a phrase
    for a lower-case word costs more); a word equal to word but for accents or case
-   comes first; nothing that is not close. 1 and the closest in buf; 0 none; -3, -21
-   (NULL word), or a reader's code. */
+   comes first; nothing that is not close. Each in word's letter case (Recieve:
+   Receive; HAPY: HAPPY, once though the thesauri hold Harpy and harpy). 1 and the
+   closest in buf; 0 none; -3, -21 (NULL word), or a reader's code. */
 int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len);
 /* The next ranked suggestion: 1, 0 when no more (never -9), -3. */
 int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,6 +239,37 @@ TEST_F(EngineSession, RankedSuggestionsAreTheCloseWordsOfEveryThesaurusClosestFi
         EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(bad, "x", buf, 4), LEXOVA_BAD_SESSION_ID_ERR);
         EXPECT_EQ(LEXOVA_GETNEXTRANKEDSUGGESTION(bad, buf, 4), LEXOVA_BAD_SESSION_ID_ERR);
     }
+}
+
+TEST_F(EngineSession, RankedSuggestionsKeepTheTypedCaseAndFoldLettersThatDoNotDecompose)
+{
+    const std::string lodz = "\xc5\x82\xc3\xb3""d\xc5\xba", Lodz = "\xc5\x81\xc3\xb3""d\xc5\xba",
+                      latwy = "\xc5\x82""atwy", oeil = "\xc5\x93""il", coeur = "c\xc5\x93""ur";
+    ASSERT_EQ(openText("a.txt", ":happy.adj\nhappy, harpy, Harpy, receive, view, " + lodz + ", " + Lodz + ", " +
+                                    latwy + ", " + oeil + ", " + coeur + "\n"),
+              0);
+    struct Case {
+        const char *word;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"Recieve", "Receive"}, {"HAPY", "HAPPY"}, {"wiew", "view"},   {"Lodz", Lodz},
+        {"LODZ", "\xc5\x81\xc3\x93""D\xc5\xb9"}, {"latwy", latwy}, {"oeil", oeil}, {"coeur", coeur},
+    };
+    for (const Case &one : cases) {
+        Names found = ranked(one.word);
+        EXPECT_EQ(found.empty() ? "" : found.front(), one.first) << one.word;
+    }
+    Names lower = ranked("lodz");
+    EXPECT_EQ(std::set<std::string>(lower.begin(), lower.begin() + std::min<size_t>(2, lower.size())),
+              (std::set<std::string>{lodz, Lodz}));
+    // Harpy and harpy read the same in upper case: offered once.
+    Names upper = ranked("HAPY");
+    EXPECT_EQ(std::count(upper.begin(), upper.end(), "HARPY"), 1) << upper.size();
+    EXPECT_EQ(std::count(upper.begin(), upper.end(), "Harpy"), 0);
+    char form[32];
+    EXPECT_EQ(LEXOVA_FINDFORM(sid, "coeur", 0, form, 32), LEXOVA_FORM_ACCENTS);
+    EXPECT_EQ(form, coeur);
 }
 
 TEST_F(EngineSession, SlotsAreLimitedAndReused)

@@ -26,6 +26,9 @@ TEST(Accents, FoldingDropsCaseAndAccents)
     const Case cases[] = {
         {"Ärger", U"arger"}, {"être", U"etre"},     {"ÉCOLE", U"ecole"}, {"über", U"uber"},
         {"Straße", U"strasse"}, {"ﬁne", U"fine"}, {"plain", U"plain"}, {"", U""},
+        // Latin letters that do not decompose, as ICU's Latin-ASCII writes them.
+        {"łódź", U"lodz"}, {"Œil", U"oeil"}, {"cœur", U"coeur"}, {"Øre", U"ore"}, {"Æsir", U"aesir"},
+        {"þorn", U"thorn"}, {"Đak", U"dak"}, {"дом", U"дом"},
         // Not UTF-8 (Latin-1 "été"): ASCII letters folded, every other byte kept.
         {"\xe9T\xe9", U"\u00e9t\u00e9"},
     };
@@ -47,6 +50,29 @@ TEST(Accents, SameFoldedAndUpperCase)
     EXPECT_TRUE(Accents_HasUpperCase("McCoy"));
     EXPECT_FALSE(Accents_HasUpperCase("über"));
     EXPECT_FALSE(Accents_HasUpperCase("\xe9t\xe9"));
+}
+
+TEST(Accents, WordsTakeTheLetterCaseOfAnother)
+{
+    struct Case {
+        const char *pattern;
+        const char *word;
+        const char *cased;
+    };
+    const Case cases[] = {
+        {"Recieve", "receive", "Receive"}, {"HAPY", "harpy", "HARPY"},   {"HAPY", "Harpy", "HARPY"},
+        {"hapy", "Harpy", "Harpy"},        {"McCoy", "mccoy", "Mccoy"},  {"A", "apple", "apple"},
+        {"LODZ", "łódź", "ŁÓDŹ"},          {"Ecole", "école", "École"},  {"ÉCOLE", "new york", "NEW YORK"},
+        {"\xc9TE", "ete", "ETE"}, // not UTF-8: its ASCII letters tell
+    };
+    for (const Case &one : cases) {
+        char out[32];
+        Accents_ToCase(one.word, Accents_CaseOf(one.pattern), out, sizeof out);
+        EXPECT_STREQ(out, one.cased) << one.pattern << " " << one.word;
+    }
+    char small[4];
+    Accents_ToCase("harpy", LetterCase::Upper, small, sizeof small);
+    EXPECT_STREQ(small, "har"); // cut as the word would be
 }
 
 TEST(Ranking, TheCloserCandidateCostsLess)
