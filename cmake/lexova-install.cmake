@@ -51,6 +51,14 @@ endforeach()
 if(TARGET english_thesaurus)
   install(FILES ${CMAKE_BINARY_DIR}/bin/english.tth ${CMAKE_BINARY_DIR}/bin/english.tth.meanings
           DESTINATION ${LEXOVA_INSTALL_DATADIR})
+  # Its stored index is made for the installed file itself (an index names the file
+  # it was made from: device, inode, times), by the lexova of this build.
+  install(CODE "execute_process(COMMAND \"$<TARGET_FILE:lexova>\" index
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LEXOVA_INSTALL_DATADIR}/english.tth\"
+                  RESULT_VARIABLE stored)
+                if(NOT stored EQUAL 0)
+                  message(WARNING \"english.tth: its index is not stored beside it; each process builds it\")
+                endif()")
 endif()
 
 # The system-wide default settings, in the data folder (no profile beside the

@@ -12,11 +12,13 @@
 #include "base/workerteam.h"
 #include "compressed/indexcache.h"
 #include "compressed/indexlayout.h"
+#include "compressed/indexstore.h"
 #include "compressed/reader.h"
 #include "include/lexova.h"
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -39,15 +41,23 @@ struct BuildRequest {
     const CThesFileStamp *stamp;
 };
 
+// The index the cache asked for: the stored one when one may be used, else one
+// built in memory, which is then kept in the user's cache for the next process.
 CThesIndex *buildIndex(void *context, CThesIndexOutcome *outcome)
 {
     const BuildRequest &request = *static_cast<const BuildRequest *>(context);
-    const CThesFileStamp &stamp = *request.stamp;
-    int workers = buildWorkers;
-    if (workers <= 0)
-        workers = WorkerTeam_MembersFor(uint64_t(std::max<int64_t>(stamp.size, 0)), bytesPerWorker, maxWorkers);
-    return CThesIndex_Build(fileno(request.handle->stream), stamp, request.handle->firstRecord,
-                            request.handle->tables, workers, outcome);
+    CThesHandle *handle = request.handle;
+    int descriptor = fileno(handle->stream);
+    char realPath[PATH_MAX];
+    if (CThesIndex *stored = CThesStore_Find(descriptor, handle->path, *request.stamp, handle->firstRecord,
+                                             handle->tables, realPath)) {
+        *outcome = CThesIndexOutcome::Built;
+        return stored;
+    }
+    CThesIndex *built = CThes_BuildIndex(handle, *request.stamp, outcome);
+    if (built)
+        CThesStore_Keep(*built, descriptor, realPath);
+    return built;
 }
 
 // Remembers that the file as stamp describes gets no index, so that its lookups
@@ -68,6 +78,14 @@ void noteUnindexable(CThesHandle *handle, const CThesFileStamp &stamp, CThesInde
 }
 
 } // namespace
+
+CThesIndex *CThes_BuildIndex(CThesHandle *handle, const CThesFileStamp &stamp, CThesIndexOutcome *outcome)
+{
+    int workers = buildWorkers;
+    if (workers <= 0)
+        workers = WorkerTeam_MembersFor(uint64_t(std::max<int64_t>(stamp.size, 0)), bytesPerWorker, maxWorkers);
+    return CThesIndex_Build(fileno(handle->stream), stamp, handle->firstRecord, handle->tables, workers, outcome);
+}
 
 CThesMemoryLimits CThesIndex_CurrentLimits()
 {

@@ -275,3 +275,7 @@ enum class CThesIndexOutcome { Built, NotWellFormed, TooLarge, OutOfMemory, Unre
 // threads: the index, or nullptr with *outcome saying why not.
 CThesIndex *CThesIndex_Build(int descriptor, const CThesFileStamp &stamp, uint32_t firstRecord,
                              const CThesTables &tables, int workers, CThesIndexOutcome *outcome);
+
+// CThesIndex_Build for handle's file as stamp describes it, on as many threads as
+// the file warrants (or as CThesIndex_SetBuildWorkers set).
+CThesIndex *CThes_BuildIndex(CThesHandle *handle, const CThesFileStamp &stamp, CThesIndexOutcome *outcome);

@@ -1,10 +1,12 @@
 // The three exports of compression: each checks the session id and hands the
 // session's compressor state to the compressor. The states are kept here, one per
-// session id, so no other engine file needs the compressor.
+// session id, so no other engine file needs the compressor. Beside them, the
+// export that stores a compressed thesaurus's index beside it.
 #include "engine/compression.h"
 #include "engine/entry.h"
 
 #include "base/log.h"
+#include "compressed/indexstore.h"
 #include "convert/compressor.h"
 #include "engine/session.h"
 #include "include/lexova.h"
@@ -58,4 +60,13 @@ int16_t Lexova_CompressEnd(int16_t sid, char *buf, int16_t size)
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
     return ThesSq_End(&compressorStates[sid], buf, size);
+}
+
+int16_t Lexova_StoreIndex(const char *path)
+{
+    if (!path) {
+        DebugLog("Lexova_StoreIndex: no file name");
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    return CThesStore_StoreBeside(path);
 }

@@ -235,6 +235,13 @@ int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int
 /* Finishes the compressed file and puts it in place of the output (only when every
    byte was written; buf receives ""): 0, or -3, -9, -11, -12. */
 int16_t LEXOVA_COMPRESSEND(int16_t sid, char *buf, int16_t size);
+/* Builds the index of the compressed thesaurus at path and stores it beside the file
+   (its real path and ".index"), where every process that opens the thesaurus later
+   maps it instead of building it, as long as the file stays as it is (README, "A
+   stored index"): 0; -10, -13, -14, -2 as opening and reading the file give them;
+   -19 for a file whose lookups scan it (its records are not well-formed, or it is
+   too large); -6, -11 or -12 when the index cannot be written (errno says why). */
+int16_t LEXOVA_STOREINDEX(const char *path);
 
 /* ---- Settings (profile section "Lexova") -------------------------------------------- */
 /* Getters return 0. A setter returns 0, -10 for a value it refuses (below), or -11 when the

@@ -89,7 +89,7 @@ TEST(LexovaCommand, CompletionAndManualOfferWhatTheUsageLinesList)
             EXPECT_NE(manual.find(roff(option)), std::string::npos) << name << " " << option << " in the manual";
         ++checked;
     }
-    EXPECT_EQ(checked, 11);
+    EXPECT_EQ(checked, 12);
     EXPECT_EQ(SortedWords(CompletionSays("_lexova_commands")), SortedWords(commands));
 }
 

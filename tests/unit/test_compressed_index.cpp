@@ -9,9 +9,11 @@
 #include "base/alloc.h"
 #include "compressed/index.h"
 #include "compressed/indexlayout.h"
+#include "compressed/indexstore.h"
 #include "compressed/reader.h"
 #include "include/lexova.h"
 #include "platform/debugger.h"
+#include "tests/child.h"
 #include "tests/sandbox.h"
 #include "tests/unit/compressed_fixture.h"
 #include "tests/unit/index_differential.h"
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -241,13 +246,17 @@ std::string fileOf(const std::vector<Category> &categories, Damage damage, std::
     return file;
 }
 
+// The index built in memory against the scan: no stored index is looked for or
+// written (StoredIndexTest below takes the stored path).
 struct IndexTest : ::testing::Test {
     Sandbox box;
 
+    IndexTest() { CThesStore_TurnOff(true); }
     ~IndexTest() override
     {
         Lexova_FailAllocationAfter(0);
         CThesIndex_SetBuildWorkers(0);
+        CThesStore_TurnOff(false);
     }
 
     CThesHandle *open(const std::string &path)
@@ -725,6 +734,178 @@ TEST_F(IndexTest, EngineAnswersAsWithoutIndexesAcrossSlotsAndSessions)
     for (int16_t sid : sessions)
         LEXOVA_CLOSESESSION(sid);
     EXPECT_EQ(CThesIndex_Count(), 0);
+}
+
+// The stored path: an index written to the user's cache (or beside the file) by
+// one handle's build and mapped by the next, answering exactly as the scan; and
+// every stored index that must not be used (missing, cut, damaged, of another
+// version, of another file, writable by others, a link) or cannot be written
+// falls back to a build in memory with its log line, answering as the scan too.
+struct StoredIndexTest : ::testing::Test {
+    Sandbox box;
+    std::string cache = box.path("cache");
+    std::string savedCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+
+    StoredIndexTest() { setenv("XDG_CACHE_HOME", cache.c_str(), 1); }
+    ~StoredIndexTest() override { setenv("XDG_CACHE_HOME", savedCache.c_str(), 1); }
+
+    CThesHandle *open(const std::string &path)
+    {
+        CThesHandle *handle = nullptr;
+        EXPECT_EQ(CThes_Open(path.c_str(), &handle), 0) << path;
+        return handle;
+    }
+    // Where the user's cache keeps path's stored index.
+    static std::string cachedIndexOf(const std::string &path)
+    {
+        char real[PATH_MAX], stored[PATH_MAX];
+        EXPECT_NE(realpath(path.c_str(), real), nullptr);
+        EXPECT_TRUE(CThesStore_CachePath(real, stored, sizeof stored));
+        return stored;
+    }
+    // Opens path, makes its index and closes it again: the log of that first lookup.
+    std::string firstLookupLog(const std::string &path)
+    {
+        CThesHandle *handle = open(path);
+        DebuggerCapture capture;
+        EXPECT_NE(CThes_CurrentIndex(handle), nullptr);
+        std::string log = differential::messages(capture.text());
+        CThes_Close(handle);
+        EXPECT_EQ(CThesIndex_Count(), 0);
+        return log;
+    }
+};
+
+TEST_F(StoredIndexTest, AMappedIndexAnswersAsTheScan)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed * 104729);
+        std::string path = box.write("stored" + std::to_string(seed) + ".tth",
+                                     fileOf(generateCategories(random, 10 + int(seed) * 7), Damage::None, random));
+        EXPECT_EQ(firstLookupLog(path), "CThes_Index: no stored index of " + path + " may be used; building it in memory\n");
+        ASSERT_TRUE(Sandbox::exists(cachedIndexOf(path))) << seed;
+        CThesHandle *handle = open(path);
+        ASSERT_NE(CThes_CurrentIndex(handle), nullptr);
+        EXPECT_TRUE(handle->index->storage.mapped) << seed;
+        EXPECT_EQ(differential::Compare(handle, differential::Probes(handle, 120)), "") << "seed " << seed;
+        CThes_Close(handle);
+    }
+}
+
+TEST_F(StoredIndexTest, AStoredIndexThatMustNotBeUsedIsBuiltAgain)
+{
+    std::mt19937 random(3);
+    std::string path = box.write("damaged.tth", fileOf(generateCategories(random, 40), Damage::None, random));
+    std::string other = box.write("other.tth", fileOf(generateCategories(random, 30), Damage::None, random));
+    std::string stored = cachedIndexOf(path);
+    firstLookupLog(path);
+    firstLookupLog(other);
+    const std::string good = Sandbox::read(stored);
+    ASSERT_GT(good.size(), 4096u);
+    auto withByte = [&](size_t at, char value) {
+        std::string bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const std::string relative = "cache/lexova/" + stored.substr(stored.rfind('/') + 1);
+    auto storedAs = [&](const std::string &bytes) { return [&, bytes] { box.write(relative, bytes); }; };
+    const std::string notTrusted = "not a regular file of the user, root or the thesaurus's owner, or writable by others";
+    const std::string damagedReason = "damaged (a checksum or a count does not hold)";
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+        std::string reason; // "" when nothing is there to refuse
+    } cases[] = {
+        {"missing", [&] { std::remove(stored.c_str()); }, ""},
+        {"cut in its header", storedAs(good.substr(0, 100)), "truncated"},
+        {"cut in its sections", storedAs(good.substr(0, good.size() - 7)), "truncated"},
+        {"a byte of a section", storedAs(withByte(good.size() - 9, char(good[good.size() - 9] ^ 0x10))), damagedReason},
+        {"a byte of its header", storedAs(withByte(40, char(good[40] ^ 1))), damagedReason},
+        {"another version", storedAs(withByte(8, char(good[8] + 1))), "of another version"},
+        {"not a stored index", storedAs(std::string(5000, 'x')), "not a stored index"},
+        {"another file's", storedAs(Sandbox::read(cachedIndexOf(other))),
+         "made for another file, or for this one before it changed"},
+        {"writable by others", [&] { box.write(relative, good); chmod(stored.c_str(), 0666); }, notTrusted},
+        {"a link",
+         [&] {
+             std::string real = box.write("elsewhere.index", good);
+             std::remove(stored.c_str());
+             ASSERT_EQ(symlink(real.c_str(), stored.c_str()), 0);
+         },
+         notTrusted},
+    };
+    std::vector<std::string> probes;
+    for (const Case &damaged : cases) {
+        damaged.damage();
+        CThesHandle *handle = open(path);
+        if (probes.empty())
+            probes = differential::Probes(handle, 80);
+        DebuggerCapture capture;
+        EXPECT_NE(CThes_CurrentIndex(handle), nullptr) << damaged.what;
+        std::string log = differential::messages(capture.text());
+        std::string expected = damaged.reason.empty() ? "" : "CThes_Index: stored index " + stored + " not used: " + damaged.reason + "\n";
+        EXPECT_EQ(log, expected + "CThes_Index: no stored index of " + path + " may be used; building it in memory\n") << damaged.what;
+        EXPECT_FALSE(handle->index->storage.mapped) << damaged.what;
+        EXPECT_EQ(differential::Compare(handle, probes), "") << damaged.what;
+        CThes_Close(handle);
+        // Built again, and stored again whole: the next handle maps it.
+        struct stat info;
+        ASSERT_EQ(lstat(stored.c_str(), &info), 0) << damaged.what;
+        EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & 022) == 0) << damaged.what;
+        handle = open(path);
+        EXPECT_NE(CThes_CurrentIndex(handle), nullptr);
+        EXPECT_TRUE(handle->index->storage.mapped) << damaged.what;
+        EXPECT_EQ(differential::Compare(handle, probes), "") << damaged.what;
+        CThes_Close(handle);
+    }
+}
+
+TEST_F(StoredIndexTest, AnIndexThatCannotBeStoredIsLoggedAndKeptInMemory)
+{
+    std::mt19937 random(5);
+    std::string path = box.write("unstored.tth", fileOf(generateCategories(random, 20), Damage::None, random));
+    box.write("cache", "a plain file where the cache folder would be");
+    std::string stored = cachedIndexOf(path);
+    CThesHandle *handle = open(path);
+    DebuggerCapture capture;
+    ASSERT_NE(CThes_CurrentIndex(handle), nullptr);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(path.c_str(), real), nullptr);
+    EXPECT_TRUE(capture.hasLine("CThes_Index: the index of " + std::string(real) + " could not be stored in " + stored +
+                                ": Not a directory"))
+        << capture.text();
+    EXPECT_EQ(differential::Compare(handle, differential::Probes(handle, 60)), "");
+    CThes_Close(handle);
+}
+
+// LEXOVA_STOREINDEX puts the index beside the file, where the next process maps it
+// (its build's log line never comes) whatever the user's cache holds; a file the
+// index cannot answer for is refused.
+TEST_F(StoredIndexTest, AnIndexStoredBesideTheFileIsMappedByTheNextProcess)
+{
+    std::mt19937 random(9);
+    std::string path = box.write("beside.tth", fileOf(generateCategories(random, 25), Damage::None, random));
+    ASSERT_EQ(LEXOVA_STOREINDEX(path.c_str()), 0);
+    EXPECT_TRUE(Sandbox::exists(path + ".index"));
+    EXPECT_FALSE(Sandbox::exists(cachedIndexOf(path)));
+    box.write("cache", "no cache folder here");
+    int status = RunInChild([&] {
+        CThesHandle *handle = nullptr;
+        if (CThes_Open(path.c_str(), &handle) != 0)
+            return 1;
+        DebuggerCapture capture;
+        bool mapped = CThes_CurrentIndex(handle) && handle->index->storage.mapped;
+        bool silent = capture.text().empty();
+        bool same = differential::Compare(handle, differential::Probes(handle, 60)).empty();
+        CThes_Close(handle);
+        return mapped && silent && same ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+
+    std::string unsound = box.write("unsound.tth", fileOf(generateCategories(random, 25), Damage::WordsShuffled, random));
+    EXPECT_EQ(LEXOVA_STOREINDEX(unsound.c_str()), -19);
+    EXPECT_FALSE(Sandbox::exists(unsound + ".index"));
+    EXPECT_EQ(LEXOVA_STOREINDEX(box.path("none.tth").c_str()), -10);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 _lexova_commands()
 {
-    echo "lookup suggest pick lsp serve compress dump add del antonym import"
+    echo "lookup suggest pick lsp serve compress index dump add del antonym import"
 }
 
 _lexova_options()
@@ -16,7 +16,7 @@ _lexova_options()
         lsp) echo "-t --dict --profile --debug --help" ;;
         serve) echo "-t --bind --port --allow-edits --cors --workers --dict --profile --debug --help" ;;
         compress) echo "--prefix --suffix --debug --help" ;;
-        dump | add | del | antonym | import) echo "--debug --help" ;;
+        index | dump | add | del | antonym | import) echo "--debug --help" ;;
     esac
 }
 
@@ -64,7 +64,7 @@ _lexova()
                 mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             fi
             ;;
-        compress | dump) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+        compress | index | dump) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         add | del | antonym) [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
     esac
 }

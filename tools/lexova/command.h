@@ -83,6 +83,7 @@ int RunLookup(const Arguments &args);
 int RunSuggest(const Arguments &args);
 int RunCompress(const Arguments &args);
 int RunDump(const Arguments &args);
+int RunIndex(const Arguments &args);
 int RunEdit(const Arguments &args);
 int RunPick(const Arguments &args);
 int RunLsp(const Arguments &args);

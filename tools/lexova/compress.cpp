@@ -117,6 +117,14 @@ void DrawProgress(const std::string &name, long long done, long long total)
     std::fflush(stderr);
 }
 
+// Why LEXOVA_STOREINDEX gave code for the thesaurus at path (errno reason then).
+std::string IndexFailure(const std::string &path, int code, int reason)
+{
+    bool written = code == LEXOVA_FILE_CREATION_ERR || code == LEXOVA_FILE_WRITE_ERR || code == LEXOVA_FILE_RENAME_ERR;
+    return path + ": its index is not stored beside it: " +
+           (written ? WriteFailureCause(reason, path + ".index") + ": " : std::string()) + CodeText(code);
+}
+
 } // namespace
 
 int RunCompress(const Arguments &args)
@@ -240,6 +248,11 @@ int RunCompress(const Arguments &args)
     std::string error;
     if (!lexova_import::CarryMeanings(inputs, output, error))
         return Fail(args, error);
+    // Its index beside it, so that no later process builds one; without it the
+    // thesaurus still answers, each process building the index.
+    r = LEXOVA_STOREINDEX(output.c_str());
+    if (r < 0)
+        std::fprintf(stderr, "lexova compress: warning: %s\n", IndexFailure(output, r, errno).c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     struct stat info;
     long long size = stat(output.c_str(), &info) == 0 ? info.st_size : 0;
@@ -289,6 +302,19 @@ bool WriteTable(const std::string &path, const std::vector<const char *> &entrie
 }
 
 } // namespace
+
+int RunIndex(const Arguments &args)
+{
+    if (args.positional.empty())
+        return Fail(args, "give at least one compressed thesaurus (see lexova index --help)");
+    for (const std::string &path : args.positional) {
+        int16_t r = LEXOVA_STOREINDEX(path.c_str());
+        if (r < 0)
+            return Fail(args, IndexFailure(path, r, errno));
+        std::printf("%s.index\n", path.c_str());
+    }
+    return ExitOk;
+}
 
 int RunDump(const Arguments &args)
 {

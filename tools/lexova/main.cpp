@@ -109,6 +109,11 @@ const Subcommand Subcommands[] = {
      "suffix tables unless --prefix and --suffix name others. On a terminal a\n"
      "progress bar shows how far each file is read; a failure names the file, line,\n"
      "category and word where it happened."},
+    {"index", RunIndex, NoOptions,
+     "lexova index IN.tth... [--debug]",
+     "Stores the index of each compressed thesaurus beside it, as IN.tth.index,\n"
+     "where every later process maps it instead of building it while the file\n"
+     "stays as it is (compress writes one with its output)."},
     {"dump", RunDump, NoOptions,
      "lexova dump IN.tth OUT.txt [--debug]",
      "Writes the compressed thesaurus IN.tth back as the text thesaurus OUT.txt, and\n"

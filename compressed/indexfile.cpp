@@ -1,0 +1,346 @@
+// The stored index's file (layout in compressed/indexfile.h): writing one from an
+// index, and mapping one back after its checks. The workload of a mapping is one
+// pread of the header and one XXH3 pass over the sections (about 7 MB for the
+// English thesaurus, well under a millisecond from the page cache); the pages are
+// the page cache's, shared by every process that maps the file.
+#include "compressed/indexfile.h"
+
+#include "base/alloc.h"
+#include "base/owners.h"
+#include "platform/replacefile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define XXH_STATIC_LINKING_ONLY // the hash state on the stack
+#include <xxhash.h>
+
+namespace {
+
+const char storedMagic[8] = {'L', 'X', 'V', 'I', 'N', 'D', 'E', 'X'};
+const uint64_t byteOrderMark = 0x0102030405060708ull;
+const char *const temporaryPrefix = "AALEXOVA.IDX";
+
+// The index's own sections, in storage order, with their bytes.
+struct SectionView {
+    const uint8_t *start;
+    uint64_t bytes;
+};
+void sectionsOf(const CThesIndex &index, SectionView views[CThesIndexSections])
+{
+    uint64_t sizes[CThesIndexSections];
+    CThesIndex_SectionSizes(index, sizes);
+    const uint8_t *starts[CThesIndexSections] = {
+        index.records.get(), reinterpret_cast<const uint8_t *>(index.blocks.get()),
+        reinterpret_cast<const uint8_t *>(index.blockWords.get()), index.refs.get(), index.words.get(),
+        index.slots.get()};
+    for (int section = 0; section < CThesIndexSections; ++section)
+        views[section] = {starts[section], sizes[section]};
+}
+
+uint64_t headerChecksum(const CThesStoredHeader &header)
+{
+    return XXH3_64bits(&header, offsetof(CThesStoredHeader, checksum));
+}
+
+// The header of index, its sections laid out behind it as in its storage.
+void headerOf(const CThesIndex &index, const char *thesaurusPath, CThesStoredHeader *header)
+{
+    std::memset(static_cast<void *>(header), 0, sizeof *header); // no byte of padding left unset
+    std::memcpy(header->magic, storedMagic, sizeof storedMagic);
+    header->version = CThesStoredVersion;
+    header->headerBytes = CThesStoredHeaderBytes;
+    header->byteOrder = byteOrderMark;
+    header->stamp = index.stamp;
+    header->firstRecord = index.firstRecord;
+    header->recordBytes = index.recordBytes;
+    header->recordCount = index.recordCount;
+    header->lastRecord = index.lastRecord;
+    header->blockCount = index.blockCount;
+    header->refCount = index.refCount;
+    header->wordRefSize = index.wordRefSize;
+    header->wordBytes = index.wordBytes;
+    header->wordCount = index.wordCount;
+    header->slotCount = index.slotCount;
+    header->slotSize = index.slotSize;
+    header->slotOffsetBits = index.slotOffsetBits;
+    std::memcpy(header->partitionSlots, index.partitionSlots, sizeof header->partitionSlots);
+    std::memcpy(header->tails, index.tails, sizeof header->tails);
+    if (std::strlen(thesaurusPath) < sizeof header->thesaurusPath)
+        std::strcpy(header->thesaurusPath, thesaurusPath);
+    SectionView views[CThesIndexSections];
+    sectionsOf(index, views);
+    uint64_t sizes[CThesIndexSections], offsets[CThesIndexSections];
+    CThesIndex_SectionSizes(index, sizes);
+    CThesIndex_SectionOffsets(sizes, offsets);
+    header->sectionCount = CThesIndexSections;
+    for (int section = 0; section < CThesIndexSections; ++section)
+        header->sections[section] = {uint32_t(section + 1), CThesStoredSectionRequired,
+                                     CThesStoredHeaderBytes + offsets[section], views[section].bytes,
+                                     XXH3_64bits(views[section].start, size_t(views[section].bytes))};
+    header->checksum = headerChecksum(*header);
+}
+
+// The index's counts, as the header gives them, into index.
+void countsInto(const CThesStoredHeader &header, CThesIndex &index)
+{
+    index.recordBytes = header.recordBytes;
+    index.recordCount = header.recordCount;
+    index.lastRecord = header.lastRecord;
+    index.blockCount = header.blockCount;
+    index.refCount = header.refCount;
+    index.wordRefSize = header.wordRefSize;
+    index.wordBytes = header.wordBytes;
+    index.wordCount = header.wordCount;
+    index.slotCount = header.slotCount;
+    index.slotSize = header.slotSize;
+    index.slotOffsetBits = header.slotOffsetBits;
+    std::memcpy(index.partitionSlots, header.partitionSlots, sizeof index.partitionSlots);
+    std::memcpy(index.tails, header.tails, sizeof index.tails);
+}
+
+// Whether the counts are those a build makes: each stream within what its offsets
+// reach, the blocks those of the records, the partitions ascending to the slots'
+// end, each with room for at least one empty slot, the tails within their size.
+bool countsHold(const CThesIndex &index)
+{
+    if ((index.wordRefSize != 3 && index.wordRefSize != 4) ||
+        (index.wordRefSize == 3 && index.wordBytes > (1u << 24)) ||
+        index.slotOffsetBits != CThesIndex_SlotOffsetBits(index.wordBytes) ||
+        index.slotSize != CThesIndex_SlotSizeFor(index.slotOffsetBits) ||
+        index.blockCount != (uint64_t(index.recordCount) + CThesIndexRecordsPerBlock - 1) / CThesIndexRecordsPerBlock ||
+        index.recordCount > index.recordBytes || (index.recordCount && index.lastRecord >= index.recordBytes) ||
+        index.partitionSlots[0] != 0 || index.partitionSlots[CThesIndexPartitions] != index.slotCount ||
+        index.wordCount >= index.slotCount)
+        return false;
+    for (int partition = 0; partition < CThesIndexPartitions; ++partition)
+        if (index.partitionSlots[partition + 1] <= index.partitionSlots[partition])
+            return false;
+    for (const CThesIndexTail &tail : index.tails)
+        if (tail.length > CThesIndexMaxTail)
+            return false;
+    return true;
+}
+
+// Finds in the header's table where each of the index's sections lies in a file of
+// fileBytes bytes: None, or why not.
+CThesStoredRefusal placeSections(const CThesStoredHeader &header, const CThesIndex &counts, uint64_t fileBytes,
+                                 const CThesStoredSection *placed[CThesIndexSections])
+{
+    if (header.sectionCount > CThesStoredMaxSections)
+        return CThesStoredRefusal::Damaged;
+    uint64_t sizes[CThesIndexSections];
+    CThesIndex_SectionSizes(counts, sizes);
+    for (int section = 0; section < CThesIndexSections; ++section)
+        placed[section] = nullptr;
+    for (uint32_t entry = 0; entry < header.sectionCount; ++entry) {
+        const CThesStoredSection &section = header.sections[entry];
+        if (section.kind < 1 || section.kind > uint32_t(CThesIndexSections)) {
+            if (section.flags & CThesStoredSectionRequired)
+                return CThesStoredRefusal::OtherVersion;
+            continue; // a later table this reader does without
+        }
+        if (section.offset < CThesStoredHeaderBytes || section.offset % CThesIndexSectionAlignment != 0 ||
+            section.bytes != sizes[section.kind - 1] || placed[section.kind - 1])
+            return CThesStoredRefusal::Damaged;
+        if (section.offset > fileBytes || section.bytes > fileBytes - section.offset)
+            return CThesStoredRefusal::Truncated;
+        placed[section.kind - 1] = &section;
+    }
+    for (int section = 0; section < CThesIndexSections; ++section)
+        if (!placed[section])
+            return CThesStoredRefusal::Damaged;
+    return CThesStoredRefusal::None;
+}
+
+// Whether the file open on descriptor may be trusted as an index: a regular file of
+// the running user, of root or of the thesaurus's owner, that no one else may write.
+bool trusted(const struct stat &info, uid_t thesaurusOwner)
+{
+    return S_ISREG(info.st_mode) && (info.st_uid == geteuid() || info.st_uid == 0 || info.st_uid == thesaurusOwner) &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool readHeader(int descriptor, CThesStoredHeader *header)
+{
+    return ::pread(descriptor, header, sizeof *header, 0) == ssize_t(sizeof *header);
+}
+
+// The checks of a header read whole from a file of fileBytes bytes, before the
+// sections are mapped.
+CThesStoredRefusal headerRefusal(const CThesStoredHeader &header, const CThesFileStamp &stamp, uint32_t firstRecord)
+{
+    if (std::memcmp(header.magic, storedMagic, sizeof storedMagic) != 0)
+        return CThesStoredRefusal::NotAnIndex;
+    if (header.version != CThesStoredVersion || header.byteOrder != byteOrderMark ||
+        header.headerBytes != CThesStoredHeaderBytes)
+        return CThesStoredRefusal::OtherVersion;
+    if (header.checksum != headerChecksum(header))
+        return CThesStoredRefusal::Damaged;
+    if (!(header.stamp == stamp) || header.firstRecord != firstRecord)
+        return CThesStoredRefusal::OtherFile;
+    return CThesStoredRefusal::None;
+}
+
+// A mapping, unmapped unless handed on.
+struct Mapping {
+    void *base = MAP_FAILED;
+    size_t bytes = 0;
+    ~Mapping()
+    {
+        if (base != MAP_FAILED)
+            ::munmap(base, bytes);
+    }
+};
+
+} // namespace
+
+const char *CThesStored_Reason(CThesStoredRefusal refusal)
+{
+    switch (refusal) {
+    case CThesStoredRefusal::None:
+        return "used";
+    case CThesStoredRefusal::Missing:
+        return "missing";
+    case CThesStoredRefusal::NotTrusted:
+        return "not a regular file of the user, root or the thesaurus's owner, or writable by others";
+    case CThesStoredRefusal::NotAnIndex:
+        return "not a stored index";
+    case CThesStoredRefusal::OtherVersion:
+        return "of another version";
+    case CThesStoredRefusal::OtherFile:
+        return "made for another file, or for this one before it changed";
+    case CThesStoredRefusal::Truncated:
+        return "truncated";
+    case CThesStoredRefusal::Damaged:
+        return "damaged (a checksum or a count does not hold)";
+    case CThesStoredRefusal::Unreadable:
+        return "unreadable";
+    case CThesStoredRefusal::OutOfMemory:
+        return "out of memory";
+    }
+    return "refused";
+}
+
+CThesIndex *CThesStored_Map(const char *path, const CThesFileStamp &stamp, uint32_t firstRecord,
+                            const CThesTables &tables, uid_t thesaurusOwner, CThesStoredRefusal *refusal)
+{
+    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        *refusal = errno == ENOENT || errno == ENOTDIR ? CThesStoredRefusal::Missing
+                   : errno == ELOOP                     ? CThesStoredRefusal::NotTrusted
+                                                        : CThesStoredRefusal::Unreadable;
+        return nullptr;
+    }
+    struct stat info;
+    CThesStoredHeader header;
+    Mapping mapping;
+    *refusal = CThesStoredRefusal::None;
+    if (::fstat(descriptor, &info) != 0)
+        *refusal = CThesStoredRefusal::Unreadable;
+    else if (!trusted(info, thesaurusOwner))
+        *refusal = CThesStoredRefusal::NotTrusted;
+    else if (info.st_size < off_t(CThesStoredHeaderBytes))
+        *refusal = info.st_size < 8 ? CThesStoredRefusal::NotAnIndex : CThesStoredRefusal::Truncated;
+    else if (!readHeader(descriptor, &header))
+        *refusal = CThesStoredRefusal::Unreadable;
+    else if ((*refusal = headerRefusal(header, stamp, firstRecord)) == CThesStoredRefusal::None) {
+        mapping.bytes = size_t(info.st_size);
+        mapping.base = ::mmap(nullptr, mapping.bytes, PROT_READ, MAP_SHARED, descriptor, 0);
+        if (mapping.base == MAP_FAILED)
+            *refusal = CThesStoredRefusal::Unreadable;
+    }
+    ::close(descriptor); // the mapping stays
+    if (*refusal != CThesStoredRefusal::None)
+        return nullptr;
+
+    Owned<CThesIndex> index(Lexova_New<CThesIndex>());
+    if (!index) {
+        *refusal = CThesStoredRefusal::OutOfMemory;
+        return nullptr;
+    }
+    countsInto(header, *index);
+    const CThesStoredSection *placed[CThesIndexSections];
+    if (!countsHold(*index)) {
+        *refusal = CThesStoredRefusal::Damaged;
+        return nullptr;
+    }
+    if ((*refusal = placeSections(header, *index, mapping.bytes, placed)) != CThesStoredRefusal::None)
+        return nullptr;
+    uint8_t *base = static_cast<uint8_t *>(mapping.base);
+    uint8_t *starts[CThesIndexSections];
+    for (int section = 0; section < CThesIndexSections; ++section) {
+        starts[section] = base + placed[section]->offset;
+        if (XXH3_64bits(starts[section], size_t(placed[section]->bytes)) != placed[section]->checksum) {
+            *refusal = CThesStoredRefusal::Damaged;
+            return nullptr;
+        }
+    }
+    CThesIndex_PointSections(*index, starts);
+    index->storage.base = base;
+    index->storage.bytes = mapping.bytes;
+    index->storage.mapped = true;
+    mapping.base = MAP_FAILED; // the index's now
+    index->stamp = stamp;
+    index->firstRecord = firstRecord;
+    index->tables = tables;
+    return index.release();
+}
+
+bool CThesStored_Write(const CThesIndex &index, const char *thesaurusPath, FILE *stream)
+{
+    OwnedBlock<CThesStoredHeader> header(static_cast<CThesStoredHeader *>(Lexova_Alloc(sizeof(CThesStoredHeader))));
+    if (!header) {
+        errno = ENOMEM;
+        return false;
+    }
+    headerOf(index, thesaurusPath, header.get());
+    static const uint8_t zeros[CThesStoredHeaderBytes] = {};
+    bool written = std::fwrite(header.get(), 1, sizeof *header, stream) == sizeof *header &&
+                   std::fwrite(zeros, 1, CThesStoredHeaderBytes - sizeof *header, stream) ==
+                       CThesStoredHeaderBytes - sizeof *header;
+    SectionView views[CThesIndexSections];
+    sectionsOf(index, views);
+    for (uint32_t section = 0; written && section < header->sectionCount; ++section) {
+        const CThesStoredSection &entry = header->sections[section];
+        long at = std::ftell(stream);
+        written = at >= 0 && uint64_t(at) <= entry.offset &&
+                  std::fwrite(zeros, 1, size_t(entry.offset - uint64_t(at)), stream) == entry.offset - uint64_t(at) &&
+                  std::fwrite(views[section].start, 1, size_t(entry.bytes), stream) == entry.bytes;
+    }
+    return written;
+}
+
+ReplaceStep CThesStored_Save(const CThesIndex &index, const char *thesaurusPath, const char *path,
+                             mode_t thesaurusMode)
+{
+    FileReplacement replacement;
+    FILE *stream = nullptr;
+    ReplaceStep begun = ReplaceFile_Begin(&replacement, path, temporaryPrefix, nullptr, &stream);
+    if (begun != ReplaceDone)
+        return begun;
+    // Readable as the thesaurus is, writable by its owner alone: a stored index
+    // that others could write would not be trusted.
+    if (::fchmod(fileno(stream), (thesaurusMode & 0444) | 0600) != 0 || !CThesStored_Write(index, thesaurusPath, stream)) {
+        ReplaceFile_Abandon(&replacement, stream);
+        return ReplaceWriteFailed;
+    }
+    return ReplaceFile_Commit(&replacement, stream, AfterFailedRename::RemoveTemporary);
+}
+
+void CThesStored_ThesaurusOf(const char *path, char *out, size_t size)
+{
+    out[0] = '\0';
+    int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0)
+        return;
+    OwnedBlock<CThesStoredHeader> header(static_cast<CThesStoredHeader *>(Lexova_Alloc(sizeof(CThesStoredHeader))));
+    if (header && readHeader(descriptor, header.get()) &&
+        std::memcmp(header->magic, storedMagic, sizeof storedMagic) == 0 && header->version == CThesStoredVersion &&
+        header->checksum == headerChecksum(*header) && std::strlen(header->thesaurusPath) < size)
+        std::strcpy(out, header->thesaurusPath);
+    ::close(descriptor);
+}
