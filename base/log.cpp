@@ -44,7 +44,44 @@ void appendToFile(const char *name, const char *text, size_t length)
     close(file);
 }
 
+// The innermost note open on this thread, or nullptr.
+thread_local LogNote *openNote = nullptr;
+
+// Copies text into out of size bytes, cut to fit.
+void copyCut(char *out, size_t size, const char *text)
+{
+    size_t length = strnlen(text, size - 1);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+// Gives message to every open note that has none yet.
+void takeIntoNotes(const char *file, int line, const char *message, int systemError)
+{
+    for (LogNote *note = openNote; note && !note->message[0]; note = note->outer) {
+        copyCut(note->message, sizeof note->message, message);
+        copyCut(note->file, sizeof note->file, file);
+        note->line = line;
+        note->systemError = systemError;
+    }
+}
+
 } // namespace
+
+void Log_OpenNote(LogNote *note)
+{
+    note->message[0] = '\0';
+    note->file[0] = '\0';
+    note->line = 0;
+    note->systemError = 0;
+    note->outer = openNote;
+    openNote = note;
+}
+
+void Log_CloseNote(LogNote *note)
+{
+    openNote = note->outer;
+}
 
 void SetDebugFile(const char *name)
 {
@@ -54,7 +91,7 @@ void SetDebugFile(const char *name)
     std::snprintf(logFileName, sizeof logFileName, "%s", name);
 }
 
-void DebugLog(const char *format, ...)
+void Log_Line(const char *file, int lineNumber, const char *format, ...)
 {
     // Callers log a failure and then report it: errno must still say why.
     struct KeepErrno {
@@ -73,6 +110,7 @@ void DebugLog(const char *format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    takeIntoNotes(file, lineNumber, message, keepErrno.saved);
 
     // The line as the debugger output shows it (CR LF) and as the file keeps it (LF).
     // The buffer holds the longest stamp and message, so the line is never cut.

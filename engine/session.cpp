@@ -109,6 +109,29 @@ int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t
     return Session_HandOut(session->*list, buf, len, false);
 }
 
+bool Session_KeepFailure(int16_t sid, int16_t result, const LogNote &note)
+{
+    if (sid < 0 || sid >= MaxSessions)
+        return false;
+    std::lock_guard<std::mutex> guard(sessionTable[sid].lock);
+    Session *session = sessionTable[sid].session;
+    if (!session)
+        return false;
+    session->lastFailure = result;
+    session->lastFailureNote = note;
+    return true;
+}
+
+int16_t Session_LastFailure(int16_t sid, LogNote *note)
+{
+    SessionHold hold(sid, "Lexova_GetLastError");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    *note = session->lastFailureNote;
+    return session->lastFailure;
+}
+
 namespace {
 
 // Takes the lowest free id of the table: the id, or -1 when all sixteen are taken.

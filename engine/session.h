@@ -11,6 +11,7 @@
 // lock (the locking rules are written in engine/session.cpp).
 #pragma once
 
+#include "base/log.h"
 #include "base/sortedlist.h"
 #include "base/store.h"
 #include "base/suggestion.h"
@@ -42,6 +43,8 @@ struct Session {
     char formLanguage[MaxFormLanguage + 1]; // LEXOVA_SETFORMLANGUAGE's; "" for the default
     uint32_t thesauriChanges;               // bumped when a slot opens or closes, or a word is added or removed
     KeptFormLanguage keptFormLanguage;      // the language of base forms last worked out
+    int16_t lastFailure;                    // the code of the last failed call, 0 when none failed
+    LogNote lastFailureNote;                // what that call was told first (LEXOVA_GETLASTERROR)
 };
 
 // A call's hold on one session: the session's own lock, taken for the lifetime of
@@ -81,6 +84,14 @@ int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first);
 // never made, else the next record.
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
                      const char *operation, const char *firstOperation);
+
+// Keeps result, a negative code, and note as the last failure of session sid when
+// it is open: true, or false (nothing kept) when it is not.
+bool Session_KeepFailure(int16_t sid, int16_t result, const LogNote &note);
+
+// Copies the last failure of session sid out: its code (0 when none failed), or -3
+// for an sid that names no open session.
+int16_t Session_LastFailure(int16_t sid, LogNote *note);
 
 // Closes slot thesId of a held session, writing an edited thesaurus back first: 0,
 // or the save's failure as -10 or -11 (logged). The slot is free afterwards

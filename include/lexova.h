@@ -27,6 +27,8 @@
  *     full), EFBIG (the file size limit), EACCES (not writable), ESTALE (another
  *     program changed the file since it was read), EISDIR or EINVAL (the target is
  *     not a regular file), or the reason of the failed system call.
+ *  9. Why a call failed is kept, in the library's words: LEXOVA_GETLASTERROR gives
+ *     it for the session's last failed call (or the thread's, for calls without one).
  */
 #ifndef LEXOVA_H
 #define LEXOVA_H
@@ -76,6 +78,16 @@ int16_t LEXOVA_OPENSESSION(void);
 int16_t LEXOVA_CLOSESESSION(int16_t sid);
 /* Copies the library's version text ("3.11") into buf; returns buf. */
 char *LEXOVA_VERSION(char *buf, int16_t len);
+/* Why the last failed call on session sid failed (sid -1: the calling thread's last
+   failed call that took no session, or whose session was closed by it): that
+   call's code, or 0 when none has failed, -3 for an sid that is no open session
+   and not -1. message gets the library's words (the first thing it logged during
+   the call, "TThes_Save: can't rename ...; errno=28", else the code's text), file
+   and line the place in the library's source where that was found, *systemError
+   errno at that moment (0 when no system call had failed). A call that succeeds
+   leaves the last failure as it was. Any output may be NULL. */
+int16_t LEXOVA_GETLASTERROR(int16_t sid, char *message, int16_t messageLen, char *file, int16_t fileLen,
+                            int16_t *line, int16_t *systemError);
 
 /* ---- Thesaurus slots ---------------------------------------------------------- */
 /* Opens a compressed or text thesaurus into the lowest free slot: its thesId, or
