@@ -1,4 +1,4 @@
-"""Finding and loading liblexova16, and the C prototypes of the calls used.
+"""Finding and loading liblexova16, and the C prototypes of its exports.
 
 The library is the one at the path in the environment variable LEXOVA_LIBRARY when
 it is set (it always wins, so that another build or installation can be tried with
@@ -10,9 +10,11 @@ that loads is used for the whole process.
 
 import ctypes
 import os
+import re
 import threading
 
 from . import _config
+from ._exports import EXPORTS
 
 ENVIRONMENT_VARIABLE = "LEXOVA_LIBRARY"
 # The versioned name first: an installed library is found by its soname.
@@ -23,42 +25,47 @@ class LibraryNotFoundError(OSError):
     """No liblexova16 could be loaded; the message names every place tried."""
 
 
-_int16 = ctypes.c_int16
-_int32 = ctypes.c_int32
-_text = ctypes.c_char_p  # a NUL-terminated 8-bit string, or a buffer the library fills
-
-# name: (result type, argument types), as include/lexova.h declares them.
-PROTOTYPES = {
-    "LEXOVA_OPENSESSION": (_int16, []),
-    "LEXOVA_CLOSESESSION": (_int16, [_int16]),
-    "LEXOVA_VERSION": (ctypes.c_void_p, [_text, _int16]),
-    "LEXOVA_OPENTHESAURUS": (_int16, [_int16, _text]),
-    "LEXOVA_CREATETHESAURUS": (_int16, [_int16, _text]),
-    "LEXOVA_CLOSETHESAURUS": (_int16, [_int16, _int16]),
-    "LEXOVA_GETFIRSTCATEGORY": (_int16, [_int16, _text, _text, _int16]),
-    "LEXOVA_GETNEXTCATEGORY": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_GETFIRSTSYNONYM": (_int16, [_int16, _text, _text, _int16]),
-    "LEXOVA_GETNEXTSYNONYM": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_GETCATEGORYANTONYM": (_int16, [_int16, _text, _text, _int16]),
-    "LEXOVA_GETFIRSTSUGGESTION": (_int16, [_int16, _text, _text, _int16]),
-    "LEXOVA_GETNEXTSUGGESTION": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_GETFIRSTRANKEDSUGGESTION": (_int16, [_int16, _text, _text, _int16]),
-    "LEXOVA_GETNEXTRANKEDSUGGESTION": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_ADDWORD": (_int16, [_int16, _int16, _text, _text]),
-    "LEXOVA_DELWORD": (_int16, [_int16, _int16, _text, _text]),
-    "LEXOVA_SETCATEGORYANTONYM": (_int16, [_int16, _int16, _text, _text]),
-    "LEXOVA_COMPRESSINIT": (_int16, [_int16, _text, _text, _text]),
-    "LEXOVA_COMPRESSFILE": (_int16, [_int16, _text, _text, _int16, _text, _int16]),
-    "LEXOVA_COMPRESSEND": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_ORDERCATEGORIES32": (_int32, [_text, ctypes.POINTER(_text), _int32, ctypes.POINTER(_int32)]),
-    "LEXOVA_FINDFORM": (_int16, [_int16, _text, _int16, _text, _int16]),
-    "LEXOVA_SETFORMLANGUAGE": (_int16, [_int16, _text]),
-    "LEXOVA_GETFORMLANGUAGE": (_int16, [_int16, _text, _int16]),
-    "LEXOVA_GETMAINTHESPATH": (_int16, [_text, _int16]),
-    "LEXOVA_GETMAINTHESFILES": (_int16, [_text, _int16]),
-    "LEXOVA_GETUSERTHESPATH": (_int16, [_text, _int16]),
-    "LEXOVA_GETUSERTHESFILES": (_int16, [_text, _int16]),
+# The C types of engine/exports.inc as ctypes gives them.
+_C_TYPES = {
+    "void": None,
+    "int16_t": ctypes.c_int16,
+    "uint16_t": ctypes.c_uint16,
+    "int32_t": ctypes.c_int32,
+    "uint32_t": ctypes.c_uint32,
+    "intptr_t": ctypes.c_ssize_t,
+    "char *": ctypes.c_char_p,  # a NUL-terminated 8-bit string, or a buffer the library fills
+    "const char *": ctypes.c_char_p,
+    "const char *const *": ctypes.POINTER(ctypes.c_char_p),
+    "int16_t *": ctypes.POINTER(ctypes.c_int16),
+    "int32_t *": ctypes.POINTER(ctypes.c_int32),
+    "uint32_t *": ctypes.POINTER(ctypes.c_uint32),
 }
+
+
+def _c_type(declaration):
+    """The ctypes type of a C type or parameter ("const char *word")."""
+    text = " ".join(declaration.split())
+    name = re.search(r"\w+$", text)
+    if name and name.group() not in _C_TYPES and text[:name.start()].strip():
+        text = text[:name.start()]  # the parameter's name
+    return _C_TYPES[re.sub(r"\s*\*", " *", text).strip()]
+
+
+def _prototypes():
+    """name: (result type, argument types) for every export a host calls (the
+    dialog procedures left out), from the library's own list."""
+    table = {}
+    for name, frame, result, parameters in EXPORTS:
+        if frame == "Procedure":
+            continue
+        arguments = [] if parameters.strip() in ("", "void") else parameters.split(",")
+        table[name] = (_c_type(result), [_c_type(argument) for argument in arguments])
+    # A buffer the library fills and hands back is an address, not a string to copy.
+    table["LEXOVA_VERSION"] = (ctypes.c_void_p, table["LEXOVA_VERSION"][1])
+    return table
+
+
+PROTOTYPES = _prototypes()
 
 
 def candidates():

@@ -141,7 +141,7 @@ class Session:
         with self._lock:
             found = ctypes.create_string_buffer(BUFFER_SIZE)
             kind = check(library().LEXOVA_FINDFORM(self._session_id(), self._words.to_library(word), 0, found,
-                                                   BUFFER_SIZE), repr(word))
+                                                   BUFFER_SIZE), repr(word), self._sid)
             return (self._words.from_library(found.value), _FORMS[kind]) if kind else (None, None)
 
     def order(self, word, names):
@@ -161,7 +161,7 @@ class Session:
         Dictionary key, else a guess from the thesauri, else LANG)."""
         with self._lock:
             check(library().LEXOVA_SETFORMLANGUAGE(
-                self._session_id(), None if language is None else os.fsencode(language)))
+                self._session_id(), None if language is None else os.fsencode(language)), "", self._sid)
 
     def categories(self, word):
         """The names of the categories word is filed under, ascending; [] when none.
@@ -182,7 +182,7 @@ class Session:
             found = ctypes.create_string_buffer(BUFFER_SIZE)
             result = library().LEXOVA_GETCATEGORYANTONYM(
                 self._session_id(), self._words.to_library(category), found, BUFFER_SIZE)
-            check(result, repr(category))
+            check(result, repr(category), self._sid)
             return self._words.from_library(found.value) if result == 1 else None
 
     def suggest(self, word, ranked=True):
@@ -221,19 +221,19 @@ class Session:
     def _compress(self, out, texts, prefix, suffix):
         lib, sid = library(), self._session_id()
         check(lib.LEXOVA_COMPRESSINIT(sid, path_to_library(out), path_to_library(prefix),
-                                      path_to_library(suffix)), os.fspath(out))
+                                      path_to_library(suffix)), os.fspath(out), sid)
         category = ctypes.create_string_buffer(BUFFER_SIZE)
         word = ctypes.create_string_buffer(BUFFER_SIZE)
         for text in texts:
             result = lib.LEXOVA_COMPRESSFILE(sid, path_to_library(text), category, BUFFER_SIZE,
                                              word, BUFFER_SIZE)
             check(result, f"{os.fspath(text)} at category {self._words.from_library(category.value)!r}, "
-                          f"word {self._words.from_library(word.value)!r}")
-        check(lib.LEXOVA_COMPRESSEND(sid, None, 0), os.fspath(out))
+                          f"word {self._words.from_library(word.value)!r}", sid)
+        check(lib.LEXOVA_COMPRESSEND(sid, None, 0), os.fspath(out), sid)
 
     def _open_slot(self, opener, path):
         with self._lock:
-            thes_id = check(opener(self._session_id(), path_to_library(path)), os.fspath(path))
+            thes_id = check(opener(self._session_id(), path_to_library(path)), os.fspath(path), self._sid)
             return Thesaurus(self, thes_id, path)
 
     def _walk(self, first, following, key):
@@ -246,7 +246,7 @@ class Session:
             while result == 1:
                 names.append(self._words.from_library(found.value))
                 result = following(sid, found, BUFFER_SIZE)
-            check(result, repr(key))
+            check(result, repr(key), sid)
             return names
 
     def _session_id(self):
@@ -286,7 +286,7 @@ class Thesaurus:
                 return
             self._open = False
             check(library().LEXOVA_CLOSETHESAURUS(self.session._sid, self.id),
-                  f"saving {os.fspath(self.path)}")
+                  f"saving {os.fspath(self.path)}", self.session._sid)
 
     def add_word(self, category, word):
         """Files word under category ("glad.adj"), creating the category. Raises Error
@@ -312,7 +312,7 @@ class Thesaurus:
             if not self._open:
                 raise Error(Code.BAD_THES_ID_ERR, "the thesaurus is closed")
             check(editor(sid, self.id, session._words.to_library(category), argument),
-                  f"{category!r}, {argument!r}")
+                  f"{category!r}, {argument!r}", sid)
 
 
 def _tables(prefix, suffix):

@@ -74,6 +74,19 @@ def test_a_failed_open_names_the_file(session, tmp_path):
         session.open(tmp_path / "missing.txt")
 
 
+@pytest.mark.parametrize("action, detail", [
+    (lambda session, tmp: session.open(tmp / "missing.txt"),
+     r"^TThes_Open: can't open .*missing\.txt; errno=2 \(text/textstore\.cpp:\d+; No such file or directory\)$"),
+    (lambda session, tmp: edit(session, tmp, lambda mine: mine.delete_word("glad.adj", "blue")),
+     r"^TThes_DelWord: unknown word: blue \(text/textstore\.cpp:\d+\)$"),
+], ids=["missing file", "unknown word"])
+def test_an_error_carries_the_librarys_own_reason(session, tmp_path, action, detail):
+    with pytest.raises(lexova.Error) as raised:
+        action(session, tmp_path)
+    assert re.match(detail, raised.value.detail), raised.value.detail
+    assert str(raised.value).endswith(raised.value.detail)
+
+
 @pytest.mark.parametrize("use", [
     lambda session, sample: session.lookup("glad"),
     lambda session, sample: session.open(sample),
