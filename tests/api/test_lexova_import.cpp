@@ -446,6 +446,19 @@ TEST(LexovaImport, RealWordNet)
                         "laughing, prosperous, riant, \n"),
               std::string::npos);
     EXPECT_NE(text.find("\n:glad.adj /sad.adj\n"), std::string::npos);
+    // Its meanings file: door's one synonym-less sense offers its broader term and,
+    // still short of two words, the lemmas of door's other senses as related words;
+    // wait's first sense, with no broader term, those alone; no narrower term is
+    // lent (ambush, lurk under wait) nor a fellow satellite (two under nine).
+    std::string meanings = Sandbox::read(box.path("english.txt.meanings"));
+    for (const char *line : {"\ndoor.n\tgloss=a swinging or sliding barrier that will close the entrance to a room "
+                             "or building or vehicle\texample=he knocked on the door\texample=he slammed the door as "
+                             "he left\tuse=98 door\twords=door\tbroader=movable barrier\t"
+                             "related=doorway,room access,threshold\n",
+                             "\twords=wait\trelated=hold off,hold back\n", "\nnine.adj\t"})
+        EXPECT_NE(meanings.find(line), std::string::npos) << line;
+    std::string nine = meanings.substr(meanings.find("\nnine.adj\t"));
+    EXPECT_EQ(nine.substr(0, nine.find('\n', 1)).find("two"), std::string::npos);
     // Every category once, in strictly ascending byte order; no word line over 71.
     std::istringstream lines(text);
     std::string line, previous;

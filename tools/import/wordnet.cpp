@@ -64,6 +64,7 @@ struct Synset {
     long tagCount = 0;             // the sum of senseCounts
     std::vector<std::string> broader; // generic terms it offers as well, in the order lent
     std::vector<std::string> similar; // similar terms (a head, satellites, also see, verb group)
+    std::vector<std::string> related; // lemmas of its name's other senses of its class
     std::string gloss;                // the definition and examples, as the data line has them
 };
 
@@ -267,7 +268,16 @@ constexpr size_t MaxLentCategories = 12;
 constexpr size_t WantedSynonyms = 2;
 
 // What a lent word is to the category that takes it.
-enum class Lent { Broader, Similar };
+enum class Lent { Broader, Similar, Related };
+
+// A lemma as the index files spell it: lower case, underscores for blanks.
+std::string IndexKey(const std::string &lemma)
+{
+    std::string key = lemma;
+    for (char &c : key)
+        c = c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 
 // The words lent so far, with the number of categories each went to.
 class Lending {
@@ -276,15 +286,24 @@ public:
     // fewer than MaxLentCategories categories; words taker holds already are not lent.
     void Lend(Synset &taker, const Synset &lender, Lent kind)
     {
-        std::vector<std::string> &into = kind == Lent::Broader ? taker.broader : taker.similar;
-        for (const std::string &lemma : lender.lemmas) {
-            if (!FitsWord(lemma) || Holds(taker, lemma))
-                continue;
-            size_t &lent = lentTo[lemma];
-            if (lent < MaxLentCategories) {
-                into.push_back(lemma);
-                ++lent;
-            }
+        for (const std::string &lemma : lender.lemmas)
+            LendWord(taker, lemma, kind);
+    }
+
+    // Lends one lemma to taker as kind, on the same terms.
+    void LendWord(Synset &taker, const std::string &lemma, Lent kind)
+    {
+        std::vector<std::string> &into = kind == Lent::Broader   ? taker.broader
+                                         : kind == Lent::Similar ? taker.similar
+                                                                 : taker.related;
+        // Another sense's spelling of its name (bank under Bank) offers nothing.
+        if (!FitsWord(lemma) || Holds(taker, lemma) ||
+            (kind == Lent::Related && IndexKey(lemma) == IndexKey(taker.nameWord)))
+            return;
+        size_t &lent = lentTo[lemma];
+        if (lent < MaxLentCategories) {
+            into.push_back(lemma);
+            ++lent;
         }
     }
 
@@ -297,10 +316,17 @@ public:
         return own;
     }
 
+    // How many words taker offers besides the one it is named after, lent ones too.
+    static size_t Offers(const Synset &taker)
+    {
+        return Synonyms(taker) + taker.broader.size() + taker.similar.size() + taker.related.size();
+    }
+
 private:
     static bool Holds(const Synset &synset, const std::string &word)
     {
-        for (const std::vector<std::string> *words : {&synset.lemmas, &synset.broader, &synset.similar})
+        for (const std::vector<std::string> *words :
+             {&synset.lemmas, &synset.broader, &synset.similar, &synset.related})
             if (std::find(words->begin(), words->end(), word) != words->end())
                 return true;
         return false;
@@ -318,35 +344,41 @@ bool MoreUsed(const Synset *a, const Synset *b)
     return a->part != b->part ? a->part < b->part : a->offset < b->offset;
 }
 
-// What a pointer of synset leads to for a reader: a broader term (a noun's or
-// verb's generic term, an instance's class), a similar one (a satellite's head, a
-// head adjective's satellites and the adjectives it refers to, a verb's verb
-// group), or nothing to offer (specific terms, antonyms ...).
-bool OffersTarget(const Synset &synset, const Pointer &pointer, Lent &kind)
+// What a pointer of synset leads to for a reader, as the rank in which it is lent
+// (-1: nothing to offer, such as specific terms and antonyms): 0 a broader term
+// (a noun's or verb's generic term, an instance's class), 1 a similar one (a
+// satellite's head, a head adjective's satellites, a verb's verb group), 2 an
+// adjective it refers to ("also see"), similar too but less close.
+int OfferRank(const Synset &synset, const Pointer &pointer, Lent &kind)
 {
+    kind = Lent::Similar;
     if (pointer.kind == '@' && synset.part != adjectivePart) {
         kind = Lent::Broader;
-        return true;
+        return 0;
     }
     bool head = pointer.kind == '&' && synset.satellite;
     bool satellite = pointer.kind == '&' && !synset.satellite && synset.part == adjectivePart;
+    if (head || satellite || pointer.kind == '$')
+        return 1;
     bool alsoSee = pointer.kind == '^' && synset.part == adjectivePart && pointer.part == adjectivePart &&
                    !synset.satellite;
-    bool group = pointer.kind == '$';
-    kind = Lent::Similar;
-    return head || satellite || alsoSee || group;
+    return alsoSee ? 2 : -1;
 }
 
 // Gives each category whose synset has fewer than WantedSynonyms lemmas besides
-// its name the broader and similar terms a reader can put in its place: mouse
-// offers rodent and gnawer, mousy its head chromatic, happy its satellites glad
-// and blissful. Specific terms (ambush under wait) and fellow satellites (two
-// under nine) are not offered: they are not the word's meaning. No word is lent
-// to more than MaxLentCategories categories; the categories of the most used
-// senses get it first. So person, the generic term of some 400 synsets, is offered
-// in the dozen most used of them and is not buried in hundreds of categories where
-// a reader looks it up.
-void LendNearSynonyms(std::vector<Synset> &synsets, const std::function<Synset *(int, uint32_t)> &lookUp)
+// its name the broader and similar terms a reader can put in its place, each
+// kind the most used first: mouse offers rodent and gnawer, mousy its head
+// chromatic, happy its satellites glad and blissful. Where that still leaves fewer
+// than WantedSynonyms words, the lemmas of its name's other senses of its class,
+// the most frequent sense first, as related words (door offers doorway). Specific
+// terms (ambush under wait) and fellow satellites (two under nine) are not
+// offered: they are not the word's meaning. No word is lent to more than
+// MaxLentCategories categories; the categories of the most used senses get it
+// first. So person, the generic term of some 400 synsets, is offered in the dozen
+// most used of them and is not buried in hundreds of categories where a reader
+// looks it up.
+void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[4],
+                      const std::function<Synset *(int, uint32_t)> &lookUp)
 {
     std::vector<Synset *> takers;
     for (Synset &synset : synsets)
@@ -354,13 +386,51 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const std::function<Synset *
             takers.push_back(&synset);
     std::sort(takers.begin(), takers.end(), MoreUsed);
     Lending lending;
-    for (Synset *taker : takers)
+    for (Synset *taker : takers) {
+        struct Lender {
+            int rank;
+            Lent kind;
+            Synset *synset;
+        };
+        std::vector<Lender> lenders;
         for (const Pointer &pointer : taker->pointers) {
             Lent kind;
-            Synset *lender = OffersTarget(*taker, pointer, kind) ? lookUp(pointer.part, pointer.offset) : nullptr;
+            int rank = OfferRank(*taker, pointer, kind);
+            Synset *lender = rank >= 0 ? lookUp(pointer.part, pointer.offset) : nullptr;
             if (lender && lender != taker)
-                lending.Lend(*taker, *lender, kind);
+                lenders.push_back({rank, kind, lender});
         }
+        std::stable_sort(lenders.begin(), lenders.end(), [](const Lender &a, const Lender &b) {
+            return a.rank != b.rank ? a.rank < b.rank : MoreUsed(a.synset, b.synset);
+        });
+        // Within a rank, the lemmas the texts use most in their sense first (glad
+        // before golden among happy's similar terms).
+        struct Offered {
+            int rank;
+            long uses;
+            Lent kind;
+            const std::string *lemma;
+        };
+        std::vector<Offered> offered;
+        for (const Lender &lender : lenders)
+            for (size_t i = 0; i < lender.synset->lemmas.size(); ++i)
+                offered.push_back({lender.rank, lender.synset->senseCounts[i], lender.kind, &lender.synset->lemmas[i]});
+        std::stable_sort(offered.begin(), offered.end(), [](const Offered &a, const Offered &b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.uses > b.uses;
+        });
+        for (const Offered &offer : offered)
+            lending.LendWord(*taker, *offer.lemma, offer.kind);
+        if (Lending::Offers(*taker) >= WantedSynonyms || taker->nameWord.empty())
+            continue;
+        auto senses = indexes[taker->part].find(IndexKey(taker->nameWord));
+        if (senses == indexes[taker->part].end())
+            continue;
+        for (uint32_t offset : senses->second) {
+            Synset *other = lookUp(taker->part, offset);
+            if (other && other != taker && Lending::Offers(*taker) < WantedSynonyms)
+                lending.Lend(*taker, *other, Lent::Related);
+        }
+    }
 }
 
 // The definition and the examples of a synset's gloss: "a financial institution;
@@ -432,6 +502,8 @@ MeaningNotes NotesOf(const Synset &synset, const std::function<Synset *(int, uin
         notes.words.push_back({word, "broader"});
     for (const std::string &word : synset.similar)
         notes.words.push_back({word, "similar"});
+    for (const std::string &word : synset.related)
+        notes.words.push_back({word, "related"});
     return notes;
 }
 
@@ -578,7 +650,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         }
     }
 
-    LendNearSynonyms(synsets, lookUp);
+    LendNearSynonyms(synsets, indexes, lookUp);
 
     Thesaurus thesaurus;
     NotesByName notes;
@@ -588,6 +660,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         Category category;
         category.words.insert(synset.broader.begin(), synset.broader.end());
         category.words.insert(synset.similar.begin(), synset.similar.end());
+        category.words.insert(synset.related.begin(), synset.related.end());
         for (const std::string &lemma : synset.lemmas) {
             Unfit why = WhyWordUnfit(lemma);
             if (why == Unfit::Fits)
