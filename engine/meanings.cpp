@@ -21,13 +21,23 @@
 
 namespace {
 
-// The line of catName in the first meanings file of session that has one.
-bool FindLine(const Session *session, const char *catName, MeaningLine *line)
+// The line of catName in the first meanings file of session that has one; the
+// last one asked is kept (a category's notes and marks are asked in a row).
+bool FindLine(Session *session, const char *catName, MeaningLine *line)
 {
-    for (const ThesSlot &slot : session->thes)
-        if (slot.store && MeaningNotes_Find(&slot.meanings, catName, line))
-            return true;
-    return false;
+    NotedLine &noted = session->noted;
+    if (noted.changes != session->thesauriChanges || std::strcmp(noted.name, catName) != 0) {
+        noted.found = false;
+        for (const ThesSlot &slot : session->thes)
+            if (slot.store && MeaningNotes_Find(&slot.meanings, catName, &noted.line)) {
+                noted.found = true;
+                break;
+            }
+        CopyToBuffer(noted.name, sizeof noted.name, catName);
+        noted.changes = session->thesauriChanges;
+    }
+    *line = noted.line;
+    return noted.found;
 }
 
 // Copies length bytes of text into buf of len bytes, cut before a UTF-8

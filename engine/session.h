@@ -30,6 +30,16 @@ struct ThesSlot {
     MeaningsFile meanings; // its meanings file, mapped; all zero when it has none
 };
 
+// The meanings-file line of the category asked about last (engine/meanings.cpp), so
+// that a category's notes and marks, asked one after another, are searched once;
+// good while thesauriChanges is what it was.
+struct NotedLine {
+    char name[32]; // "" when none was asked
+    uint32_t changes;
+    bool found;
+    MeaningLine line;
+};
+
 struct Session {
     SortedList *catList; // category names last produced, or nullptr
     uint32_t catAsked;   // the place in catList behind the category last asked about
@@ -45,6 +55,7 @@ struct Session {
     KeptFormLanguage keptFormLanguage;      // the language of base forms last worked out
     int16_t lastFailure;                    // the code of the last failed call, 0 when none failed
     LogNote lastFailureNote;                // what that call was told first (LEXOVA_GETLASTERROR)
+    NotedLine noted;                        // the meanings line found last
 };
 
 // A call's hold on one session: the session's own lock, taken for the lifetime of

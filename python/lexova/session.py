@@ -23,11 +23,21 @@ from ._words import BUFFER_SIZE, Words, is_word, path_to_library
 
 @dataclasses.dataclass
 class Category:
-    """One category a word is filed under: its name ("glad.adj"), its words in
-    ascending order, and its antonym category's name, or None."""
+    """One category a word is filed under, as a person reads it: its name
+    ("glad.adj"), its words in reading order without the word looked up (plain
+    words the most used first, then broader, similar and related terms, then
+    colloquial, slang, derogatory and archaic ones), its antonym category's name or
+    None, and from the meanings file beside the thesaurus (empty without one) its
+    definition (gloss, "" for none), examples, labels of the whole meaning
+    ("colloquial") and marks, a dict of the marked words' marks ({"rodent":
+    "broader"})."""
     name: str | bytes
     words: list
     antonym: str | bytes | None
+    gloss: str | bytes = ""
+    examples: list = dataclasses.field(default_factory=list)
+    labels: list = dataclasses.field(default_factory=list)
+    marks: dict = dataclasses.field(default_factory=dict)
 
 
 class Lookup(list):
@@ -42,6 +52,9 @@ class Lookup(list):
         self.found_as = found_as
         self.form = form
 
+
+# The kinds of note LEXOVA_GETMEANINGNOTE gives (LEXOVA_NOTE_*).
+_NOTE_DEFINITION, _NOTE_EXAMPLE, _NOTE_LABEL = 1, 2, 3
 
 # The kinds of form LEXOVA_FINDFORM gives.
 _FORMS = {1: "as typed", 2: "lower case", 3: "capitalized", 4: "base form", 5: "other accents"}
@@ -130,8 +143,14 @@ class Session:
             if not names:
                 return Lookup([], word, None, None)
             ordered = self.order(found_as, names)
-            return Lookup([Category(name, self.synonyms(name), self.antonym(name)) for name in ordered],
-                          word, found_as, form)
+            return Lookup([self._category(name, found_as) for name in ordered], word, found_as, form)
+
+    def _category(self, name, word):
+        """The Category of name as read for word."""
+        words = self.reading(name, word)
+        gloss, examples, labels = self.notes(name)
+        marks = {w: m for w in words if (m := self.mark(name, w))}
+        return Category(name, words, self.antonym(name), gloss, examples, labels, marks)
 
     def form(self, word):
         """Which form of word the thesauri answer: (form, kind), kind being "as
@@ -146,14 +165,59 @@ class Session:
 
     def order(self, word, names):
         """The category names in the library's reading order for word: its own
-        categories first (named after it, a word class at a time, by sense
-        number), then the others by name."""
+        categories first (named after it, or in which texts use it, as the meanings
+        files of the session's thesauri say), the class it is used in most first,
+        the commonest sense first; without use counts a word class at a time, by
+        sense number; then the others by name."""
         encoded = [self._words.to_library(name) for name in names]
         array = (ctypes.c_char_p * len(encoded))(*encoded)
         order = (ctypes.c_int32 * len(encoded))()
-        check(library().LEXOVA_ORDERCATEGORIES32(self._words.to_library(word), array, len(encoded), order),
-              repr(word))
+        with self._lock:
+            check(library().LEXOVA_ORDERMEANINGS(self._session_id(), self._words.to_library(word), array,
+                                                 len(encoded), order), repr(word), self._sid)
         return [names[index] for index in order]
+
+    def reading(self, category, word=None):
+        """The words of category in reading order (synonyms() keeps them sorted),
+        without word when it is given."""
+        with self._lock:
+            words = self.synonyms(category)
+            encoded = [self._words.to_library(w) for w in words]
+            array = (ctypes.c_char_p * len(encoded))(*encoded)
+            order = (ctypes.c_int32 * len(encoded))()
+            placed = check(library().LEXOVA_ORDERWORDS(
+                self._session_id(), self._words.to_library(category),
+                None if word is None else self._words.to_library(word), array, len(encoded), order),
+                repr(category), self._sid)
+            return [words[order[i]] for i in range(placed)]
+
+    def notes(self, category):
+        """What the meanings file says of category: (definition, examples, labels),
+        ("", [], []) when it says nothing."""
+        with self._lock:
+            found = [self._note(category, _NOTE_DEFINITION, 0)]
+            for kind in (_NOTE_EXAMPLE, _NOTE_LABEL):
+                items = []
+                while (item := self._note(category, kind, len(items))):
+                    items.append(item)
+                found.append(items)
+            return tuple(found)
+
+    def mark(self, category, word):
+        """The marks of word in category ("broader", "colloquial", "vulgar,
+        derogatory"), or None for a plain word."""
+        with self._lock:
+            found = ctypes.create_string_buffer(BUFFER_SIZE)
+            result = check(library().LEXOVA_GETWORDMARK(self._session_id(), self._words.to_library(category),
+                                                         self._words.to_library(word), found, BUFFER_SIZE),
+                           repr(word), self._sid)
+            return self._words.from_library(found.value) if result == 1 else None
+
+    def _note(self, category, kind, nth):
+        found = ctypes.create_string_buffer(1024)
+        result = check(library().LEXOVA_GETMEANINGNOTE(self._session_id(), self._words.to_library(category), kind,
+                                                       nth, found, len(found)), repr(category), self._sid)
+        return self._words.from_library(found.value) if result > 0 else ""
 
     def set_form_language(self, language):
         """Sets the language of base forms ("de_DE", "fr", a Hunspell dictionary's

@@ -23,7 +23,7 @@ def test_a_compressed_thesaurus_answers_as_its_texts(session, sample, tmp_path):
         both.open(more)
         expected = {word: both.lookup(word) for word in words}
     assert answers(out, words) == expected
-    assert expected["hall"] == [lexova.Category("room.n", ["chamber", "hall"], None)]
+    assert expected["hall"] == [lexova.Category("room.n", ["chamber"], None)]
 
 
 def test_a_compressed_thesaurus_cannot_be_edited(session, sample, tmp_path):

@@ -18,8 +18,9 @@ def test_edits_are_saved_at_close_and_read_back(tmp_path):
             mine.delete_word("sad.adj", "down")
     with lexova.Session() as session:
         session.open(path)
-        assert session.lookup("pleased") == [lexova.Category("glad.adj", ["content", "pleased"], "sad.adj")]
-        assert session.lookup("blue") == [lexova.Category("sad.adj", ["blue"], None)]
+        assert session.lookup("pleased") == [lexova.Category("glad.adj", ["content"], "sad.adj")]
+        assert session.synonyms("glad.adj") == ["content", "pleased"]
+        assert session.lookup("blue") == [lexova.Category("sad.adj", [], None)]
         assert session.lookup("down") == []
 
 
@@ -62,7 +63,8 @@ def test_a_utf8_word_goes_in_and_comes_back_as_str(tmp_path):
     with lexova.Session() as session:
         session.open(path)
         session.open(tmp_path / "more.txt")
-        assert session.lookup("fröhlich") == [lexova.Category("glücklich.adj", ["froh", "fröhlich"], None)]
+        assert session.lookup("fröhlich") == [lexova.Category("glücklich.adj", ["froh"], None)]
+        assert session.synonyms("glücklich.adj") == ["froh", "fröhlich"]
         assert "froh" in session.suggest("fröh")
 
 

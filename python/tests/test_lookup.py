@@ -1,6 +1,7 @@
 """Lookups and suggestions through Session, on the bundled English thesaurus and
 the small sample text thesaurus."""
 
+import pathlib
 import re
 import threading
 
@@ -40,8 +41,9 @@ def test_suggestions_forgive_accents_and_rank_the_closest_first(session, tmp_pat
 
 def test_lookup_is_categories_with_their_synonyms_and_antonyms(session, sample):
     session.open(sample)
+    # The word looked up is not among the words of its meanings.
     assert session.lookup("glad") == [
-        lexova.Category("happy.adj", ["cheerful", "glad", "joyful"], "sad.adj")]
+        lexova.Category("happy.adj", ["cheerful", "joyful"], "sad.adj")]
     assert session.categories("home") == ["house.n"]
     assert session.synonyms("house.n") == ["building", "home"]
     assert session.antonym("house.n") is None
@@ -77,7 +79,7 @@ def test_a_bytes_session_takes_and_gives_bytes(sample):
     with lexova.Session(encoding=None) as session:
         session.open(sample)
         assert session.categories(b"glad") == [b"happy.adj"]
-        assert session.lookup(b"home") == [lexova.Category(b"house.n", [b"building", b"home"], None)]
+        assert session.lookup(b"home") == [lexova.Category(b"house.n", [b"building"], None)]
         assert session.antonym(b"happy.adj") == b"sad.adj"
 
 
@@ -108,11 +110,15 @@ def test_version_is_the_library_version():
 def test_lookup_puts_own_meanings_first_and_answers_other_forms(session, english):
     session.open(english)
     run = session.lookup("run")
-    assert [category.name for category in run[:3]] == ["run.v", "run 2.v", "run 3.v"]
-    own = [category.name for category in run if re.fullmatch(r"run( [0-9]+)?\.[a-z]+", category.name)]
-    assert [category.name for category in run[:len(own)]] == own
-    others = [category.name for category in run[len(own):]]
-    assert others == sorted(others) and "run for.v" in others
+    # Use order: the commonest sense of the commonest class first, a sense named
+    # after another word among them; each with its definition.
+    assert [category.name for category in run[:3]] == ["run.v", "run away.v", "run 2.v"]
+    assert run[0].gloss.startswith("move fast by using one's feet")
+    assert run[0].marks == {word: "broader" for word in run[0].words}
+    # Every category named after run comes before those that merely contain it.
+    names = [category.name for category in run]
+    own = [name for name in names if re.fullmatch(r"run( [0-9]+)?\.[a-z]+", name)]
+    assert max(names.index(name) for name in own) < names.index("run for.v")
     assert run.found_as == "run" and run.form == "as typed"
     # The library's GetFirst/GetNextCategory keep name order.
     assert session.categories("run") == sorted(session.categories("run"), key=lambda name: name.encode())
@@ -126,6 +132,20 @@ def test_lookup_puts_own_meanings_first_and_answers_other_forms(session, english
     assert session.form("xyzzyq") == (None, None)
     assert session.order("happy", ["glad.adj", "happy 2.adj", "happy.adj"]) == ["happy.adj", "happy 2.adj",
                                                                                 "glad.adj"]
+
+
+def test_meanings_file_gives_definitions_marks_and_reading_order(session, sample):
+    pathlib.Path(str(sample) + ".meanings").write_text(
+        "# Lexova meanings 1\n"
+        "happy.adj\tgloss=feeling joy\texample=a happy child\tlabel=informal\twords=joyful,glad\t"
+        "colloquial=cheerful\n")
+    session.open(sample)
+    assert session.lookup("glad") == [
+        lexova.Category("happy.adj", ["joyful", "cheerful"], "sad.adj", "feeling joy", ["a happy child"],
+                        ["informal"], {"cheerful": "colloquial"})]
+    assert session.reading("happy.adj") == ["joyful", "glad", "cheerful"]
+    assert session.notes("house.n") == ("", [], [])
+    assert session.mark("happy.adj", "glad") is None
 
 
 def test_order_takes_more_names_than_sixteen_bits_count(session):
