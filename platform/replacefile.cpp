@@ -19,6 +19,9 @@ namespace {
 const int maxLinkHops = 40;     // as the system's own limit for a path's links
 const int maxNameAttempts = 100; // temporary names tried before giving up
 const int randomLength = 6;
+// The end of every temporary's name: a name part no one gives a file of their own,
+// so that only this program's temporaries are ever taken for its leftovers.
+const char temporaryMark[] = ".lexova-partial";
 
 std::atomic<uint64_t> nameSeed{0};
 std::atomic<uint64_t> namesTaken{0};
@@ -145,8 +148,8 @@ void nameTemporary(FileReplacement *replacement, const char *temporaryPrefix)
     size_t folder = folderLength(replacement->targetPath);
     char random[randomLength + 1];
     randomPart(random);
-    std::snprintf(replacement->temporaryPath, sizeof replacement->temporaryPath, "%.*s%s.%s", int(folder),
-                  replacement->targetPath, temporaryPrefix, random);
+    std::snprintf(replacement->temporaryPath, sizeof replacement->temporaryPath, "%.*s%s.%s%s", int(folder),
+                  replacement->targetPath, temporaryPrefix, random, temporaryMark);
 }
 
 bool sameFile(const FileIdentity &read, const struct stat &now)
@@ -207,14 +210,15 @@ int lockTarget(const char *path)
     return descriptor;
 }
 
-// Gives the new file the old one's owner, group and permission bits, as far as the
-// process may: false (errno set) when the bits cannot be set.
+// Gives the new file the old one's owner, group and permission bits: false (errno
+// set) when the owner or the bits cannot be kept. Only root may give a file away,
+// so another user's save of a file it does not own is refused (EPERM) rather than
+// leave the file owned by the saver; a group the saver is not in is let go.
 bool takeOldAttributes(int descriptor, const struct stat &old)
 {
-    // Only root may give a file away; anyone may pass it to one of their groups.
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
         fchown(descriptor, old.st_uid, old.st_gid) != 0) {
-        if (errno != EPERM)
+        if (errno != EPERM || old.st_uid != geteuid())
             return false;
         if (fchown(descriptor, uid_t(-1), old.st_gid) != 0 && errno != EPERM)
             return false;
@@ -244,8 +248,8 @@ ReplaceStep giveUp(FileReplacement *replacement, ReplaceStep step, int error, bo
     return step;
 }
 
-// True when name is one of the temporaries prefix names: prefix, "." and six
-// letters or digits.
+// True when name is one of the temporaries prefix names: prefix, ".", six letters
+// or digits and the mark.
 bool isTemporaryName(const char *name, const char *prefix)
 {
     size_t length = std::strlen(prefix);
@@ -255,15 +259,17 @@ bool isTemporaryName(const char *name, const char *prefix)
     for (int index = 0; index < randomLength; ++index)
         if (!std::isalnum(static_cast<unsigned char>(random[index])))
             return false;
-    return random[randomLength] == '\0';
+    return std::strcmp(random + randomLength, temporaryMark) == 0;
 }
 
 // Removes from the folder the temporaries of prefix that writers killed before
-// they finished left behind: regular files older than this process that nobody
-// holds locked (a writer locks its temporary from its making to its end) and that
-// the owner may still write (a complete temporary kept after a failed rename is
-// made read-only: it is the only copy of a new file). Errors are ignored: this is
-// tidying, and errno is kept.
+// they finished left behind, and only what is provably such a leftover of this
+// program's own user: a regular file of the exact name pattern (with its mark),
+// owned by the running user, with no other link, older than this process, that
+// nobody holds locked (a writer locks its temporary from its making to its end)
+// and that the owner may still write (a complete temporary kept after a failed
+// rename is made read-only: it is the only copy of a new file). Errors are
+// ignored: this is tidying, and errno is kept.
 void removeLeftTemporaries(int folderDescriptor, const char *prefix)
 {
     int error = errno;
@@ -283,8 +289,9 @@ void removeLeftTemporaries(int folderDescriptor, const char *prefix)
         if (descriptor < 0)
             continue;
         struct stat info{};
-        bool left = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) &&
-                    earlier(info.st_mtim, leftBeforeTime) && flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        bool left = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                    info.st_nlink == 1 && (info.st_mode & S_IWUSR) && earlier(info.st_mtim, leftBeforeTime) &&
+                    flock(descriptor, LOCK_EX | LOCK_NB) == 0;
         if (left)
             unlinkat(folderDescriptor, entry->d_name, 0);
         close(descriptor); // also lets go of the lock
@@ -380,7 +387,13 @@ ReplaceStep ReplaceFile_Begin(FileReplacement *replacement, const char *target, 
     struct stat old{};
     bool keepsOld = stat(replacement->targetPath, &old) == 0 && S_ISREG(old.st_mode);
     FILE *opened = nullptr;
-    if ((keepsOld && !takeOldAttributes(descriptor, old)) || !(opened = fdopen(descriptor, "w"))) {
+    if (keepsOld && !takeOldAttributes(descriptor, old)) {
+        int error = errno;
+        close(descriptor);
+        // An owner that cannot be kept: the user may not replace this file.
+        return giveUp(replacement, error == EPERM ? ReplaceNotWritable : ReplaceNoTemporary, error, true);
+    }
+    if (!(opened = fdopen(descriptor, "w"))) {
         int error = errno;
         close(descriptor);
         return giveUp(replacement, ReplaceNoTemporary, error, true);

@@ -4,12 +4,14 @@
 // The policy:
 // - The temporary is made in the folder of the file replaced (for a target that is a
 //   symbolic link, the folder of the file the links finally lead to) under a unique
-//   name: the writer's prefix, ".", and six random letters or digits
-//   ("AALEXOVA.TMP.k3Zq9a"). It is created with O_CREAT|O_EXCL|O_NOFOLLOW, a new name
+//   name: the writer's prefix, ".", six random letters or digits and a mark no one
+//   gives a file of their own ("AALEXOVA.TMP.k3Zq9a.lexova-partial"). It is created with O_CREAT|O_EXCL|O_NOFOLLOW, a new name
 //   is tried while one exists, and no other file is ever removed, so two writers in
 //   one folder never touch each other's temporaries.
-// - The temporary takes the target's permission bits (and its owner and group where
-//   the process may set them); a new file gets 0666 less the umask, as fopen gives.
+// - The temporary takes the target's permission bits, owner and group. A save that
+//   cannot keep the owner (another user's file, saved by someone who is not root)
+//   is refused as not writable (EPERM): a save never gives a file away. A group
+//   the saver is not in is let go. A new file gets 0666 less the umask, as fopen gives.
 // - The data is written, flushed, synced and closed, every error checked, then
 //   renamed over the target, then the folder is synced. A link is kept and its
 //   destination replaced.
@@ -25,10 +27,12 @@
 //   is seen too. An advisory lock (flock) on the target covers this check and the
 //   rename.
 // - Temporaries do not pile up: a writer holds a lock (flock) on its temporary from
-//   its making to its end, and before making one removes the temporaries of its
-//   own prefix in that folder that a killed writer left: regular files older than
-//   this process, locked by nobody, still writable by their owner. A complete
-//   temporary kept after a failed rename is made read-only, so it stays.
+//   its making to its end, and before making one removes what a killed writer of
+//   its own prefix left in that folder, and only what is provably that: regular
+//   files of the exact name pattern with its mark, owned by the running user, with
+//   one link, older than this process, locked by nobody, still writable by their
+//   owner. A complete temporary kept after a failed rename is made read-only, so it
+//   stays.
 // - The old file is never deleted or truncated: on any failure the temporary is
 //   removed and the target is untouched, except that a caller may keep the complete
 //   temporary after a failed rename (it is then the only copy of the new file).

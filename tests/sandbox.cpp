@@ -8,6 +8,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 Sandbox::Sandbox()
@@ -65,10 +70,28 @@ std::vector<std::string> Sandbox::entriesStartingWith(const std::string &folder,
 bool IsTemporaryOf(const std::string &path, const std::string &pathPrefix)
 {
     const size_t randomLength = 6;
-    if (path.size() != pathPrefix.size() + 1 + randomLength || path.compare(0, pathPrefix.size(), pathPrefix) != 0 ||
-        path[pathPrefix.size()] != '.')
+    const std::string mark = ".lexova-partial";
+    if (path.size() != pathPrefix.size() + 1 + randomLength + mark.size() ||
+        path.compare(0, pathPrefix.size(), pathPrefix) != 0 || path[pathPrefix.size()] != '.' ||
+        path.compare(path.size() - mark.size(), mark.size(), mark) != 0)
         return false;
-    return std::all_of(path.end() - randomLength, path.end(), [](unsigned char c) { return std::isalnum(c); });
+    auto random = path.begin() + long(pathPrefix.size() + 1);
+    return std::all_of(random, random + long(randomLength), [](unsigned char c) { return std::isalnum(c); });
+}
+
+bool SetAppendOnly(const std::string &path, bool on)
+{
+    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool set = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (set) {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        set = ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(descriptor);
+    return set;
 }
 
 bool HasLogLineWithTemporary(const std::string &captured, const std::string &before, const std::string &pathPrefix,

@@ -33,8 +33,14 @@ class Sandbox {
 std::string SourceDir();
 
 // True when path is a temporary file a replacement makes: pathPrefix (its folder and
-// the writer's prefix, ".../AALEXOVA.TMP"), then "." and six letters or digits.
+// the writer's prefix, ".../AALEXOVA.TMP"), then ".", six letters or digits and
+// ".lexova-partial".
 bool IsTemporaryOf(const std::string &path, const std::string &pathPrefix);
+
+// Sets or clears the append-only attribute of the file at path (root, on a file
+// system that has it). The file stays writable, but a rename over it fails with
+// EPERM, as a failed rename needs. False when the attribute cannot be set.
+bool SetAppendOnly(const std::string &path, bool on);
 
 // True when a line of a debugger capture's text ("hh:mm:ss message" lines) says
 // before, then a temporary of pathPrefix, then after.

@@ -445,18 +445,13 @@ TEST_F(CompressorTest, EndReplacesTheOldOutputAndKeepsItWhenTheRenameFails)
     ASSERT_EQ(compress({":a.n\nant\n"}), 0);
     EXPECT_TRUE(IsCompressedFile(output.c_str()));
 
-    // In a folder with the sticky bit only a file's owner may rename over it: a user
-    // who may write the output (0666) but does not own it gets as far as the rename.
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the output to another user";
-    std::filesystem::permissions(box.folder(), std::filesystem::perms(0755));
+    // A rename over an append-only file fails (EPERM) though the file is writable,
+    // so the compression gets as far as the rename.
     std::filesystem::create_directories(box.path("shared"));
-    std::filesystem::permissions(box.path("shared"), std::filesystem::perms(01777));
     output = box.write("shared/out.tth", "old");
-    ASSERT_EQ(::chmod(output.c_str(), 0666), 0);
+    if (!SetAppendOnly(output, true))
+        GTEST_SKIP() << "needs root and a file system with the append-only attribute";
     int status = RunInChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            return 100;
         DebuggerCapture capture;
         if (ThesSq_Init(&state, output.c_str(), prefixes.c_str(), suffixes.c_str()) != 0)
             return 1;
@@ -470,6 +465,7 @@ TEST_F(CompressorTest, EndReplacesTheOldOutputAndKeepsItWhenTheRenameFails)
             return 4;
         return state.output == nullptr && ThesSq_End(&state, nullptr, 0) == -9 ? 0 : 5; // the compression is over
     });
+    SetAppendOnly(output, false);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Sandbox::read(output), "old");
 }

@@ -459,9 +459,11 @@ TEST(ReplaceFile, WriteFailuresAndAbandoningRemoveTheTemporary)
     EXPECT_EQ(temporariesIn(box.folder()), std::vector<std::string>{});
 }
 
-// What a killed writer left (an old, unlocked temporary of the same prefix) goes at
-// the next replacement in that folder; what a live writer holds, a fresh one, a kept
-// read-only one and other names stay.
+// What a killed writer left (an old, unlocked temporary of the same prefix, marked
+// as ours, the running user's, with one link) goes at the next replacement in that
+// folder; what a live writer holds, a fresh one, a kept read-only one, other names,
+// a user's own file of a like name without the mark, another user's temporary and
+// a hard link of one stay.
 TEST(ReplaceFile, TemporariesLeftByKilledWritersGoAtTheNextReplacement)
 {
     Sandbox box;
@@ -475,13 +477,24 @@ TEST(ReplaceFile, TemporariesLeftByKilledWritersGoAtTheNextReplacement)
         }
         return path;
     };
-    std::string left = planted("AALEXOVA.TMP.Left01", true);
-    std::string held = planted("AALEXOVA.TMP.Held01", true);
+    const std::string mark = ".lexova-partial";
+    std::string left = planted("AALEXOVA.TMP.Left01" + mark, true);
+    std::string held = planted("AALEXOVA.TMP.Held01" + mark, true);
     int holder = open(held.c_str(), O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX), 0); // as a writer still at work holds it
-    std::vector<std::string> kept = {held, planted("AALEXOVA.TMP.Fresh1", false),
-                                     planted("AALEXOVA.TMP.Kept01", true, 0444),
-                                     planted("AATHESSQ.XXX.Left02", true), planted("AALEXOVA.TMP.Left003", true)};
+    std::vector<std::string> kept = {held, planted("AALEXOVA.TMP.Fresh1" + mark, false),
+                                     planted("AALEXOVA.TMP.Kept01" + mark, true, 0444),
+                                     planted("AATHESSQ.XXX.Left02" + mark, true),
+                                     planted("AALEXOVA.TMP.Left003" + mark, true),
+                                     planted("AALEXOVA.TMP.abc123", true)};
+    std::string linked = planted("AALEXOVA.TMP.Link01" + mark, true);
+    ASSERT_EQ(link(linked.c_str(), box.path("my-link").c_str()), 0);
+    kept.push_back(linked);
+    if (geteuid() == 0) {
+        std::string others = planted("AALEXOVA.TMP.Other1" + mark, true);
+        ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+        kept.push_back(others);
+    }
     Outcome outcome = replace(target, "new\n");
     close(holder);
     EXPECT_EQ(outcome.committed, ReplaceDone);
@@ -491,28 +504,44 @@ TEST(ReplaceFile, TemporariesLeftByKilledWritersGoAtTheNextReplacement)
     EXPECT_EQ(Sandbox::read(target), "new\n");
 }
 
-TEST(ReplaceFile, ACompleteTemporaryCanBeKeptAfterAFailedRename)
+// A save never gives a file away: another user's save of a file it may write but
+// does not own is refused, and the file keeps its owner and content.
+TEST(ReplaceFile, ASaveThatCannotKeepTheOwnerIsRefused)
 {
-    // In a folder with the sticky bit only a file's owner may rename over it: a user
-    // who may write the file (0666) but does not own it gets as far as the rename.
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to give the folder's file to another user";
     Sandbox box;
-    fs::permissions(box.folder(), fs::perms(0755));
-    fs::create_directories(box.path("shared"));
-    fs::permissions(box.path("shared"), fs::perms(01777));
-    std::string target = box.write("shared/out", "kept\n");
+    fs::permissions(box.folder(), fs::perms(0777));
+    std::string target = box.write("root.txt", "root's\n");
     ASSERT_EQ(chmod(target.c_str(), 0666), 0);
     int status = asAnotherUser([&] {
-        Outcome outcome = replace(target, "the only copy\n", nullptr, AfterFailedRename::KeepTemporary);
-        bool kept = outcome.committed == ReplaceRenameFailed && outcome.error == EPERM &&
-                    Sandbox::read(outcome.temporary) == "the only copy\n";
-        return kept ? 0 : 1;
+        Outcome outcome = replace(target, "nobody's\n");
+        return outcome.began == ReplaceNotWritable && outcome.error == EPERM ? 0 : 1;
     });
     ASSERT_NE(status, couldNotSwitchUser) << "could not become another user";
     EXPECT_EQ(status, 0);
+    struct stat info{};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(Sandbox::read(target), "root's\n");
+    EXPECT_EQ(temporariesIn(box.folder()), std::vector<std::string>{});
+}
+
+TEST(ReplaceFile, ACompleteTemporaryCanBeKeptAfterAFailedRename)
+{
+    // A rename over an append-only file fails (EPERM) though the file is writable,
+    // so the replacement gets as far as the rename.
+    Sandbox box;
+    std::string target = box.write("out", "kept\n");
+    if (!SetAppendOnly(target, true))
+        GTEST_SKIP() << "needs root and a file system with the append-only attribute";
+    Outcome outcome = replace(target, "the only copy\n", nullptr, AfterFailedRename::KeepTemporary);
+    SetAppendOnly(target, false);
+    EXPECT_EQ(outcome.committed, ReplaceRenameFailed);
+    EXPECT_EQ(outcome.error, EPERM);
+    EXPECT_EQ(Sandbox::read(outcome.temporary), "the only copy\n");
     EXPECT_EQ(Sandbox::read(target), "kept\n");
-    EXPECT_EQ(temporariesIn(box.path("shared")).size(), 1u);
+    EXPECT_EQ(temporariesIn(box.folder()).size(), 1u);
 }
 
 } // namespace

@@ -780,23 +780,22 @@ TEST_F(StoreTest, ASaveThroughALinkReplacesItsDestinationAndKeepsTheLink)
 
 TEST_F(StoreTest, AFailedRenameGivesMinusElevenAndKeepsTheFile)
 {
-    // In a folder with the sticky bit only a file's owner may rename over it: a user
-    // who may write the file (0666) but does not own it gets as far as the rename.
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the file and the folder to another user";
-    std::string folder = sandbox.path("shared");
-    fs::create_directories(folder);
-    fs::permissions(sandbox.folder(), fs::perms(0755));
-    fs::permissions(folder, fs::perms(01777));
-    std::string path = sandbox.write("shared/my.txt", fixture("sample.txt"));
-    fs::permissions(path, fs::perms(0666));
+    // A rename over an append-only file fails (EPERM) though the file is writable,
+    // so the save gets as far as the rename.
+    std::string path = sandbox.write("my.txt", fixture("sample.txt"));
+    if (!SetAppendOnly(path, true))
+        GTEST_SKIP() << "needs root and a file system with the append-only attribute";
     ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
     ASSERT_EQ(thes->AddWord("house.n", "hut"), 0);
-    int status =
-        saveWithoutPrivileges(thes, "TThes_Save: can't rename ", folder + "/AALEXOVA.TMP", " to " + path + "; errno=1");
-    EXPECT_EQ(status, 64 + 11);
+    DebuggerCapture capture;
+    int result = thes->Save();
+    SetAppendOnly(path, false);
+    EXPECT_EQ(result, -11);
+    EXPECT_TRUE(HasLogLineWithTemporary(capture.text(), "TThes_Save: can't rename ", sandbox.path("AALEXOVA.TMP"),
+                                        " to " + path + "; errno=1"))
+        << capture.text();
     EXPECT_EQ(Sandbox::read(path), fixture("sample.txt"));
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"my.txt"});
+    EXPECT_EQ(folderEntries(sandbox.folder()), std::vector<std::string>{"my.txt"});
 }
 
 TEST_F(StoreTest, AFileNameWithoutAFolderSavesInTheCurrentFolder)
