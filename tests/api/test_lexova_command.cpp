@@ -105,6 +105,8 @@ TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)
         {{"lookup", "--frob", "x"}, "lexova lookup: unknown option --frob (see lexova lookup --help)\n"},
         {{"lookup"}, "lexova lookup: no word given (see lexova lookup --help)\n"},
         {{"lookup", "-t"}, "lexova lookup: -t needs a value\n"},
+        {{"lookup", "happy", "-t", ""},
+         "lexova lookup: -t needs the name of a thesaurus file; an empty name names none\n"},
         {{"lookup", "1st", "-t", "x.tth"},
          "lexova lookup: invalid word '1st': a word begins with a letter A-Z, a-z or a character beyond ASCII and "
          "has at most 31 bytes\n"},

@@ -65,7 +65,12 @@ TEST(LexovaEdit, Errors)
          "word 'glad, joyful' holds a comma or a control character, which a text thesaurus cannot hold"},
         {{"antonym", file, "happy.adj", "sad/bad.adj"},
          "antonym 'sad/bad.adj' holds a \"/\" or a control character, which a text thesaurus cannot hold"},
+        {{"add", "", "happy.adj", "merry"}, "the thesaurus file name is empty"},
+        {{"add", box.path("loop1"), "happy.adj", "merry"},
+         box.path("loop1") + " is a loop of symbolic links, which leads to no file"},
     };
+    ASSERT_EQ(symlink(box.path("loop2").c_str(), box.path("loop1").c_str()), 0);
+    ASSERT_EQ(symlink(box.path("loop1").c_str(), box.path("loop2").c_str()), 0);
     for (const Case &c : cases) {
         Outcome run = Lexova(box, c.args);
         EXPECT_EQ(run.status, 2) << c.message;

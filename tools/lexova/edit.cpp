@@ -139,8 +139,12 @@ int RunEdit(const Arguments &args)
                 : !CheckName(args, "word", item, ',', status))
         return status;
 
+    if (path.empty())
+        return Fail(args, "the thesaurus file name is empty");
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0;
+    if (!exists && errno == ELOOP)
+        return Fail(args, path + " is a loop of symbolic links, which leads to no file");
     if (!exists && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         return Fail(args, path + " is a symbolic link to a file that does not exist");
     if (!exists && !adding)

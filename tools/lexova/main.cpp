@@ -179,6 +179,10 @@ struct Option {
 
 const Option Options[] = {
     {"-t", ThesaurusFiles, true, [](Arguments &args, const std::string &path) {
+         if (path.empty()) {
+             Fail(args, "-t needs the name of a thesaurus file; an empty name names none");
+             return false;
+         }
          args.thesauri.push_back(path);
          return true;
      }},
