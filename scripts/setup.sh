@@ -10,7 +10,7 @@ packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev libnc
           pkg-config libmythes-dev libhunspell-dev hunspell-en-us
           wordnet-dev hunspell-de-de man-db python3-pytest
           nlohmann-json3-dev neovim emacs-nox elpa-eglot libutf8proc-dev libicu-dev codespell libxxhash-dev
-          libboost-dev)
+          libboost-dev chromium chromium-driver python3-selenium)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
