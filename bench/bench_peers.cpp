@@ -33,6 +33,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <time.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -889,7 +891,7 @@ std::string Mebibytes(long long bytes)
 std::string Milliseconds(double milliseconds)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.1f ms", milliseconds);
+    std::snprintf(text, sizeof text, milliseconds < 10 ? "%.2f ms" : "%.1f ms", milliseconds);
     return text;
 }
 
@@ -900,10 +902,268 @@ std::string Ratio(int count, size_t total)
     return text;
 }
 
+
+// ---- The start of a process with a stored index, beside MyThes and WordNet ----
+
+// Private memory of this process (Private_Clean and Private_Dirty of its mappings),
+// in bytes: what it holds that no other process shares.
+long long PrivateBytes()
+{
+    std::ifstream in("/proc/self/smaps_rollup");
+    long long total = 0;
+    for (std::string key; in >> key;) {
+        long long kilobytes = 0;
+        if (key == "Private_Clean:" || key == "Private_Dirty:") {
+            in >> kilobytes;
+            total += kilobytes * 1024;
+        }
+    }
+    return total;
+}
+
+// What a probe (this program started again with --probe) measured.
+struct ProbeResult {
+    double milliseconds = -1;
+    long long privateGrowth = -1;
+    long long residentGrowth = -1;
+};
+
+// The probes, each in a fresh process of its own: "lexova FILE" opens FILE in a
+// session and looks up "happy"; "mythes IDX DAT" loads MyThes; "hold FILE" does
+// what "lexova" does, says "ready" and keeps it all until its input ends. Prints
+// the time, the private and the resident growth.
+int RunProbe(int argc, char **argv)
+{
+    std::string kind = argc > 2 ? argv[2] : "";
+    long long privateBefore = PrivateBytes(), residentBefore = ResidentBytes();
+    auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<MyThes> mythes;
+    if ((kind == "lexova" || kind == "hold") && argc > 3) {
+        int16_t sid = LEXOVA_OPENSESSION();
+        char category[32];
+        if (LEXOVA_OPENTHESAURUS(sid, argv[3]) < 0 || LEXOVA_GETFIRSTCATEGORY(sid, "happy", category, 32) != 1)
+            return 1;
+    } else if (kind == "mythes" && argc > 4) {
+        mythes = std::make_unique<MyThes>(argv[3], argv[4]);
+    } else {
+        return 2;
+    }
+    double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%.4f %lld %lld\n", milliseconds, PrivateBytes() - privateBefore, ResidentBytes() - residentBefore);
+    std::fflush(stdout);
+    if (kind == "hold")
+        while (std::getchar() != EOF) {
+        }
+    return 0;
+}
+
+// A program started with its own arguments (no shell), its standard output on a
+// pipe and, when asked, its standard input on another.
+struct Started {
+    pid_t pid = -1;
+    FILE *output = nullptr;
+    int input = -1; // the write end of its standard input, or -1
+};
+Started Start(const std::vector<std::string> &arguments, bool withInput, bool outputToNull = false)
+{
+    int out[2], in[2] = {-1, -1};
+    if (pipe(out) != 0 || (withInput && pipe(in) != 0))
+        return {};
+    Started started;
+    started.pid = fork();
+    if (started.pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(withInput ? in[0] : null, 0);
+        dup2(outputToNull ? null : out[1], 1);
+        dup2(null, 2);
+        std::vector<char *> argv;
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    started.output = fdopen(out[0], "r");
+    if (withInput) {
+        close(in[0]);
+        started.input = in[1];
+    }
+    return started;
+}
+
+// Runs a probe to its end: what it printed, or a result of -1s.
+ProbeResult Probe(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> command = {"/proc/self/exe", "--probe"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Started started = Start(command, false);
+    ProbeResult result;
+    if (!started.output || std::fscanf(started.output, "%lf %lld %lld", &result.milliseconds, &result.privateGrowth,
+                                       &result.residentGrowth) != 3)
+        result = {};
+    if (started.output)
+        std::fclose(started.output);
+    waitpid(started.pid, nullptr, 0);
+    return result;
+}
+
+// The median of five probes, by time (the memory of the same run).
+ProbeResult MedianProbe(const std::vector<std::string> &arguments)
+{
+    std::vector<ProbeResult> runs;
+    for (int run = 0; run < 5; ++run)
+        runs.push_back(Probe(arguments));
+    std::sort(runs.begin(), runs.end(),
+              [](const ProbeResult &a, const ProbeResult &b) { return a.milliseconds < b.milliseconds; });
+    return runs[2];
+}
+
+// A whole program run: its wall time and peak resident set.
+struct WholeRun {
+    double milliseconds = -1;
+    long long peak = -1;
+};
+WholeRun RunWhole(const std::vector<std::string> &arguments)
+{
+    auto started = std::chrono::steady_clock::now();
+    Started program = Start(arguments, false, true);
+    struct rusage usage;
+    int status = 0;
+    if (program.pid < 0 || wait4(program.pid, &status, 0, &usage) != program.pid)
+        return {};
+    if (program.output)
+        std::fclose(program.output);
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+            (long long)usage.ru_maxrss * 1024};
+}
+
+// The medians of eleven runs of each program, taken in turn so that any load falls
+// on all alike: wall time and peak, each the median of its own.
+std::vector<WholeRun> MedianWholeRuns(const std::vector<std::vector<std::string>> &programs)
+{
+    std::vector<std::vector<WholeRun>> runs(programs.size());
+    for (int round = 0; round < 11; ++round)
+        for (size_t program = 0; program < programs.size(); ++program)
+            runs[program].push_back(RunWhole(programs[program]));
+    std::vector<WholeRun> medians;
+    for (std::vector<WholeRun> &each : runs) {
+        std::vector<double> times;
+        std::vector<long long> peaks;
+        for (const WholeRun &run : each) {
+            times.push_back(run.milliseconds);
+            peaks.push_back(run.peak);
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(peaks.begin(), peaks.end());
+        medians.push_back({times[times.size() / 2], peaks[peaks.size() / 2]});
+    }
+    return medians;
+}
+
+// MyThes's files made from the text of the English thesaurus copied copies times
+// (bench/mythes_from_text.py), in the scratch folder: the path without its
+// extension, or "" when they cannot be made.
+std::string CopiedMyThes(int copies)
+{
+    std::string base = ScratchFolder() + "/english-mythes-x" + std::to_string(copies);
+    std::string text = base + ".txt";
+    std::ofstream(text, std::ios::binary) << CopiedText(copies);
+    Started script = Start({"python3", SourceDir + "/bench/mythes_from_text.py", text, base + ".dat", base + ".idx"},
+                           false, true);
+    int status = -1;
+    waitpid(script.pid, &status, 0);
+    if (script.output)
+        std::fclose(script.output);
+    std::remove(text.c_str());
+    std::atexit([] {
+        for (const char *extension : {".dat", ".idx"})
+            std::remove((ScratchFolder() + "/english-mythes-x12" + extension).c_str());
+    });
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? base : "";
+}
+
+// ours as a multiple of theirs ("0.05×").
+std::string TimesOf(double ours, double theirs)
+{
+    if (ours < 0 || theirs <= 0)
+        return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f\xc3\x97", ours / theirs);
+    return text;
+}
+
+// The start of a process: `lexova lookup happy` whole beside `wn happy -synsa`
+// (and what of it the program's own start takes), the open and first lookup in a
+// fresh process with the index stored beside the thesaurus (on english.tth and on
+// a copy 12 times its size) beside MyThes's load of the same data, and the
+// private memory a further process adds while another holds the index, beside
+// MyThes's resident growth. The table's rows, in Markdown.
+std::string StartTable()
+{
+    std::string english = EnglishThesaurus(), larger = LargerThesaurus(12);
+    std::string lexova = BinDir + "/lexova";
+    for (const std::string &file : {english, larger})
+        if (LEXOVA_STOREINDEX(file.c_str()) != 0)
+            std::fprintf(stderr, "bench_peers: %s: no stored index\n", file.c_str());
+    std::vector<WholeRun> whole = MedianWholeRuns({{lexova, "lookup", "happy", "-t", english},
+                                                   {"wn", "happy", "-synsa"},
+                                                   {lexova, "lookup", "happy", "-t", english, "--exact"},
+                                                   {lexova, "--help"}});
+    std::string largerMyThes = CopiedMyThes(12);
+    ProbeResult ours = MedianProbe({"lexova", english}), oursLarger = MedianProbe({"lexova", larger});
+    ProbeResult theirs = MedianProbe({"mythes", SameDataMyThes(".idx"), SameDataMyThes(".dat")});
+    ProbeResult theirsLarger = MedianProbe({"mythes", largerMyThes + ".idx", largerMyThes + ".dat"});
+    // A further process: another one holds the index mapped meanwhile.
+    Started holder = Start({"/proc/self/exe", "--probe", "hold", english}, true);
+    char ready[64] = "";
+    if (holder.output)
+        std::fgets(ready, sizeof ready, holder.output);
+    ProbeResult further = MedianProbe({"lexova", english});
+    close(holder.input);
+    if (holder.output)
+        std::fclose(holder.output);
+    waitpid(holder.pid, nullptr, 0);
+
+    std::ostringstream table;
+    table << "| measure | Lexova | peer |\n|---|---|---|\n"
+          << "| `lexova lookup happy` as a whole process (median of 11, wall time and peak resident set) | "
+          << Milliseconds(whole[0].milliseconds) << ", " << Mebibytes(whole[0].peak) << " ("
+          << TimesOf(whole[0].milliseconds, whole[1].milliseconds) << " wn's time) | `wn happy -synsa`: "
+          << Milliseconds(whole[1].milliseconds) << ", " << Mebibytes(whole[1].peak) << " |\n"
+          << "| of that: `lexova lookup happy --exact` (no word forms) | " << Milliseconds(whole[2].milliseconds)
+          << ", " << Mebibytes(whole[2].peak) << " | |\n"
+          << "| of that: `lexova --help` (the program and its libraries loaded, no thesaurus) | "
+          << Milliseconds(whole[3].milliseconds) << ", " << Mebibytes(whole[3].peak) << " | |\n"
+          << "| open and first lookup in a fresh process, the index stored beside english.tth (median of 5) | "
+          << Milliseconds(ours.milliseconds) << " (" << TimesOf(ours.milliseconds, theirs.milliseconds)
+          << " MyThes's load) | MyThes load of the same data: " << Milliseconds(theirs.milliseconds) << " |\n"
+          << "| the same on the English thesaurus copied 12 times (" << Megabytes(FileSize(larger)) << ") | "
+          << Milliseconds(oursLarger.milliseconds) << " ("
+          << TimesOf(oursLarger.milliseconds, theirsLarger.milliseconds) << " MyThes's load) | MyThes load of "
+          << "the same data: " << Milliseconds(theirsLarger.milliseconds) << " |\n"
+          << "| private memory a further process adds with that start (another process holding the index) | "
+          << Mebibytes(further.privateGrowth) << " (" << GrowthRatio(further.privateGrowth, theirs.residentGrowth)
+          << " MyThes's resident growth; resident growth " << Mebibytes(further.residentGrowth)
+          << ", shared pages included) | MyThes load: resident growth " << Mebibytes(theirs.residentGrowth) << " |\n";
+    return table.str();
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--probe") == 0)
+        return RunProbe(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--start") == 0) {
+        // The start's table alone, written to the file given.
+        std::string table = StartTable();
+        std::printf("%s", table.c_str());
+        std::ofstream(argv[2]) << "# The start of a process\n\nOne run of `bash bench/run_peers.sh --start` ("
+                               << LEXOVA_BUILD_TYPE << " build, warm file cache, load average " << LoadAverage()
+                               << " as it began; " << CpuName() << ").\n\n"
+                               << table;
+        return 0;
+    }
     std::string resultsPath;
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
@@ -921,6 +1181,9 @@ int main(int argc, char **argv)
     // thesaurus open and one word looked up (the index built), and MyThes loaded.
     std::string copy = FreshCopy(); // made here: the child leaves without cleaning up
     ColdStart ours = MedianInFreshProcesses([&] {
+        // No stored index (the copy has none beside it, and no cache folder):
+        // the index is built, as the row says.
+        setenv("XDG_CACHE_HOME", "/nonexistent/lexova-bench", 1);
         int16_t measured = LEXOVA_OPENSESSION();
         char probe[32];
         LEXOVA_OPENTHESAURUS(measured, copy.c_str());

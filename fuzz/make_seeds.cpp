@@ -80,6 +80,15 @@ int main(int argc, char **argv)
     spill(seeds / "compressed_index" / "unordered",
           std::string("S\x03", 2) + "sad.adj||unhappy|blue|sad\nhappy.adj|sad.adj|glad|happy|unhappy\nhappy.adj||again\n");
 
+    // Stored indexes: undamaged, a byte of the header flipped, a section's byte
+    // set, the file cut in its sections.
+    const std::string storedLines = "happy.adj|sad.adj|glad|happy|unhappy|joyful\nsad.adj|happy.adj|blue|sad\n"
+                                    "house.n||building|home|housing\n\xC3\xA9t\xC3\xA9.n||summer|\xC3\xA9t\xC3\xA9\n";
+    spill(seeds / "stored_index" / "undamaged", std::string("\x00", 1) + storedLines);
+    spill(seeds / "stored_index" / "header", std::string("\x01\x28\x00\x00\x00\x01\x00", 7) + storedLines);
+    spill(seeds / "stored_index" / "section", std::string("\x01\x10\x10\x00\x00\x41\x01", 7) + storedLines);
+    spill(seeds / "stored_index" / "cut", std::string("\x01\x08\x10\x00\x00\x00\x02", 7) + storedLines);
+
     // Inputs that once found a fault, named for their target.
     if (fs::exists(reliability / "fuzzed"))
         for (const auto &entry : fs::directory_iterator(reliability / "fuzzed")) {
