@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <barrier>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -966,23 +968,31 @@ struct Started {
 };
 Started Start(const std::vector<std::string> &arguments, bool withInput, bool outputToNull = false)
 {
+    // Closed on exec: no program keeps another's pipe ends (a holder would never
+    // see its input end while a later program kept the writing end open). Spawned,
+    // not forked, so that this large process's pages never count as the child's.
     int out[2], in[2] = {-1, -1};
-    if (pipe(out) != 0 || (withInput && pipe(in) != 0))
+    if (pipe2(out, O_CLOEXEC) != 0 || (withInput && pipe2(in, O_CLOEXEC) != 0))
         return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (withInput)
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outputToNull)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
     Started started;
-    started.pid = fork();
-    if (started.pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(withInput ? in[0] : null, 0);
-        dup2(outputToNull ? null : out[1], 1);
-        dup2(null, 2);
-        std::vector<char *> argv;
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    if (posix_spawnp(&started.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        started.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     started.output = fdopen(out[0], "r");
     if (withInput) {
@@ -1024,18 +1034,42 @@ struct WholeRun {
     double milliseconds = -1;
     long long peak = -1;
 };
-WholeRun RunWhole(const std::vector<std::string> &arguments)
+
+// The wall time of the program started straight from here.
+double WallTime(const std::vector<std::string> &arguments)
 {
     auto started = std::chrono::steady_clock::now();
     Started program = Start(arguments, false, true);
-    struct rusage usage;
-    int status = 0;
-    if (program.pid < 0 || wait4(program.pid, &status, 0, &usage) != program.pid)
-        return {};
     if (program.output)
         std::fclose(program.output);
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
-            (long long)usage.ru_maxrss * 1024};
+    if (program.pid < 0 || waitpid(program.pid, nullptr, 0) != program.pid)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// The peak resident set of the program, as GNU time (the Debian package time)
+// reports it: a child of this large process would inherit its peak, a child of
+// time does not. -1 without it.
+long long PeakResident(const std::vector<std::string> &arguments)
+{
+    std::string report = ScratchFolder() + "/peak.txt";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    if (WallTime(timed) < 0)
+        return -1;
+    // The last line is the figure (a program's exit status may come before it).
+    long long kilobytes = -1;
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            kilobytes = std::atoll(line.c_str());
+    std::remove(report.c_str());
+    return kilobytes < 0 ? -1 : kilobytes * 1024;
+}
+
+WholeRun RunWhole(const std::vector<std::string> &arguments)
+{
+    return {WallTime(arguments), PeakResident(arguments)};
 }
 
 // The medians of eleven runs of each program, taken in turn so that any load falls
@@ -1081,6 +1115,13 @@ std::string CopiedMyThes(int copies)
             std::remove((ScratchFolder() + "/english-mythes-x12" + extension).c_str());
     });
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? base : "";
+}
+
+std::string Kibibytes(long long bytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld KiB", bytes / 1024);
+    return text;
 }
 
 // ours as a multiple of theirs ("0.05×").
@@ -1143,7 +1184,7 @@ std::string StartTable()
           << TimesOf(oursLarger.milliseconds, theirsLarger.milliseconds) << " MyThes's load) | MyThes load of "
           << "the same data: " << Milliseconds(theirsLarger.milliseconds) << " |\n"
           << "| private memory a further process adds with that start (another process holding the index) | "
-          << Mebibytes(further.privateGrowth) << " (" << GrowthRatio(further.privateGrowth, theirs.residentGrowth)
+          << Kibibytes(further.privateGrowth) << " (" << GrowthRatio(further.privateGrowth, theirs.residentGrowth)
           << " MyThes's resident growth; resident growth " << Mebibytes(further.residentGrowth)
           << ", shared pages included) | MyThes load: resident growth " << Mebibytes(theirs.residentGrowth) << " |\n";
     return table.str();

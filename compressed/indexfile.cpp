@@ -9,6 +9,7 @@
 #include "base/owners.h"
 #include "platform/replacefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -185,16 +186,67 @@ CThesStoredRefusal headerRefusal(const CThesStoredHeader &header, const CThesFil
     return CThesStoredRefusal::None;
 }
 
-// A mapping, unmapped unless handed on.
-struct Mapping {
-    void *base = MAP_FAILED;
-    size_t bytes = 0;
-    ~Mapping()
-    {
-        if (base != MAP_FAILED)
-            ::munmap(base, bytes);
+// The checks of the file open on descriptor and of its header (read into
+// *header): None, or why it must not be used.
+CThesStoredRefusal fileRefusal(int descriptor, uid_t thesaurusOwner, const CThesFileStamp &stamp,
+                               uint32_t firstRecord, CThesStoredHeader *header, uint64_t *fileBytes)
+{
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        return CThesStoredRefusal::Unreadable;
+    if (!trusted(info, thesaurusOwner))
+        return CThesStoredRefusal::NotTrusted;
+    if (info.st_size < off_t(CThesStoredHeaderBytes))
+        return info.st_size < 8 ? CThesStoredRefusal::NotAnIndex : CThesStoredRefusal::Truncated;
+    *fileBytes = uint64_t(info.st_size);
+    return readHeader(descriptor, header) ? headerRefusal(*header, stamp, firstRecord) : CThesStoredRefusal::Unreadable;
+}
+
+// Whether each section's bytes in the mapping at base give its checksum. They are
+// hashed a window at a time, each window's pages let go of afterwards (they stay
+// in the page cache), so that only the pages lookups touch stay the process's
+// resident pages.
+CThesStoredRefusal sectionsRefusal(const uint8_t *base, const CThesStoredSection *const placed[CThesIndexSections])
+{
+    const uint64_t window = 1 << 20;
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    XXH3_state_t state;
+    for (int section = 0; section < CThesIndexSections; ++section) {
+        XXH3_64bits_reset(&state);
+        for (uint64_t done = 0; done < placed[section]->bytes; done += window) {
+            uint64_t from = placed[section]->offset + done;
+            uint64_t length = std::min(window, placed[section]->bytes - done);
+            XXH3_64bits_update(&state, base + from, size_t(length));
+            uint64_t pageStart = from / page * page;
+            ::madvise(const_cast<uint8_t *>(base) + pageStart, size_t(from + length - pageStart), MADV_DONTNEED);
+        }
+        if (XXH3_64bits_digest(&state) != placed[section]->checksum)
+            return CThesStoredRefusal::Damaged;
     }
-};
+    return CThesStoredRefusal::None;
+}
+
+// The index of a file whose header holds: its counts from the header, its arrays
+// in the file mapped read-only (their checksums checked next). nullptr with *refusal when memory or the mapping fails.
+CThesIndex *mapIndex(int descriptor, const CThesStoredHeader &header, uint64_t fileBytes,
+                     const CThesStoredSection *const placed[CThesIndexSections], CThesStoredRefusal *refusal)
+{
+    Owned<CThesIndex> index(Lexova_New<CThesIndex>());
+    void *base = index ? ::mmap(nullptr, size_t(fileBytes), PROT_READ, MAP_SHARED, descriptor, 0) : MAP_FAILED;
+    if (base == MAP_FAILED) {
+        *refusal = index ? CThesStoredRefusal::Unreadable : CThesStoredRefusal::OutOfMemory;
+        return nullptr;
+    }
+    countsInto(header, *index);
+    index->storage.base = static_cast<uint8_t *>(base);
+    index->storage.bytes = fileBytes;
+    index->storage.mapped = true;
+    uint8_t *starts[CThesIndexSections];
+    for (int section = 0; section < CThesIndexSections; ++section)
+        starts[section] = index->storage.base + placed[section]->offset;
+    CThesIndex_PointSections(*index, starts);
+    return index.release();
+}
 
 } // namespace
 
@@ -235,59 +287,29 @@ CThesIndex *CThesStored_Map(const char *path, const CThesFileStamp &stamp, uint3
                                                         : CThesStoredRefusal::Unreadable;
         return nullptr;
     }
-    struct stat info;
     CThesStoredHeader header;
-    Mapping mapping;
-    *refusal = CThesStoredRefusal::None;
-    if (::fstat(descriptor, &info) != 0)
-        *refusal = CThesStoredRefusal::Unreadable;
-    else if (!trusted(info, thesaurusOwner))
-        *refusal = CThesStoredRefusal::NotTrusted;
-    else if (info.st_size < off_t(CThesStoredHeaderBytes))
-        *refusal = info.st_size < 8 ? CThesStoredRefusal::NotAnIndex : CThesStoredRefusal::Truncated;
-    else if (!readHeader(descriptor, &header))
-        *refusal = CThesStoredRefusal::Unreadable;
-    else if ((*refusal = headerRefusal(header, stamp, firstRecord)) == CThesStoredRefusal::None) {
-        mapping.bytes = size_t(info.st_size);
-        mapping.base = ::mmap(nullptr, mapping.bytes, PROT_READ, MAP_SHARED, descriptor, 0);
-        if (mapping.base == MAP_FAILED)
-            *refusal = CThesStoredRefusal::Unreadable;
-    }
-    ::close(descriptor); // the mapping stays
-    if (*refusal != CThesStoredRefusal::None)
-        return nullptr;
-
-    Owned<CThesIndex> index(Lexova_New<CThesIndex>());
-    if (!index) {
-        *refusal = CThesStoredRefusal::OutOfMemory;
-        return nullptr;
-    }
-    countsInto(header, *index);
+    CThesIndex counts; // the header's counts, checked before anything is mapped
+    uint64_t fileBytes = 0;
     const CThesStoredSection *placed[CThesIndexSections];
-    if (!countsHold(*index)) {
-        *refusal = CThesStoredRefusal::Damaged;
-        return nullptr;
+    CThesIndex *index = nullptr;
+    *refusal = fileRefusal(descriptor, thesaurusOwner, stamp, firstRecord, &header, &fileBytes);
+    if (*refusal == CThesStoredRefusal::None) {
+        countsInto(header, counts);
+        *refusal = countsHold(counts) ? placeSections(header, counts, fileBytes, placed) : CThesStoredRefusal::Damaged;
     }
-    if ((*refusal = placeSections(header, *index, mapping.bytes, placed)) != CThesStoredRefusal::None)
-        return nullptr;
-    uint8_t *base = static_cast<uint8_t *>(mapping.base);
-    uint8_t *starts[CThesIndexSections];
-    for (int section = 0; section < CThesIndexSections; ++section) {
-        starts[section] = base + placed[section]->offset;
-        if (XXH3_64bits(starts[section], size_t(placed[section]->bytes)) != placed[section]->checksum) {
-            *refusal = CThesStoredRefusal::Damaged;
-            return nullptr;
-        }
+    if (*refusal == CThesStoredRefusal::None)
+        index = mapIndex(descriptor, header, fileBytes, placed, refusal);
+    ::close(descriptor); // the mapping stays
+    if (index && (*refusal = sectionsRefusal(index->storage.base, placed)) != CThesStoredRefusal::None) {
+        Lexova_Delete(index);
+        index = nullptr;
     }
-    CThesIndex_PointSections(*index, starts);
-    index->storage.base = base;
-    index->storage.bytes = mapping.bytes;
-    index->storage.mapped = true;
-    mapping.base = MAP_FAILED; // the index's now
-    index->stamp = stamp;
-    index->firstRecord = firstRecord;
-    index->tables = tables;
-    return index.release();
+    if (index) {
+        index->stamp = stamp;
+        index->firstRecord = firstRecord;
+        index->tables = tables;
+    }
+    return index;
 }
 
 bool CThesStored_Write(const CThesIndex &index, const char *thesaurusPath, FILE *stream)
