@@ -227,6 +227,23 @@ TEST(LexovaLsp, HoverShowsOwnMeaningsFirstWithWordsAndAntonym)
     EXPECT_TRUE(session.response(3)["result"].is_null());
 }
 
+// With a meanings file beside the thesaurus, each meaning's labels and definition
+// under its name.
+TEST(LexovaLsp, HoverShowsEachMeaningsDefinition)
+{
+    Sandbox box;
+    std::string thesaurus = box.write("small.txt", Sandbox::read(Fixture("small.txt")));
+    box.write("small.txt.meanings", "# Lexova meanings 1\nhappy.adj\tgloss=feeling *joy*\tlabel=informal\t"
+                                    "words=glad,blissful\n");
+    Session session = Serve(box, Opening("We are happy here.\n") + Frame(Request(2, "textDocument/hover", At(0, 9))) +
+                                     Closing(),
+                            thesaurus);
+    EXPECT_EQ(session.status, 0) << session.err;
+    std::string value = session.response(2)["result"]["contents"]["value"];
+    EXPECT_EQ(value.rfind("**happy (adj.)**  \n*(informal) feeling \\*joy\\**  \nglad, blissful  \n", 0), 0u)
+        << value;
+}
+
 TEST(LexovaLsp, CodeActionsReplaceInTheWordsCaseOrSuggestForAnUnknownWord)
 {
     Sandbox box;

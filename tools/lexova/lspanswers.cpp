@@ -41,6 +41,13 @@ std::string HoverMarkdown(const Answer &answer, size_t maxCategories)
         const FoundCategory &category = answer.categories[i];
         markdown += "**" + MarkdownText(DisplayCategory(category.name)) + "**" +
                     (category.own ? "" : " (contains " + MarkdownText(answer.foundAs) + ")") + "  \n";
+        // The meaning's labels and definition, where its meanings file gives them.
+        std::string definition;
+        for (const std::string &label : category.labels)
+            definition += "(" + label + ") ";
+        definition += category.gloss;
+        if (!category.gloss.empty() || !category.labels.empty())
+            markdown += "*" + MarkdownText(definition) + "*  \n";
         markdown += JoinedWords(category.words);
         if (!category.antonym.empty())
             markdown += "  \nantonym: *" + MarkdownText(DisplayCategory(category.antonym)) + "*";
