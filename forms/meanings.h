@@ -1,11 +1,12 @@
 // Layer: forms/ (word forms, below the engine; includes only base/ and platform/).
 //
 // The order in which a person reads the categories of a word: the word's own
-// categories first (those named after it), then those that merely contain it.
-// The library's GetFirst/GetNextCategory keep name order for hosts; the dialogs,
-// the lexova command and the Python package show this order
-// (LEXOVA_ORDERCATEGORIES32, and LEXOVA_ORDERCATEGORIES for up to 32,767 names;
-// their entries are in engine/wordforms.cpp).
+// categories first (those named after it, or in which texts use it), then those
+// that merely contain it. The library's GetFirst/GetNextCategory keep name order
+// for hosts; the dialogs, the lexova command, the language server and the Python
+// package show this order with the use counts of the meanings files
+// (LEXOVA_ORDERMEANINGS, engine/meanings.cpp), and LEXOVA_ORDERCATEGORIES32 (and
+// LEXOVA_ORDERCATEGORIES for up to 32,767 names, engine/wordforms.cpp) without.
 #pragma once
 
 #include <cstdint>

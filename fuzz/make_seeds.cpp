@@ -107,6 +107,14 @@ int main(int argc, char **argv)
     spill(seeds / "profile" / "other", "Other=key" + separator + "new value" + separator + profile);
     spill(seeds / "profile" / "new", "New=Key" + separator + "two\nlines" + separator + profile);
 
+    // Meanings files: the category name, the word, then the lines after the first.
+    std::string meanings = "bank.n\tgloss=sloping land\texample=he sat on the bank\tuse=25 bank\twords=bank\t"
+                           "broader=slope,incline\ncop.n\tlabel=colloquial\twords=cop,officer\t"
+                           "slang+derogatory=pig\nrun.v\tplace=1\twords=run,dash\n";
+    spill(seeds / "meanings" / "found", "cop.n" + separator + "pig" + separator + meanings);
+    spill(seeds / "meanings" / "first", "bank.n" + separator + "slope" + separator + meanings);
+    spill(seeds / "meanings" / "missing", "zebra.n" + separator + "x" + separator + meanings);
+
     // Scoring: the word asked for, a NUL, then candidates one per line.
     spill(seeds / "score" / "happy", std::string("hapy") + '\0' + "happy\nhappen\nsad\nhap\nyppah\n");
     spill(seeds / "score" / "long", std::string("abcdefghijklmnopqrstuvwxyzabcde") + '\0' +
