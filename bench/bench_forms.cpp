@@ -4,7 +4,10 @@
 // session each); the thesaurus dialog's calls for both kinds of word; and English
 // base forms from memory (forms/english.cpp) beside WordNet's own morphstr, which
 // reads its files at every word and, not being safe for threads, had to be
-// serialised by one lock. After the timings it prints the ratios the targets name.
+// serialised by one lock. After the timings it prints the ratios the targets name,
+// and how many of the picks of bench/replacements.txt LEXOVA_REPLACEMENTFORM gives
+// back in the typed word's form, beside the synonym as listed (what a pick gave
+// before).
 #include "bench/dialog_lookup.h"
 #include "forms/english.h"
 #include "include/lexova.h"
@@ -147,6 +150,45 @@ class Figures : public benchmark::ConsoleReporter {
     }
 };
 
+// The picks of bench/replacements.txt: how many come back as written by hand, and
+// how many the synonym as listed would have matched; the misses are printed.
+void ReportReplacements()
+{
+    std::ifstream lines(std::string(LEXOVA_SOURCE_DIR) + "/bench/replacements.txt");
+    int16_t sid = Shared().sessions[0];
+    int picks = 0, right = 0, asListed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        for (size_t start = 0, tab; start <= line.size(); start = tab + 1) {
+            tab = line.find('\t', start);
+            tab = tab == std::string::npos ? line.size() : tab;
+            fields.push_back(line.substr(start, tab - start));
+        }
+        if (fields.size() != 4)
+            continue;
+        const std::string &typed = fields[0], &category = fields[1], &synonym = fields[2], &expected = fields[3];
+        bool listed = false;
+        char word[32], replacement[64];
+        for (int16_t r = LEXOVA_GETFIRSTSYNONYM(sid, category.c_str(), word, 32); r > 0;
+             r = LEXOVA_GETNEXTSYNONYM(sid, word, 32))
+            listed = listed || synonym == word;
+        ++picks;
+        if (!listed) {
+            std::printf("  %s: %s is not a word of %s\n", typed.c_str(), synonym.c_str(), category.c_str());
+            continue;
+        }
+        LEXOVA_REPLACEMENTFORM(sid, typed.c_str(), category.c_str(), synonym.c_str(), replacement, 64);
+        right += expected == replacement;
+        asListed += expected == synonym;
+        if (expected != replacement)
+            std::printf("  %s: %s gave %s, not %s\n", typed.c_str(), synonym.c_str(), replacement, expected.c_str());
+    }
+    std::printf("replacements in the typed word's form: %d of %d (%.0f %%); the synonym as listed: %d (%.0f %%)\n",
+                right, picks, picks ? 100.0 * right / picks : 0.0, asListed, picks ? 100.0 * asListed / picks : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -174,6 +216,7 @@ int main(int argc, char **argv)
                 MaxThreads,
                 ratio(figures.perSecond, threads("BM_BaseFormsInMemory", MaxThreads), threads("BM_BaseFormsInMemory", 1)),
                 ratio(figures.perSecond, threads("BM_BaseFormsMorphstr", MaxThreads), threads("BM_BaseFormsMorphstr", 1)));
+    ReportReplacements();
     benchmark::Shutdown();
     return 0;
 }

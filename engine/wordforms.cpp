@@ -18,6 +18,7 @@
 #include "host/settings.h"
 #include "include/lexova.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -126,6 +127,22 @@ int32_t OrderChecked(const char *word, const char *const *catNames, int32_t coun
     return r;
 }
 
+// The forms of word that the session's thesauri answer, best first (see
+// Forms_Find); the language of base forms is worked out only for a word they do
+// not file as typed (language stays "" otherwise). 0, or a negative code.
+int32_t FoundForms(Session *session, SessionLookups &lookups, const std::string &word, std::string &language,
+                   std::vector<FoundForm> &found)
+{
+    int32_t r = lookups.HasCategories(word);
+    if (r > 0)
+        found.push_back({word, FormAsTyped});
+    if (r == 0)
+        r = SessionLanguage(session, lookups, language);
+    if (r >= 0 && found.empty())
+        r = Forms_Find(word, language, lookups, found);
+    return r < 0 ? r : 0;
+}
+
 } // namespace
 
 int32_t Lexova_OrderCategories32(const char *word, const char *const *catNames, int32_t count, int32_t *order)
@@ -163,17 +180,9 @@ int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, i
     }
     try {
         SessionLookups lookups(session);
-        // A word filed as typed answers alone (as Forms_Find would say); the
-        // language is worked out only for one that is not.
-        int32_t r = lookups.HasCategories(word);
         std::string language;
         std::vector<FoundForm> found;
-        if (r > 0)
-            found.push_back({word, FormAsTyped});
-        if (r == 0)
-            r = SessionLanguage(session, lookups, language);
-        if (r >= 0 && found.empty())
-            r = Forms_Find(word, language, lookups, found);
+        int32_t r = FoundForms(session, lookups, word, language, found);
         if (r < 0)
             return int16_t(r);
         if (nth < 0 || size_t(nth) >= found.size())
@@ -182,6 +191,65 @@ int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, i
         return found[size_t(nth)].kind;
     } catch (const std::bad_alloc &) {
         DebugLog("Lexova_FindForm: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}
+
+namespace {
+
+// The base form whose meaning the synonym came from: the category's own word when
+// it is a base form of word, else the base form that answered word; "" when word
+// was answered as typed or in another letter case.
+std::string BaseOfPick(const std::string &word, const char *catName, const std::string &language,
+                       const std::vector<FoundForm> &found)
+{
+    std::string base = !found.empty() && found[0].kind == FormBase ? found[0].form : "";
+    if (!catName)
+        return base;
+    for (const std::string &letterCase : {word, Forms_LowerCase(word), Forms_Capitalized(word)})
+        for (const std::string &form : Forms_BaseForms(language, letterCase))
+            if (Meanings_OwnSense(catName, form.c_str()) > 0)
+                return form;
+    return base;
+}
+
+} // namespace
+
+int16_t Lexova_ReplacementForm(int16_t sid, const char *word, const char *catName, const char *synonym, char *buf,
+                               int16_t len)
+{
+    CopyToBuffer(buf, len, "");
+    SessionHold hold(sid, "Lexova_ReplacementForm");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    for (const char *text : {word, synonym})
+        if (!text || !IsValidWord(text)) {
+            DebugLog("Lexova_ReplacementForm: invalid word: %s", text ? text : "(null)");
+            return LEXOVA_BAD_WORD_ERR;
+        }
+    if (catName && !IsValidCatName(catName)) {
+        DebugLog("Lexova_ReplacementForm: invalid cat name: %s", catName);
+        return LEXOVA_BAD_CAT_NAME_ERR;
+    }
+    try {
+        SessionLookups lookups(session);
+        std::string language;
+        std::vector<FoundForm> found;
+        int32_t r = FoundForms(session, lookups, word, language, found);
+        if (r >= 0 && language.empty())
+            r = SessionLanguage(session, lookups, language);
+        if (r < 0)
+            return int16_t(r);
+        const char *dot = catName ? std::strrchr(catName, '.') : nullptr;
+        std::string wordClass = dot ? dot + 1 : "";
+        bool inflected = false;
+        std::string replacement = Forms_Replacement(language, word, BaseOfPick(word, catName, language, found),
+                                                    wordClass, synonym, inflected);
+        CopyToBuffer(buf, len, replacement.c_str());
+        return inflected ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        DebugLog("Lexova_ReplacementForm: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
 }

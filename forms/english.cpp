@@ -190,7 +190,20 @@ struct Database {
     MappedFile indexFiles[PartsOfSpeech];
     LemmaSet lemmas[PartsOfSpeech];
     Exceptions exceptions[PartsOfSpeech];
+    Exceptions inflections[PartsOfSpeech]; // the lists read the other way: a base and its listed forms
 };
+
+// The exception lists read the other way.
+void InvertExceptions(const Exceptions &exceptions, Exceptions &inflections)
+{
+    for (const auto &[form, bases] : exceptions)
+        for (const std::string &base : bases)
+            if (base != form)
+                inflections[base].push_back(form);
+    // In the files' order (alphabetical), whatever the hash table's.
+    for (auto &[base, forms] : inflections)
+        std::sort(forms.begin(), forms.end());
+}
 
 void Load(Database &database)
 {
@@ -209,6 +222,7 @@ void Load(Database &database)
         }
         database.lemmas[part].Load(database.indexFiles[part].text);
         LoadExceptions(exceptionFile.text, database.exceptions[part]);
+        InvertExceptions(database.exceptions[part], database.inflections[part]);
     }
 }
 
@@ -409,6 +423,239 @@ std::string AsLemma(const std::string &word)
     return text;
 }
 
+// The kinds of inflection an English word has: what a replacement must be put into.
+enum class Inflection { None, Plural, Third, Past, Participle, PastOrParticiple, Gerund, Comparative, Superlative };
+
+bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool IsConsonantY(const std::string &word)
+{
+    return word.size() >= 2 && word.back() == 'y' && !IsVowel(word[word.size() - 2]);
+}
+bool IsSibilant(const std::string &word)
+{
+    return EndsWith(word, "s") || EndsWith(word, "x") || EndsWith(word, "z") || EndsWith(word, "ch") ||
+           EndsWith(word, "sh");
+}
+
+// How many syllables word has, near enough: its groups of vowels, a final silent
+// e not counted (abode 2, simple 1).
+int Syllables(const std::string &word)
+{
+    int groups = 0;
+    for (size_t i = 0; i < word.size(); ++i) {
+        bool vowel = IsVowel(word[i]) || (word[i] == 'y' && i > 0);
+        bool after = i > 0 && (IsVowel(word[i - 1]) || (word[i - 1] == 'y' && i > 1));
+        groups += vowel && !after ? 1 : 0;
+    }
+    if (groups > 1 && word.back() == 'e' && !EndsWith(word, "le") && !IsVowel(word[word.size() - 2]))
+        --groups;
+    return groups;
+}
+
+// A word of one syllable ending in consonant, vowel, consonant doubles its last
+// letter before an ending (stop: stopped, big: bigger).
+bool DoublesLast(const std::string &word)
+{
+    size_t n = word.size();
+    return n >= 3 && Syllables(word) == 1 && !IsVowel(word[n - 3]) && IsVowel(word[n - 2]) && !IsVowel(word[n - 1]) &&
+           std::string("wxy").find(word[n - 1]) == std::string::npos;
+}
+
+// word with a regular ending of the kind (the spelling rules of -s, -ed, -ing,
+// -er and -est).
+std::string RegularForm(const std::string &word, Inflection kind)
+{
+    std::string stem = word.substr(0, word.size() - 1);
+    switch (kind) {
+    case Inflection::Plural:
+    case Inflection::Third:
+        if (IsSibilant(word) || (kind == Inflection::Third && EndsWith(word, "o")))
+            return word + "es";
+        return IsConsonantY(word) ? stem + "ies" : word + "s";
+    case Inflection::Past:
+    case Inflection::Participle:
+    case Inflection::PastOrParticiple:
+        if (word.back() == 'e')
+            return word + "d";
+        return IsConsonantY(word) ? stem + "ied" : DoublesLast(word) ? word + word.back() + "ed" : word + "ed";
+    case Inflection::Gerund:
+        if (EndsWith(word, "ie"))
+            return word.substr(0, word.size() - 2) + "ying";
+        if (word.back() == 'e' && !EndsWith(word, "ee") && !EndsWith(word, "oe") && !EndsWith(word, "ye"))
+            return stem + "ing";
+        return DoublesLast(word) ? word + word.back() + "ing" : word + "ing";
+    case Inflection::Comparative:
+    case Inflection::Superlative: {
+        const char *ending = kind == Inflection::Comparative ? "er" : "est";
+        if (word.back() == 'e')
+            return word + (ending + 1);
+        return IsConsonantY(word) ? stem + "i" + ending : DoublesLast(word) ? word + word.back() + ending : word + ending;
+    }
+    default:
+        return word;
+    }
+}
+
+// The inflections of the English morphology: which kind a form is of its base,
+// and a word put into a kind, from the exception lists read the other way, else
+// the regular rules (a result kept only when the morphology reads it back).
+class Inflector {
+  public:
+    explicit Inflector(const Database &database) : database(database) {}
+
+    // The kind of inflection that form (a lemma) is of base in part, None when the
+    // morphology does not make base of it. Phrases inflect in their head: a
+    // noun's last word, a verb's first.
+    Inflection KindOf(const std::string &form, const std::string &base, PartOfSpeech part) const
+    {
+        size_t formBlank = form.find('_'), baseBlank = base.find('_');
+        if (formBlank != std::string::npos && baseBlank != std::string::npos) {
+            if (part == Verb && form.substr(formBlank) == base.substr(baseBlank))
+                return KindOf(form.substr(0, formBlank), base.substr(0, baseBlank), part);
+            size_t formLast = form.rfind('_'), baseLast = base.rfind('_');
+            if (part == Noun && form.substr(0, formLast) == base.substr(0, baseLast))
+                return KindOf(form.substr(formLast + 1), base.substr(baseLast + 1), part);
+        }
+        auto listed = database.exceptions[part].find(form);
+        if (listed != database.exceptions[part].end() &&
+            std::find(listed->second.begin(), listed->second.end(), base) != listed->second.end())
+            return ListedKind(form, base, part);
+        Rules rules = RulesOf(part);
+        for (const Detachment *rule = rules.begin; rule != rules.end; ++rule)
+            if (EndsWith(form, rule->suffix) && Detach(form, *rule) == base)
+                return RuleKind(*rule, part);
+        return Inflection::None;
+    }
+
+    // word (as written: case and blanks kept) in the kind of inflection, "" when
+    // the morphology gives no such form of it.
+    std::string FormOf(const std::string &word, Inflection kind, PartOfSpeech part) const
+    {
+        bool degree = kind == Inflection::Comparative || kind == Inflection::Superlative;
+        const char *analytic = kind == Inflection::Comparative ? "more " : "most ";
+        size_t first = word.find(' '), last = word.rfind(' ');
+        if (first == std::string::npos)
+            return HeadForm(word, kind, part);
+        if (degree)
+            return analytic + word;
+        if (part == Noun) { // the last word, or the one before a particle (house of God)
+            size_t start = last + 1, end = word.size();
+            for (size_t blank = first; blank != std::string::npos && end == word.size();
+                 blank = word.find(' ', blank + 1)) {
+                size_t next = word.find(' ', blank + 1);
+                std::string after = word.substr(blank + 1, next == std::string::npos ? std::string::npos : next - blank - 1);
+                if (std::find(std::begin(Prepositions), std::end(Prepositions), after) != std::end(Prepositions)) {
+                    size_t before = word.rfind(' ', blank - 1);
+                    start = before == std::string::npos || blank == 0 ? 0 : before + 1;
+                    end = blank;
+                }
+            }
+            std::string head = HeadForm(word.substr(start, end - start), kind, part);
+            return head.empty() ? "" : word.substr(0, start) + head + word.substr(end);
+        }
+        if (part == Verb) {
+            std::string head = HeadForm(word.substr(0, first), kind, part);
+            return head.empty() ? "" : head + word.substr(first);
+        }
+        return "";
+    }
+
+  private:
+    const Database &database;
+
+    static Inflection RuleKind(const Detachment &rule, PartOfSpeech part)
+    {
+        std::string_view suffix = rule.suffix;
+        if (part == Noun)
+            return Inflection::Plural;
+        if (part == Verb)
+            return suffix == "ing" ? Inflection::Gerund : suffix == "ed" ? Inflection::PastOrParticiple : Inflection::Third;
+        return suffix == "er" ? Inflection::Comparative : Inflection::Superlative;
+    }
+
+    const std::vector<std::string> &Listed(const std::string &base, PartOfSpeech part) const
+    {
+        static const std::vector<std::string> none;
+        auto found = database.inflections[part].find(base);
+        return found == database.inflections[part].end() ? none : found->second;
+    }
+
+    // The kind of a form the exception lists give for base. A verb's listed forms
+    // that end in neither -ing nor -s are its past and participle: one alone may
+    // be either (caught); of two the participle has u for the past's a (begun,
+    // began), else ends in -n (eaten, ate).
+    Inflection ListedKind(const std::string &form, const std::string &base, PartOfSpeech part) const
+    {
+        if (part == Noun)
+            return Inflection::Plural;
+        if (part != Verb)
+            return EndsWith(form, "st") ? Inflection::Superlative : Inflection::Comparative;
+        if (EndsWith(form, "ing"))
+            return Inflection::Gerund;
+        if (form.back() == 's' && form != "was")
+            return Inflection::Third;
+        std::vector<std::string> pasts;
+        for (const std::string &listed : Listed(base, Verb))
+            if (!EndsWith(listed, "ing") && (listed.back() != 's' || listed == "was"))
+                pasts.push_back(listed);
+        if (pasts.size() <= 1)
+            return Inflection::PastOrParticiple;
+        for (const std::string &other : pasts)
+            for (size_t i = 0; other.size() == form.size() && i < form.size(); ++i) {
+                if (form[i] == 'u' && other[i] == 'a')
+                    return Inflection::Participle;
+                if (form[i] == 'a' && other[i] == 'u')
+                    return Inflection::Past;
+            }
+        return form.back() == 'n' || EndsWith(form, "ne") ? Inflection::Participle : Inflection::Past;
+    }
+
+    // The kinds a listed form may have to serve for kind, best first.
+    static std::vector<Inflection> Serving(Inflection kind)
+    {
+        switch (kind) {
+        case Inflection::Past: return {Inflection::Past, Inflection::PastOrParticiple};
+        case Inflection::Participle: return {Inflection::Participle, Inflection::PastOrParticiple};
+        case Inflection::PastOrParticiple:
+            return {Inflection::PastOrParticiple, Inflection::Past, Inflection::Participle};
+        default: return {kind};
+        }
+    }
+
+    std::string HeadForm(const std::string &word, Inflection kind, PartOfSpeech part) const
+    {
+        std::string lemma = AsLemma(word);
+        if (lemma.empty() || lemma.size() != word.size())
+            return "";
+        const std::vector<std::string> &listed = Listed(lemma, part);
+        for (Inflection serving : Serving(kind))
+            for (const std::string &form : listed)
+                if (ListedKind(form, lemma, part) == serving)
+                    return form;
+        bool degree = kind == Inflection::Comparative || kind == Inflection::Superlative;
+        if (degree && (part == Adverb || (Syllables(lemma) > 1 && !(Syllables(lemma) == 2 && lemma.back() == 'y'))))
+            return (kind == Inflection::Comparative ? "more " : "most ") + word;
+        std::string regular = RegularForm(word, kind);
+        std::vector<std::string> bases = Morphology(database, part).BaseForms(AsLemma(regular));
+        return std::find(bases.begin(), bases.end(), lemma) != bases.end() ? regular : "";
+    }
+};
+
+// The parts of speech a category's class letters name ("n", "v", "adj", "adv"),
+// every one when they name none.
+std::vector<PartOfSpeech> PartsOf(const std::string &wordClass)
+{
+    if (wordClass == "n")
+        return {Noun};
+    if (wordClass == "v")
+        return {Verb};
+    if (wordClass == "adj" || wordClass == "a" || wordClass == "s")
+        return {Adjective};
+    if (wordClass == "adv" || wordClass == "r")
+        return {Adverb};
+    return {Noun, Verb, Adjective, Adverb};
+}
+
 } // namespace
 
 const std::string &English_Missing() { return Loaded().problem; }
@@ -427,4 +674,21 @@ std::vector<std::string> English_BaseForms(const std::string &word)
             forms.push_back(form);
         }
     return forms;
+}
+
+std::string English_FormLike(const std::string &typed, const std::string &base, const std::string &wordClass,
+                             const std::string &word)
+{
+    const Database &database = Loaded();
+    std::string form = AsLemma(typed), lemma = AsLemma(base);
+    if (!database.problem.empty() || form.empty() || lemma.empty() || word.empty())
+        return "";
+    Inflector inflector(database);
+    // With no class given, the first part of speech that has both the inflection
+    // and a form of word for it.
+    for (PartOfSpeech part : PartsOf(wordClass))
+        if (Inflection kind = inflector.KindOf(form, lemma, part); kind != Inflection::None)
+            if (std::string inflected = inflector.FormOf(word, kind, part); !inflected.empty())
+                return inflected;
+    return "";
 }

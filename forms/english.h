@@ -22,3 +22,14 @@ const std::string &English_Missing();
 // phrase. A form may appear twice, and may be the word's own lower case. None when
 // the database is missing.
 std::vector<std::string> English_BaseForms(const std::string &word);
+
+// word (a base form, as a category lists it) put into the form that typed has of
+// its base form base (typed ran, base run: hurry -> hurried; mice, mouse: rodent
+// -> rodents; happier, happy: cheerful -> more cheerful), as the exception lists
+// read the other way give it, else by the regular endings where the morphology
+// reads the result back as word. wordClass: the class letters of the category
+// word came from ("n", "v", "adj", "adv"), "" for any. "" when typed is no
+// inflection of base or word has no such form. A phrase inflects in its head (a
+// noun's last word, a verb's first). Letter case is left to the caller.
+std::string English_FormLike(const std::string &typed, const std::string &base, const std::string &wordClass,
+                             const std::string &word);

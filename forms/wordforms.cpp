@@ -111,6 +111,22 @@ std::string Forms_Capitalized(const std::string &word)
     });
 }
 
+std::string Forms_LetterCaseOf(const std::string &model, const std::string &text)
+{
+    auto upper = [](const std::string &word) {
+        return MapLetters(word, [](size_t, wint_t c, locale_t locale) { return Upper(c, locale); });
+    };
+    std::string lower = Forms_LowerCase(model), capitalized = Forms_Capitalized(model);
+    if (model == upper(model) && model != lower && model != capitalized)
+        return upper(text);
+    size_t initial = 1; // the first letter's bytes
+    while (initial < model.size() && (static_cast<unsigned char>(model[initial]) & 0xC0) == 0x80)
+        ++initial;
+    if (lower.compare(0, initial, model, 0, initial) != 0)
+        return MapLetters(text, [](size_t at, wint_t c, locale_t locale) { return at == 0 ? Upper(c, locale) : c; });
+    return text;
+}
+
 namespace {
 
 // True for a language that WordNet's English answers ("en", "en_US", "en_GB" ...).
@@ -153,4 +169,19 @@ std::string Forms_Missing(const std::string &language)
         return English_Missing();
     std::lock_guard<std::mutex> hold(dictionariesLock);
     return DictionaryOf(language).Missing();
+}
+
+std::string Forms_Replacement(const std::string &language, const std::string &typed, const std::string &base,
+                              const std::string &wordClass, const std::string &synonym, bool &inflected)
+{
+    std::string form;
+    if (!base.empty() && IsEnglish(language)) {
+        form = English_FormLike(typed, base, wordClass, synonym);
+    } else if (!base.empty()) {
+        std::lock_guard<std::mutex> hold(dictionariesLock);
+        std::vector<std::string> generated = DictionaryOf(language).Generate(synonym, typed);
+        form = generated.empty() ? "" : generated.front();
+    }
+    inflected = !form.empty() && form != synonym;
+    return Forms_LetterCaseOf(typed, inflected ? form : synonym);
 }

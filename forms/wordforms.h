@@ -17,6 +17,10 @@
 std::string Forms_LowerCase(const std::string &word);
 // The word with its first letter in upper case and the others in lower case.
 std::string Forms_Capitalized(const std::string &word);
+// text in the letter case of model: in upper case when model is (a word of two
+// letters or more), else with its first letter in upper case when model's is,
+// else as it is (Houses: abodes -> Abodes; HAPPY: glad -> GLAD).
+std::string Forms_LetterCaseOf(const std::string &model, const std::string &text);
 
 // The base forms of word in language, most likely first, without word itself;
 // none when the language has no morphology here (Forms_Missing then says why).
@@ -27,3 +31,13 @@ std::string Forms_Capitalized(const std::string &word);
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word);
 // Why language has no base forms here ("no Hunspell dictionary ..."), "" when it has.
 std::string Forms_Missing(const std::string &language);
+
+// The replacement for typed, a word a person picked from base's meanings, in
+// typed's form and letter case: synonym put into the form that typed has of its
+// base form base (English: forms/english.h; other languages: Hunspell's generation
+// from typed, where the dictionary supports it), else synonym itself; then in
+// typed's letter case. base "" (typed was answered as it is) gives the letter case
+// alone. wordClass: the class letters of synonym's category, "" when unknown.
+// inflected is set when synonym was put into another form.
+std::string Forms_Replacement(const std::string &language, const std::string &typed, const std::string &base,
+                              const std::string &wordClass, const std::string &synonym, bool &inflected);

@@ -188,6 +188,20 @@ int16_t LEXOVA_SETFORMLANGUAGE(int16_t sid, const char *language);
    its morphology is installed, 0 when it is not (words are then found as typed, in
    lower case and capitalised; the log says why); -3, or a reader's code. */
 int16_t LEXOVA_GETFORMLANGUAGE(int16_t sid, char *buf, int16_t len);
+/* The replacement for word when a person picks synonym from the category catName
+   (NULL when unknown), in word's form and letter case: when word was answered
+   through a base form (LEXOVA_FINDFORM's kind 4, or catName is a meaning of one of
+   its base forms), synonym is put into the form word has of it (ran: hurry ->
+   hurried; Houses: abode -> Abodes; mice: rodent -> rodents; happier: cheerful ->
+   more cheerful). English forms come from WordNet's exception lists read the other
+   way and the regular endings; other languages' from Hunspell's generation where
+   the dictionary supports it. Otherwise synonym comes back as it is, in word's
+   letter case (HAPPY: glad -> GLAD). 1 when synonym was put into another form, 0
+   when not, the text in buf either way; -3, -21 (word or synonym), -20 (catName),
+   -2, or a reader's code. The thesaurus dialog and LEXOVA_GETSELECTEDWORD give the
+   synonym as listed. */
+int16_t LEXOVA_REPLACEMENTFORM(int16_t sid, const char *word, const char *catName, const char *synonym, char *buf,
+                               int16_t len);
 
 /* ---- Meanings: use order, definitions, marks and reading order ------------------------- */
 /* A thesaurus FILE may have a meanings file FILE.meanings beside it (the importers write

@@ -163,6 +163,23 @@ class Session:
                                                    BUFFER_SIZE), repr(word), self._sid)
             return (self._words.from_library(found.value), _FORMS[kind]) if kind else (None, None)
 
+    def replacement(self, word, synonym, category=None):
+        """synonym, picked for word from the category of that name (None when not
+        known), in word's form and letter case: when word was answered through a
+        base form, the synonym in the form word has of it (replacement("ran",
+        "hurry") == "hurried", replacement("Houses", "abode") == "Abodes"),
+        else the synonym in word's letter case. Raises Error (BAD_WORD_ERR) for
+        what is no word."""
+        self._check_word(word)
+        self._check_word(synonym)
+        with self._lock:
+            found = ctypes.create_string_buffer(2 * BUFFER_SIZE)
+            check(library().LEXOVA_REPLACEMENTFORM(
+                self._session_id(), self._words.to_library(word),
+                None if category is None else self._words.to_library(category),
+                self._words.to_library(synonym), found, 2 * BUFFER_SIZE), repr(word))
+            return self._words.from_library(found.value)
+
     def order(self, word, names):
         """The category names in the library's reading order for word: its own
         categories first (named after it, or in which texts use it, as the meanings

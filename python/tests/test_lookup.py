@@ -148,6 +148,14 @@ def test_meanings_file_gives_definitions_marks_and_reading_order(session, sample
     assert session.mark("happy.adj", "glad") is None
 
 
+@pytest.mark.parametrize("word, category, synonym, replacement", [
+    ("ran", "run.v", "hurry", "hurried"), ("Houses", None, "abode", "Abodes"), ("mice", "mouse.n", "rodent", "rodents"),
+    ("happy", "happy.adj", "glad", "glad"), ("HAPPY", None, "glad", "GLAD")])
+def test_a_replacement_comes_in_the_typed_words_form(session, english, word, category, synonym, replacement):
+    session.open(english)
+    assert session.replacement(word, synonym, category) == replacement
+
+
 def test_order_takes_more_names_than_sixteen_bits_count(session):
     names = [f"x{index}.n" for index in range(40000, 0, -1)] + ["many.n"]
     ordered = session.order("many", names)

@@ -355,4 +355,26 @@ TEST_F(EngineSession, TheGuessedFormLanguageFollowsTheThesauri)
     EXPECT_EQ(language(), "fr_FR");
 }
 
+// A synonym picked for a word answered through its base form comes back in the
+// word's form and letter case; a word answered as typed keeps the synonym's form.
+TEST_F(EngineSession, TheReplacementTakesTheTypedWordsForm)
+{
+    ASSERT_EQ(LEXOVA_SETFORMLANGUAGE(sid, "en_US"), 0);
+    char language[32];
+    if (LEXOVA_GETFORMLANGUAGE(sid, language, sizeof language) != 1)
+        GTEST_SKIP() << "no English morphology here";
+    ASSERT_EQ(openText("en.txt", ":house.n\nabode, house\n:run.v\nhurry, run\n:felt.n\nfelt, fabric\n"), 0);
+    char buf[32];
+    EXPECT_EQ(LEXOVA_REPLACEMENTFORM(sid, "Ran", "run.v", "hurry", buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "Hurried");
+    EXPECT_EQ(LEXOVA_REPLACEMENTFORM(sid, "houses", nullptr, "abode", buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "abodes");
+    EXPECT_EQ(LEXOVA_REPLACEMENTFORM(sid, "FELT", "felt.n", "fabric", buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "FABRIC");
+    EXPECT_EQ(LEXOVA_REPLACEMENTFORM(sid, "houses", "house.n", "abode", buf, 4), 1);
+    EXPECT_STREQ(buf, "abo");
+    EXPECT_EQ(LEXOVA_REPLACEMENTFORM(sid, "houses", "", "abode", buf, sizeof buf), LEXOVA_BAD_CAT_NAME_ERR);
+    EXPECT_EQ(LEXOVA_REPLACEMENTFORM(sid + 1, "houses", nullptr, "abode", buf, sizeof buf), LEXOVA_BAD_SESSION_ID_ERR);
+}
+
 } // namespace

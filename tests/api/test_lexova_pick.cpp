@@ -45,6 +45,19 @@ class LexovaPick : public ::testing::Test {
         terminal.start("XDG_CONFIG_HOME=" + box.folder() + " " + environment + " bash " + script, 100, 30);
     }
 
+    // Tab from the word box through Look up, Suggest, Antonyms and the categories
+    // to the synonyms; down to the second (glad for happy); then Close.
+    void chooseSecondSynonym()
+    {
+        terminal.keys("Tab Tab Tab Tab Tab");
+        TmuxSession::settle();
+        terminal.keys("Down");
+        TmuxSession::settle();
+        terminal.keys("Down");
+        TmuxSession::settle();
+        terminal.keys("M-c");
+    }
+
     // What the script recorded once the command ended.
     std::string picked()
     {
@@ -63,16 +76,18 @@ TEST_F(LexovaPick, LooksTheWordUpAndPrintsTheSynonymChosen)
     std::string shown = terminal.waitFor("blissful");
     EXPECT_NE(shown.find("|happy (adj.)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("|glad (adj.)"), std::string::npos) << shown;
-    // Tab from the word box through Look up, Suggest, Antonyms and the categories
-    // to the synonyms; down to the second, glad; then Close.
-    terminal.keys("Tab Tab Tab Tab Tab");
-    TmuxSession::settle();
-    terminal.keys("Down");
-    TmuxSession::settle();
-    terminal.keys("Down");
-    TmuxSession::settle();
-    terminal.keys("M-c");
+    chooseSecondSynonym();
     EXPECT_EQ(picked(), "status=0 word=[glad]\n");
+}
+
+// A word answered through its base form gives the synonym back in its own form
+// and letter case: Happier, showing happy, and glad picked, prints Gladder.
+TEST_F(LexovaPick, PrintsTheSynonymInTheTypedWordsForm)
+{
+    startPick("Happier");
+    terminal.waitFor("blissful");
+    chooseSecondSynonym();
+    EXPECT_EQ(picked(), "status=0 word=[Gladder]\n");
 }
 
 TEST_F(LexovaPick, ClosingWithoutChoosingPrintsNothing)

@@ -122,4 +122,43 @@ TEST(EnglishForms, ThreadsLookUpAtOnce)
     EXPECT_EQ(wrong, std::vector<int>(8, 0));
 }
 
+// A word put into the form that a typed word has of its base form: listed forms
+// read the other way, the regular endings, phrases in their head, and nothing
+// where the typed word is no inflection of the base in that class.
+TEST(EnglishForms, AWordInTheFormOfTheTypedOne)
+{
+    if (!English_Missing().empty())
+        GTEST_SKIP() << English_Missing();
+    const struct {
+        const char *typed, *base, *wordClass, *word, *expected;
+    } cases[] = {
+        {"ran", "run", "v", "hurry", "hurried"},          // listed past, listed form of the word
+        {"ran", "run", "v", "go", "went"},                // a past alone serves past and participle
+        {"began", "begin", "v", "get", "got"},            // u for a: begun is the participle
+        {"begun", "begin", "v", "get", "gotten"},
+        {"eaten", "eat", "v", "consume", "consumed"},
+        {"walked", "walk", "v", "stop", "stopped"},       // a doubled consonant, from the list
+        {"walked", "walk", "v", "hop", "hopped"},
+        {"runs", "run", "v", "pass", "passes"},
+        {"runs", "run", "v", "carry", "carries"},
+        {"runs", "run", "", "locomote", "locomotes"},     // no class: the first that fits both
+        {"running", "run", "v", "dine", "dining"},
+        {"looking at", "look at", "v", "watch", "watching"},
+        {"mice", "mouse", "n", "rodent", "rodents"},
+        {"houses", "house", "n", "church", "churches"},
+        {"cities", "city", "n", "child", "children"},
+        {"houses", "house", "n", "house of God", "houses of God"},
+        {"houses", "house", "n", "letter box", "letter boxes"},
+        {"happier", "happy", "adj", "glad", "gladder"},
+        {"happier", "happy", "adj", "cheerful", "more cheerful"},
+        {"happiest", "happy", "adj", "good", "best"},
+        {"happier", "happy", "adj", "merry", "merrier"},
+        {"geese", "goose", "v", "prod", ""},              // no verb form of geese
+        {"happy", "happy", "adj", "glad", ""},            // no inflection at all
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(English_FormLike(each.typed, each.base, each.wordClass, each.word), each.expected)
+            << each.typed << " " << each.word;
+}
+
 } // namespace

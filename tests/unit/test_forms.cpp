@@ -223,4 +223,24 @@ TEST(FormLanguage, KeptUntilTheSettingOrTheThesauriChange)
     EXPECT_EQ(Forms_KeptLanguage(kept, "", 2, german, language), LEXOVA_FILE_READ_ERR);
 }
 
+TEST(FormReplacement, TheTypedWordsLetterCaseAndForm)
+{
+    const struct {
+        const char *model, *text, *expected;
+    } cases[] = {
+        {"Houses", "abodes", "Abodes"}, {"HAPPY", "glad", "GLAD"},   {"happy", "glad", "glad"},
+        {"Über", "ändern", "Ändern"},   {"ÜBER", "ändern", "ÄNDERN"}, {"I", "me", "Me"},
+        {"McDonald", "burger joint", "Burger joint"},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(Forms_LetterCaseOf(each.model, each.text), each.expected) << each.model;
+    bool inflected = true;
+    EXPECT_EQ(Forms_Replacement("de_DE", "Häuser", "", "n", "heim", inflected), "Heim");
+    EXPECT_FALSE(inflected);
+    if (Forms_Missing("en_US").empty()) {
+        EXPECT_EQ(Forms_Replacement("en_US", "Ran", "run", "v", "hurry", inflected), "Hurried");
+        EXPECT_TRUE(inflected);
+    }
+}
+
 } // namespace

@@ -526,7 +526,7 @@ class Server {
         Answer answer;
         if (WordThere(document, span, word, answer)) {
             // The meaning of each offer is named when they come from more than one.
-            std::vector<Offer> offers = Replacements(answer, word, ReplaceOffers);
+            std::vector<Offer> offers = Replacements(lookups->sid, answer, word, ReplaceOffers);
             bool severalMeanings = !offers.empty() && offers.front().category != offers.back().category;
             for (const Offer &offer : offers)
                 actions.push_back(ReplaceAction(document, uri, span,
@@ -561,7 +561,7 @@ class Server {
         Answer answer;
         if (span.end != offset || !WordThere(document, span, word, answer))
             return items;
-        for (const Offer &offer : Replacements(answer, word, CompletionOffers))
+        for (const Offer &offer : Replacements(lookups->sid, answer, word, CompletionOffers))
             items.push_back({{"label", offer.word},
                              {"kind", 1},
                              {"detail", offer.category},

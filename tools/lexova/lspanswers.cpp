@@ -61,7 +61,21 @@ std::string HoverMarkdown(const Answer &answer, size_t maxCategories)
     return markdown;
 }
 
-std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, const OfferLimits &limits)
+namespace {
+
+// word of the category in the form and letter case of typed, as the library gives it.
+std::string InTypedForm(int sid, const std::string &typed, const std::string &catName, const std::string &word)
+{
+    char replacement[64];
+    if (LEXOVA_REPLACEMENTFORM(int16_t(sid), typed.c_str(), catName.c_str(), word.c_str(), replacement,
+                               int16_t(sizeof replacement)) < 0)
+        return InCaseOf(typed, word);
+    return replacement;
+}
+
+} // namespace
+
+std::vector<Offer> Replacements(int sid, const Answer &answer, const std::string &typed, const OfferLimits &limits)
 {
     bool hasOwn = std::any_of(answer.categories.begin(), answer.categories.end(),
                               [](const FoundCategory &category) { return category.own; });
@@ -80,7 +94,7 @@ std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, 
             if (std::find(seen.begin(), seen.end(), word) != seen.end())
                 continue;
             seen.push_back(word);
-            offers.push_back({InCaseOf(typed, word), DisplayCategory(category.name)});
+            offers.push_back({InTypedForm(sid, typed, category.name, word), DisplayCategory(category.name)});
             ++fromThis;
         }
         meanings += fromThis > 0 ? 1 : 0;

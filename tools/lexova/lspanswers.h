@@ -29,5 +29,6 @@ struct OfferLimits {
 // The words of the answer's own categories (of the categories that contain the
 // word when it has none of its own), a category at a time in the answer's order
 // and each category's words in theirs, without the word itself and without
-// repeats, in the letter case of typed; as many as limits allow.
-std::vector<Offer> Replacements(const Answer &answer, const std::string &typed, const OfferLimits &limits);
+// repeats, in the form and letter case of typed as the library gives them over the
+// session sid (ran: hurried; Houses: Abodes); as many as limits allow.
+std::vector<Offer> Replacements(int sid, const Answer &answer, const std::string &typed, const OfferLimits &limits);

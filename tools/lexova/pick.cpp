@@ -201,6 +201,22 @@ void WarnUnlessSaved(const Arguments &args, const DialogSettings &before)
                  args.command.c_str(), where.c_str(), reason.c_str());
 }
 
+// The synonym picked in the form and letter case of the word last looked up in
+// the dialog (ran: hurry -> hurried; Houses: abode -> Abodes), as the library
+// gives it over the same thesauri; the synonym as picked when they cannot be opened.
+std::string InTypedForm(const Arguments &args, const std::string &chosen)
+{
+    char looked[32] = "", replacement[64] = "";
+    LEXOVA_GETKEYWORD(looked, int16_t(sizeof looked));
+    int sid = -1;
+    if (!looked[0] || !OpenThesauri(args, sid))
+        return chosen;
+    int16_t r = LEXOVA_REPLACEMENTFORM(int16_t(sid), looked, nullptr, chosen.c_str(), replacement,
+                                       int16_t(sizeof replacement));
+    LEXOVA_CLOSESESSION(int16_t(sid));
+    return r >= 0 ? replacement : chosen;
+}
+
 } // namespace
 
 int RunPick(const Arguments &args)
@@ -248,6 +264,6 @@ int RunPick(const Arguments &args)
     LEXOVA_GETSELECTEDWORD(chosen, int16_t(sizeof chosen));
     if (!chosen[0])
         return ExitNotFound;
-    std::printf("%s\n", chosen);
+    std::printf("%s\n", InTypedForm(args, chosen).c_str());
     return ExitOk;
 }
