@@ -21,3 +21,15 @@ inline bool NameRule_IsValid(const char *text, size_t length)
 {
     return length >= 1 && length <= size_t(MaxNameLength) && NameRule_IsLetter(static_cast<unsigned char>(text[0]));
 }
+
+// Clean: no byte of the length bytes of text is below 32, and neither the first
+// nor the last is a blank. A text thesaurus's reader drops control bytes' lines
+// and trims the blanks around a word, so only a clean word is found as it was
+// filed.
+inline bool NameRule_IsClean(const char *text, size_t length)
+{
+    for (size_t at = 0; at < length; ++at)
+        if (static_cast<unsigned char>(text[at]) < 32)
+            return false;
+    return length == 0 || (text[0] != ' ' && text[length - 1] != ' ');
+}

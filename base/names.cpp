@@ -37,7 +37,11 @@ bool IsValidWord(const char *word) { return isValidName(word); }
 
 bool IsValidCatName(const char *catName) { return isValidName(catName); }
 
-bool FitsTextWord(const char *word) { return word && holdsNone(word, ','); }
+bool IsCleanWord(const char *word) { return word && NameRule_IsClean(word, std::strlen(word)); }
+
+bool IsWellFormedWord(const char *word) { return IsValidWord(word) && IsCleanWord(word); }
+
+bool FitsTextWord(const char *word) { return IsCleanWord(word) && holdsNone(word, ','); }
 
 // The reader trims trailing blanks from names and antonyms, so a name that ends in
 // one would not read back as written.

@@ -13,8 +13,17 @@ const int NameRecordSize = 32;
 bool IsValidWord(const char *word);
 bool IsValidCatName(const char *catName);
 
-// What a text thesaurus file can hold unchanged: a word without a comma or a byte
-// below 32; a category name or antonym without a "/" or a byte below 32, and not
+// The word rule: a word that can be filed and found again is valid and clean
+// (base/namerule.h: no byte below 32, no blank at either end). ADDWORD and the
+// library's own exports that take a word (FINDFORM, ORDERCATEGORIES32, and
+// LEXOVA_CHECKWORD, which lets hosts ask) refuse any other with -21; DELWORD and
+// the ranked suggestions refuse a word that is not clean (the Parts' lookups
+// answer every word as before).
+bool IsWellFormedWord(const char *word);
+bool IsCleanWord(const char *word);
+
+// What a text thesaurus file can hold unchanged: a clean word without a comma; a
+// category name or antonym without a "/" or a byte below 32, and not
 // ending in a blank (the reader trims it).
 bool FitsTextWord(const char *word);
 bool FitsTextCatName(const char *catName);

@@ -15,6 +15,21 @@ char *recordAt(const SortedList *list, uint64_t index)
     return list->data + index * list->width;
 }
 
+// The index of the first record not below key (binary search): where key is, or
+// where it would go.
+uint32_t lowerBound(const SortedList *list, const void *key)
+{
+    uint32_t low = 0, high = list->count;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (list->compare(key, recordAt(list, middle)) > 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 } // namespace
 
 int CompareByName(const void *key, const void *record)
@@ -102,9 +117,7 @@ void *SortedList_Insert(SortedList *list, const void *record)
         return present;
     if (list->count >= list->capacity && SortedList_Grow(list) != 0)
         return nullptr;
-    uint32_t index = 0;
-    while (index < list->count && list->compare(record, recordAt(list, index)) > 0)
-        ++index;
+    uint32_t index = lowerBound(list, record);
     char *place = recordAt(list, index);
     std::memmove(place + list->width, place, size_t(list->count - index) * list->width);
     std::memcpy(place, record, list->width);
@@ -171,9 +184,7 @@ int SortedList_InsertRun(SortedList *list, const void *run, uint32_t count)
 
 int SortedList_Delete(SortedList *list, const void *key)
 {
-    uint32_t index = 0;
-    while (index < list->count && list->compare(key, recordAt(list, index)) > 0)
-        ++index;
+    uint32_t index = lowerBound(list, key);
     if (index >= list->count || list->compare(key, recordAt(list, index)) != 0)
         return -1;
     if (index + 1 < list->count) {

@@ -1,11 +1,11 @@
 // SortedList: the one container of the engine. A growable array of fixed-size
 // records kept ascending and duplicate-free under its compare routine, with a
-// cursor for First/Next walks. Lists are short (the words of one category, the
-// categories of one word), so placing a record is a linear scan; a run of records
-// that is already sorted is merged in at once. A list is bounded (its storage at
-// most SortedListMaxBytes, grown 16 records at a time: the limits a text
-// thesaurus is made of) or unbounded (a lookup's merged answer, which holds
-// however many names the thesauri give: grown by doubling).
+// cursor for First/Next walks. A record's place is found by bisection; a run of
+// records that is already sorted is merged in at once. A list is bounded (its
+// storage at most SortedListMaxBytes, grown 16 records at a time: the limits a
+// compressed thesaurus's categories are made of) or unbounded (a lookup's merged
+// answer, a text thesaurus's categories and words, which hold however many names
+// memory allows: grown by doubling).
 #pragma once
 
 #include <cstddef>

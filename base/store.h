@@ -90,6 +90,10 @@ public:
     virtual int16_t AddWord(const char *catName, const char *word) = 0;
     virtual int16_t DelWord(const char *catName, const char *word) = 0;
     virtual int16_t SetAntonym(const char *catName, const char *antonym) = 0;
+    // How many edits have changed the store since it was opened: an edit that
+    // fails, or finds the store as it asked (a word already filed), leaves it as
+    // it was, so the engine saves only a store that changed.
+    virtual uint64_t ChangeCount() const = 0;
     virtual int32_t ReadCatNames(SortedList *result) = 0;
     virtual int32_t ReadCatWords(const char *catName, SortedList *result) = 0;
     // Writes the edited thesaurus back to its file: 0 or a negative code.
@@ -106,6 +110,7 @@ public:
     int16_t AddWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
     int16_t DelWord(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
     int16_t SetAntonym(const char *, const char *) override { return LEXOVA_READ_ONLY_THES_ERR; }
+    uint64_t ChangeCount() const override { return 0; }
     int32_t ReadCatNames(SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
     int32_t ReadCatWords(const char *, SortedList *) override { return LEXOVA_UNSUPPORTED_ACTION_ERR; }
     int16_t Save() override { return LEXOVA_READ_ONLY_THES_ERR; }

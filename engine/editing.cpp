@@ -1,6 +1,8 @@
 // Editing text thesauri through a session slot, and reading one text thesaurus's
-// categories and words back. Edits change the store in memory and mark the slot
-// modified; the file is written when the slot is closed.
+// categories and words back. Edits change the store in memory; a slot is marked
+// modified only when an edit changed its store (a failed edit, or a word added
+// that was there already, leaves the file as it is), and the file is written when
+// the slot is closed.
 #include "engine/editing.h"
 #include "engine/entry.h"
 
@@ -64,6 +66,19 @@ int16_t readFirst(const char *operation, int16_t sid, int16_t thesId, SortedList
     return Session_HandOut(session->*list, buf, len, true);
 }
 
+// Runs one edit on the slot's store and, when the store changed, marks the slot
+// modified and counts a change of the session's thesauri: the edit's result.
+template <typename Edit> int16_t editStore(Session *session, ThesSlot *slot, Edit edit)
+{
+    uint64_t before = slot->store->ChangeCount();
+    int16_t result = edit(slot->store);
+    if (slot->store->ChangeCount() != before) {
+        slot->modified = 1;
+        ++session->thesauriChanges;
+    }
+    return result;
+}
+
 } // namespace
 
 int16_t Lexova_AddWord(int16_t sid, int16_t thesId, const char *catName, const char *word)
@@ -76,14 +91,11 @@ int16_t Lexova_AddWord(int16_t sid, int16_t thesId, const char *catName, const c
         DebugLog("Lexova_AddWord: invalid cat name: %s", catName ? catName : "(null)");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    if (!IsValidWord(word) || !FitsTextWord(word)) {
+    if (!IsWellFormedWord(word) || !FitsTextWord(word)) {
         DebugLog("Lexova_AddWord: invalid word: %s", word ? word : "(null)");
         return LEXOVA_BAD_WORD_ERR;
     }
-    int16_t result = slot->store->AddWord(catName, word);
-    slot->modified = 1;
-    ++hold.session()->thesauriChanges;
-    return result;
+    return editStore(hold.session(), slot, [&](ThesStore *store) { return store->AddWord(catName, word); });
 }
 
 int16_t Lexova_DelWord(int16_t sid, int16_t thesId, const char *catName, const char *word)
@@ -96,18 +108,16 @@ int16_t Lexova_DelWord(int16_t sid, int16_t thesId, const char *catName, const c
         DebugLog("Lexova_DelWord: invalid cat name: (null)");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    if (!word) {
-        DebugLog("Lexova_DelWord: invalid word: (null)");
+    if (!IsCleanWord(word)) {
+        DebugLog("Lexova_DelWord: invalid word: %s", word ? word : "(null)");
         return LEXOVA_BAD_WORD_ERR;
     }
-    int16_t result = slot->store->DelWord(catName, word);
-    slot->modified = 1;
-    ++hold.session()->thesauriChanges;
-    return result;
+    return editStore(hold.session(), slot, [&](ThesStore *store) { return store->DelWord(catName, word); });
 }
 
 // An antonym the text format cannot hold ("/" or a control byte) is refused with
-// -20 before it reaches the store, so what is saved always reads back unchanged.
+// -20 before it reaches the store, so what is saved always reads back unchanged;
+// the store refuses one that names no other category of it.
 int16_t Lexova_SetCategoryAntonym(int16_t sid, int16_t thesId, const char *catName, const char *antonym)
 {
     SessionHold hold(sid, "Lexova_SetCategoryAntonym");
@@ -122,9 +132,8 @@ int16_t Lexova_SetCategoryAntonym(int16_t sid, int16_t thesId, const char *catNa
         DebugLog("Lexova_SetCategoryAntonym: invalid antonym: %s", antonym);
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    int16_t result = slot->store->SetAntonym(catName, antonym ? antonym : "");
-    slot->modified = 1;
-    return result;
+    return editStore(hold.session(), slot,
+                     [&](ThesStore *store) { return store->SetAntonym(catName, antonym ? antonym : ""); });
 }
 
 int16_t Lexova_ReadFirstCategoryName(int16_t sid, int16_t thesId, char *buf, int16_t len)

@@ -82,8 +82,8 @@ int16_t Lexova_GetFirstRankedSuggestion(int16_t sid, const char *word, char *buf
     Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    if (!word) {
-        DebugLog("Lexova_GetFirstRankedSuggestion: invalid word: (null)");
+    if (!IsCleanWord(word)) {
+        DebugLog("Lexova_GetFirstRankedSuggestion: invalid word: %s", word ? word : "(null)");
         return LEXOVA_BAD_WORD_ERR;
     }
     session->rankedCount = 0;

@@ -26,7 +26,7 @@ const int MaxSlots = 16;
 
 struct ThesSlot {
     ThesStore *store; // the open thesaurus, owned by the slot; nullptr when the slot is free
-    int16_t modified; // 1 once an edit reached the store through this slot
+    int16_t modified; // 1 once an edit through this slot changed its store
     MeaningsFile meanings; // its meanings file, mapped; all zero when it has none
 };
 

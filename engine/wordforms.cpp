@@ -1,9 +1,11 @@
-// The exports of word forms: the order in which a person reads a word's
-// categories (LEXOVA_ORDERCATEGORIES32 and its 16-bit form, forms/meanings.h), which form of a word a
-// session's thesauri answer (LEXOVA_FINDFORM), and the language of its base forms
+// The exports of words and their forms: the word rule (LEXOVA_CHECKWORD), the
+// order in which a person reads a word's categories (LEXOVA_ORDERCATEGORIES32 and
+// its 16-bit form, forms/meanings.h), which form of a word a session's thesauri
+// answer (LEXOVA_FINDFORM), and the language of its base forms
 // (LEXOVA_SETFORMLANGUAGE, LEXOVA_GETFORMLANGUAGE): set for the session, else the
-// profile's Dictionary key, else guessed from the thesauri, else LANG. The lookups go to the stores
-// into lists of their own, so a host's GetNextCategory walk is left as it was.
+// profile's Dictionary key, else guessed from the thesauri, else LANG. The lookups
+// go to the stores into lists of their own, so a host's GetNextCategory walk is
+// left as it was.
 #include "base/alloc.h"
 #include "engine/entry.h"
 #include "base/log.h"
@@ -108,7 +110,7 @@ int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &
 // negative code (each logged).
 int32_t OrderChecked(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
-    if (!word || !IsValidWord(word)) {
+    if (!IsWellFormedWord(word)) {
         DebugLog("Lexova_OrderCategories: invalid word: %s", word ? word : "(null)");
         return LEXOVA_BAD_WORD_ERR;
     }
@@ -145,6 +147,8 @@ int32_t FoundForms(Session *session, SessionLookups &lookups, const std::string 
 
 } // namespace
 
+int16_t Word_Check(const char *word) { return IsWellFormedWord(word) ? 0 : LEXOVA_BAD_WORD_ERR; }
+
 int32_t Lexova_OrderCategories32(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
     return OrderChecked(word, catNames, count, order);
@@ -174,7 +178,7 @@ int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, i
     Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    if (!word || !IsValidWord(word)) {
+    if (!IsWellFormedWord(word)) {
         DebugLog("Lexova_FindForm: invalid word: %s", word ? word : "(null)");
         return LEXOVA_BAD_WORD_ERR;
     }

@@ -128,6 +128,12 @@ int16_t LEXOVA_GETCATEGORYANTONYM(int16_t sid, const char *catName, char *buf, i
 char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, char *buf, int16_t len);
 /* Splits a category name into its word (into buf) and its word class code. */
 void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass);
+/* The word rule, for hosts to ask before they call: 0 when word is a word the
+   library files and finds (convention 4, no byte below 32, no blank at either end),
+   else -21 (NULL too). LEXOVA_ADDWORD, LEXOVA_FINDFORM and LEXOVA_ORDERCATEGORIES32
+   refuse any other word with -21; LEXOVA_DELWORD and the ranked suggestions refuse
+   one with a byte below 32 or a blank at either end. */
+int16_t LEXOVA_CHECKWORD(const char *word);
 
 /* ---- Suggestions ---------------------------------------------------------------------- */
 /* The sixteen known words most like word, best first: 1 and the best in buf; 0 none;
@@ -141,7 +147,8 @@ int16_t LEXOVA_GETNEXTSUGGESTION(int16_t sid, char *buf, int16_t len);
    for a lower-case word costs more); a word equal to word but for accents or case
    comes first; nothing that is not close. Each in word's letter case (Recieve:
    Receive; HAPY: HAPPY, once though the thesauri hold Harpy and harpy). 1 and the
-   closest in buf; 0 none; -3, -21 (NULL word), or a reader's code. */
+   closest in buf; 0 none; -3, -21 (NULL, a byte below 32 or a blank at either end),
+   or a reader's code. */
 int16_t LEXOVA_GETFIRSTRANKEDSUGGESTION(int16_t sid, const char *word, char *buf, int16_t len);
 /* The next ranked suggestion: 1, 0 when no more (never -9), -3. */
 int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);
@@ -159,7 +166,8 @@ int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);
    it: "run.v", "run 2.v"), a word class at a time (the class with the most own
    categories first), each class by sense number; then the categories that only
    contain it, by name. Equal names keep their order (the same category of two
-   thesauri). The number of own categories (0 or more), or -21 (bad word), -20
+   thesauri). The number of own categories (0 or more), or -21 (a word against
+   LEXOVA_CHECKWORD), -20
    (NULL list or name, or a count below 0), -2 (memory only: any count memory
    allows). Counts and indices are 32-bit, for a word under however many categories. */
 int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, int32_t count, int32_t *order);
@@ -168,8 +176,8 @@ int32_t LEXOVA_ORDERCATEGORIES32(const char *word, const char *const *catNames, 
 int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, int16_t count, int16_t *order);
 /* Which form of word the session's thesauri answer: the nth form that has
    categories (0 the one to show, 1.. others worth naming), copied into buf, and its
-   kind (LEXOVA_FORM_*); 0 and "" when there is no such form; -3, -21, -2, or a
-   reader's code. The word as typed answers alone when it has categories. Otherwise
+   kind (LEXOVA_FORM_*); 0 and "" when there is no such form; -3, -21 (a word against
+   LEXOVA_CHECKWORD), -2, or a reader's code. The word as typed answers alone when it has categories. Otherwise
    its lower case, capitalised form and their base forms are tried, those with an own
    category that holds other words first, then those whose categories hold other
    words, then the rest; among equals a letter case before a base form, then the
@@ -242,13 +250,19 @@ int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, co
                           int32_t count, int32_t *order);
 
 /* ---- Editing text thesauri (saved when the slot is closed) ----------------------------- */
+/* An edit that fails, or finds the thesaurus as it asks (a word filed already, an
+   antonym set to what it is), changes nothing: a slot is saved at its close only when
+   an edit changed it. */
 /* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed, or
-   a text thesaurus not read whole), -20 (bad category name), -21 (bad word), -2. */
+   a text thesaurus not read whole), -20 (bad category name), -21 (a word against
+   LEXOVA_CHECKWORD, or with a comma), -2. */
 int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
 /* Removes word from catName (an emptied category goes too): 0, or -3, -7, -8, -17,
-   -18, -20 / -21 (NULL). */
+   -18, -20 (NULL), -21 (NULL, a byte below 32 or a blank at either end). */
 int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
-/* Sets the antonym category of catName ("" removes it): 0, or -3, -7, -8, -17, -20. */
+/* Sets the antonym category of catName ("" removes it); the antonym must be another
+   category of the same thesaurus: 0, or -3, -7, -8, -17 (catName or the antonym no
+   category of it), -20 (the antonym is catName, or text a file cannot hold). */
 int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catName, const char *antonym);
 
 /* ---- Compression ------------------------------------------------------------------------ */

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Most words of one category: the 64 KB storage of one sorted list of 32-byte
-// words, grown 16 records at a time. The reader refuses a category with more.
+// Most words of one category a compressed thesaurus takes: the 64 KB storage of
+// one bounded sorted list of 32-byte words, grown 16 records at a time, into which
+// the compressor reads a category (the text store holds any number).
 const int MaxTextWords = 2032;
 
 // Writing one category block: a category line (":name" or ":name /antonym"), word

@@ -2,9 +2,9 @@
 // back whole by TThes::Save. Lookups by category name are bisections of the ordered
 // category list; a word lookup searches the word list of every category.
 //
-// Each category is kept as a 68-byte record (name, antonym, the index of its word
-// list in the store's table of word lists), so that 960 categories fit the 64 KB of
-// one sorted list. Text that a thesaurus file could not hold unchanged is refused
+// Each category is kept as a record (name, antonym, its own word list) in one
+// unbounded sorted list, so a thesaurus holds as many categories and words as
+// memory allows. Text that a thesaurus file could not hold unchanged is refused
 // where it enters, so whatever is saved reads back as it was.
 #include "text/textstore.h"
 
@@ -31,13 +31,14 @@ const char temporaryName[] = "AALEXOVA.TMP";
 struct StoredCategory {
     char name[NameRecordSize];
     char antonym[NameRecordSize]; // "" when none
-    uint32_t wordSlot;            // index of the category's words in TThes::wordLists
+    SortedList *words;            // owned by the store
 };
-static_assert(sizeof(StoredCategory) == 68, "a category record is 68 bytes");
 
-SortedList *wordsOf(const TThes *thes, const StoredCategory *category)
+SortedList *wordsOf(const StoredCategory *category) { return category->words; }
+
+StoredCategory *categoryAt(const TThes *thes, uint32_t index)
 {
-    return thes->wordLists[category->wordSlot];
+    return reinterpret_cast<StoredCategory *>(SortedList_At(thes->categories, index));
 }
 
 // A 32-byte record holding text cut to 31 characters.
@@ -66,30 +67,24 @@ TThes *newStore(const char *fileName)
     if (!thes)
         return nullptr;
     CopyToBuffer(thes->fileName, sizeof thes->fileName, fileName);
-    thes->categories = SortedList_Create(sizeof(StoredCategory), CompareByName);
-    thes->wordLists = static_cast<SortedList **>(Lexova_AllocZero(MaxTextCategories * sizeof(SortedList *)));
-    if (!thes->categories || !thes->wordLists)
+    thes->categories = SortedList_CreateUnbounded(sizeof(StoredCategory), CompareByName);
+    if (!thes->categories)
         return nullptr;
     return thes.release();
 }
 
+// A new empty word list of the size memory allows, or nullptr.
+SortedList *newWordList() { return SortedList_CreateUnbounded(NameRecordSize, CompareByName); }
+
 // Adds a category of the given name (not yet in the store) that takes over words:
-// 0, or -1 when the store is full or memory runs out (words then stays the caller's).
+// 0, or -1 when memory runs out (words then stays the caller's).
 int addCategory(TThes *thes, const char *name, const char *antonym, SortedList *words)
 {
-    int slot = 0;
-    while (slot < MaxTextCategories && thes->wordLists[slot])
-        ++slot;
-    if (slot == MaxTextCategories)
-        return -1;
     StoredCategory record = {};
     CopyToBuffer(record.name, NameRecordSize, name);
     CopyToBuffer(record.antonym, NameRecordSize, antonym);
-    record.wordSlot = uint32_t(slot);
-    if (!SortedList_Insert(thes->categories, &record))
-        return -1;
-    thes->wordLists[slot] = words;
-    return 0;
+    record.words = words;
+    return SortedList_Insert(thes->categories, &record) ? 0 : -1;
 }
 
 // Hands every word of catName over to result; the log line names operation.
@@ -98,9 +93,9 @@ int32_t handOverWords(TThes *thes, const char *catName, SortedList *result, cons
     StoredCategory *category = findCategory(thes, catName);
     if (!category)
         return 0;
-    SortedList *words = wordsOf(thes, category);
+    SortedList *words = wordsOf(category);
     int32_t handed = 0;
-    for (uint16_t index = 0; index < SortedList_Count(words); ++index) {
+    for (uint32_t index = 0; index < SortedList_Count(words); ++index) {
         if (!SortedList_Insert(result, SortedList_At(words, index))) {
             DebugLog("%s: out of memory", operation);
             return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -119,7 +114,7 @@ int16_t readThesaurus(TThes *thes, const char *path)
         return LEXOVA_FILE_OPEN_ERR;
     }
     thes->readIdentity = FileIdentity_OfDescriptor(fileno(file.get())); // before reading: a later change shows
-    OwnedList words(SortedList_Create(NameRecordSize, CompareByName));
+    OwnedList words(newWordList());
     if (!words) {
         DebugLog("TThes_Open: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -166,14 +161,12 @@ int16_t refuseReadOnly(const TThes *thes, const char *operation)
 // Writes every category of thes to file: 0, or -1 when a write fails.
 int writeCategories(TThes *thes, FILE *file)
 {
-    SortedList *categories = thes->categories;
-    for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
-        const StoredCategory *stored =
-            reinterpret_cast<const StoredCategory *>(SortedList_At(categories, index));
+    for (uint32_t index = 0; index < SortedList_Count(thes->categories); ++index) {
+        const StoredCategory *stored = categoryAt(thes, index);
         TextCategory category;
         std::memcpy(category.name, stored->name, NameRecordSize);
         std::memcpy(category.antonym, stored->antonym, NameRecordSize);
-        category.words = wordsOf(thes, stored);
+        category.words = wordsOf(stored);
         if (ThesFile_WriteCat(file, &category) != 0)
             return -1;
     }
@@ -184,10 +177,8 @@ int writeCategories(TThes *thes, FILE *file)
 
 TThes::~TThes()
 {
-    if (wordLists)
-        for (int slot = 0; slot < MaxTextCategories; ++slot)
-            SortedList_Free(wordLists[slot]);
-    Lexova_Release(wordLists);
+    for (uint32_t index = 0; categories && index < SortedList_Count(categories); ++index)
+        SortedList_Free(wordsOf(categoryAt(this, index)));
     SortedList_Free(categories);
 }
 
@@ -250,25 +241,29 @@ int16_t TThes::AddWord(const char *catName, const char *word)
         DebugLog("TThes_AddWord: invalid category name: %s", catName);
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    if (!IsValidWord(word) || !FitsTextWord(word)) {
+    if (!IsWellFormedWord(word) || !FitsTextWord(word)) {
         DebugLog("TThes_AddWord: invalid word: %s", word);
         return LEXOVA_BAD_WORD_ERR;
     }
     NameRecord wordRecord(word);
     if (StoredCategory *category = findCategory(this, name.text)) {
-        if (!SortedList_Insert(wordsOf(this, category), wordRecord.text)) {
+        SortedList *words = wordsOf(category);
+        uint32_t before = SortedList_Count(words);
+        if (!SortedList_Insert(words, wordRecord.text)) {
             DebugLog("TThes_AddWord: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }
+        changes += SortedList_Count(words) != before;
         return 0;
     }
     // A new list has room for its first word, so the category is never left empty.
-    SortedList *words = SortedList_Create(NameRecordSize, CompareByName);
+    SortedList *words = newWordList();
     if (!words || !SortedList_Insert(words, wordRecord.text) || addCategory(this, name.text, "", words) != 0) {
         SortedList_Free(words);
         DebugLog("TThes_AddWord: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+    ++changes;
     return 0;
 }
 
@@ -282,16 +277,16 @@ int16_t TThes::DelWord(const char *catName, const char *word)
         DebugLog("TThes_DelWord: unknown category: %s", catName);
         return LEXOVA_UNKNOWN_CAT_ERR;
     }
-    SortedList *words = wordsOf(this, category);
+    SortedList *words = wordsOf(category);
     if (SortedList_Delete(words, word) != 0) {
         DebugLog("TThes_DelWord: unknown word: %s", word);
         return LEXOVA_UNKNOWN_WORD_ERR;
     }
     if (SortedList_Count(words) == 0) {
-        wordLists[category->wordSlot] = nullptr;
         SortedList_Free(words);
         SortedList_Delete(categories, name.text);
     }
+    ++changes;
     return 0;
 }
 
@@ -305,22 +300,27 @@ int16_t TThes::SetAntonym(const char *catName, const char *antonym)
         return LEXOVA_UNKNOWN_CAT_ERR;
     }
     NameRecord opposite(antonym);
-    if (!fitsCategoryLine(opposite.text)) {
+    if (!fitsCategoryLine(opposite.text) || std::strcmp(opposite.text, category->name) == 0) {
         DebugLog("TThes_SetAntonym: invalid antonym: %s", antonym);
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    std::memcpy(category->antonym, opposite.text, NameRecordSize);
+    if (opposite.text[0] && !findCategory(this, opposite.text)) {
+        DebugLog("TThes_SetAntonym: unknown antonym category: %s", antonym);
+        return LEXOVA_UNKNOWN_CAT_ERR;
+    }
+    if (std::strcmp(category->antonym, opposite.text) != 0) {
+        std::memcpy(category->antonym, opposite.text, NameRecordSize);
+        ++changes;
+    }
     return 0;
 }
 
 int32_t TThes::GetCategories(const char *word, SortedList *result)
 {
-    SortedList *categories = this->categories;
     int32_t found = 0;
-    for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
-        StoredCategory *category =
-            reinterpret_cast<StoredCategory *>(SortedList_At(categories, index));
-        if (SortedList_Find(wordsOf(this, category), word)) {
+    for (uint32_t index = 0; index < SortedList_Count(categories); ++index) {
+        StoredCategory *category = categoryAt(this, index);
+        if (SortedList_Find(wordsOf(category), word)) {
             // A name left out would be a meaning lost without notice: fail instead.
             if (!SortedList_Insert(result, category->name)) {
                 DebugLog("TThes_GetCategories: out of memory");
@@ -353,9 +353,8 @@ int16_t TThes::GetAntonym(const char *catName, char *buf, int16_t size)
 
 int32_t TThes::ReadCatNames(SortedList *result)
 {
-    SortedList *categories = this->categories;
     int32_t handed = 0;
-    for (uint16_t index = 0; index < SortedList_Count(categories); ++index) {
+    for (uint32_t index = 0; index < SortedList_Count(categories); ++index) {
         if (!SortedList_Insert(result, SortedList_At(categories, index))) {
             DebugLog("TThes_ReadCatNames: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -421,7 +420,7 @@ int16_t TThes::GetSuggestions(const char *word, SuggestionTable *table)
     StoredCategory category;
     for (int more = SortedList_First(categories, &category); more;
          more = SortedList_Next(categories, &category)) {
-        SortedList *words = wordsOf(this, &category);
+        SortedList *words = wordsOf(&category);
         char candidate[NameRecordSize];
         for (int next = SortedList_First(words, candidate); next; next = SortedList_Next(words, candidate))
             Sugg_Offer(candidate, Sugg_Score(word, candidate), table->entries, table->capacity, &table->count,
@@ -435,7 +434,7 @@ int16_t TThes::VisitWords(WordVisitor visit, void *context)
     StoredCategory category;
     for (int more = SortedList_First(categories, &category); more;
          more = SortedList_Next(categories, &category)) {
-        SortedList *words = wordsOf(this, &category);
+        SortedList *words = wordsOf(&category);
         char word[NameRecordSize];
         for (int next = SortedList_First(words, word); next; next = SortedList_Next(words, word))
             visit(word, context);

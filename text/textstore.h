@@ -15,19 +15,16 @@
 
 #include <cstdint>
 
-// A text thesaurus holds at most this many categories (a category at most
-// MaxTextWords words, text/textformat.h).
-const int MaxTextCategories = 960;
-
-// An open text thesaurus. Its categories are kept by name; each category's words
-// are a list of their own, owned by the store. Made by TThes_Open or TThes_Create,
+// An open text thesaurus, of as many categories and words as memory holds. Its
+// categories are kept by name; each category's words are a list of their own,
+// owned by the store. Made by TThes_Open or TThes_Create,
 // released by TThes_Close. Its operations are those of the store interface
 // (base/store.h); each logs under "TThes_<operation>".
 struct TThes final : ThesStore {
     char fileName[PATH_MAX] = "";       // the path opened or created with; "" when none
     FileIdentity readIdentity{};        // the file as read (or created, or last saved)
     SortedList *categories = nullptr;   // category records by name (see textstore.cpp)
-    SortedList **wordLists = nullptr;   // MaxTextCategories entries: the word list of each record
+    uint64_t changes = 0;               // edits that changed the store since it was read
     // What reading the file left out that a save would lose, "" when nothing; a
     // thesaurus with a loss is read only, so no save can drop what was not read.
     char readOnlyReason[160] = "";
@@ -59,15 +56,18 @@ struct TThes final : ThesStore {
 
     // Files word under catName (cut to 31 characters), creating the category: 0;
     // LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
-    // hold; LEXOVA_OUT_OF_MEMORY_ERR (also past the bounds), the store then unchanged.
+    // hold; LEXOVA_OUT_OF_MEMORY_ERR, the store then unchanged.
     int16_t AddWord(const char *catName, const char *word) override;
     // Removes word from catName (cut to 31); an emptied category goes too: 0,
     // LEXOVA_UNKNOWN_CAT_ERR (-17) or LEXOVA_UNKNOWN_WORD_ERR (-18).
     int16_t DelWord(const char *catName, const char *word) override;
     // Sets the antonym of catName (matched exactly) to antonym cut to 31
-    // characters; "" removes it: 0, LEXOVA_UNKNOWN_CAT_ERR, or
-    // LEXOVA_BAD_CAT_NAME_ERR for an antonym a thesaurus file cannot hold.
+    // characters; "" removes it. The antonym must be another category of the
+    // store: 0; LEXOVA_UNKNOWN_CAT_ERR (-17) when catName or the antonym is no
+    // category of it; LEXOVA_BAD_CAT_NAME_ERR (-20) for catName itself, or for an
+    // antonym a thesaurus file cannot hold.
     int16_t SetAntonym(const char *catName, const char *antonym) override;
+    uint64_t ChangeCount() const override { return changes; }
 
     // Inserts every category name into result: how many, or LEXOVA_OUT_OF_MEMORY_ERR.
     int32_t ReadCatNames(SortedList *result) override;
@@ -90,8 +90,8 @@ struct TThes final : ThesStore {
 // category, a name or antonym cut to 31 bytes, a NUL byte, text after a Ctrl-Z,
 // words before the first category); or
 // LEXOVA_FILE_OPEN_ERR (-10), LEXOVA_FILE_READ_ERR (-13), LEXOVA_BAD_CAT_NAME_ERR
-// (-20), LEXOVA_BAD_WORD_ERR (-21), LEXOVA_OUT_OF_MEMORY_ERR (-2, also past 960
-// categories or 2032 words), with *thes nullptr and nothing left allocated.
+// (-20), LEXOVA_BAD_WORD_ERR (-21), LEXOVA_OUT_OF_MEMORY_ERR (-2, memory only),
+// with *thes nullptr and nothing left allocated.
 int16_t TThes_Open(const char *path, TThes **thes);
 
 // Creates an empty thesaurus file at path (nullptr or "" for none) and an empty

@@ -205,7 +205,7 @@ int16_t ThesFile_WriteCat(FILE *file, const TextCategory *category)
     if (ThesFile_BeginCat(&writer, file, category->name, category->antonym) != 0)
         return -1;
     const SortedList *words = category->words;
-    for (uint16_t index = 0; words && index < SortedList_Count(words); ++index) {
+    for (uint32_t index = 0; words && index < SortedList_Count(words); ++index) {
         const char *word = SortedList_At(words, index);
         if (ThesFile_WriteWord(&writer, word, strnlen(word, NameRecordSize)) != 0)
             return -1;

@@ -8,6 +8,8 @@ lone surrogates ("surrogateescape"), so every word read can be passed back as is
 
 import os
 
+from ._library import library
+
 # Words and category names are at most 31 bytes (include/lexova.h, convention 4).
 BUFFER_SIZE = 32
 
@@ -41,15 +43,9 @@ class Words:
 
 
 def is_word(raw):
-    """True when the library's bytes raw are a word to look up, as the lexova command
-    takes one: at most 31 bytes, an ASCII letter or a byte of 0xC0 and above first, no
-    byte below 32 and no blank at the end."""
-    if not 0 < len(raw) < BUFFER_SIZE or raw.endswith(b" "):
-        return False
-    first = raw[0]
-    if not (0x41 <= first <= 0x5A or 0x61 <= first <= 0x7A or first >= 0xC0):
-        return False
-    return all(byte >= 32 for byte in raw)
+    """True when the library's bytes raw are a word it files and finds, as the
+    library's own rule (LEXOVA_CHECKWORD) says."""
+    return library().LEXOVA_CHECKWORD(raw) == 0
 
 
 def path_to_library(path):

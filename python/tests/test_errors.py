@@ -58,11 +58,20 @@ def edit(session, tmp_path, action):
      Code.UNKNOWN_CAT_ERR),
     (lambda session, tmp: edit(session, tmp, lambda mine: mine.delete_word("glad.adj", "blue")),
      Code.UNKNOWN_WORD_ERR),
+    (lambda session, tmp: edit(session, tmp, lambda mine: mine.add_word("glad.adj", "red ")),
+     Code.BAD_WORD_ERR),
+    (lambda session, tmp: edit(session, tmp, lambda mine: mine.delete_word("glad.adj", "pleased ")),
+     Code.BAD_WORD_ERR),
     (lambda session, tmp: edit(session, tmp, lambda mine: mine.set_antonym("sad.adj", "glad.adj")),
      Code.UNKNOWN_CAT_ERR),
+    (lambda session, tmp: edit(session, tmp, lambda mine: mine.set_antonym("glad.adj", "sad.adj")),
+     Code.UNKNOWN_CAT_ERR),
+    (lambda session, tmp: edit(session, tmp, lambda mine: mine.set_antonym("glad.adj", "glad.adj")),
+     Code.BAD_CAT_NAME_ERR),
 ], ids=["missing file", "folder", "create existing", "create in no folder", "bad category name",
         "long word", "comma in word", "delete from unknown category", "delete unknown word",
-        "antonym of unknown category"])
+        "blank at a word's end", "delete with a blank at the end", "antonym of unknown category",
+        "antonym naming no category", "antonym of itself"])
 def test_a_failed_call_raises_its_code(session, tmp_path, action, code):
     with pytest.raises(lexova.Error) as raised:
         action(session, tmp_path)

@@ -108,12 +108,13 @@ TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)
         {{"lookup", "happy", "-t", ""},
          "lexova lookup: -t needs the name of a thesaurus file; an empty name names none\n"},
         {{"lookup", "1st", "-t", "x.tth"},
-         "lexova lookup: invalid word '1st': a word begins with a letter A-Z, a-z or a character beyond ASCII and "
-         "has at most 31 bytes\n"},
+         "lexova lookup: invalid word '1st': a word begins with a letter A-Z, a-z or a character beyond ASCII, has "
+         "at most 31 bytes, no control character and no blank at either end\n"},
+        {{"lookup", "happy ", "-t", "x.tth"}, "lexova lookup: invalid word 'happy ': a word begins"},
         // 31 letters, 32 bytes: the limit counts bytes.
         {{"lookup", "Durchf\xc3\xbchrungswahrscheinlichkeit", "-t", "x.tth"},
          "lexova lookup: invalid word 'Durchf\xc3\xbchrungswahrscheinlichkeit': a word begins with a letter A-Z, a-z "
-         "or a character beyond ASCII and has at most 31 bytes\n"},
+         "or a character beyond ASCII, has at most 31 bytes, no control character and no blank at either end\n"},
         {{"suggest", std::string(32, 'a'), "-t", "x.tth"}, "lexova suggest: invalid word"},
         {{"compress", "out.tth"}, "lexova compress: give the output file and at least one text thesaurus"},
         {{"compress", "out.tth", "in.txt", "--prefix", "p"}, "lexova compress: give both --prefix and --suffix"},

@@ -46,7 +46,10 @@ TEST(LexovaEdit, Errors)
 {
     Sandbox box;
     std::string tth = CompressSmall(box);
-    std::string file = box.write("mine.txt", ":happy.adj\nglad, \n\n");
+    // A failed edit leaves the file byte for byte as it was: its comment and its own
+    // layout too.
+    const std::string text = "# my notes\n:happy.adj\nglad,   cheerful\n\n";
+    std::string file = box.write("mine.txt", text);
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -68,6 +71,12 @@ TEST(LexovaEdit, Errors)
         {{"add", "", "happy.adj", "merry"}, "the thesaurus file name is empty"},
         {{"add", box.path("loop1"), "happy.adj", "merry"},
          box.path("loop1") + " is a loop of symbolic links, which leads to no file"},
+        {{"add", file, "happy.adj", "red "},
+         "invalid word 'red ': a word begins with a letter A-Z, a-z or a character beyond ASCII, has at most 31 "
+         "bytes, no control character and no blank at either end"},
+        {{"del", file, "happy.adj", "glad "}, "invalid word 'glad '"},
+        {{"antonym", file, "happy.adj", "sad.adj"}, file + " has no category happy.adj or sad.adj"},
+        {{"antonym", file, "happy.adj", "happy.adj"}, "a category cannot be its own antonym"},
     };
     ASSERT_EQ(symlink(box.path("loop2").c_str(), box.path("loop1").c_str()), 0);
     ASSERT_EQ(symlink(box.path("loop1").c_str(), box.path("loop2").c_str()), 0);
@@ -76,7 +85,7 @@ TEST(LexovaEdit, Errors)
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_EQ(run.err.rfind("lexova " + c.args[0] + ": " + c.message, 0), 0u) << run.err;
         EXPECT_EQ(CountLines(run.err), 1) << run.err;
-        EXPECT_EQ(Sandbox::read(file), ":happy.adj\nglad, \n\n");
+        EXPECT_EQ(Sandbox::read(file), text);
     }
     EXPECT_FALSE(Sandbox::exists(box.path("none.txt")));
 }

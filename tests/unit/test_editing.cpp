@@ -117,19 +117,45 @@ TEST_F(Editing, EditsReachTheFileOnlyAtClose)
     EXPECT_STREQ(buf, "sad.adj");
 }
 
-TEST_F(Editing, AFailedDeleteStillMarksTheThesaurusForSaving)
+// Only an edit that changed the store marks the slot: failed edits, a word filed
+// again and an antonym set to what it was leave the file as it is (not even
+// rewritten); one edit that changes something saves it all.
+TEST_F(Editing, OnlyAnEditThatChangedTheStoreMarksTheThesaurusForSaving)
 {
+    ASSERT_EQ(LEXOVA_ADDWORD(sid, text, "sad.adj", "gloomy"), 0);
+    ASSERT_EQ(LEXOVA_CLOSETHESAURUS(sid, text), 0);
+    text = LEXOVA_OPENTHESAURUS(sid, textPath.c_str());
+    ASSERT_GE(text, 0);
     std::string before = Sandbox::read(textPath);
-    EXPECT_EQ(LEXOVA_DELWORD(sid, text, "happy.adj", "absent"), LEXOVA_UNKNOWN_WORD_ERR);
-    EXPECT_EQ(LEXOVA_DELWORD(sid, text, "absent.n", "glad"), LEXOVA_UNKNOWN_CAT_ERR);
-    EXPECT_EQ(LEXOVA_SETCATEGORYANTONYM(sid, text, "absent.n", "x.n"), LEXOVA_UNKNOWN_CAT_ERR);
-    // A save at close puts a new file in place (the old one is never rewritten).
     struct stat read{}, closed{};
     ASSERT_EQ(stat(textPath.c_str(), &read), 0);
+    struct {
+        int16_t result, expected;
+    } const unchanged[] = {
+        {LEXOVA_DELWORD(sid, text, "happy.adj", "absent"), LEXOVA_UNKNOWN_WORD_ERR},
+        {LEXOVA_DELWORD(sid, text, "absent.n", "glad"), LEXOVA_UNKNOWN_CAT_ERR},
+        {LEXOVA_SETCATEGORYANTONYM(sid, text, "absent.n", "sad.adj"), LEXOVA_UNKNOWN_CAT_ERR},
+        {LEXOVA_SETCATEGORYANTONYM(sid, text, "happy.adj", "absent.n"), LEXOVA_UNKNOWN_CAT_ERR},
+        {LEXOVA_SETCATEGORYANTONYM(sid, text, "happy.adj", "happy.adj"), LEXOVA_BAD_CAT_NAME_ERR},
+        {LEXOVA_SETCATEGORYANTONYM(sid, text, "happy.adj", "sad.adj"), 0},
+        {LEXOVA_ADDWORD(sid, text, "happy.adj", "glad"), 0},
+        {LEXOVA_ADDWORD(sid, text, "happy.adj", "bad word,"), LEXOVA_BAD_WORD_ERR},
+    };
+    for (const auto &edit : unchanged)
+        EXPECT_EQ(edit.result, edit.expected);
     EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, text), 0);
     ASSERT_EQ(stat(textPath.c_str(), &closed), 0);
-    EXPECT_NE(closed.st_ino, read.st_ino);
-    EXPECT_NE(Sandbox::read(textPath).find(":happy.adj /sad.adj"), std::string::npos);
+    EXPECT_EQ(closed.st_ino, read.st_ino);
+    EXPECT_EQ(Sandbox::read(textPath), before);
+
+    // An antonym may be cleared, or name another category; then the file is saved.
+    text = LEXOVA_OPENTHESAURUS(sid, textPath.c_str());
+    ASSERT_GE(text, 0);
+    EXPECT_EQ(LEXOVA_SETCATEGORYANTONYM(sid, text, "happy.adj", ""), 0);
+    EXPECT_EQ(LEXOVA_SETCATEGORYANTONYM(sid, text, "sad.adj", "happy.adj"), 0);
+    EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, text), 0);
+    EXPECT_NE(Sandbox::read(textPath).find(":happy.adj\n"), std::string::npos);
+    EXPECT_NE(Sandbox::read(textPath).find(":sad.adj /happy.adj\n"), std::string::npos);
 }
 
 TEST_F(Editing, DeletingTheLastWordRemovesTheCategory)
@@ -209,6 +235,44 @@ TEST_F(Editing, AThesaurusNotReadWholeRefusesEditsAndKeepsItsFile)
     EXPECT_EQ(Lexova_ReadFirstCategoryName(sid, thesId, buf, 32), 1); // reading back works
     EXPECT_EQ(LEXOVA_CLOSETHESAURUS(sid, thesId), 0);
     EXPECT_EQ(Sandbox::read(sandbox.path("lossy.txt")), lossy);
+}
+
+// One word rule for every export that takes a word (LEXOVA_CHECKWORD says it): a
+// byte below 32 or a blank at either end is refused with -21 by the edits, the form
+// search, the reading order and the ranked suggestions, while the lookups of hosts
+// answer such a word as before (nothing is filed under it).
+TEST_F(Editing, EveryExportThatTakesAWordKeepsTheOneWordRule)
+{
+    char buf[32];
+    const char *names[] = {"happy.adj"};
+    int32_t order[1];
+    struct Case {
+        const char *word;
+        int16_t rule; // LEXOVA_CHECKWORD, ADDWORD, FINDFORM, ORDERCATEGORIES32
+        int16_t clean; // DELWORD and the ranked suggestions: the control bytes and blanks
+    } const cases[] = {
+        {"red ", LEXOVA_BAD_WORD_ERR, LEXOVA_BAD_WORD_ERR},
+        {"red\t", LEXOVA_BAD_WORD_ERR, LEXOVA_BAD_WORD_ERR},
+        {"re\x01d", LEXOVA_BAD_WORD_ERR, LEXOVA_BAD_WORD_ERR},
+        {"glad\n", LEXOVA_BAD_WORD_ERR, LEXOVA_BAD_WORD_ERR},
+        {" red", LEXOVA_BAD_WORD_ERR, LEXOVA_BAD_WORD_ERR},
+        {"1999", LEXOVA_BAD_WORD_ERR, 0},
+        {"ice cream", 0, 0},
+    };
+    for (const Case &c : cases) {
+        bool clean = c.clean == 0, valid = c.rule == 0;
+        EXPECT_EQ(LEXOVA_CHECKWORD(c.word), c.rule) << c.word;
+        EXPECT_EQ(LEXOVA_ADDWORD(sid, text, "happy.adj", c.word), c.rule) << c.word;
+        EXPECT_EQ(LEXOVA_FINDFORM(sid, c.word, 0, buf, 32), valid ? LEXOVA_FORM_AS_TYPED : c.rule) << c.word;
+        EXPECT_EQ(LEXOVA_ORDERCATEGORIES32(c.word, names, 1, order), valid ? 0 : c.rule) << c.word;
+        EXPECT_EQ(LEXOVA_DELWORD(sid, text, "happy.adj", c.word), clean ? (valid ? 0 : LEXOVA_UNKNOWN_WORD_ERR) : c.clean)
+            << c.word;
+        EXPECT_GE(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, c.word, buf, 32), clean ? 0 : c.clean) << c.word;
+        if (!clean)
+            EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, c.word, buf, 32), c.clean) << c.word;
+        EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, c.word, buf, 32), 0) << c.word;
+    }
+    EXPECT_EQ(LEXOVA_CHECKWORD(nullptr), LEXOVA_BAD_WORD_ERR);
 }
 
 } // namespace

@@ -112,6 +112,7 @@ TEST(WriteFaults, SavingATextThesaurusAtClose)
             if (LEXOVA_ADDWORD(sid, thesId, "happy.adj", word) != 0)
                 return -101;
         if (LEXOVA_ADDWORD(sid, thesId, "bright.adj", "shiny") != 0 ||
+            LEXOVA_ADDWORD(sid, thesId, "dark.adj", "dim") != 0 ||
             LEXOVA_SETCATEGORYANTONYM(sid, thesId, "bright.adj", "dark.adj") != 0 ||
             LEXOVA_DELWORD(sid, thesId, "run.v", "dash") != 0)
             return -102;

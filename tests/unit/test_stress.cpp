@@ -179,6 +179,10 @@ TEST(Stress, SixteenSessionsAgreeWithOneAndKeepTheirOwnEdits)
             }
             if (round % 5 == 4) {
                 std::string antonym = tag + "opposite" + std::to_string(round) + ".n";
+                // An antonym names a category of the thesaurus: it is filed first.
+                if (LEXOVA_ADDWORD(sid, id, antonym.c_str(), "contrary") != 0)
+                    fail("add " + antonym);
+                model[antonym].words.insert("contrary");
                 if (LEXOVA_SETCATEGORYANTONYM(sid, id, category.c_str(), antonym.c_str()) != 0)
                     fail("antonym of " + category);
                 model[category].antonym = antonym;

@@ -35,11 +35,11 @@ using text_test::Category;
 // Everything the store holds, through its own readers.
 std::vector<Category> contents(TThes *thes)
 {
-    OwnedList names = NewNameList();
+    OwnedList names(SortedList_CreateUnbounded(NameRecordSize, CompareByName));
     EXPECT_GE(thes->ReadCatNames(names.get()), 0);
     std::vector<Category> all;
     for (const std::string &name : NamesIn(names.get())) {
-        OwnedList words = NewNameList();
+        OwnedList words(SortedList_CreateUnbounded(NameRecordSize, CompareByName));
         EXPECT_GE(thes->ReadCatWords(name.c_str(), words.get()), 0);
         char antonym[32] = "";
         thes->GetAntonym(name.c_str(), antonym, sizeof antonym);
@@ -311,13 +311,15 @@ TEST_F(StoreTest, NamesAreCutTo31ForAddAndDeleteButMatchedWholeForAntonyms)
     DebuggerCapture capture;
     EXPECT_EQ(thes->SetAntonym(longName.c_str(), "x.n"), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: " + longName));
-    EXPECT_EQ(thes->SetAntonym(cut.c_str(), "abcdefghijklmnopqrstuvwxyz0123456789"), 0);
+    // The antonym is cut to 31 before it is looked for among the categories.
+    EXPECT_EQ(thes->AddWord("opposite0123456789abcdefghijklm.n", "baz"), 0);
+    EXPECT_EQ(thes->SetAntonym(cut.c_str(), "opposite0123456789abcdefghijklmnopq"), 0);
     char buf[64];
     EXPECT_EQ(thes->GetAntonym(cut.c_str(), buf, sizeof buf), 1);
-    EXPECT_STREQ(buf, "abcdefghijklmnopqrstuvwxyz01234");
+    EXPECT_STREQ(buf, "opposite0123456789abcdefghijklm");
     EXPECT_EQ(thes->DelWord(longName.c_str(), "foo"), 0);
     EXPECT_EQ(thes->DelWord((cut + "zzz").c_str(), "bar"), 0);
-    EXPECT_TRUE(contents(thes).empty());
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{"opposite0123456789abcdefghijklm", "", {"baz"}}}));
 }
 
 TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
@@ -331,6 +333,7 @@ TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
     } adds[] = {
         {"house.n", "salt, pepper", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: salt, pepper"},
         {"house.n", "tab\there", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: tab\there"},
+        {"house.n", "ice cream ", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: ice cream "},
         {"house.n", "", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: "},
         {"house.n", "1st", LEXOVA_BAD_WORD_ERR, "TThes_AddWord: invalid word: 1st"},
         {"house.n", "abcdefghijklmnopqrstuvwxyz012345", LEXOVA_BAD_WORD_ERR,
@@ -346,16 +349,21 @@ TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
         EXPECT_EQ(thes->AddWord(c.catName, c.word), c.expected) << c.catName << " " << c.word;
         EXPECT_TRUE(capture.hasLine(c.logged)) << capture.text();
     }
-    const char *antonyms[] = {"either/or.n", "sad.adj ", "   ", "sad\tadj"};
+    const char *antonyms[] = {"either/or.n", "sad.adj ", "   ", "sad\tadj", "house.n"};
     for (const char *antonym : antonyms) {
         DebuggerCapture capture;
         EXPECT_EQ(thes->SetAntonym("house.n", antonym), LEXOVA_BAD_CAT_NAME_ERR) << antonym;
         EXPECT_TRUE(capture.hasLine(std::string("TThes_SetAntonym: invalid antonym: ") + antonym));
     }
     EXPECT_EQ(contents(thes), before);
-    // What a file can hold is taken: blanks and marks inside, a word's trailing blank.
-    EXPECT_EQ(thes->AddWord("house.n", "ice cream "), 0);
-    EXPECT_EQ(thes->SetAntonym("house.n", " tent.n"), 0);
+    // An antonym that names no category of the store is refused too.
+    EXPECT_EQ(thes->SetAntonym("house.n", " tent.n"), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_EQ(thes->SetAntonym("house.n", "tent.n"), LEXOVA_UNKNOWN_CAT_ERR);
+    EXPECT_EQ(contents(thes), before);
+    // What a file can hold is taken: blanks and marks inside a word.
+    EXPECT_EQ(thes->AddWord("house.n", "ice-cream & co."), 0);
+    EXPECT_EQ(thes->AddWord("tent.n", "ice cream"), 0);
+    EXPECT_EQ(thes->SetAntonym("house.n", "tent.n"), 0);
     EXPECT_EQ(thes->Save(), 0);
     TThes *again = nullptr;
     ASSERT_EQ(TThes_Open(thes->fileName, &again), 0);
@@ -495,69 +503,35 @@ TEST_F(StoreTest, FailedAllocationsInCreateAndAddWordLeaveThingsAsTheyWere)
     }
 }
 
-TEST_F(StoreTest, The960CategoryBoundFailsCleanly)
+// No bound but memory: 3,000 categories (past the 960 that once fit 64 KiB of
+// records) and a category of 5,000 words (past 2,032) open, take edits, save and
+// read back whole.
+TEST_F(StoreTest, AThesaurusOfAnySizeOpensEditsAndSavesWhole)
 {
-    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
-    char name[32];
-    for (int index = 0; index < MaxTextCategories; ++index) {
-        std::snprintf(name, sizeof name, "c%03d.n", index);
-        ASSERT_EQ(thes->AddWord(name, "w"), 0) << index;
-    }
-    std::vector<Category> before = contents(thes);
-    DebuggerCapture capture;
-    EXPECT_EQ(thes->AddWord("extra.n", "w"), LEXOVA_OUT_OF_MEMORY_ERR);
-    EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
-    EXPECT_EQ(contents(thes), before);
-    EXPECT_EQ(thes->AddWord("c000.n", "more"), 0); // existing categories still take words
-    // A category that goes makes room for another.
-    EXPECT_EQ(thes->DelWord("c500.n", "w"), 0);
-    EXPECT_EQ(thes->AddWord("extra.n", "w"), 0);
-    OwnedList names = NewNameList();
-    EXPECT_EQ(thes->ReadCatNames(names.get()), MaxTextCategories);
-
-    // Opening: 960 categories fit, 961 fail with -2.
     std::string text;
-    for (int index = 0; index < MaxTextCategories; ++index) {
-        std::snprintf(name, sizeof name, "c%03d.n", index);
-        text += std::string(":") + name + "\nw\n";
+    char name[32];
+    for (int index = 0; index < 3000; ++index) {
+        std::snprintf(name, sizeof name, "c%04d.n", index);
+        text += std::string(":") + name + "\nw, common\n";
     }
-    std::string fits = sandbox.write("fits.txt", text);
-    std::string over = sandbox.write("over.txt", text + ":extra.n\nw\n");
-    TThes *opened = nullptr;
-    EXPECT_EQ(TThes_Open(fits.c_str(), &opened), 0);
-    TThes_Close(opened);
-    capture.clear();
-    EXPECT_EQ(TThes_Open(over.c_str(), &opened), LEXOVA_OUT_OF_MEMORY_ERR);
-    EXPECT_EQ(opened, nullptr);
-    EXPECT_TRUE(capture.hasLine("TThes_Open: out of memory"));
-}
-
-TEST_F(StoreTest, The2032WordBoundFailsCleanly)
-{
-    ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
-    char word[32];
-    std::string text = ":big.n\n";
-    for (int index = 0; index < MaxTextWords; ++index) {
-        std::snprintf(word, sizeof word, "w%04d", index);
-        ASSERT_EQ(thes->AddWord("big.n", word), 0) << index;
-        text += std::string(word) + "\n";
-    }
-    DebuggerCapture capture;
-    EXPECT_EQ(thes->AddWord("big.n", "zzz"), LEXOVA_OUT_OF_MEMORY_ERR);
-    EXPECT_TRUE(capture.hasLine("TThes_AddWord: out of memory"));
-    OwnedList words = NewNameList();
-    EXPECT_EQ(thes->ReadCatWords("big.n", words.get()), MaxTextWords);
-    EXPECT_EQ(thes->AddWord("big.n", "w0000"), 0); // already there: no growth needed
-
-    std::string fits = sandbox.write("fits.txt", text);
-    std::string over = sandbox.write("over.txt", text + "zzz\n");
-    TThes *opened = nullptr;
-    EXPECT_EQ(TThes_Open(fits.c_str(), &opened), 0);
-    TThes_Close(opened);
-    capture.clear();
-    EXPECT_EQ(TThes_Open(over.c_str(), &opened), LEXOVA_OUT_OF_MEMORY_ERR);
-    EXPECT_EQ(opened, nullptr);
-    EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: out of memory"));
+    text += ":big.n\n";
+    for (int index = 0; index < 5000; ++index)
+        text += "w" + std::to_string(index) + (index % 8 == 7 ? "\n" : ", ");
+    std::string path = open("large.txt", text);
+    EXPECT_EQ(thes->AddWord("extra.n", "w"), 0);
+    EXPECT_EQ(thes->AddWord("big.n", "zzz"), 0);
+    OwnedList unbounded(SortedList_CreateUnbounded(NameRecordSize, CompareByName));
+    EXPECT_EQ(thes->ReadCatNames(unbounded.get()), 3002);
+    SortedList_Clear(unbounded.get());
+    EXPECT_EQ(thes->ReadCatWords("big.n", unbounded.get()), 5001);
+    SortedList_Clear(unbounded.get());
+    EXPECT_EQ(thes->GetCategories("common", unbounded.get()), 3000);
+    std::vector<Category> before = contents(thes);
+    ASSERT_EQ(thes->Save(), 0);
+    TThes_Close(thes);
+    thes = nullptr;
+    ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
+    EXPECT_EQ(contents(thes), before);
 }
 
 TEST_F(StoreTest, ASaveLeavesFilesAtTheTemporaryNamesAlone)

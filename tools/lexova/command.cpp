@@ -146,15 +146,14 @@ std::string LookupFailureText(int code)
 
 bool IsValidWordText(const std::string &word) { return lexova_import::IsValidName(word); }
 
+// A NUL inside the text would end it early in the library: no word holds one.
 bool IsWordToLookUp(const std::string &word)
 {
-    if (!IsValidWordText(word) || word.back() == ' ')
-        return false;
-    for (unsigned char c : word)
-        if (c < 32)
-            return false;
-    return true;
+    return word.find('\0') == std::string::npos && LEXOVA_CHECKWORD(word.c_str()) == 0;
 }
+
+const char WordRuleText[] = "a word begins with a letter A-Z, a-z or a character beyond ASCII, has at most 31 "
+                            "bytes, no control character and no blank at either end";
 
 std::string ShownWord(const std::string &word)
 {

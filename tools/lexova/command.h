@@ -56,9 +56,12 @@ std::string LookupFailureText(int code);
 // (a character beyond ASCII in UTF-8), at most 31 bytes.
 bool IsValidWordText(const std::string &word);
 
-// A word to look up or to find suggestions for: the word rule, and no byte below 32
-// (a NUL would end it early in the library) and no blank at its end.
+// A word to look up, find suggestions for or file: the library's word rule
+// (LEXOVA_CHECKWORD: the rule above, no byte below 32, no blank at either end).
 bool IsWordToLookUp(const std::string &word);
+
+// What the word rule asks, for messages about a word it refuses.
+extern const char WordRuleText[];
 
 // A word as an error message shows it: control bytes as "?", cut after 40 bytes (at a
 // character's start) with "..." after it.

@@ -30,6 +30,10 @@ bool FitsText(const std::string &text, char forbidden)
 bool CheckName(const Arguments &args, const std::string &what, const std::string &text, char forbidden,
                int &status)
 {
+    if (forbidden == ',' && !IsWordToLookUp(text)) {
+        status = Fail(args, "invalid " + what + " '" + ShownWord(text) + "': " + WordRuleText);
+        return false;
+    }
     if (!IsValidWordText(text)) {
         status = Fail(args, "invalid " + what + " '" + text +
                                 "': it begins with a letter A-Z, a-z or a character beyond ASCII and has at most 31 "
@@ -93,9 +97,6 @@ int FailOpening(const Arguments &args, const std::string &path, bool exists, int
     if (code == LEXOVA_THES_VERSION_ERR)
         return Fail(args, path + ": a compressed thesaurus of a version this library does not read: " +
                               CodeText(code));
-    if (code == LEXOVA_OUT_OF_MEMORY_ERR)
-        return Fail(args, path + ": cannot be read: out of memory, or more than a text thesaurus holds (960 "
-                                 "categories, 2032 words in a category): " + CodeText(code));
     return Fail(args, path + ": cannot " + (exists ? "open" : "create") + ": " + CodeText(code));
 }
 
@@ -113,12 +114,12 @@ int FailEditing(const Arguments &args, const std::string &path, int16_t code)
                               ", which a save would lose; mend the file by hand first");
     }
     if (code == LEXOVA_UNKNOWN_CAT_ERR)
-        return Fail(args, path + " has no category " + category);
+        return Fail(args, path + " has no category " +
+                              (args.command == "antonym" && !item.empty() ? category + " or " + item : category));
+    if (code == LEXOVA_BAD_CAT_NAME_ERR && args.command == "antonym")
+        return Fail(args, "a category cannot be its own antonym");
     if (code == LEXOVA_UNKNOWN_WORD_ERR)
         return Fail(args, "'" + item + "' is not filed under " + category + " in " + path);
-    if (code == LEXOVA_OUT_OF_MEMORY_ERR)
-        return Fail(args, path + ": out of memory, or the thesaurus is full (a text thesaurus holds at most 960 "
-                                 "categories, a category at most 2032 words): " + CodeText(code));
     return Fail(args, path + ": " + CodeText(code));
 }
 

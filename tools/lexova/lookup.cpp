@@ -98,9 +98,7 @@ bool CheckWord(const Arguments &args, std::string &word, int &status)
     }
     word = args.positional[0];
     if (!IsWordToLookUp(word)) {
-        status = Fail(args, "invalid word '" + ShownWord(word) +
-                                "': a word begins with a letter A-Z, a-z or a character beyond ASCII and has at most "
-                                "31 bytes");
+        status = Fail(args, "invalid word '" + ShownWord(word) + "': " + WordRuleText);
         return false;
     }
     return true;
@@ -473,9 +471,7 @@ int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string 
             if (lookups.args.json)
                 std::printf("%s\n", JsonText({{"word", word}, {"error", "invalid word"}}).c_str());
             else
-                std::printf("(%s is not a word: a word begins with a letter A-Z or a-z and has at most 31 "
-                            "characters)\n",
-                            ShownWord(word).c_str());
+                std::printf("(%s is not a word: %s)\n", ShownWord(word).c_str(), WordRuleText);
         } else {
             result = answer(lookups, word, true);
         }
