@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
-// The name of the kind of store that would open path ("compressed", "text"): the
-// first kind of the table whose test takes the file; text takes any other.
+// The name of the kind of file path is ("compressed", "MyThes data", "binary
+// data", "text"): the first kind of the table whose test takes the file; text
+// takes any other.
 const char *Store_KindOf(const char *path);
 
 // Opens path as the store of its kind (Store_KindOf): 0 and *store, or the
-// store's negative code (logged), *store nullptr.
+// store's negative code (logged), *store nullptr. A kind that is no thesaurus
+// (MyThes data, binary data) is refused with -19, its log line saying what it is.
 int16_t Store_Open(const char *path, ThesStore **store);
 
 // Creates an empty text thesaurus at path (nullptr or "" for none): 0 and *store,

@@ -91,7 +91,8 @@ int16_t LEXOVA_GETLASTERROR(int16_t sid, char *message, int16_t messageLen, char
 
 /* ---- Thesaurus slots ---------------------------------------------------------- */
 /* Opens a compressed or text thesaurus into the lowest free slot: its thesId, or
-   -3, -4, or the reader's code (-2, -10, -13, -14, -20, -21). A text thesaurus whose
+   -3, -4, -19 (a file of a kind that is no thesaurus: MyThes data, binary data; the
+   last error says which), or the reader's code (-2, -10, -13, -14, -20, -21). A text thesaurus whose
    reading left something out that a save would lose (a repeated category, a name cut
    to 31 bytes, a NUL byte, text after a Ctrl-Z, words before the first category)
    opens for lookups only: its edits give -8. */

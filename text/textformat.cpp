@@ -5,6 +5,8 @@
 
 #include "platform/files.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -57,4 +59,44 @@ bool ThesFile_HoldsBinaryData(const char *path)
     }
     std::fclose(file);
     return binary;
+}
+
+namespace {
+
+// Whether line (its end of line dropped) is a MyThes data file's first line: an
+// encoding's name, letters, digits and "-" or "_" only.
+bool namesAnEncoding(const char *line)
+{
+    size_t length = std::strcspn(line, "\r\n");
+    if (length == 0 || length > 20)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(line[i])) && line[i] != '-' && line[i] != '_')
+            return false;
+    return true;
+}
+
+// Whether line is a MyThes entry's head: a word, "|", and the count of its meanings.
+bool isEntryHead(const char *line)
+{
+    const char *bar = std::strchr(line, '|');
+    const char *punctuation = std::strpbrk(line, ",:");
+    if (!bar || bar == line || (punctuation && punctuation < bar))
+        return false;
+    size_t digits = std::strspn(bar + 1, "0123456789");
+    return digits > 0 && std::strchr("\r\n", bar[1 + digits]) != nullptr;
+}
+
+} // namespace
+
+bool ThesFile_LooksLikeMyThes(const char *path)
+{
+    std::FILE *file = OpenRegularFile(path);
+    if (!file)
+        return false;
+    char first[256], second[256];
+    bool looks = std::fgets(first, sizeof first, file) && std::fgets(second, sizeof second, file) &&
+                 namesAnEncoding(first) && isEntryHead(second);
+    std::fclose(file);
+    return looks;
 }

@@ -40,3 +40,8 @@ const size_t ThesFileBinaryProbeSize = 65536;
 // FIFO) and its first 64 KiB hold a NUL byte, which no text thesaurus holds: the
 // file is binary data, not text. False for any file that does not open.
 bool ThesFile_HoldsBinaryData(const char *path);
+
+// True when path opens as a regular file that reads as MyThes data rather than a
+// text thesaurus: a first line naming an encoding ("UTF-8", "ISO8859-1") and a
+// second line "word|count". False for any file that does not open.
+bool ThesFile_LooksLikeMyThes(const char *path);

@@ -37,6 +37,12 @@ def test_an_unknown_code_keeps_its_value():
     assert str(error) == "Unknown result code (-99)"
 
 
+def mythes_data(folder):
+    path = folder / "th_es_ES_v2.dat"
+    path.write_text("UTF-8\ncasa|1\n(Sustantivo)|hogar|domicilio\n")
+    return path
+
+
 def edit(session, tmp_path, action):
     mine = session.create(tmp_path / "mine.txt")
     mine.add_word("glad.adj", "pleased")
@@ -46,6 +52,7 @@ def edit(session, tmp_path, action):
 @pytest.mark.parametrize("action, code", [
     (lambda session, tmp: session.open(tmp / "missing.txt"), Code.FILE_OPEN_ERR),
     (lambda session, tmp: session.open(tmp), Code.FILE_OPEN_ERR),
+    (lambda session, tmp: session.open(mythes_data(tmp)), Code.UNSUPPORTED_ACTION_ERR),
     (lambda session, tmp: session.create(FIXTURES / "text" / "sample.txt"), Code.THES_EXISTS_ERR),
     (lambda session, tmp: session.create(tmp / "no folder" / "new.txt"), Code.FILE_CREATION_ERR),
     (lambda session, tmp: edit(session, tmp, lambda mine: mine.add_word("glad/sad.adj", "happy")),
@@ -68,7 +75,7 @@ def edit(session, tmp_path, action):
      Code.UNKNOWN_CAT_ERR),
     (lambda session, tmp: edit(session, tmp, lambda mine: mine.set_antonym("glad.adj", "glad.adj")),
      Code.BAD_CAT_NAME_ERR),
-], ids=["missing file", "folder", "create existing", "create in no folder", "bad category name",
+], ids=["missing file", "folder", "MyThes data", "create existing", "create in no folder", "bad category name",
         "long word", "comma in word", "delete from unknown category", "delete unknown word",
         "blank at a word's end", "delete with a blank at the end", "antonym of unknown category",
         "antonym naming no category", "antonym of itself"])
@@ -88,7 +95,10 @@ def test_a_failed_open_names_the_file(session, tmp_path):
      r"^TThes_Open: can't open .*missing\.txt; errno=2 \(text/textstore\.cpp:\d+; No such file or directory\)$"),
     (lambda session, tmp: edit(session, tmp, lambda mine: mine.delete_word("glad.adj", "blue")),
      r"^TThes_DelWord: unknown word: blue \(text/textstore\.cpp:\d+\)$"),
-], ids=["missing file", "unknown word"])
+    (lambda session, tmp: session.open(mythes_data(tmp)),
+     r"^Lexova_OpenThesaurus: .*th_es_ES_v2\.dat looks like MyThes data: import it with `lexova import mythes` "
+     r"\(engine/stores\.cpp:\d+\)$"),
+], ids=["missing file", "unknown word", "MyThes data"])
 def test_an_error_carries_the_librarys_own_reason(session, tmp_path, action, detail):
     with pytest.raises(lexova.Error) as raised:
         action(session, tmp_path)

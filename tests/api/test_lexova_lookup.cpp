@@ -68,15 +68,19 @@ TEST(LexovaLookup, ThesaurusFileErrors)
     // (a FIFO is not waited on, a device is not read).
     std::string fifo = box.path("fifo.tth");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    box.write("th_es_ES_v2.dat", "UTF-8\ncasa|1\n(Sustantivo)|hogar|domicilio\n");
+    // The library says what each file is and why it does not open.
     struct Case {
         std::string file, message;
     } cases[] = {
-        {fifo, ": cannot open: Error opening file (-10)"},
-        {"/dev/zero", ": cannot open: Error opening file (-10)"},
+        {fifo, ": cannot open: Error opening file (-10): can't open " + fifo + "; errno=22"},
+        {"/dev/zero", ": cannot open: Error opening file (-10): can't open /dev/zero; errno=22"},
         {box.path("none.tth"), ": No such file or directory"},
-        {box.path("binary.dat"), ": not a thesaurus file (binary data)"},
-        {box.path("v3.tth"), ": compressed thesaurus of version 3, which this library does not read"},
-        {box.path("badname.txt"), ": not a thesaurus file: Invalid category name (-20)"},
+        {box.path("binary.dat"), " is binary data (a NUL byte), not a thesaurus (Unsupported action (-19))"},
+        {box.path("th_es_ES_v2.dat"),
+         " looks like MyThes data: import it with `lexova import mythes` (Unsupported action (-19))"},
+        {box.path("v3.tth"), ": cannot open: Unsupported thesaurus file version (-14): header version=3 expected 4"},
+        {box.path("badname.txt"), ": cannot open: Invalid category name (-20): invalid category name: 1st.n"},
         {box.folder(), ": is a folder, not a thesaurus file"},
     };
     for (const Case &c : cases)

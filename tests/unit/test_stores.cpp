@@ -31,7 +31,10 @@ TEST(StoreKinds, TheFirstKindWhoseTestTakesTheFileOpensIt)
         {box.write("old.tth", fixture::file(fixture::Tables(), "", 3)), "compressed",
          LEXOVA_THES_VERSION_ERR},
         {box.write("words.txt", ":glad.adj\nhappy, \n"), "text", 0},
-        {box.write("binary.dat", std::string("\x7f" "ELF\0\0\0", 7)), "text", 0}, // read only, with its loss
+        {box.write("binary.dat", std::string("\x7f" "ELF\0\0\0", 7)), "binary data", LEXOVA_UNSUPPORTED_ACTION_ERR},
+        {box.write("th_es_ES_v2.dat", "UTF-8\ncasa|1\n(Sustantivo)|hogar|domicilio\n"), "MyThes data",
+         LEXOVA_UNSUPPORTED_ACTION_ERR},
+        {box.write("bars.txt", ":glad.adj\nhappy|1\n"), "text", 0}, // a category first: a text thesaurus
         {box.path("missing.tth"), "text", LEXOVA_FILE_OPEN_ERR},
     };
     for (const Case &c : cases) {

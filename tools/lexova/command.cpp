@@ -3,8 +3,6 @@
 #include "tools/lexova/command.h"
 
 #include "base/codes.h"
-#include "compressed/format.h"
-#include "text/textformat.h"
 #include "tools/import/textthes.h"
 #include "lexova.h"
 
@@ -35,22 +33,6 @@ std::vector<std::string> SplitFileList(const std::string &list)
     return names;
 }
 
-// Why path is no thesaurus file the library should be given, or "", decided by the
-// formats' own file tests (which open as the library does and never wait on a
-// FIFO): a compressed thesaurus of another version (which the library refuses with
-// -14; this says which version), or binary data (a NUL byte, which no text
-// thesaurus holds). A file they cannot open goes to the library, which says why.
-std::string NotAThesaurus(const std::string &path)
-{
-    uint32_t version = 0;
-    if (IsCompressedFile(path.c_str(), &version))
-        return version == CThesVersion ? "" : "compressed thesaurus of version " + std::to_string(version) +
-                                                  ", which this library does not read";
-    if (ThesFile_HoldsBinaryData(path.c_str()))
-        return "not a thesaurus file (binary data)";
-    return "";
-}
-
 // Opens one file into the session; false after printing why it failed.
 bool OpenOne(const Arguments &args, int sid, const std::string &path)
 {
@@ -63,22 +45,15 @@ bool OpenOne(const Arguments &args, int sid, const std::string &path)
         Fail(args, path + ": is a folder, not a thesaurus file");
         return false;
     }
-    std::string problem = NotAThesaurus(path);
-    if (!problem.empty()) {
-        Fail(args, path + ": " + problem);
-        return false;
-    }
     int16_t id = LEXOVA_OPENTHESAURUS(int16_t(sid), path.c_str());
     if (id >= 0)
         return true;
-    if (id == LEXOVA_BAD_WORD_ERR || id == LEXOVA_BAD_CAT_NAME_ERR || id == LEXOVA_THES_VERSION_ERR ||
-        id == LEXOVA_FILE_READ_ERR)
-        Fail(args, path + ": not a thesaurus file: " + CodeText(id));
-    else if (id == LEXOVA_OUT_OF_MEMORY_ERR)
-        Fail(args, path + ": cannot open: " + CodeText(id) +
-                       "; a large text thesaurus does not fit the text store: compress it with lexova compress");
+    // The library says what the file is and why it does not open.
+    std::string reason = LibraryReason(sid);
+    if (reason.rfind(path + " ", 0) == 0)
+        Fail(args, reason + " (" + CodeText(id) + ")");
     else
-        Fail(args, path + ": cannot open: " + CodeText(id));
+        Fail(args, path + ": cannot open: " + CodeText(id) + (reason.empty() ? "" : ": " + reason));
     return false;
 }
 
@@ -90,6 +65,19 @@ std::string Setting(int16_t (*get)(char *, int16_t))
 }
 
 } // namespace
+
+std::string LibraryReason(int sid)
+{
+    char message[256] = "";
+    if (LEXOVA_GETLASTERROR(int16_t(sid), message, int16_t(sizeof message), nullptr, 0, nullptr, nullptr) >= 0)
+        return "";
+    // The name of the library's function that found it ("TThes_Open: ") is for its log.
+    std::string reason = message;
+    size_t colon = reason.find(": ");
+    if (colon != std::string::npos && reason.find_first_of(" ") > colon && reason.find('_') < colon)
+        reason.erase(0, colon + 2);
+    return reason;
+}
 
 int Fail(const Arguments &args, const std::string &message)
 {

@@ -37,6 +37,11 @@ struct Arguments {
 // Prints "lexova COMMAND: message" on standard error and returns ExitFailure.
 int Fail(const Arguments &args, const std::string &message);
 
+// Why the last failed call on session sid (-1: the last failed call without a
+// session) failed, in the library's words, without the name of the library's
+// function that logged it; "" when the library gave no reason.
+std::string LibraryReason(int sid);
+
 // The text of a result code ("Invalid word") and the code itself: "Invalid word (-21)".
 std::string CodeText(int code);
 
