@@ -35,7 +35,8 @@
 
 namespace {
 
-const char *const versionText = "3.11";
+// The project's version, written once (CMakeLists.txt's project line).
+const char *const versionText = LEXOVA_VERSION_TEXT;
 
 // One entry of the table, on a cache line of its own so that sessions on
 // different processors do not slow each other down through their locks.
