@@ -10,6 +10,7 @@
 #include "forms/english.h"
 
 #include "platform/hunspell.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,47 +25,6 @@
 
 
 namespace {
-
-// Decodes UTF-8 into code points; false when text is not UTF-8.
-bool DecodeUtf8(const std::string &text, std::vector<char32_t> &points)
-{
-    for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= text.size() + (extra == 0 ? 1 : 0))
-            return false;
-        char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
-            if ((next >> 6) != 2)
-                return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        points.push_back(point);
-        i += size_t(extra) + 1;
-    }
-    return true;
-}
-
-void EncodeUtf8(char32_t point, std::string &out)
-{
-    if (point < 0x80) {
-        out += char(point);
-    } else if (point < 0x800) {
-        out += char(0xC0 | point >> 6);
-        out += char(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += char(0xE0 | point >> 12);
-        out += char(0x80 | (point >> 6 & 0x3F));
-        out += char(0x80 | (point & 0x3F));
-    } else {
-        out += char(0xF0 | point >> 18);
-        out += char(0x80 | (point >> 12 & 0x3F));
-        out += char(0x80 | (point >> 6 & 0x3F));
-        out += char(0x80 | (point & 0x3F));
-    }
-}
-
 
 // Adds form to forms unless it is word itself or already there.
 void AddForm(std::vector<std::string> &forms, const std::string &word, const std::string &form)
@@ -81,7 +41,7 @@ std::string MapLetters(const std::string &word, CaseOf caseOf)
     static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     std::vector<char32_t> points;
     std::string mapped;
-    if (!DecodeUtf8(word, points)) {
+    if (!Utf8_DecodeAll(word, points)) {
         for (size_t i = 0; i < word.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(word[i]);
             mapped += c < 0x80 ? char(caseOf(i, wint_t(c), locale_t(0))) : char(c);
@@ -89,7 +49,7 @@ std::string MapLetters(const std::string &word, CaseOf caseOf)
         return mapped;
     }
     for (size_t i = 0; i < points.size(); ++i)
-        EncodeUtf8(points[i] < 0x80 || utf8 ? char32_t(caseOf(i, wint_t(points[i]), utf8)) : points[i], mapped);
+        Utf8_Append(mapped, points[i] < 0x80 || utf8 ? char32_t(caseOf(i, wint_t(points[i]), utf8)) : points[i]);
     return mapped;
 }
 

@@ -51,7 +51,7 @@ shared_with_hosts="base/codes.h base/namerule.h text/linerules.h"
 # Hunspell dictionary through the word forms' own wrapper (lexova_hunspell).
 # lexova pick asks the window system, the shared library that the thesaurus
 # library links too, for the cancel of its dialog.
-linked_by_tools="platform/replacefile.h platform/files.h platform/encoding.h platform/hunspell.h compressed/format.h text/textformat.h platform/windows/windows.h"
+linked_by_tools="platform/replacefile.h platform/files.h platform/encoding.h platform/utf8.h platform/hunspell.h compressed/format.h text/textformat.h platform/windows/windows.h"
 
 source_names=(-name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.inc' -o -name '*.ipp'
               -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.cxx')

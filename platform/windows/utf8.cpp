@@ -1,10 +1,11 @@
-// Characters of the layer's texts: the UTF-8 decoder, the width of a character
+// Characters of the layer's texts: UTF-8 (platform/utf8.h), the width of a character
 // in cells, and stepping through a text by characters. Widths are the C library's
 // (wcwidth in a UTF-8 locale), the ones the terminal's own drawing goes by, so a
 // wide character takes as many cells in the grid as on the screen.
 #include "platform/windows/utf8.h"
 
 #include "platform/windows/internal.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <clocale>
@@ -17,22 +18,6 @@ namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The range the second byte of a sequence must lie in: it rules out overlong
-// forms, surrogates and code points past U+10FFFF.
-void secondByteRange(unsigned char lead, unsigned char &low, unsigned char &high)
-{
-    low = 0x80;
-    high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-}
-
 locale_t utf8Locale()
 {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -43,63 +28,19 @@ locale_t utf8Locale()
 
 bool TextIsUtf8() { return CurrentFrontEnd() == FrontEnd::Headless || Terminal_Utf8(); }
 
-int Utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
+int Utf8SequenceLength(unsigned char lead) { return Utf8_SequenceLength(lead); }
 
 Utf8Sequence DecodeUtf8(const std::string &text, size_t at)
 {
-    Utf8Sequence invalid;
-    if (at >= text.size())
-        return invalid;
-    unsigned char lead = static_cast<unsigned char>(text[at]);
-    int length = Utf8SequenceLength(lead);
-    if (length == 0 || at + static_cast<size_t>(length) > text.size())
-        return invalid;
-    if (length == 1)
-        return Utf8Sequence{lead, 1, true};
-    unsigned char low = 0, high = 0;
-    secondByteRange(lead, low, high);
-    unsigned char second = static_cast<unsigned char>(text[at + 1]);
-    if (second < low || second > high)
-        return invalid;
-    char32_t code = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        unsigned char byte = static_cast<unsigned char>(text[at + static_cast<size_t>(i)]);
-        if (!isContinuation(byte))
-            return invalid;
-        code = (code << 6) | (byte & 0x3F);
-    }
-    return Utf8Sequence{code, length, true};
+    char32_t code = 0;
+    size_t length = Utf8_Decode(text, at, code);
+    return length == 0 ? Utf8Sequence{} : Utf8Sequence{code, int(length), true};
 }
 
 std::string EncodeUtf8(char32_t code)
 {
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    Utf8_Append(out, code);
     return out;
 }
 

@@ -1,8 +1,8 @@
 // Characters of the layer's texts. Texts are bytes; where they are shown and
 // edited they are read as UTF-8 when TextIsUtf8(), else each byte is one
-// character of one cell (the 8-bit code pages' way). This is the layer's one
-// UTF-8 decoder: the renderer, the terminal and the editing all read characters
-// through it.
+// character of one cell (the 8-bit code pages' way). The renderer, the terminal
+// and the editing all read characters through it, and it decodes with the
+// project's one codec (platform/utf8.h).
 #pragma once
 
 #include <cstddef>

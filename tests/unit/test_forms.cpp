@@ -244,3 +244,26 @@ TEST(FormReplacement, TheTypedWordsLetterCaseAndForm)
 }
 
 } // namespace
+
+namespace {
+
+// Letter case reads UTF-8 strictly: a word that is not UTF-8 throughout (an
+// overlong form, a surrogate, a cut sequence) is an 8-bit word, and only its ASCII
+// letters change case.
+TEST(LetterCase, OnlyStrictUtf8IsReadAsCharacters)
+{
+    struct Case {
+        const char *word, *lower, *capitalized;
+    } cases[] = {
+        {"\xc3\x89" "cole", "\xc3\xa9" "cole", "\xc3\x89" "cole"},        // École
+        {"A\xc1\x81", "a\xc1\x81", "A\xc1\x81"},                          // an overlong "A" stays bytes
+        {"A\xed\xa0\x80", "a\xed\xa0\x80", "A\xed\xa0\x80"},              // a surrogate
+        {"\xc9" "COLE", "\xc9" "cole", "\xc9" "cole"},                    // Latin-1 É: not UTF-8
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Forms_LowerCase(c.word), c.lower) << c.word;
+        EXPECT_EQ(Forms_Capitalized(c.word), c.capitalized) << c.word;
+    }
+}
+
+} // namespace

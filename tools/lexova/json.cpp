@@ -4,7 +4,7 @@
 // replace bytes that are not UTF-8.
 #include "tools/lexova/json.h"
 
-#include "tools/lexova/utf8.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +47,7 @@ std::string JsonString(const std::string &text)
     for (size_t at = 0; at < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[at]);
         char32_t codePoint;
-        size_t length = DecodeUtf8(text, at, codePoint);
+        size_t length = Utf8_Decode(text, at, codePoint);
         char escape[8];
         if (length == 0) {
             std::snprintf(escape, sizeof escape, "\\udc%02x", c);

@@ -4,7 +4,7 @@
 #include "tools/lexova/lspdocument.h"
 
 #include "tools/lexova/lspreader.h"
-#include "tools/lexova/utf8.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <clocale>
@@ -27,9 +27,9 @@ template <typename Change> std::string MapLetters(const std::string &text, Chang
     std::string out;
     for (size_t at = 0; at < text.size();) {
         char32_t c;
-        size_t length = DecodeUtf8(text, at, c);
+        size_t length = Utf8_Decode(text, at, c);
         if (length > 0)
-            AppendUtf8(out, change(c, at));
+            Utf8_Append(out, change(c, at));
         else
             out += text[at];
         at += length ? length : 1;
@@ -41,7 +41,7 @@ template <typename Change> std::string MapLetters(const std::string &text, Chang
 // is one.
 size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
 {
-    size_t length = DecodeUtf8(text, at, codePoint);
+    size_t length = Utf8_Decode(text, at, codePoint);
     return length ? length : 1;
 }
 
@@ -50,8 +50,8 @@ size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
 std::string Unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
 {
     std::string mark, replacement;
-    AppendUtf8(mark, NotUtf8Mark);
-    AppendUtf8(replacement, 0xFFFD);
+    Utf8_Append(mark, NotUtf8Mark);
+    Utf8_Append(replacement, 0xFFFD);
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size())) {
         text.replace(at, mark.size(), replacement);
         narrow.push_back(base + at);

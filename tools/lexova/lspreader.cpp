@@ -5,7 +5,7 @@
 // flood of messages costs time in proportion to its size.
 #include "tools/lexova/lspreader.h"
 
-#include "tools/lexova/utf8.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -246,11 +246,11 @@ bool ParseMessage(const std::string &body, Json &message, std::string &problem)
         char c = body[at];
         if (static_cast<unsigned char>(c) >= 0x80) {
             char32_t codePoint;
-            size_t length = DecodeUtf8(body, at, codePoint);
+            size_t length = Utf8_Decode(body, at, codePoint);
             if (length > 0)
                 clean.append(body, at, length);
             else if (inString)
-                AppendUtf8(clean, NotUtf8Mark);
+                Utf8_Append(clean, NotUtf8Mark);
             else
                 clean += c; // not JSON either way: the parser says so
             at += length ? length : 1;

@@ -3,7 +3,7 @@
 // run of word graphemes there is taken, then its elided article left out.
 #include "tools/lexova/lspwords.h"
 
-#include "tools/lexova/utf8.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,7 +33,7 @@ struct Grapheme {
 // character is one, counted as a letter (of an 8-bit text).
 size_t CodePointAt(const std::string &text, size_t at, char32_t &c, bool &valid)
 {
-    size_t length = DecodeUtf8(text, at, c);
+    size_t length = Utf8_Decode(text, at, c);
     valid = length > 0;
     return valid ? length : 1;
 }
@@ -63,7 +63,7 @@ size_t CharacterStart(const std::string &text, size_t at)
 {
     for (size_t back = 0; back <= 3 && back <= at; ++back) {
         char32_t c;
-        size_t length = DecodeUtf8(text, at - back, c);
+        size_t length = Utf8_Decode(text, at - back, c);
         if (length > back)
             return at - back;
     }

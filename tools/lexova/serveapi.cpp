@@ -7,7 +7,7 @@
 #include "tools/lexova/serve.h"
 
 #include "tools/lexova/json.h"
-#include "tools/lexova/utf8.h"
+#include "platform/utf8.h"
 #include "lexova.h"
 
 #include <cerrno>
@@ -89,7 +89,7 @@ bool IsUtf8(const std::string &text)
 {
     char32_t codePoint;
     for (size_t at = 0; at < text.size();) {
-        size_t length = DecodeUtf8(text, at, codePoint);
+        size_t length = Utf8_Decode(text, at, codePoint);
         if (length == 0)
             return false;
         at += length;
