@@ -35,16 +35,18 @@ bool sameIgnoringCase(const char *a, const char *b)
     return *a == *b;
 }
 
-// Opens each name of a file list from folder into the first free entries of table.
-void openFileList(ClientInfo *client, const char *list, const char *folder, ClientThesEntry *table,
-                  char (*names)[MaxListName + 1])
+// Opens every thesaurus the settings name (Settings_DefaultThesaurus) into the
+// first free entry of the client's user or main table: 0, or -2 when there was no
+// memory for the lists' names.
+int16_t openDefaultThesauri(ClientInfo *client)
 {
-    int16_t count = 0;
-    SplitFileList(list, names, MaxListNames, &count);
-    for (int name = 0; name < count; ++name) {
+    char path[MaxThesPath + 1];
+    for (int nth = 0;; ++nth) {
+        int16_t kind = Settings_DefaultThesaurus(nth, path);
+        if (kind <= 0)
+            return kind;
+        ClientThesEntry *table = kind == 1 ? client->userThes : client->mainThes;
         int16_t entry = FirstFreeEntry(table);
-        char path[MaxThesPath + 1];
-        JoinPath(folder, names[name], path, sizeof path);
         int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
         if (thesId < 0) {
             ErrorBox(0, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
@@ -251,8 +253,7 @@ int16_t OpenLexova(ClientInfo *client)
         DebugLog("%s error opening session", ErrorCodeName(client->sid));
         return client->sid;
     }
-    auto names = static_cast<char (*)[MaxListName + 1]>(Lexova_Alloc(MaxListNames * (MaxListName + 1)));
-    if (!names) {
+    if (openDefaultThesauri(client) < 0) {
         ErrorBox(0, IDS_OUT_OF_MEMORY, IDS_CAPTION, "", "");
         DebugLog("OpenLexova: out of memory");
         // The session would otherwise stay recorded without its thesauri, and the
@@ -261,8 +262,5 @@ int16_t OpenLexova(ClientInfo *client)
         client->sid = -1;
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    openFileList(client, Settings_UserThesFiles(), Settings_UserThesPath(), client->userThes, names);
-    openFileList(client, Settings_MainThesFiles(), Settings_MainThesPath(), client->mainThes, names);
-    Lexova_Release(names);
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "host/settings.h"
 #include "include/lexova.h"
 
+#include <cstring>
+
 #define LEXOVA_EXPORT_GET_Text(Name, EXPORT)                                                                     \
     int16_t Lexova_Get##Name(char *buf, int16_t size)                                                           \
     {                                                                                                            \
@@ -49,3 +51,18 @@
     LEXOVA_EXPORTS_##Exports(Name, Type, size, Saved, EXPORT)
 #include "host/settings.inc"
 #undef LEXOVA_SETTING
+
+int16_t Lexova_GetDefaultThesaurus(int16_t nth, char *buf, int16_t len)
+{
+    char path[MaxThesPath + 1];
+    int16_t kind = nth < 0 ? 0 : Settings_DefaultThesaurus(nth, path);
+    if (kind > 0 && buf && len > 0 && std::strlen(path) >= size_t(len)) {
+        DebugLog("Lexova_GetDefaultThesaurus: %s does not fit %ld bytes", path, long(len));
+        CopyToBuffer(buf, len, "");
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    CopyToBuffer(buf, len, kind > 0 ? path : "");
+    if (kind == LEXOVA_OUT_OF_MEMORY_ERR)
+        DebugLog("Lexova_GetDefaultThesaurus: out of memory");
+    return kind;
+}

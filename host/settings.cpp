@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include "base/alloc.h"
 #include "base/log.h"
 #include "base/names.h"
 #include "include/lexova.h"
@@ -309,6 +310,34 @@ int16_t SplitFileList(const char *list, char (*names)[MaxListName + 1], int16_t 
     if (count)
         *count = found;
     return found;
+}
+
+int16_t Settings_DefaultThesaurus(int nth, char *path)
+{
+    const Settings now = snapshot();
+    const struct {
+        const char *folder, *files;
+        int16_t kind;
+    } lists[] = {{now.UserThesPath, now.UserThesFiles, 1}, {now.MainThesPath, now.MainThesFiles, 2}};
+    path[0] = '\0';
+    auto names = static_cast<char (*)[MaxListName + 1]>(Lexova_Alloc(MaxListNames * (MaxListName + 1)));
+    if (!names)
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    int16_t kind = 0;
+    for (const auto &list : lists) {
+        int16_t count = SplitFileList(list.files, names, MaxListNames, nullptr);
+        for (int16_t name = 0; kind == 0 && name < count; ++name) {
+            if (!names[name][0] || nth-- > 0)
+                continue;
+            if (names[name][0] == '/')
+                std::snprintf(path, size_t(MaxThesPath) + 1, "%s", names[name]);
+            else
+                JoinPath(list.folder, names[name], path, MaxThesPath + 1);
+            kind = list.kind;
+        }
+    }
+    Lexova_Release(names);
+    return kind;
 }
 
 // A Text is read into a copy of the calling thread's own, so that another thread

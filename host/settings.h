@@ -112,6 +112,15 @@ bool Settings_FitsText(const char *text, int maxLength);
 // writes it to the profile: true when it reached the file.
 bool Settings_SaveUserThesFiles(const char *const *names, int count);
 
+// The nth (from 0) thesaurus file the settings name, as the dialogs, the lexova
+// command and the Python package all open them: the user thesauri (UserThesFiles,
+// each in UserThesPath), then the main ones (MainThesFiles in MainThesPath). An
+// empty entry of a list names no file and is passed over; a name that begins with
+// "/" is a path of its own, any other is joined to its folder. 1 (a user
+// thesaurus) or 2 (a main one) and the path in path (MaxThesPath + 1 bytes), 0
+// when the lists name fewer files, or -2 (no memory for the list's names).
+int16_t Settings_DefaultThesaurus(int nth, char *path);
+
 // Splits a file-list setting at its commas into names (buffers of MaxListName + 1
 // bytes): at most max names, each kept whole (a name longer than MaxListName, which
 // no setting holds, is cut and its rest becomes the next name); an empty item

@@ -89,6 +89,16 @@ char *LEXOVA_VERSION(char *buf, int16_t len);
 int16_t LEXOVA_GETLASTERROR(int16_t sid, char *message, int16_t messageLen, char *file, int16_t fileLen,
                             int16_t *line, int16_t *systemError);
 
+/* ---- The thesauri the settings name ------------------------------------------ */
+/* The nth (from 0) thesaurus file the settings name, as the library's dialogs open
+   them: the user thesauri (UserThesFiles, each in UserThesPath), then the main ones
+   (MainThesFiles in MainThesPath). An empty entry of a list ("a.tth,,b.txt") names
+   no file and is passed over; a name beginning with "/" is a path of its own, any
+   other is joined to its folder with "/". 1 (a user thesaurus) or 2 (a main one)
+   and the path in buf; 0 and "" when the lists name fewer files; -10 when the path
+   does not fit len bytes (it is never cut); -2. */
+int16_t LEXOVA_GETDEFAULTTHESAURUS(int16_t nth, char *buf, int16_t len);
+
 /* ---- Thesaurus slots ---------------------------------------------------------- */
 /* Opens a compressed or text thesaurus into the lowest free slot: its thesId, or
    -3, -4, -19 (a file of a kind that is no thesaurus: MyThes data, binary data; the

@@ -107,21 +107,17 @@ class Session:
 
     def open_defaults(self):
         """Opens the thesauri the library's settings name, as the thesaurus dialog
-        does: the user thesauri (UserThesFiles in UserThesPath), then the main ones
-        (MainThesFiles in MainThesPath). A list of the Thesaurus objects opened; a
-        file that does not open raises Error, and those opened before it stay open."""
-        lib = library()
+        does (LEXOVA_GETDEFAULTTHESAURUS): the user thesauri (UserThesFiles in
+        UserThesPath), then the main ones (MainThesFiles in MainThesPath). A list
+        of the Thesaurus objects opened; a file that does not open raises Error,
+        and those opened before it stay open."""
         opened = []
-        for folder_getter, files_getter in ((lib.LEXOVA_GETUSERTHESPATH, lib.LEXOVA_GETUSERTHESFILES),
-                                            (lib.LEXOVA_GETMAINTHESPATH, lib.LEXOVA_GETMAINTHESFILES)):
-            folder = ctypes.create_string_buffer(1024)
-            files = ctypes.create_string_buffer(1024)
-            folder_getter(folder, len(folder))
-            files_getter(files, len(files))
-            for name in files.value.split(b","):
-                if name:
-                    opened.append(self.open(os.fsdecode(os.path.join(folder.value, name))))
-        return opened
+        path = ctypes.create_string_buffer(4096)
+        while True:
+            kind = check(library().LEXOVA_GETDEFAULTTHESAURUS(len(opened), path, len(path)), "the settings' thesauri")
+            if kind == 0:
+                return opened
+            opened.append(self.open(os.fsdecode(path.value)))
 
     def create(self, path):
         """Creates an empty text thesaurus file and opens it: a Thesaurus.

@@ -189,6 +189,30 @@ TEST_F(LibrarySettings, UserThesPathDefaultsToMainThesPath)
     EXPECT_STREQ(settings.UserThesPath, "D:\\MINE");
 }
 
+// The thesauri the settings name, as every program opens them: the user lists
+// first, an empty entry passed over, an absolute name taken as it is.
+TEST_F(LibrarySettings, TheThesauriTheSettingsNameInOneList)
+{
+    loadFrom(sandbox.path("p.ini"), "MainThesPath=/main\nMainThesFiles=a.tth,,/elsewhere/b.txt,\n"
+                                    "UserThesPath=/mine\nUserThesFiles=,u.txt\n");
+    struct Case {
+        int16_t kind;
+        const char *path;
+    } expected[] = {{1, "/mine/u.txt"}, {2, "/main/a.tth"}, {2, "/elsewhere/b.txt"}, {0, ""}};
+    for (int nth = 0; nth < int(std::size(expected)); ++nth) {
+        char path[MaxThesPath + 1] = "?";
+        EXPECT_EQ(Settings_DefaultThesaurus(nth, path), expected[nth].kind) << nth;
+        EXPECT_STREQ(path, expected[nth].path) << nth;
+    }
+    // The export refuses to cut a path, and says why.
+    char small[8] = "?";
+    EXPECT_EQ(LEXOVA_GETDEFAULTTHESAURUS(0, small, sizeof small), LEXOVA_FILE_OPEN_ERR);
+    EXPECT_STREQ(small, "");
+    char whole[64];
+    EXPECT_EQ(LEXOVA_GETDEFAULTTHESAURUS(2, whole, sizeof whole), 2);
+    EXPECT_STREQ(whole, "/elsewhere/b.txt");
+}
+
 TEST_F(LibrarySettings, EverySetterWritesItsKeyAtOnce)
 {
     loadFrom(sandbox.path("p.ini"), "Unrelated=kept\n");

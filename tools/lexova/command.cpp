@@ -16,23 +16,6 @@
 
 namespace {
 
-// A file-list setting split as the library splits it: at most 16 names, each kept
-// whole, separated by commas.
-std::vector<std::string> SplitFileList(const std::string &list)
-{
-    std::vector<std::string> names;
-    size_t at = 0;
-    while (at < list.size() && names.size() < 16) {
-        std::string name;
-        while (at < list.size() && list[at] != ',')
-            name += list[at++];
-        if (at < list.size() && list[at] == ',')
-            ++at;
-        names.push_back(name);
-    }
-    return names;
-}
-
 // Opens one file into the session; false after printing why it failed.
 bool OpenOne(const Arguments &args, int sid, const std::string &path)
 {
@@ -202,25 +185,21 @@ bool OpenThesauri(const Arguments &args, int &sid, std::vector<std::string> *ope
                 opened->push_back(path);
         }
     } else {
-        // As the dialogs do: the user thesauri first, then the main ones. A file of
-        // the profile that cannot be opened is reported and passed over.
+        // The thesauri the settings name, as the library's dialogs open them. A file
+        // of the profile that cannot be opened is reported and passed over.
         int openedCount = 0;
-        struct {
-            int16_t (*path)(char *, int16_t);
-            int16_t (*files)(char *, int16_t);
-        } const lists[] = {{LEXOVA_GETUSERTHESPATH, LEXOVA_GETUSERTHESFILES},
-                           {LEXOVA_GETMAINTHESPATH, LEXOVA_GETMAINTHESFILES}};
-        for (const auto &list : lists) {
-            std::string folder = Setting(list.path);
-            for (const std::string &name : SplitFileList(Setting(list.files))) {
-                if (name.empty())
-                    continue;
-                if (!OpenOne(args, sid, folder + "/" + name))
-                    continue;
-                ++openedCount;
-                if (opened)
-                    opened->push_back(folder + "/" + name);
+        char path[4096];
+        int16_t kind;
+        for (int16_t nth = 0; (kind = LEXOVA_GETDEFAULTTHESAURUS(nth, path, int16_t(sizeof path))) != 0; ++nth) {
+            if (kind < 0) {
+                Fail(args, "the thesauri the profile names: " + CodeText(kind) + ": " + LibraryReason(-1));
+                break;
             }
+            if (!OpenOne(args, sid, path))
+                continue;
+            ++openedCount;
+            if (opened)
+                opened->push_back(path);
         }
         if (openedCount == 0) {
             Fail(args, "no thesaurus to use: give one with -t FILE, or name them in the profile " +
