@@ -7,7 +7,7 @@
 // word), the sizes on disk, and the time to compress the English thesaurus.
 //
 // The words are bench/words.txt and bench/misspellings.txt. After the timings the
-// program prints a table; --results FILE writes it there too (bench/RESULTS.md).
+// program prints a table; --results FILE writes it there too (docs/benchmarks.md).
 #include "lexova.h"
 
 #include "bench/dialog_lookup.h"

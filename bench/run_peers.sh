@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Lexova beside MyThes and Hunspell in one run on this machine: builds the project
 # (with the bundled english.tth), runs bench_peers and writes the table to
-# bench/RESULTS.md (MyThes also on english.tth's own words, written out in its
+# docs/benchmarks.md (MyThes also on english.tth's own words, written out in its
 # format). With --start it measures only the start of a process (a whole `lexova
 # lookup`, a fresh process's open and first lookup with a stored index, a further
-# process's private memory) beside MyThes and wn, into bench/START.md.
+# process's private memory) beside MyThes and wn, into docs/start.md.
 # Usage: bash bench/run_peers.sh [--start] [BUILD_DIR] [benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +26,7 @@ if [ ! -f "$mythes.idx" ] || [ "$build_dir/data/english.txt" -nt "$mythes.idx" ]
 fi
 export LEXOVA_BENCH_MYTHES="$mythes"
 if [ "$start_only" -eq 1 ]; then
-  "$build_dir/bin/bench_peers" --start bench/START.md
+  "$build_dir/bin/bench_peers" --start docs/start.md
 else
-  "$build_dir/bin/bench_peers" --results bench/RESULTS.md "$@"
+  "$build_dir/bin/bench_peers" --results docs/benchmarks.md "$@"
 fi

@@ -5,7 +5,7 @@
 // suggestion pass and of Hunspell en_US. For each: how often the correction comes
 // first and within the first five, by kind of error, and the time per word.
 // A measurement, not a test: bench/run_suggest_quality.sh runs it and writes
-// bench/SUGGESTIONS.md.
+// docs/suggestions.md.
 #include "include/lexova.h"
 
 #include <hunspell/hunspell.hxx>
