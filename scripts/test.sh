@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 seconds_since() { echo $(( $(date +%s) - $1 )); }
 
-bash scripts/setup.sh
+# Warnings are errors here, so none is left.
+bash scripts/setup.sh -DLEXOVA_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The sanitizer build.

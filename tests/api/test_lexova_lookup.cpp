@@ -295,8 +295,9 @@ TEST(LexovaLookup, PlainOutputWrapsByDisplayWidth)
         for (unsigned char byte : line)
             letters += (byte & 0xC0) != 0x80;
         EXPECT_LE(letters, 78u) << line;
-        if (&line == &wordLines.front())
+        if (&line == &wordLines.front()) {
             EXPECT_GT(letters, 60u) << "the first line is filled by columns, not cut at 78 bytes: " << line;
+        }
     }
 }
 

@@ -268,8 +268,9 @@ TEST_F(Editing, EveryExportThatTakesAWordKeepsTheOneWordRule)
         EXPECT_EQ(LEXOVA_DELWORD(sid, text, "happy.adj", c.word), clean ? (valid ? 0 : LEXOVA_UNKNOWN_WORD_ERR) : c.clean)
             << c.word;
         EXPECT_GE(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, c.word, buf, 32), clean ? 0 : c.clean) << c.word;
-        if (!clean)
+        if (!clean) {
             EXPECT_EQ(LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, c.word, buf, 32), c.clean) << c.word;
+        }
         EXPECT_EQ(LEXOVA_GETFIRSTCATEGORY(sid, c.word, buf, 32), 0) << c.word;
     }
     EXPECT_EQ(LEXOVA_CHECKWORD(nullptr), LEXOVA_BAD_WORD_ERR);
