@@ -46,10 +46,13 @@ TEST(LexovaDump, DashIsStandardOutputAndStandardInput)
     Outcome fromPipe = LexovaFed(box, {"dump", "-", box.path("back.txt")}, Sandbox::read(tth));
     ASSERT_EQ(fromPipe.status, 0) << fromPipe.err;
     EXPECT_EQ(Sandbox::read(box.path("back.txt")), Sandbox::read(Fixture("small.txt")));
+    Outcome fed = LexovaFed(box, {"import", "mythes", "-", box.path("fed.txt")}, Sandbox::read(Fixture("mythes.dat")));
+    ASSERT_EQ(fed.status, 0) << fed.err;
     Outcome imported = Lexova(box, {"import", "mythes", Fixture("mythes.dat"), "-"}, box.path("work"));
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_NE(imported.out.find("\n:"), std::string::npos) << "categories on standard output: " << imported.out;
     EXPECT_NE(imported.err.find("categories"), std::string::npos) << imported.err;
+    EXPECT_EQ(WithoutComments(Sandbox::read(box.path("fed.txt"))), WithoutComments(imported.out));
     for (const char *name : {"-", "-.prefix", "-.suffix", "-.meanings"})
         EXPECT_FALSE(Sandbox::exists(box.path("work/") + name)) << name;
 }

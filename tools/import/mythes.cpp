@@ -366,7 +366,13 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
 int ImportMyThes(const std::string &source, const std::string &outPath, std::string &message)
 {
     std::ifstream in;
-    if (std::string problem = OpenSourceFile(source, in, std::ios::binary); !problem.empty()) {
+    if (source == "-") // the MyThes data on standard input
+        in.open("/dev/stdin", std::ios::binary);
+    if (source == "-" && !in) {
+        message = std::string("cannot read standard input: ") + std::strerror(errno);
+        return 1;
+    }
+    if (std::string problem = source == "-" ? "" : OpenSourceFile(source, in, std::ios::binary); !problem.empty()) {
         message = problem;
         return 1;
     }

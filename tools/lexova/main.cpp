@@ -143,7 +143,7 @@ const Subcommand Subcommands[] = {
      "                  first line names.\n"
      "Words and names the text format cannot hold are skipped and counted in the\n"
      "summary line. OUT.txt - writes the thesaurus to standard output (and the\n"
-     "summary line to standard error)."},
+     "summary line to standard error); a MyThes SOURCE - is read from standard input."},
 };
 
 void PrintOverview(FILE *out)
