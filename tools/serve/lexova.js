@@ -83,6 +83,9 @@ async function edit(kind, category, word) {
 
 function wordItem(word, category) {
   const item = element("li", {}, lookupLink(word));
+  const mark = category.marks && category.marks[word];
+  if (mark)
+    item.append(element("span", { className: "mark" }, "(" + mark + ")"));
   item.append(element("button", { type: "button", textContent: "Copy", ariaLabel: "Copy " + word,
                                    onclick: () => copyWord(word) }));
   if (editsOn())
