@@ -142,6 +142,9 @@ def look_up_by_keyboard(driver, base):
     check(headings(driver)[0] == "happy (adj.) [english.tth]", "the own meaning comes first")
     check({"glad", "joyful", "cheerful"} <= set(words_under(driver, "happy (adj.)")), "happy (adj.) lists its words")
     check(driver.find_element(By.CSS_SELECTOR, "#answer .antonym a").text == "unhappy", "the antonym is shown")
+    marks = [element.text for element in driver.find_elements(By.CSS_SELECTOR, "#answer section")[0]
+             .find_elements(By.CSS_SELECTOR, "ul.words .mark")]
+    check("(similar)" in marks, "a similar term lent to happy (adj.) carries its mark")
     if tab_to(driver, "the synonym joyful", is_link("joyful")):
         active(driver).send_keys(Keys.ENTER)
     wait_for(driver, lambda: any(text.startswith("joyful (adj.)") for text in headings(driver)), "joyful is shown")
