@@ -33,6 +33,12 @@ void offerSameFolded(const char *candidate, void *context)
         Ranking_Offer(offer->ranking, candidate);
 }
 
+// The ranked suggestion to hand out next, or nullptr when none is left.
+const char *nextRanked(const Session *session)
+{
+    return session->rankedNext < session->rankedCount ? session->ranked[session->rankedNext].word : nullptr;
+}
+
 } // namespace
 
 int16_t Session_RankWords(Session *session, const char *word, SuggestionRanking *ranking)
@@ -95,26 +101,10 @@ int16_t Lexova_GetFirstRankedSuggestion(int16_t sid, const char *word, char *buf
     for (int i = 0; i < ranking.count; ++i)
         session->ranked[i] = ranking.entries[i];
     session->rankedCount = uint16_t(ranking.count);
-    if (ranking.count == 0) {
-        CopyToBuffer(buf, len, "");
-        return 0;
-    }
-    CopyToBuffer(buf, len, session->ranked[0].word);
-    session->rankedNext = 1;
-    return 1;
+    return Session_HandOutWord(nextRanked(session), &session->rankedNext, buf, len);
 }
 
 int16_t Lexova_GetNextRankedSuggestion(int16_t sid, char *buf, int16_t len)
 {
-    SessionHold hold(sid, "Lexova_GetNextRankedSuggestion");
-    Session *session = hold.session();
-    if (!session)
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    if (session->rankedNext < session->rankedCount) {
-        CopyToBuffer(buf, len, session->ranked[session->rankedNext].word);
-        ++session->rankedNext;
-        return 1;
-    }
-    CopyToBuffer(buf, len, "");
-    return 0;
+    return Session_NextWord(sid, nextRanked, &Session::rankedNext, buf, len, "Lexova_GetNextRankedSuggestion");
 }

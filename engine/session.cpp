@@ -96,6 +96,25 @@ int16_t Session_HandOut(SortedList *list, char *buf, int16_t len, bool first)
     return int16_t(name != nullptr);
 }
 
+int16_t Session_HandOutWord(const char *word, uint16_t *next, char *buf, int16_t len)
+{
+    CopyToBuffer(buf, len, word ? word : "");
+    if (!word)
+        return 0;
+    ++*next;
+    return 1;
+}
+
+int16_t Session_NextWord(int16_t sid, const char *(*nextWord)(const Session *), uint16_t Session::*next,
+                         char *buf, int16_t len, const char *operation)
+{
+    SessionHold hold(sid, operation);
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    return Session_HandOutWord(nextWord(session), &(session->*next), buf, len);
+}
+
 int16_t Session_Next(int16_t sid, SortedList *Session::*list, char *buf, int16_t len,
                      const char *operation, const char *firstOperation)
 {

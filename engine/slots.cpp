@@ -21,51 +21,46 @@ int lowestFreeSlot(const Session *session)
     return -1;
 }
 
+// How a file comes into a slot: opened as it is, or created as a new text thesaurus.
+using StoreMaker = int16_t (*)(const char *path, ThesStore **store);
+
+// Puts the store made by make for path into the lowest free slot of session sid:
+// the slot's id, or a negative code (logged). An opened file's meanings file, where
+// one lies beside it, is mapped only: nothing is read until a lookup asks.
+int16_t fillSlot(int16_t sid, const char *path, StoreMaker make, bool withMeanings, const char *operation)
+{
+    SessionHold hold(sid, operation);
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    int thesId = lowestFreeSlot(session);
+    if (thesId < 0) {
+        DebugLog("%s: too many open thesaurus files", operation);
+        return LEXOVA_TOO_MANY_THES_ERR;
+    }
+    ThesSlot &slot = session->thes[thesId];
+    int16_t result = make(path, &slot.store);
+    if (result < 0)
+        return result;
+    slot.modified = 0;
+    ++session->thesauriChanges;
+    if (withMeanings)
+        MeaningNotes_Map(path, &slot.meanings);
+    DebugLog("%s: %s %s; id=%ld", operation, path ? path : "(null)", withMeanings ? "open" : "created",
+             long(thesId));
+    return int16_t(thesId);
+}
+
 } // namespace
 
 int16_t Lexova_OpenThesaurus(int16_t sid, const char *path)
 {
-    SessionHold hold(sid, "Lexova_OpenThesaurus");
-    Session *session = hold.session();
-    if (!session)
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    int thesId = lowestFreeSlot(session);
-    if (thesId < 0) {
-        DebugLog("Lexova_OpenThesaurus: LEXOVA_TOO_MANY_THES_ERR");
-        return LEXOVA_TOO_MANY_THES_ERR;
-    }
-    ThesSlot &slot = session->thes[thesId];
-    int16_t result = Store_Open(path, &slot.store);
-    if (result < 0)
-        return result;
-    slot.modified = 0;
-    ++session->thesauriChanges;
-    // Definitions and reading order, where a meanings file lies beside it: mapped
-    // only, nothing read until a lookup asks.
-    MeaningNotes_Map(path, &slot.meanings);
-    DebugLog("Lexova_OpenThesaurus: %s open; id=%ld", path, long(thesId));
-    return int16_t(thesId);
+    return fillSlot(sid, path, Store_Open, true, "Lexova_OpenThesaurus");
 }
 
 int16_t Lexova_CreateThesaurus(int16_t sid, const char *path)
 {
-    SessionHold hold(sid, "Lexova_CreateThesaurus");
-    Session *session = hold.session();
-    if (!session)
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    int thesId = lowestFreeSlot(session);
-    if (thesId < 0) {
-        DebugLog("Lexova_CreateThesaurus: too many open thesaurus files");
-        return LEXOVA_TOO_MANY_THES_ERR;
-    }
-    ThesSlot &slot = session->thes[thesId];
-    int16_t result = Store_CreateText(path, &slot.store);
-    if (result < 0)
-        return result;
-    slot.modified = 0;
-    ++session->thesauriChanges;
-    DebugLog("Lexova_CreateThesaurus: %s created; id=%ld", path ? path : "(null)", long(thesId));
-    return int16_t(thesId);
+    return fillSlot(sid, path, Store_CreateText, false, "Lexova_CreateThesaurus");
 }
 
 int16_t Session_CloseSlot(Session *session, int thesId)

@@ -8,6 +8,18 @@
 
 #include <cstring>
 
+namespace {
+
+// The suggestion to hand out next, or nullptr when none is left.
+const char *nextSuggestion(const Session *session)
+{
+    if (session->suggNext < MaxSuggestions && session->suggestions[session->suggNext].word[0])
+        return session->suggestions[session->suggNext].word;
+    return nullptr;
+}
+
+} // namespace
+
 int16_t Lexova_GetFirstSuggestion(int16_t sid, const char *word, char *buf, int16_t len)
 {
     SessionHold hold(sid, "Lexova_GetFirstSuggestion");
@@ -31,26 +43,10 @@ int16_t Lexova_GetFirstSuggestion(int16_t sid, const char *word, char *buf, int1
         if (result < 0)
             return result;
     }
-    if (table.count == 0) {
-        CopyToBuffer(buf, len, "");
-        return 0;
-    }
-    CopyToBuffer(buf, len, session->suggestions[0].word);
-    session->suggNext = 1;
-    return 1;
+    return Session_HandOutWord(nextSuggestion(session), &session->suggNext, buf, len);
 }
 
 int16_t Lexova_GetNextSuggestion(int16_t sid, char *buf, int16_t len)
 {
-    SessionHold hold(sid, "Lexova_GetNextSuggestion");
-    Session *session = hold.session();
-    if (!session)
-        return LEXOVA_BAD_SESSION_ID_ERR;
-    if (session->suggNext < MaxSuggestions && session->suggestions[session->suggNext].word[0]) {
-        CopyToBuffer(buf, len, session->suggestions[session->suggNext].word);
-        ++session->suggNext;
-        return 1;
-    }
-    CopyToBuffer(buf, len, "");
-    return 0;
+    return Session_NextWord(sid, nextSuggestion, &Session::suggNext, buf, len, "Lexova_GetNextSuggestion");
 }
