@@ -11,6 +11,7 @@
 #include "lexova.h"
 
 #include "bench/dialog_lookup.h"
+#include "bench/larger_copies.h"
 
 #include <benchmark/benchmark.h>
 #include <hunspell.hxx>
@@ -164,97 +165,10 @@ std::string FreshCopy()
     return path;
 }
 
-// The temporary folder of the program's own files, removed with them when it ends.
-std::string ScratchFolder()
-{
-    static std::string folder = [] {
-        static char made[] = "/tmp/lexova-bench-large-XXXXXX";
-        if (!mkdtemp(made))
-            std::exit(2);
-        std::atexit([] {
-            for (int copies : {6, 12}) {
-                std::remove((std::string(made) + "/english-x" + std::to_string(copies) + ".txt").c_str());
-                std::remove((std::string(made) + "/english-x" + std::to_string(copies) + ".tth").c_str());
-            }
-            rmdir(made);
-        });
-        return std::string(made);
-    }();
-    return folder;
-}
-
-// The text of the English thesaurus copied copies times: the first copy as it is,
-// each other one with every name, antonym and word marked "~k" (cut to 31 bytes),
-// so that every copy adds as many distinct words and categories; the categories
-// of all copies in ascending order of name, as the compressor takes them.
-std::string CopiedText(int copies)
-{
-    std::ifstream in(BinDir + "/../data/english.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    auto marked = [](std::string text, int copy) {
-        if (copy == 0)
-            return text;
-        std::string mark = "~" + std::to_string(copy);
-        if (text.size() + mark.size() > 31)
-            text.resize(31 - mark.size());
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        return text + mark;
-    };
-    struct Category {
-        std::string name; // std::string orders bytes as unsigned, as the thesaurus does
-        std::string text; // its head line and word lines
-    };
-    std::vector<Category> categories;
-    for (int copy = 0; copy < copies; ++copy) {
-        for (const std::string &line : lines) {
-            if (line.empty() || line[0] == '#' || (line[0] != ':' && categories.empty()))
-                continue;
-            if (line[0] == ':') {
-                size_t slash = line.find(" /");
-                std::string name = marked(line.substr(1, slash == std::string::npos ? std::string::npos : slash - 1), copy);
-                std::string head = ":" + name;
-                if (slash != std::string::npos)
-                    head += " /" + marked(line.substr(slash + 2), copy);
-                categories.push_back({name, head + "\n"});
-                continue;
-            }
-            std::istringstream words(line);
-            for (std::string word; std::getline(words, word, ',');) {
-                size_t first = word.find_first_not_of(' ');
-                if (first != std::string::npos)
-                    categories.back().text += marked(word.substr(first), copy) + ", ";
-            }
-            categories.back().text += "\n";
-        }
-    }
-    std::sort(categories.begin(), categories.end(),
-              [](const Category &a, const Category &b) { return a.name < b.name; });
-    std::string text;
-    for (const Category &category : categories)
-        text += category.text + "\n";
-    return text;
-}
-
-// The English thesaurus copied copies times (see CopiedText), compressed once per
-// run: its path, or "" when it cannot be made.
+// The English thesaurus copied copies times (bench/larger_copies.h).
 std::string LargerThesaurus(int copies)
 {
-    static std::map<int, std::string> made;
-    if (made.count(copies))
-        return made[copies];
-    std::string base = ScratchFolder() + "/english-x" + std::to_string(copies);
-    std::ofstream(base + ".txt", std::ios::binary) << CopiedText(copies);
-    int16_t sid = LEXOVA_OPENSESSION();
-    bool ok = LEXOVA_COMPRESSINIT(sid, (base + ".tth").c_str(), (SourceDir + "/data/english.prefix").c_str(),
-                                  (SourceDir + "/data/english.suffix").c_str()) == 0 &&
-              LEXOVA_COMPRESSFILE(sid, (base + ".txt").c_str(), nullptr, 0, nullptr, 0) == 0 &&
-              LEXOVA_COMPRESSEND(sid, nullptr, 0) == 0;
-    LEXOVA_CLOSESESSION(sid);
-    std::remove((base + ".txt").c_str());
-    return made[copies] = ok ? base + ".tth" : "";
+    return LargerEnglishThesaurus(BinDir, SourceDir, copies);
 }
 
 struct Peers {
@@ -1102,7 +1016,7 @@ std::string CopiedMyThes(int copies)
 {
     std::string base = ScratchFolder() + "/english-mythes-x" + std::to_string(copies);
     std::string text = base + ".txt";
-    std::ofstream(text, std::ios::binary) << CopiedText(copies);
+    std::ofstream(text, std::ios::binary) << CopiedText(BinDir, copies);
     Started script = Start({"python3", SourceDir + "/bench/mythes_from_text.py", text, base + ".dat", base + ".idx"},
                            false, true);
     int status = -1;

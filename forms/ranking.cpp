@@ -28,6 +28,7 @@ const uint16_t SoundAlikeCost = 7;    // c for k, s for z, ...
 const uint16_t LetterPairCost = 5;    // ph for f, ck for k, ...
 const uint16_t ProperNounCost = 4;    // a capitalised word offered for a lower-case one
 const uint16_t PhraseCost = 4;        // a phrase offered for a single word
+const uint16_t UnlikelyStartCost = 5; // a candidate that begins as few misspellings of it do
 // How far behind the closest candidate another may be and still be shown.
 const uint16_t ComparableMargin = 10;
 // The cheapest way to change a word's length by one letter: no candidate whose
@@ -282,6 +283,45 @@ uint16_t closeLimit(int length)
     return uint16_t(EditCost * std::max(1, (length + 1) / 3));
 }
 
+// The letters a candidate may begin with for the word (see startsPlausibly): the
+// word's first two, those that may be written for its first (vowels, letters of
+// the same sound), and the start of a letter pair the word begins with (ph for f).
+void markFirstLetters(SuggestionRanking *ranking)
+{
+    ranking->firstLetters.reset();
+    auto mark = [ranking](char32_t letter) {
+        if (letter < 128)
+            ranking->firstLetters.set(letter);
+    };
+    if (ranking->length == 0)
+        return;
+    const char32_t first = ranking->letters[0];
+    mark(first);
+    if (ranking->length > 1)
+        mark(ranking->letters[1]);
+    for (char32_t letter = 0; letter < 128; ++letter)
+        if (changeCost(first, letter) < EditCost)
+            mark(letter);
+    for (const LetterPair &pair : letterPairs)
+        if (endsWith(ranking->letters, std::min(ranking->length, pair.written[1] ? 2 : 1), pair.written))
+            mark(char32_t(static_cast<unsigned char>(pair.meant[0])));
+}
+
+// Whether candidate begins the way a misspelling of it mostly does: misspellings
+// keep the first letter, or swap it with the second, add or lose one before it,
+// or write a vowel, a letter of the same sound or a letter pair for it. A
+// candidate that begins any other way is still weighed, a little behind.
+bool startsPlausibly(const SuggestionRanking &ranking, const char32_t *letters, int length)
+{
+    if (ranking.length == 0 || length == 0)
+        return true;
+    const char32_t first = letters[0];
+    if (first < 128 ? ranking.firstLetters[first]
+                    : first == ranking.letters[0] || (ranking.length > 1 && first == ranking.letters[1]))
+        return true;
+    return length > 1 && letters[1] == ranking.letters[0];
+}
+
 bool isPhrase(const char *word)
 {
     return std::strpbrk(word, " -") != nullptr;
@@ -309,6 +349,10 @@ uint16_t weigh(const SuggestionRanking &ranking, const char *candidate, uint16_t
     uint16_t cost = distance(ranking, letters, length, uint16_t(limit - extra));
     if (cost > limit - extra)
         return Ranking_NotClose;
+    // Put behind, but not beyond what is close: the ranking's limits stay limits
+    // of the distance and the costs above, which this only adds to.
+    if (!startsPlausibly(ranking, letters, length))
+        extra += UnlikelyStartCost;
     return uint16_t(cost + extra);
 }
 
@@ -479,6 +523,7 @@ void Ranking_Begin(SuggestionRanking *ranking, const char *word)
             ranking->asciiRows[ranking->letters[i]].set(size_t(i));
     ranking->lowerCase = !Accents_HasUpperCase(ranking->word);
     ranking->phrase = isPhrase(ranking->word);
+    markFirstLetters(ranking);
     ranking->limit = closeLimit(ranking->length);
     ranking->count = 0;
 }

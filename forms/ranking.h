@@ -5,9 +5,11 @@
 // measured distance from the word asked for (an edit distance over folded letters
 // in which swapped neighbours, a doubled letter too many or too few, vowels and
 // letters that sound alike cost less than other edits), plus a little for a
-// proper noun or a phrase offered for a lower-case single word. A candidate that
-// differs from the word only in accents or letter case costs nothing; one that is
-// not close costs too much to be kept at all.
+// proper noun or a phrase offered for a lower-case single word, or a candidate
+// that begins as few misspellings of it do (another first letter that is neither
+// the word's second nor like its first). A candidate that differs from the word
+// only in accents or letter case costs nothing; one that is not close costs too
+// much to be kept at all.
 #pragma once
 
 #include "base/accents.h"
@@ -41,6 +43,7 @@ struct SuggestionRanking {
     std::bitset<MaxFoldedLetters> asciiRows[128]; // where each ASCII letter is in letters
     bool lowerCase; // the word has no upper-case letter
     bool phrase;    // the word holds a blank or a hyphen
+    std::bitset<128> firstLetters; // the ASCII letters a candidate mostly begins with
     uint16_t limit; // the highest cost kept for the word's length
     RankedSuggestion entries[MaxRankedSuggestions];
     int count;

@@ -222,6 +222,60 @@ TEST(Concurrency, SessionsOpeningAFileAtOnceShareOneIndexBuiltOnce)
     EXPECT_EQ(CThesIndex_Count(), 0);
 }
 
+// The ranked suggestions for each of words, each followed by the form FINDFORM
+// gives it.
+std::vector<Answer> suggestionsAndForms(int16_t sid, const std::vector<std::string> &words)
+{
+    std::vector<Answer> answers;
+    for (const std::string &word : words) {
+        answers.push_back(walk([&](char *buf) { return LEXOVA_GETFIRSTRANKEDSUGGESTION(sid, word.c_str(), buf, 32); },
+                               [&](char *buf) { return LEXOVA_GETNEXTRANKEDSUGGESTION(sid, buf, 32); }));
+        char form[32];
+        LEXOVA_FINDFORM(sid, word.c_str(), 0, form, sizeof form);
+        answers.back().push_back(std::string("form ") + form);
+    }
+    return answers;
+}
+
+// Eight sessions ask at once for suggestions and forms of words a file does not
+// hold, before any session has: the file's table of folded keys is made once, by
+// one of them, and every answer is the one a session alone gives.
+TEST(Concurrency, SessionsSuggestingAtOnceShareOneTableOfFoldedKeys)
+{
+    Sandbox sandbox;
+    GeneratedThesaurus thesaurus = makeThesaurus(sandbox, "folded");
+    std::vector<std::string> asked;
+    for (const std::string &word : thesaurus.words) {
+        asked.push_back("q" + word.substr(1));                   // a wrong first letter
+        asked.push_back("W" + word.substr(1) + word.substr(1, 1)); // another case, a letter too many
+    }
+    int16_t alone = LEXOVA_OPENSESSION();
+    ASSERT_EQ(LEXOVA_OPENTHESAURUS(alone, thesaurus.path.c_str()), 0);
+    std::vector<Answer> reference = suggestionsAndForms(alone, asked);
+    ASSERT_EQ(LEXOVA_CLOSESESSION(alone), 0);
+    ASSERT_EQ(CThesIndex_Count(), 0);
+    // Each walk begins with its first call's result: qa finds wa.
+    ASSERT_GE(reference[0].size(), 2u);
+    EXPECT_EQ(reference[0][1], thesaurus.words[0]);
+    const int threads = 8;
+    std::barrier opened(threads);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> sessions;
+    for (int thread = 0; thread < threads; ++thread)
+        sessions.emplace_back([&] {
+            int16_t sid = LEXOVA_OPENSESSION();
+            if (LEXOVA_OPENTHESAURUS(sid, thesaurus.path.c_str()) != 0)
+                ++wrong;
+            opened.arrive_and_wait();
+            if (suggestionsAndForms(sid, asked) != reference)
+                ++wrong;
+            LEXOVA_CLOSESESSION(sid);
+        });
+    for (std::thread &session : sessions)
+        session.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 // Counts the builds, and has the first one, once every session waits for it, fail
 // for want of memory.
 void failingFirstBuild()
