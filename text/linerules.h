@@ -83,9 +83,10 @@ inline void ThesLine_SplitCategory(const char *line, char *name, char *antonym, 
     *antonymWhole = !slash || ThesLine_CopyName(antonym, slash + 1, lineEnd);
 }
 
-// Finds the next word of a word line from *at: white space skipped, the word is
-// [*begin, *end), up to the next comma or the line's end, and *at moves past the
-// comma. False when the line holds no more words.
+// Finds the next word of a word line from *at: the word is [*begin, *end), up to
+// the next comma or the line's end, without the white space around it (the writer
+// puts ", " between words, and "alpha , beta" files "alpha" and "beta"); *at moves
+// past the comma. False when the line holds no more words.
 inline bool ThesLine_NextWord(const char **at, const char **begin, const char **end)
 {
     const char *start = *at;
@@ -97,7 +98,10 @@ inline bool ThesLine_NextWord(const char **at, const char **begin, const char **
     }
     const char *comma = std::strchr(start, ',');
     *begin = start;
-    *end = comma ? comma : start + std::strlen(start);
-    *at = comma ? comma + 1 : *end;
+    const char *wordEnd = comma ? comma : start + std::strlen(start);
+    *at = comma ? comma + 1 : wordEnd;
+    while (wordEnd > start && ThesLine_IsWhiteSpace(wordEnd[-1]))
+        --wordEnd;
+    *end = wordEnd;
     return true;
 }

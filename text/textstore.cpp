@@ -32,6 +32,7 @@ struct StoredCategory {
     char name[NameRecordSize];
     char antonym[NameRecordSize]; // "" when none
     SortedList *words;            // owned by the store
+    char *comments;               // the comment lines before its category line, owned; nullptr when none
 };
 
 SortedList *wordsOf(const StoredCategory *category) { return category->words; }
@@ -76,15 +77,54 @@ TThes *newStore(const char *fileName)
 // A new empty word list of the size memory allows, or nullptr.
 SortedList *newWordList() { return SortedList_CreateUnbounded(NameRecordSize, CompareByName); }
 
-// Adds a category of the given name (not yet in the store) that takes over words:
-// 0, or -1 when memory runs out (words then stays the caller's).
-int addCategory(TThes *thes, const char *name, const char *antonym, SortedList *words)
+// Adds a category of the given name (not yet in the store) that takes over words
+// and comments (nullptr for none): 0, or -1 when memory runs out (both then stay
+// the caller's).
+int addCategory(TThes *thes, const char *name, const char *antonym, SortedList *words, char *comments)
 {
     StoredCategory record = {};
     CopyToBuffer(record.name, NameRecordSize, name);
     CopyToBuffer(record.antonym, NameRecordSize, antonym);
     record.words = words;
+    record.comments = comments;
     return SortedList_Insert(thes->categories, &record) ? 0 : -1;
+}
+
+// first followed by second (either may be nullptr) in a new block of the
+// allocation layer; *joined nullptr when both are. False when memory runs out.
+bool joinLines(const char *first, const char *second, char **joined)
+{
+    *joined = nullptr;
+    size_t firstLength = first ? std::strlen(first) : 0, secondLength = second ? std::strlen(second) : 0;
+    if (firstLength + secondLength == 0)
+        return true;
+    *joined = static_cast<char *>(Lexova_Alloc(firstLength + secondLength + 1));
+    if (!*joined)
+        return false;
+    std::memcpy(*joined, first ? first : "", firstLength);
+    std::memcpy(*joined + firstLength, second ? second : "", secondLength + 1);
+    return true;
+}
+
+// Removes the emptied category at index. Its comment lines stay where they were in
+// the file: before the category that now follows, or after the last one. False
+// when memory runs out, the store then unchanged.
+bool removeCategory(TThes *thes, uint32_t index)
+{
+    StoredCategory *category = categoryAt(thes, index);
+    bool last = index + 1 == SortedList_Count(thes->categories);
+    char **heir = last ? &thes->trailer : &categoryAt(thes, index + 1)->comments;
+    char *joined = nullptr;
+    if (!joinLines(category->comments, *heir, &joined))
+        return false;
+    Lexova_Release(*heir);
+    *heir = joined;
+    Lexova_Release(category->comments);
+    SortedList_Free(category->words);
+    char name[NameRecordSize];
+    std::memcpy(name, category->name, NameRecordSize);
+    SortedList_Delete(thes->categories, name);
+    return true;
 }
 
 // Hands every word of catName over to result; the log line names operation.
@@ -123,6 +163,7 @@ int16_t readThesaurus(TThes *thes, const char *path)
     working.words = words.get();
     ThesFileReader reader;
     ThesFile_InitReader(&reader, file.get());
+    reader.keepComments = true; // a save writes them back
     int16_t result;
     while ((result = ThesFile_ReadCat(&reader, &working)) == 1) {
         if (!IsValidCatName(working.name)) {
@@ -134,7 +175,9 @@ int16_t readThesaurus(TThes *thes, const char *path)
                               reader.categoryLineNumber);
         } else {
             OwnedList copy(SortedList_Clone(working.words));
-            if (!copy || addCategory(thes, working.name, working.antonym, copy.get()) != 0) {
+            char *comments = ThesLines_Take(&reader.categoryComments);
+            if (!copy || addCategory(thes, working.name, working.antonym, copy.get(), comments) != 0) {
+                Lexova_Release(comments);
                 DebugLog("TThes_Open: out of memory");
                 return LEXOVA_OUT_OF_MEMORY_ERR;
             }
@@ -142,6 +185,8 @@ int16_t readThesaurus(TThes *thes, const char *path)
         }
         SortedList_Clear(working.words);
     }
+    thes->header = ThesLines_Take(&reader.header);
+    thes->trailer = ThesLines_Take(&reader.comments);
     if (result == 0 && reader.loss[0]) {
         CopyToBuffer(thes->readOnlyReason, sizeof thes->readOnlyReason, reader.loss);
         DebugLog("TThes_Open: %s is read only: %s", path, thes->readOnlyReason);
@@ -158,28 +203,37 @@ int16_t refuseReadOnly(const TThes *thes, const char *operation)
     return LEXOVA_READ_ONLY_THES_ERR;
 }
 
-// Writes every category of thes to file: 0, or -1 when a write fails.
+// Writes every category of thes to file, each after its comment lines, between
+// the lines that came before the first category and those after the last: 0, or
+// -1 when a write fails.
 int writeCategories(TThes *thes, FILE *file)
 {
+    if (thes->header && std::fputs(thes->header, file) < 0)
+        return -1;
     for (uint32_t index = 0; index < SortedList_Count(thes->categories); ++index) {
         const StoredCategory *stored = categoryAt(thes, index);
         TextCategory category;
         std::memcpy(category.name, stored->name, NameRecordSize);
         std::memcpy(category.antonym, stored->antonym, NameRecordSize);
         category.words = wordsOf(stored);
+        category.comments = stored->comments;
         if (ThesFile_WriteCat(file, &category) != 0)
             return -1;
     }
-    return 0;
+    return thes->trailer && std::fputs(thes->trailer, file) < 0 ? -1 : 0;
 }
 
 } // namespace
 
 TThes::~TThes()
 {
-    for (uint32_t index = 0; categories && index < SortedList_Count(categories); ++index)
+    for (uint32_t index = 0; categories && index < SortedList_Count(categories); ++index) {
         SortedList_Free(wordsOf(categoryAt(this, index)));
+        Lexova_Release(categoryAt(this, index)->comments);
+    }
     SortedList_Free(categories);
+    Lexova_Release(header);
+    Lexova_Release(trailer);
 }
 
 int16_t TThes_Open(const char *path, TThes **thes)
@@ -258,7 +312,8 @@ int16_t TThes::AddWord(const char *catName, const char *word)
     }
     // A new list has room for its first word, so the category is never left empty.
     SortedList *words = newWordList();
-    if (!words || !SortedList_Insert(words, wordRecord.text) || addCategory(this, name.text, "", words) != 0) {
+    if (!words || !SortedList_Insert(words, wordRecord.text) ||
+        addCategory(this, name.text, "", words, nullptr) != 0) {
         SortedList_Free(words);
         DebugLog("TThes_AddWord: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
@@ -278,13 +333,15 @@ int16_t TThes::DelWord(const char *catName, const char *word)
         return LEXOVA_UNKNOWN_CAT_ERR;
     }
     SortedList *words = wordsOf(category);
-    if (SortedList_Delete(words, word) != 0) {
+    if (!SortedList_Find(words, word)) {
         DebugLog("TThes_DelWord: unknown word: %s", word);
         return LEXOVA_UNKNOWN_WORD_ERR;
     }
-    if (SortedList_Count(words) == 0) {
-        SortedList_Free(words);
-        SortedList_Delete(categories, name.text);
+    if (SortedList_Count(words) > 1) {
+        SortedList_Delete(words, word);
+    } else if (!removeCategory(this, uint32_t(category - categoryAt(this, 0)))) {
+        DebugLog("TThes_DelWord: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
     }
     ++changes;
     return 0;

@@ -25,6 +25,11 @@ struct TThes final : ThesStore {
     FileIdentity readIdentity{};        // the file as read (or created, or last saved)
     SortedList *categories = nullptr;   // category records by name (see textstore.cpp)
     uint64_t changes = 0;               // edits that changed the store since it was read
+    // The lines before the first category (comments and blank lines) and the comment
+    // lines after the last, which a save writes back where they were; each
+    // category keeps the comment lines before it. nullptr when none.
+    char *header = nullptr;
+    char *trailer = nullptr;
     // What reading the file left out that a save would lose, "" when nothing; a
     // thesaurus with a loss is read only, so no save can drop what was not read.
     char readOnlyReason[160] = "";
@@ -58,8 +63,10 @@ struct TThes final : ThesStore {
     // LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
     // hold; LEXOVA_OUT_OF_MEMORY_ERR, the store then unchanged.
     int16_t AddWord(const char *catName, const char *word) override;
-    // Removes word from catName (cut to 31); an emptied category goes too: 0,
-    // LEXOVA_UNKNOWN_CAT_ERR (-17) or LEXOVA_UNKNOWN_WORD_ERR (-18).
+    // Removes word from catName (cut to 31); an emptied category goes too, its
+    // comment lines staying before the category that follows it: 0,
+    // LEXOVA_UNKNOWN_CAT_ERR (-17), LEXOVA_UNKNOWN_WORD_ERR (-18) or
+    // LEXOVA_OUT_OF_MEMORY_ERR (-2), the store then unchanged.
     int16_t DelWord(const char *catName, const char *word) override;
     // Sets the antonym of catName (matched exactly) to antonym cut to 31
     // characters; "" removes it. The antonym must be another category of the

@@ -3,7 +3,8 @@
 // it keeps back for the next call. Lines are read whole, whatever their length, and
 // split by the rules of text/linerules.h (CR LF as LF, a Ctrl-Z ends the text).
 // What a save could not give back (a name cut to 31 bytes, a NUL byte, text after
-// a Ctrl-Z, words before the first category) is noted as the reading's loss. The
+// a Ctrl-Z, words before the first category) is noted as the reading's loss; the
+// comment lines are kept for a store that saves, with the category they precede. The
 // writer puts each category on a category line followed by word lines of at most
 // 71 characters (text/textformat.h).
 #include "text/thesfile.h"
@@ -97,6 +98,62 @@ int16_t scanWordLine(const char *line, TextCategory *category)
 
 } // namespace
 
+ThesLines::~ThesLines() { Lexova_Release(text); }
+
+namespace {
+
+// Adds the length bytes of text, and an LF when withLineEnd: false when memory
+// runs out (the lines then as they were).
+bool appendText(ThesLines *lines, const char *text, size_t length, bool withLineEnd)
+{
+    size_t added = length + (withLineEnd ? 1 : 0);
+    if (lines->length + added + 1 > lines->capacity) {
+        size_t capacity = (lines->length + added + 1) * 2;
+        char *grown = static_cast<char *>(Lexova_Alloc(capacity));
+        if (!grown)
+            return false;
+        if (lines->text)
+            std::memcpy(grown, lines->text, lines->length + 1);
+        Lexova_Release(lines->text);
+        lines->text = grown;
+        lines->capacity = capacity;
+    }
+    std::memcpy(lines->text + lines->length, text, length);
+    lines->length += added;
+    if (withLineEnd)
+        lines->text[lines->length - 1] = '\n';
+    lines->text[lines->length] = '\0';
+    return true;
+}
+
+} // namespace
+
+bool ThesLines_Append(ThesLines *lines, const char *line)
+{
+    return appendText(lines, line, std::strlen(line), true);
+}
+
+char *ThesLines_Take(ThesLines *lines)
+{
+    char *text = lines->text;
+    lines->text = nullptr;
+    lines->length = lines->capacity = 0;
+    return text;
+}
+
+namespace {
+
+// Makes to hold what from holds, and from nothing.
+void moveLines(ThesLines *from, ThesLines *to)
+{
+    Lexova_Release(ThesLines_Take(to));
+    to->length = from->length;
+    to->capacity = from->capacity;
+    to->text = ThesLines_Take(from);
+}
+
+} // namespace
+
 ThesFileReader::~ThesFileReader()
 {
     if (line != shortLine)
@@ -121,12 +178,15 @@ int16_t ThesFile_ReadLine(ThesFileReader *reader)
         reader->hasPushedLine = false;
         return classify(reader->line);
     }
-    do {
+    for (;;) {
         int read = readWholeLine(reader);
         if (read <= 0)
             return int16_t(read < 0 ? read : ThesEndOfFile);
-    } while (ThesLine_IsComment(reader->line));
-    return classify(reader->line);
+        if (!ThesLine_IsComment(reader->line))
+            return classify(reader->line);
+        if (reader->keepComments && !ThesLines_Append(&reader->comments, reader->line))
+            return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
 }
 
 void ThesFile_PushBack(ThesFileReader *reader) { reader->hasPushedLine = true; }
@@ -165,18 +225,39 @@ bool holdsOnlyWhiteSpace(const char *line)
     return *line == '\0';
 }
 
+// Comment lines read among a category's word lines are that category's: they join
+// those before its category line. False when memory runs out.
+bool keepCommentsOfBlock(ThesFileReader *reader)
+{
+    ThesLines *comments = &reader->comments;
+    if (comments->length == 0)
+        return true;
+    if (!appendText(&reader->categoryComments, comments->text, comments->length, false))
+        return false;
+    Lexova_Release(ThesLines_Take(comments));
+    return true;
+}
+
 } // namespace
 
 int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category)
 {
     int16_t kind;
+    bool first = reader->categoryLineNumber == 0;
     while ((kind = ThesFile_ReadLine(reader)) == ThesWordLine) {
         // word lines before the first category line belong to none
-        if (!holdsOnlyWhiteSpace(reader->line))
+        if (!holdsOnlyWhiteSpace(reader->line)) {
             ThesFile_NoteLoss(reader, "words before the first category in line %ld", reader->lineNumber);
+        } else if (first && reader->keepComments && !ThesLines_Append(&reader->comments, reader->line)) {
+            kind = LEXOVA_OUT_OF_MEMORY_ERR;
+            break;
+        }
     }
+    if (first && (kind == ThesCategoryLine || kind == ThesEndOfFile))
+        moveLines(&reader->comments, &reader->header);
     if (kind != ThesCategoryLine)
         return endOfReading(reader, kind, 0);
+    moveLines(&reader->comments, &reader->categoryComments);
 
     reader->categoryLineNumber = reader->lineNumber;
     bool nameWhole = true, antonymWhole = true;
@@ -196,11 +277,15 @@ int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category)
             return endOfReading(reader, kind, 1);
         if (int16_t failure = scanWordLine(reader->line, category))
             return failure;
+        if (!holdsOnlyWhiteSpace(reader->line) && !keepCommentsOfBlock(reader))
+            return endOfReading(reader, LEXOVA_OUT_OF_MEMORY_ERR, 1);
     }
 }
 
 int16_t ThesFile_WriteCat(FILE *file, const TextCategory *category)
 {
+    if (category->comments && std::fputs(category->comments, file) < 0)
+        return -1;
     ThesFileWriter writer;
     if (ThesFile_BeginCat(&writer, file, category->name, category->antonym) != 0)
         return -1;

@@ -17,7 +17,28 @@ struct TextCategory {
     char name[NameRecordSize];    // at most 31 characters
     char antonym[NameRecordSize]; // the opposite category's name; "" when none
     SortedList *words;            // 32-byte words, byte order, unique
+    const char *comments = nullptr; // lines the writer puts before the category line, each with its LF
 };
+
+// Lines of text the reader keeps, each with its LF: a block of the allocation
+// layer, grown as lines come; text nullptr while it holds none.
+struct ThesLines {
+    char *text = nullptr;
+    size_t length = 0;
+    size_t capacity = 0;
+
+    ThesLines() = default;
+    ThesLines(const ThesLines &) = delete;
+    ThesLines &operator=(const ThesLines &) = delete;
+    ~ThesLines();
+};
+
+// Adds line and an LF: false when memory runs out (the lines then as they were).
+bool ThesLines_Append(ThesLines *lines, const char *line);
+
+// Hands the text over to the caller (a NUL-terminated block of the allocation
+// layer, nullptr when there are no lines) and leaves lines empty.
+char *ThesLines_Take(ThesLines *lines);
 
 // Kinds of line ThesFile_ReadLine hands out.
 enum ThesLineKind : int16_t {
@@ -46,6 +67,15 @@ struct ThesFileReader {
     // a NUL byte, text after a Ctrl-Z, words before the first category line.
     char loss[128] = "";
     char shortLine[ThesShortLineSize + 1] = "";
+    // Comment lines, kept only when keepComments is set (a store that saves needs
+    // them; the compressor does not): header holds every line before the first
+    // category line, blank ones too; categoryComments the comment lines before the
+    // category ReadCat handed out last; comments those read since, which after the
+    // end of the text are the lines after the last category.
+    bool keepComments = false;
+    ThesLines header;
+    ThesLines categoryComments;
+    ThesLines comments;
 
     ThesFileReader() = default;
     ThesFileReader(const ThesFileReader &) = delete;
@@ -53,7 +83,8 @@ struct ThesFileReader {
     ~ThesFileReader();
 };
 
-// Starts reading file (opened for reading) with no pushed-back line.
+// Starts reading file (opened for reading) with no pushed-back line; keepComments
+// and the kept lines are left as they are.
 void ThesFile_InitReader(ThesFileReader *reader, FILE *file);
 
 // Reads the next line that is not a comment, without its line end (LF or CR LF),
@@ -79,5 +110,6 @@ void ThesFile_NoteLoss(ThesFileReader *reader, const char *format, ...) __attrib
 int16_t ThesFile_ReadCat(ThesFileReader *reader, TextCategory *category);
 
 // Writes one category block (text/textformat.h: category line, word lines of at
-// most 71 characters, an empty line): 0, or -1 when a write fails. Logs nothing.
+// most 71 characters, an empty line), after the category's comment lines: 0, or -1
+// when a write fails. Logs nothing.
 int16_t ThesFile_WriteCat(FILE *file, const TextCategory *category);

@@ -42,6 +42,31 @@ TEST(LexovaEdit, AddDelAndAntonymOnATextThesaurus)
     }
 }
 
+// An edit keeps the file's comments: a licence header stays at the top, a note
+// stays before its category.
+TEST(LexovaEdit, EditsKeepTheCommentsInPlace)
+{
+    Sandbox box;
+    std::string file = box.write("notes.txt", "# Licence: WordNet 3.0\n# keep this header\n\n"
+                                              ":glad.adj\nhappy,   joyful\n\n# my own\n:sad.adj\nblue\n");
+    struct Step {
+        std::vector<std::string> args;
+        std::string text;
+    } steps[] = {
+        {{"add", file, "glad.adj", "merry"}, "# Licence: WordNet 3.0\n# keep this header\n\n"
+                                             ":glad.adj\nhappy, joyful, merry, \n\n# my own\n:sad.adj\nblue, \n\n"},
+        {{"add", file, "apple.n", "fruit"}, "# Licence: WordNet 3.0\n# keep this header\n\n:apple.n\nfruit, \n\n"
+                                            ":glad.adj\nhappy, joyful, merry, \n\n# my own\n:sad.adj\nblue, \n\n"},
+        {{"del", file, "glad.adj", "happy"}, "# Licence: WordNet 3.0\n# keep this header\n\n:apple.n\nfruit, \n\n"
+                                             ":glad.adj\njoyful, merry, \n\n# my own\n:sad.adj\nblue, \n\n"},
+    };
+    for (const Step &step : steps) {
+        Outcome run = Lexova(box, step.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Sandbox::read(file), step.text) << step.args[0] << " " << step.args[3];
+    }
+}
+
 TEST(LexovaEdit, Errors)
 {
     Sandbox box;

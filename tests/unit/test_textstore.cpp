@@ -64,13 +64,15 @@ std::vector<std::string> folderEntries(const std::string &folder)
 
 const std::vector<Category> mixedContents = {
     {"apple.n", "", {"Zebra", "apple"}},
-    {"happy.adj", "  sad.adj", {"glad ", "joyful"}},
+    {"happy.adj", "  sad.adj", {"glad", "joyful"}},
     {"house.n", "", {"building", "home", "hut"}},
     {"zero.n", "", {}},
 };
 
-const std::string mixedSaved = ":apple.n\nZebra, apple, \n\n"
-                               ":happy.adj /  sad.adj\nglad , joyful, \n\n"
+const std::string mixedSaved = "# a comment\n"
+                               ":apple.n\nZebra, apple, \n\n"
+                               ":happy.adj /  sad.adj\nglad, joyful, \n\n"
+                               "# a comment inside a category\n"
                                ":house.n\nbuilding, home, hut, \n\n"
                                ":zero.n\n\n\n";
 
@@ -501,6 +503,67 @@ TEST_F(StoreTest, FailedAllocationsInCreateAndAddWordLeaveThingsAsTheyWere)
         }
         EXPECT_GE(failures, 1) << edit.catName;
     }
+}
+
+// Comment lines are kept where they were: the lines before the first category at
+// the top, each comment before the category it precedes (one among a category's
+// words goes up to its category line), those after the last category at the end.
+// An emptied category's comments stay before the category that now follows; a
+// removal that cannot keep them for lack of memory changes nothing.
+TEST_F(StoreTest, CommentsStayWhereTheyWereThroughEditsAndSaves)
+{
+    std::string path = open("notes.txt", "# licence: keep me\r\n#\n\n:glad.adj\nhappy,   joyful\n\n"
+                                         "# about houses\n:house.n\nhome\n# huts too\nhut\n\n"
+                                         "# about sad\n:sad.adj\nblue\n# the end\n");
+    ASSERT_EQ(thes->ReadOnlyReason(), nullptr);
+    const std::string header = "# licence: keep me\n#\n\n";
+    const std::string house = "# about houses\n# huts too\n:house.n\nhome, hut, \n\n";
+    struct Step {
+        const char *edit, *catName, *word;
+        std::string saved;
+    } steps[] = {
+        {"add", "glad.adj", "merry",
+         header + ":glad.adj\nhappy, joyful, merry, \n\n" + house + "# about sad\n:sad.adj\nblue, \n\n# the end\n"},
+        {"add", "apple.n", "fruit",
+         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n" + house +
+             "# about sad\n:sad.adj\nblue, \n\n# the end\n"},
+        {"del", "house.n", "home",
+         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
+                  "# about houses\n# huts too\n:house.n\nhut, \n\n# about sad\n:sad.adj\nblue, \n\n# the end\n"},
+        {"del", "house.n", "hut",
+         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
+                  "# about houses\n# huts too\n# about sad\n:sad.adj\nblue, \n\n# the end\n"},
+        {"del", "sad.adj", "blue",
+         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
+                  "# about houses\n# huts too\n# about sad\n# the end\n"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.edit) + " " + step.catName + " " + step.word);
+        bool add = std::string(step.edit) == "add";
+        ASSERT_EQ(add ? thes->AddWord(step.catName, step.word) : thes->DelWord(step.catName, step.word), 0);
+        ASSERT_EQ(thes->Save(), 0);
+        EXPECT_EQ(Sandbox::read(path), step.saved);
+        TThes_Close(thes); // and what was saved reads back with its comments
+        thes = nullptr;
+        ASSERT_EQ(TThes_Open(path.c_str(), &thes), 0);
+        ASSERT_EQ(thes->Save(), 0);
+        EXPECT_EQ(Sandbox::read(path), step.saved);
+    }
+
+    TThes_Close(thes);
+    thes = nullptr;
+    path = open("joined.txt", ":a.n\nx\n# b's\n:b.n\ny\n# c's\n:c.n\nz\n");
+    std::vector<Category> before = contents(thes);
+    DebuggerCapture capture;
+    Lexova_FailAllocationAfter(1);
+    EXPECT_EQ(thes->DelWord("b.n", "y"), LEXOVA_OUT_OF_MEMORY_ERR);
+    Lexova_FailAllocationAfter(0);
+    EXPECT_TRUE(capture.hasLine("TThes_DelWord: out of memory")) << capture.text();
+    EXPECT_EQ(contents(thes), before);
+    EXPECT_EQ(thes->ChangeCount(), 0u);
+    ASSERT_EQ(thes->DelWord("b.n", "y"), 0);
+    ASSERT_EQ(thes->Save(), 0);
+    EXPECT_EQ(Sandbox::read(path), ":a.n\nx, \n\n# b's\n# c's\n:c.n\nz, \n\n");
 }
 
 // No bound but memory: 3,000 categories (past the 960 that once fit 64 KiB of

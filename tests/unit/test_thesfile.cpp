@@ -101,10 +101,10 @@ TEST(ThesFileRead, CategoriesWordsAndTheirTrimming)
         {"long name and antonym cut to 31", ":" + name40 + " /" + name40,
          {{name40.substr(0, 31), name40.substr(0, 31), {}}}},
         {"second slash belongs to the antonym", ":a.n/b/c", {{"a.n", "b/c", {}}}},
-        {"blank before a comma belongs to the word", ":a.n\nglad , joyful", {{"a.n", "", {"glad ", "joyful"}}}},
+        {"blanks around a word are trimmed", ":a.n\nglad , joyful", {{"a.n", "", {"glad", "joyful"}}}},
         {"trailing comma adds nothing", ":a.n\nglad, joyful,", {{"a.n", "", {"glad", "joyful"}}}},
         {"trailing comma and blank add nothing", ":a.n\nglad, joyful, ", {{"a.n", "", {"glad", "joyful"}}}},
-        {"trailing blanks of the last word kept", ":a.n\nglad, joyful  ", {{"a.n", "", {"glad", "joyful  "}}}},
+        {"trailing blanks of the last word trimmed", ":a.n\nglad, joyful \t ", {{"a.n", "", {"glad", "joyful"}}}},
         {"leading white space of words skipped", ":a.n\n\t glad,\t joyful", {{"a.n", "", {"glad", "joyful"}}}},
         {"words may hold blanks and marks", ":a.n\nice cream, x-ray, St. Louis, a:b, c#d",
          {{"a.n", "", {"St. Louis", "a:b", "c#d", "ice cream", "x-ray"}}}},
@@ -189,7 +189,7 @@ TEST(ThesFileRead, LinesPushBackAndComments)
 
 // The split of lines the reader and the lexova command share: names trimmed and
 // cut without a blank left at the cut, the antonym after the first "/", and words
-// between commas with the white space before them skipped.
+// between commas without the white space around them.
 TEST(ThesLineRules, CategoryAndWordLinesSplit)
 {
     struct CategoryCase {
@@ -216,7 +216,10 @@ TEST(ThesLineRules, CategoryAndWordLinesSplit)
         std::vector<std::string> words;
     } const wordLines[] = {
         {"glad, joyful, ", {"glad", "joyful"}},
-        {"  one ,two", {"one ", "two"}},
+        {"  one ,two", {"one", "two"}},
+        {"alpha , beta", {"alpha", "beta"}},
+        {"red \t, ice cream  \t", {"red", "ice cream"}},
+        {"a, ,b", {"a", "", "b"}},
         {"a,,b", {"a", "", "b"}},
         {" \t ", {}},
     };
@@ -332,8 +335,8 @@ TEST(ThesFileWrite, AWriteFailureGivesMinusOne)
 }
 
 // Text a file can hold: a word starts with a letter (ASCII, or a byte of 0xC0 and
-// above) and holds no comma and no byte below 32; a name or antonym holds no "/" or
-// byte below 32 and ends in no blank.
+// above) and holds no comma; a name or antonym holds no "/"; none holds a byte
+// below 32 or ends in a blank.
 std::string randomText(std::mt19937 &random, bool word, bool antonym)
 {
     std::uniform_int_distribution<int> length(1, 31), byte(32, 255), letter(0, 52 + 63);
@@ -349,9 +352,8 @@ std::string randomText(std::mt19937 &random, bool word, bool antonym)
             continue;
         text += c;
     }
-    if (!word)
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 
