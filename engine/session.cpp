@@ -105,8 +105,8 @@ int16_t Session_HandOutWord(const char *word, uint16_t *next, char *buf, int16_t
     return 1;
 }
 
-int16_t Session_NextWord(int16_t sid, const char *(*nextWord)(const Session *), uint16_t Session::*next,
-                         char *buf, int16_t len, const char *operation)
+int16_t Session_NextWord(int16_t sid, const char *(*nextWord)(const Session *), uint16_t Session::*next, char *buf,
+                         int16_t len, const char *operation)
 {
     SessionHold hold(sid, operation);
     Session *session = hold.session();

@@ -96,8 +96,8 @@ int16_t Session_HandOutWord(const char *word, uint16_t *next, char *buf, int16_t
 
 // The GetNext frame over one of the session's suggestion tables: -3 for an invalid
 // sid, else the word that nextWord names (nullptr when none is left) handed out.
-int16_t Session_NextWord(int16_t sid, const char *(*nextWord)(const Session *), uint16_t Session::*next,
-                         char *buf, int16_t len, const char *operation);
+int16_t Session_NextWord(int16_t sid, const char *(*nextWord)(const Session *), uint16_t Session::*next, char *buf,
+                         int16_t len, const char *operation);
 
 // The GetNext/ReadNext frame over one of the session's lists: -3 for an invalid
 // sid, -9 (logging "<operation>: <firstOperation> not called") when the list was

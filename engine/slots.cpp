@@ -46,8 +46,7 @@ int16_t fillSlot(int16_t sid, const char *path, StoreMaker make, bool withMeanin
     ++session->thesauriChanges;
     if (withMeanings)
         MeaningNotes_Map(path, &slot.meanings);
-    DebugLog("%s: %s %s; id=%ld", operation, path ? path : "(null)", withMeanings ? "open" : "created",
-             long(thesId));
+    DebugLog("%s: %s %s; id=%ld", operation, path ? path : "(null)", withMeanings ? "open" : "created", long(thesId));
     return int16_t(thesId);
 }
 
