@@ -7,6 +7,8 @@
 // this module knows no session or store.
 #pragma once
 
+#include "base/formkinds.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +33,6 @@ class FormLookups {
         return r < 0 ? r : names.empty() ? 0 : 1;
     }
 };
-
-// The kinds of form, as LEXOVA_FINDFORM gives them.
-enum FormKind : int16_t { FormAsTyped = 1, FormLowerCase = 2, FormCapitalized = 3, FormBase = 4, FormAccents = 5 };
 
 struct FoundForm {
     std::string form;

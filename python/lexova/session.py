@@ -17,6 +17,7 @@ import weakref
 
 from . import _config
 from ._errors import Code, Error, check
+from ._forms import FORMS
 from ._library import library
 from ._words import BUFFER_SIZE, Words, is_word, path_to_library
 
@@ -56,8 +57,8 @@ class Lookup(list):
 # The kinds of note LEXOVA_GETMEANINGNOTE gives (LEXOVA_NOTE_*).
 _NOTE_DEFINITION, _NOTE_EXAMPLE, _NOTE_LABEL = 1, 2, 3
 
-# The kinds of form LEXOVA_FINDFORM gives.
-_FORMS = {1: "as typed", 2: "lower case", 3: "capitalized", 4: "base form", 5: "other accents"}
+# The kinds of form LEXOVA_FINDFORM gives, by value (base/formkinds.inc).
+_FORMS = dict(FORMS)
 
 
 def _close_session(sid):

@@ -8,6 +8,7 @@
 // opened once.
 #include "tools/lexova/lookup.h"
 
+#include "base/formkinds.h"
 #include "tools/lexova/json.h"
 #include "lexova.h"
 
@@ -195,18 +196,6 @@ int16_t OrderAndCut(const Arguments &args, int sid, Answer &answer)
     return 0;
 }
 
-const char *FormText(int16_t kind)
-{
-    switch (kind) {
-    case LEXOVA_FORM_AS_TYPED: return "as typed";
-    case LEXOVA_FORM_LOWER_CASE: return "lower case";
-    case LEXOVA_FORM_CAPITALIZED: return "capitalized";
-    case LEXOVA_FORM_BASE: return "base form";
-    case LEXOVA_FORM_ACCENTS: return "other accents";
-    default: return nullptr;
-    }
-}
-
 // Which form answers word: as typed only with --exact, else the library's choice
 // and the other forms it names. The library's last result.
 int16_t FindForm(Lookups &lookups, const std::string &word, Answer &answer)
@@ -215,7 +204,7 @@ int16_t FindForm(Lookups &lookups, const std::string &word, Answer &answer)
         int16_t r = CategoriesOf(lookups.sid, word, answer.categories);
         if (r >= 0 && !answer.categories.empty()) {
             answer.foundAs = word;
-            answer.form = FormText(LEXOVA_FORM_AS_TYPED);
+            answer.form = FormKind_Text(LEXOVA_FORM_AS_TYPED);
         }
         answer.categories.clear();
         return r;
@@ -227,7 +216,7 @@ int16_t FindForm(Lookups &lookups, const std::string &word, Answer &answer)
             return kind;
         if (nth == 0) {
             answer.foundAs = form;
-            answer.form = FormText(kind);
+            answer.form = FormKind_Text(kind);
         } else {
             answer.otherForms.push_back(form);
         }

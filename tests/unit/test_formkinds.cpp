@@ -1,0 +1,62 @@
+// The one table of form kinds against the public header: the same constants with
+// the same values both ways, and the words shown for each.
+#include "base/formkinds.h"
+#include "include/lexova.h"
+#include "tests/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Every kind of the table has the value the header and the library's FormKind give it.
+#define LEXOVA_FORM_KIND(name, kind, value, text)                                                                      \
+    static_assert(LEXOVA_FORM_##name == (value), "LEXOVA_FORM_" #name " differs from the header");                   \
+    static_assert(kind == (value), #kind " differs from the table");
+#include "base/formkinds.inc"
+#undef LEXOVA_FORM_KIND
+
+// The kinds the header defines: every "#define LEXOVA_FORM_<name> <value>".
+std::map<std::string, int> headerKinds()
+{
+    std::istringstream header(Sandbox::read(SourceDir() + "/include/lexova.h"));
+    std::map<std::string, int> kinds;
+    std::string line;
+    while (std::getline(header, line)) {
+        std::istringstream words(line);
+        std::string define, name, value;
+        words >> define >> name >> value;
+        if (define == "#define" && name.rfind("LEXOVA_FORM_", 0) == 0)
+            kinds[name] = std::stoi(value);
+    }
+    return kinds;
+}
+
+TEST(FormKinds, TableAndHeaderHoldTheSameKinds)
+{
+    std::map<std::string, int> table;
+#define LEXOVA_FORM_KIND(name, kind, value, text)                                                                      \
+    EXPECT_TRUE(table.emplace("LEXOVA_FORM_" #name, value).second) << #name " is in the table twice";
+#include "base/formkinds.inc"
+#undef LEXOVA_FORM_KIND
+    EXPECT_EQ(table, headerKinds());
+}
+
+TEST(FormKinds, TextByValue)
+{
+    struct Case {
+        int kind;
+        const char *text; // nullptr: no kind
+    };
+    const Case cases[] = {
+        {LEXOVA_FORM_AS_TYPED, "as typed"}, {LEXOVA_FORM_BASE, "base form"}, {LEXOVA_FORM_ACCENTS, "other accents"},
+        {0, nullptr},                       {6, nullptr},                    {-1, nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(FormKind_Text(c.kind), c.text) << c.kind;
+}
+
+} // namespace
