@@ -59,7 +59,7 @@ TEST_F(TerminalDemo, StartDemoLooksUpAndComesBackWithTheLastWord)
     std::string shown = waitFor("blissful (adj.)");
     EXPECT_NE(shown.find("|happy (adj.)"), std::string::npos) << shown;
     EXPECT_NE(shown.find("|similar:"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("|golden"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|glad"), std::string::npos) << shown;
     EXPECT_NE(shown.find("| enjoying or showing or marked by joy or pleasure"), std::string::npos) << shown;
     keys("M-c");
     waitFor("Welcome to the");

@@ -159,13 +159,13 @@ TEST_F(TerminalDialog, SpaceTakesASynonymAndAnUnknownWordShowsNone)
     // Its own meaning first and selected, with its synonyms beside it: its
     // similar terms after the line that names them.
     waitFor("blissful (adj.)");
-    waitFor("|golden");
+    waitFor("|glad");
     // To the synonyms, past the naming line to the first word, and Space: it is
     // looked up.
     keys("M-s Down Down");
     std::string shown = waitFor("Space Choose");
     keys("Space");
-    shown = waitFor("[golden");
+    shown = waitFor("[glad");
     EXPECT_EQ(shown.find("[happy"), std::string::npos) << "the word box holds the synonym taken\n" << shown;
     EXPECT_EQ(shown.find("is unknown)"), std::string::npos) << shown;
 

@@ -152,12 +152,12 @@ TEST(LexovaBundled, EnglishThesaurusFromTheDefaultProfile)
     // Its meanings file gives the definition, examples and marks; happy's own synset
     // has no other lemma, so its similar terms follow, marked.
     EXPECT_NE(lookup.out.find("{\"name\": \"happy.adj\", \"display\": \"happy (adj.)\", \"group\": \"own\", "
-                              "\"words\": [\"golden\", \"blissful\", \"halcyon\", \"prosperous\", \"blessed\", "
-                              "\"bright\", \"laughing\", \"riant\", \"glad\", \"content\", \"cheerful\", \"joyous\", "
-                              "\"contented\", \"euphoric\", \"elated\", \"felicitous\", \"joyful\"], "
+                              "\"words\": [\"glad\", \"content\", \"cheerful\", \"joyous\", \"contented\", \"golden\", "
+                              "\"euphoric\", \"blissful\", \"halcyon\", \"prosperous\", \"elated\", \"felicitous\", "
+                              "\"blessed\", \"bright\", \"laughing\", \"riant\", \"joyful\"], "
                               "\"antonym\": \"unhappy.adj\", \"gloss\": \"enjoying or showing or marked by joy or "
                               "pleasure\", \"examples\": [\"a happy smile\", \"spent many happy days on the beach\", "
-                              "\"a happy marriage\"], \"labels\": [], \"marks\": {\"golden\": \"similar\", "),
+                              "\"a happy marriage\"], \"labels\": [], \"marks\": {\"glad\": \"similar\", "),
               std::string::npos)
         << lookup.out;
     EXPECT_NE(lookup.out.find("\"glad\""), std::string::npos);

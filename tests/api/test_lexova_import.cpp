@@ -459,6 +459,18 @@ TEST(LexovaImport, RealWordNet)
         EXPECT_NE(meanings.find(line), std::string::npos) << line;
     std::string nine = meanings.substr(meanings.find("\nnine.adj\t"));
     EXPECT_EQ(nine.substr(0, nine.find('\n', 1)).find("two"), std::string::npos);
+    // A head adjective's satellites and the adjectives it refers to come by use
+    // together (glad before golden), and its own degrees of comparison (better
+    // and best for good, good for best) are not lent as other words for it.
+    auto similarOf = [&](const std::string &name) {
+        size_t at = meanings.find("\n" + name + "\t");
+        std::string line = at == std::string::npos ? "" : meanings.substr(at + 1, meanings.find('\n', at + 1) - at - 1);
+        size_t similar = line.find("\tsimilar=");
+        return similar == std::string::npos ? "" : line.substr(similar + 9) + ",";
+    };
+    EXPECT_EQ(similarOf("happy.adj").rfind("glad,content,cheerful,", 0), 0u) << similarOf("happy.adj");
+    for (const auto &[name, form] : {std::pair{"good.adj", ",better,"}, {"good.adj", ",best,"}, {"best.adj", ",good,"}})
+        EXPECT_EQ(("," + similarOf(name)).find(form), std::string::npos) << name << ": " << similarOf(name);
     // Every category once, in strictly ascending byte order; no word line over 71.
     std::istringstream lines(text);
     std::string line, previous;

@@ -347,8 +347,9 @@ bool MoreUsed(const Synset *a, const Synset *b)
 // What a pointer of synset leads to for a reader, as the rank in which it is lent
 // (-1: nothing to offer, such as specific terms and antonyms): 0 a broader term
 // (a noun's or verb's generic term, an instance's class), 1 a similar one (a
-// satellite's head, a head adjective's satellites, a verb's verb group), 2 an
-// adjective it refers to ("also see"), similar too but less close.
+// satellite's head, a verb's verb group), 2 a head adjective's satellites and the
+// adjectives it refers to ("also see"), ranked together so that the most used of
+// them come first (happy offers glad and cheerful before golden and halcyon).
 int OfferRank(const Synset &synset, const Pointer &pointer, Lent &kind)
 {
     kind = Lent::Similar;
@@ -358,17 +359,57 @@ int OfferRank(const Synset &synset, const Pointer &pointer, Lent &kind)
     }
     bool head = pointer.kind == '&' && synset.satellite;
     bool satellite = pointer.kind == '&' && !synset.satellite && synset.part == adjectivePart;
-    if (head || satellite || pointer.kind == '$')
+    if (head || pointer.kind == '$')
         return 1;
+    if (satellite)
+        return 2;
     bool alsoSee = pointer.kind == '^' && synset.part == adjectivePart && pointer.part == adjectivePart &&
                    !synset.satellite;
     return alsoSee ? 2 : -1;
 }
 
+// Comparatives and superlatives WordNet lists in adj.exc ("better good well"), as
+// "form\tbase" pairs.
+using Comparisons = std::set<std::string>;
+
+// Reads adj.exc where the folder has one (a folder without it has the regular
+// forms only).
+Comparisons ReadComparisons(const std::string &path)
+{
+    Comparisons comparisons;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string_view> fields = SplitFields(line);
+        for (size_t i = 1; i < fields.size(); ++i)
+            comparisons.insert(std::string(fields[0]) + "\t" + std::string(fields[i]));
+    }
+    return comparisons;
+}
+
+// Whether lemma is a degree of comparison of adjective (better and best of good,
+// older of old, bigger of big, happier of happy): a form of the word, not another
+// word for it.
+bool ComparesWord(const std::string &lemma, const std::string &adjective, const Comparisons &listed)
+{
+    std::string form = IndexKey(lemma), base = IndexKey(adjective);
+    if (base.empty() || listed.count(form + "\t" + base))
+        return true;
+    std::vector<std::string> stems = {base, base + base.back()};
+    if (base.back() == 'e')
+        stems.push_back(base.substr(0, base.size() - 1));
+    if (base.back() == 'y')
+        stems.push_back(base.substr(0, base.size() - 1) + "i");
+    for (const std::string &stem : stems)
+        if (form == stem + "er" || form == stem + "est")
+            return true;
+    return false;
+}
+
 // Gives each category whose synset has fewer than WantedSynonyms lemmas besides
 // its name the broader and similar terms a reader can put in its place, each
 // kind the most used first: mouse offers rodent and gnawer, mousy its head
-// chromatic, happy its satellites glad and blissful. Where that still leaves fewer
+// chromatic, happy glad and cheerful. Where that still leaves fewer
 // than WantedSynonyms words, the lemmas of its name's other senses of its class,
 // the most frequent sense first, as related words (door offers doorway). Specific
 // terms (ambush under wait) and fellow satellites (two under nine) are not
@@ -377,7 +418,7 @@ int OfferRank(const Synset &synset, const Pointer &pointer, Lent &kind)
 // first. So person, the generic term of some 400 synsets, is offered in the dozen
 // most used of them and is not buried in hundreds of categories where a reader
 // looks it up.
-void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[4],
+void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[4], const Comparisons &comparisons,
                       const std::function<Synset *(int, uint32_t)> &lookUp)
 {
     std::vector<Synset *> takers;
@@ -403,8 +444,7 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[
         std::stable_sort(lenders.begin(), lenders.end(), [](const Lender &a, const Lender &b) {
             return a.rank != b.rank ? a.rank < b.rank : MoreUsed(a.synset, b.synset);
         });
-        // Within a rank, the lemmas the texts use most in their sense first (glad
-        // before golden among happy's similar terms).
+        // Within a rank, the lemmas the texts use most in their sense first.
         struct Offered {
             int rank;
             long uses;
@@ -419,7 +459,9 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[
             return a.rank != b.rank ? a.rank < b.rank : a.uses > b.uses;
         });
         for (const Offered &offer : offered)
-            lending.LendWord(*taker, *offer.lemma, offer.kind);
+            if (taker->part != adjectivePart || !(ComparesWord(*offer.lemma, taker->nameWord, comparisons) ||
+                                                  ComparesWord(taker->nameWord, *offer.lemma, comparisons)))
+                lending.LendWord(*taker, *offer.lemma, offer.kind);
         if (Lending::Offers(*taker) >= WantedSynonyms || taker->nameWord.empty())
             continue;
         auto senses = indexes[taker->part].find(IndexKey(taker->nameWord));
@@ -650,7 +692,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         }
     }
 
-    LendNearSynonyms(synsets, indexes, lookUp);
+    LendNearSynonyms(synsets, indexes, ReadComparisons(source + "/adj.exc"), lookUp);
 
     Thesaurus thesaurus;
     NotesByName notes;
