@@ -13,6 +13,7 @@
 #include "base/sortedlist.h"
 #include "engine/rankedsuggestions.h"
 #include "engine/session.h"
+#include "engine/wordforms.h"
 #include "forms/formsearch.h"
 #include "forms/language.h"
 #include "forms/meanings.h"
@@ -171,6 +172,13 @@ int16_t Lexova_OrderCategories(const char *word, const char *const *catNames, in
     return int16_t(r);
 }
 
+int32_t WordForms_Find(Session *session, const char *word, std::vector<FoundForm> &found)
+{
+    SessionLookups lookups(session);
+    std::string language;
+    return FoundForms(session, lookups, word, language, found);
+}
+
 int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len)
 {
     CopyToBuffer(buf, len, "");
@@ -183,10 +191,8 @@ int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, i
         return LEXOVA_BAD_WORD_ERR;
     }
     try {
-        SessionLookups lookups(session);
-        std::string language;
         std::vector<FoundForm> found;
-        int32_t r = FoundForms(session, lookups, word, language, found);
+        int32_t r = WordForms_Find(session, word, found);
         if (r < 0)
             return int16_t(r);
         if (nth < 0 || size_t(nth) >= found.size())

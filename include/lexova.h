@@ -141,8 +141,8 @@ char *LEXOVA_MAKECATEGORYNAME(const char *word, uint32_t wordClass, char *buf, i
 void LEXOVA_SPLITCATEGORYNAME(const char *catName, char *buf, int16_t len, uint32_t *wordClass);
 /* The word rule, for hosts to ask before they call: 0 when word is a word the
    library files and finds (convention 4, no byte below 32, no blank at either end),
-   else -21 (NULL too). LEXOVA_ADDWORD, LEXOVA_FINDFORM and LEXOVA_ORDERCATEGORIES32
-   refuse any other word with -21; LEXOVA_DELWORD and the ranked suggestions refuse
+   else -21 (NULL too). LEXOVA_ADDWORD, LEXOVA_FINDFORM, LEXOVA_ORDERCATEGORIES32 and
+   LEXOVA_LOOKUPWORDS refuse any other word with -21; LEXOVA_DELWORD and the ranked suggestions refuse
    one with a byte below 32 or a blank at either end. */
 int16_t LEXOVA_CHECKWORD(const char *word);
 
@@ -259,6 +259,32 @@ int16_t LEXOVA_GETWORDMARK(int16_t sid, const char *catName, const char *word, c
    is shown for. The number of indices filled, or -3, -20, -21, -2. */
 int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, const char *const *words,
                           int32_t count, int32_t *order);
+
+/* ---- Whole words in batches (one call for what a person reads of many words) ---------- */
+/* Flags of LEXOVA_LOOKUPWORDS. */
+#define LEXOVA_LOOKUP_EXACT  1  /* the word as typed only, no other form */
+#define LEXOVA_LOOKUP_OWN    2  /* only the word's own categories (named after it) */
+/* Answers words[0..count-1] in order, each as a host walking FINDFORM (its form 0 and
+   the others), GetFirst/GetNextCategory of that form, ORDERMEANINGS, and for each
+   category GetFirst/GetNextSynonym, ORDERWORDS (the form left out), GETWORDMARK,
+   GETMEANINGNOTE and GetCategoryAntonym would: as many whole answers as fit in size
+   bytes of buf, one after another. Returns how many words were answered (0..count)
+   with the bytes written in *used; when not even the first fits, 0 with the bytes it
+   needs in *used. -3, -2, a reader's code, or -21 (NULL list, used or buffer). An
+   answer is a run of NUL-terminated fields, numbers in decimal:
+     RESULT      the form's kind (LEXOVA_FORM_*), 0 when no form has categories, or
+                 -21 for an entry that is no word (NULL, or against LEXOVA_CHECKWORD)
+     FOUND_AS    the form that answers ("" for none)
+     OTHERS      the number of other forms with categories, then each of them
+     OWN         how many of the categories are the form's own (they come first)
+     TOTAL       how many categories the form has
+     GIVEN       how many follow (TOTAL, or OWN with LEXOVA_LOOKUP_OWN), each as
+                 NAME, ANTONYM ("" for none), DEFINITION ("" for none), EXAMPLES (a
+                 number, then each), LABELS (a number, then each), WORDS (a number),
+                 then each word in reading order followed by its marks ("" for a
+                 plain word, "vulgar, derogatory" for several). */
+int32_t LEXOVA_LOOKUPWORDS(int16_t sid, const char *const *words, int32_t count, int32_t flags, char *buf,
+                           int32_t size, int32_t *used);
 
 /* ---- Editing text thesauri (saved when the slot is closed) ----------------------------- */
 /* An edit that fails, or finds the thesaurus as it asks (a word filed already, an

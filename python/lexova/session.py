@@ -60,6 +60,55 @@ _NOTE_DEFINITION, _NOTE_EXAMPLE, _NOTE_LABEL = 1, 2, 3
 # The kinds of form LEXOVA_FINDFORM gives, by value (base/formkinds.inc).
 _FORMS = dict(FORMS)
 
+# LEXOVA_LOOKUPWORDS's flag for the word as typed only, and the buffer a session's
+# answers go to at first (it grows when one answer needs more).
+_LOOKUP_EXACT = 1
+_BATCH_BYTES = 1 << 20
+
+
+class _Answers:
+    """The Lookups of words from the fields of LEXOVA_LOOKUPWORDS's answers to
+    them, in the layout include/lexova.h gives."""
+
+    def __init__(self, fields, words):
+        self._fields = fields
+        self._at = 0
+        self._words = words
+
+    def lookups(self):
+        return [self._lookup(word) for word in self._words]
+
+    def _next(self):
+        self._at += 1
+        return self._fields[self._at - 1]
+
+    def _count(self):
+        return int(self._next())
+
+    def _list(self):
+        count = self._count()
+        self._at += count
+        return self._fields[self._at - count:self._at]
+
+    def _lookup(self, word):
+        kind, found_as = self._count(), self._next()
+        self._list()  # the other forms
+        self._at += 2  # OWN and TOTAL
+        categories = [self._category() for _ in range(self._count())]
+        if kind <= 0 or not categories:
+            return Lookup([], word, None, None)
+        return Lookup(categories, word, found_as, _FORMS[kind])
+
+    def _category(self):
+        name, antonym, gloss = self._next(), self._next(), self._next()
+        examples, labels = self._list(), self._list()
+        count = self._count()
+        pairs = self._fields[self._at:self._at + 2 * count]
+        self._at += 2 * count
+        words, marks = pairs[0::2], pairs[1::2]
+        return Category(name, words, antonym or None, gloss or "", examples, labels,
+                        {w: m for w, m in zip(words, marks) if m})
+
 
 def _close_session(sid):
     # When a session is collected or the interpreter ends: the edits are saved if
@@ -80,6 +129,7 @@ class Session:
         self._words = Words(encoding)
         self._lock = threading.RLock()
         self._sid = check(library().LEXOVA_OPENSESSION())
+        self._batch = ctypes.create_string_buffer(_BATCH_BYTES)
         self._finalizer = weakref.finalize(self, _close_session, self._sid)
 
     def __enter__(self):
@@ -133,21 +183,43 @@ class Session:
         its lower case, capitalised or base form (happier: happy), or its spelling
         but for accents (ecole: école), as the library finds it; forms=False looks the word up exactly as typed. Raises Error
         (BAD_WORD_ERR) for what is no word."""
-        self._check_word(word)
-        with self._lock:
-            found_as, form = (self.form(word) if forms else (word, "as typed"))
-            names = self.categories(found_as) if found_as is not None else []
-            if not names:
-                return Lookup([], word, None, None)
-            ordered = self.order(found_as, names)
-            return Lookup([self._category(name, found_as) for name in ordered], word, found_as, form)
+        return self.lookup_many([word], forms)[0]
 
-    def _category(self, name, word):
-        """The Category of name as read for word."""
-        words = self.reading(name, word)
-        gloss, examples, labels = self.notes(name)
-        marks = {w: m for w in words if (m := self.mark(name, w))}
-        return Category(name, words, self.antonym(name), gloss, examples, labels, marks)
+    def lookup_many(self, words, forms=True):
+        """lookup of each of words: a list of Lookup in the same order. The library
+        answers as many words per call as fit the session's buffer
+        (LEXOVA_LOOKUPWORDS), so a batch costs one call into the library per
+        megabyte or so of answers, and threads with sessions of their own run side
+        by side. Raises Error (BAD_WORD_ERR) when one of words is no word, before
+        anything is looked up."""
+        words = list(words)
+        for word in words:
+            self._check_word(word)
+        encoded = (ctypes.c_char_p * max(1, len(words)))(*[self._words.to_library(word) for word in words])
+        flags = 0 if forms else _LOOKUP_EXACT
+        found = []
+        used = ctypes.c_int32()
+        with self._lock:
+            lib, sid = library(), self._session_id()
+            while len(found) < len(words):
+                rest = ctypes.cast(ctypes.byref(encoded, len(found) * ctypes.sizeof(ctypes.c_char_p)),
+                                   ctypes.POINTER(ctypes.c_char_p))
+                answered = check(lib.LEXOVA_LOOKUPWORDS(sid, rest, len(words) - len(found), flags, self._batch,
+                                                        len(self._batch), ctypes.byref(used)),
+                                 repr(words[len(found)]), sid)
+                if answered == 0:
+                    # Not even the next word's answer fits: a buffer of its size.
+                    self._batch = ctypes.create_string_buffer(used.value)
+                    continue
+                found.extend(_Answers(self._fields(ctypes.string_at(self._batch, used.value)),
+                                      words[len(found):len(found) + answered]).lookups())
+        return found
+
+    def _fields(self, raw):
+        """The NUL-terminated fields of raw as the session's words. The library's
+        encodings keep NUL a byte of its own, so the whole is decoded at once."""
+        text = raw if self._words.encoding is None else self._words.from_library(raw)
+        return text.split(b"\0" if self._words.encoding is None else "\0")
 
     def form(self, word):
         """Which form of word the thesauri answer: (form, kind), kind being "as

@@ -160,3 +160,42 @@ def test_order_takes_more_names_than_sixteen_bits_count(session):
     names = [f"x{index}.n" for index in range(40000, 0, -1)] + ["many.n"]
     ordered = session.order("many", names)
     assert ordered[0] == "many.n" and ordered[1:] == sorted(names[:-1])
+
+
+def _walked(session, word, forms=True):
+    """What lookup gives, read one call at a time as a host walks the library."""
+    found_as, form = session.form(word) if forms else (word, "as typed")
+    names = session.categories(found_as) if found_as is not None else []
+    if not names:
+        return [], None, None
+    categories = []
+    for name in session.order(found_as, names):
+        words = session.reading(name, found_as)
+        gloss, examples, labels = session.notes(name)
+        marks = {w: m for w in words if (m := session.mark(name, w))}
+        categories.append(lexova.Category(name, words, session.antonym(name), gloss, examples, labels, marks))
+    return categories, found_as, form
+
+
+@pytest.mark.parametrize("batch_bytes", [1 << 20, 64], ids=["one call", "a call per word, grown"])
+def test_lookup_many_answers_as_the_walk_does(english, monkeypatch, batch_bytes):
+    # A buffer smaller than any answer makes every call grow it and answer one word.
+    monkeypatch.setattr(lexova.session, "_BATCH_BYTES", batch_bytes)
+    words = ["run", "happier", "Happy", "mice", "\u00c9clair", "xyzzyq", "ran"]
+    words += (pathlib.Path(__file__).resolve().parents[2] / "bench" / "words.txt").read_text().split()[:150]
+    with lexova.Session() as session:
+        session.open(english)
+        answers = session.lookup_many(words)
+        assert [a.word for a in answers] == words
+        for word, answer in zip(words, answers):
+            assert (list(answer), answer.found_as, answer.form) == _walked(session, word), word
+        assert session.lookup_many(["happier"], forms=False)[0].found_as is None
+        assert session.lookup_many(["happy"], forms=False)[0] == _walked(session, "happy", False)[0]
+        assert session.lookup_many([]) == []
+
+
+def test_lookup_many_refuses_a_batch_with_no_word_before_looking_up(session, sample):
+    session.open(sample)
+    with pytest.raises(lexova.Error) as raised:
+        session.lookup_many(["glad", "1st"])
+    assert raised.value.code == lexova.Code.BAD_WORD_ERR

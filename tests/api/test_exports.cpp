@@ -40,7 +40,7 @@ std::set<std::string> definedDynamicSymbols(const std::string &library)
 TEST(Exports, LibraryExportsExactlyTheListedNames)
 {
     std::set<std::string> listed = listedExports();
-    EXPECT_EQ(listed.size(), 62u);
+    EXPECT_EQ(listed.size(), 63u);
     EXPECT_EQ(definedDynamicSymbols(LEXOVA_LIBRARY_PATH), listed);
 }
 

@@ -119,138 +119,139 @@ int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory
     return r;
 }
 
-// A note of the category name in session sid (LEXOVA_NOTE_*), the nth of its kind;
-// "" when there is none.
-std::string NoteOf(int sid, const std::string &name, int16_t kind, int16_t nth)
+// The fields of LEXOVA_LOOKUPWORDS's answer, read in turn.
+class AnswerFields {
+  public:
+    AnswerFields(const std::vector<char> &bytes, size_t size) : bytes(bytes), size(size) {}
+    std::string Text()
+    {
+        size_t end = at;
+        while (end < size && bytes[end] != '\0')
+            ++end;
+        std::string text(bytes.data() + at, end - at);
+        at = std::min(end + 1, size);
+        return text;
+    }
+    long Number() { return std::atol(Text().c_str()); }
+
+  private:
+    const std::vector<char> &bytes;
+    size_t size, at = 0;
+};
+
+// The library's whole answer to word in session sid (LEXOVA_LOOKUPWORDS with
+// flags): its form, the other forms, and the categories in reading order with
+// their words and antonyms, tagged with thesaurus. The library's result.
+int16_t AnswerOf(int sid, const std::string &word, int32_t flags, const std::string &thesaurus, Answer &answer,
+                 size_t &total)
 {
-    char buffer[1024];
-    int16_t r = LEXOVA_GETMEANINGNOTE(int16_t(sid), name.c_str(), kind, nth, buffer, int16_t(sizeof buffer));
-    return r > 0 ? buffer : "";
+    static thread_local std::vector<char> bytes(1 << 16);
+    const char *words[] = {word.c_str()};
+    int32_t used = 0;
+    int32_t r = LEXOVA_LOOKUPWORDS(int16_t(sid), words, 1, flags, bytes.data(), int32_t(bytes.size()), &used);
+    if (r == 0 && used > 0) {
+        bytes.resize(size_t(used));
+        r = LEXOVA_LOOKUPWORDS(int16_t(sid), words, 1, flags, bytes.data(), int32_t(bytes.size()), &used);
+    }
+    if (r <= 0)
+        return int16_t(r < 0 ? r : LEXOVA_OUT_OF_MEMORY_ERR);
+    AnswerFields fields(bytes, size_t(used));
+    long kind = fields.Number();
+    if (kind < 0)
+        return int16_t(kind);
+    std::string foundAs = fields.Text();
+    if (kind > 0) {
+        answer.foundAs = foundAs;
+        answer.form = FormKind_Text(int16_t(kind));
+    }
+    for (long others = fields.Number(); others > 0; --others)
+        answer.otherForms.push_back(fields.Text());
+    long own = fields.Number();
+    total = size_t(fields.Number());
+    long given = fields.Number();
+    for (long i = 0; i < given; ++i) {
+        FoundCategory category;
+        category.name = fields.Text();
+        category.antonym = fields.Text();
+        category.gloss = fields.Text();
+        for (std::vector<std::string> *notes : {&category.examples, &category.labels})
+            for (long count = fields.Number(); count > 0; --count)
+                notes->push_back(fields.Text());
+        category.own = i < own;
+        category.thesaurus = thesaurus;
+        for (long count = fields.Number(); count > 0; --count) {
+            category.words.push_back(fields.Text());
+            category.marks.push_back(fields.Text());
+        }
+        answer.categories.push_back(std::move(category));
+    }
+    return 0;
 }
 
-// Reads a category's words in reading order (without word, the one looked up),
-// their marks, its notes and its antonym from session sid; the last result of the
-// library.
-int16_t FillCategory(int sid, const std::string &word, FoundCategory &category)
-{
-    char buffer[32];
-    std::vector<std::string> sorted;
-    int16_t r = LEXOVA_GETFIRSTSYNONYM(int16_t(sid), category.name.c_str(), buffer, int16_t(sizeof buffer));
-    while (r > 0) {
-        sorted.push_back(buffer);
-        r = LEXOVA_GETNEXTSYNONYM(int16_t(sid), buffer, int16_t(sizeof buffer));
-    }
-    if (r < 0)
-        return r;
-    std::vector<const char *> pointers;
-    for (const std::string &synonym : sorted)
-        pointers.push_back(synonym.c_str());
-    std::vector<int32_t> order(sorted.size());
-    int32_t placed = LEXOVA_ORDERWORDS(int16_t(sid), category.name.c_str(), word.c_str(), pointers.data(),
-                                       int32_t(pointers.size()), order.data());
-    if (placed < 0)
-        return int16_t(placed);
-    for (int32_t i = 0; i < placed; ++i) {
-        category.words.push_back(sorted[size_t(order[size_t(i)])]);
-        r = LEXOVA_GETWORDMARK(int16_t(sid), category.name.c_str(), category.words.back().c_str(), buffer,
-                               int16_t(sizeof buffer));
-        if (r < 0)
-            return r;
-        category.marks.push_back(r > 0 ? buffer : "");
-    }
-    category.gloss = NoteOf(sid, category.name, LEXOVA_NOTE_DEFINITION, 0);
-    for (int16_t nth = 0; !NoteOf(sid, category.name, LEXOVA_NOTE_EXAMPLE, nth).empty(); ++nth)
-        category.examples.push_back(NoteOf(sid, category.name, LEXOVA_NOTE_EXAMPLE, nth));
-    for (int16_t nth = 0; !NoteOf(sid, category.name, LEXOVA_NOTE_LABEL, nth).empty(); ++nth)
-        category.labels.push_back(NoteOf(sid, category.name, LEXOVA_NOTE_LABEL, nth));
-    r = LEXOVA_GETCATEGORYANTONYM(int16_t(sid), category.name.c_str(), buffer, int16_t(sizeof buffer));
-    if (r > 0)
-        category.antonym = buffer;
-    return r < 0 ? r : 0;
-}
-
-// Puts the categories in the library's reading order (own ones first), marks the
-// own ones, and applies --own and --limit; the library's result.
-int16_t OrderAndCut(const Arguments &args, int sid, Answer &answer)
+// Puts categories of several sessions in the library's reading order for word in
+// session sid (equal names keep their sessions' order), marking the own ones; the
+// library's result.
+int16_t Reorder(int sid, const std::string &word, std::vector<FoundCategory> &categories)
 {
     std::vector<const char *> names;
-    for (const FoundCategory &category : answer.categories)
+    for (const FoundCategory &category : categories)
         names.push_back(category.name.c_str());
     std::vector<int32_t> order(names.size());
-    int32_t own = LEXOVA_ORDERMEANINGS(int16_t(sid), answer.foundAs.c_str(), names.data(), int32_t(names.size()),
-                                       order.data());
+    int32_t own = LEXOVA_ORDERMEANINGS(int16_t(sid), word.c_str(), names.data(), int32_t(names.size()), order.data());
     if (own < 0)
         return int16_t(own);
     std::vector<FoundCategory> ordered;
     for (size_t i = 0; i < order.size(); ++i) {
-        ordered.push_back(answer.categories[size_t(order[i])]);
+        ordered.push_back(std::move(categories[size_t(order[i])]));
         ordered.back().own = i < size_t(own);
     }
-    size_t total = ordered.size();
-    if (args.own)
-        ordered.resize(size_t(own));
-    if (args.limit > 0 && ordered.size() > size_t(args.limit))
-        ordered.resize(size_t(args.limit));
-    answer.categories = std::move(ordered);
-    answer.leftOut = total - answer.categories.size();
+    categories = std::move(ordered);
     return 0;
-}
-
-// Which form answers word: as typed only with --exact, else the library's choice
-// and the other forms it names. The library's last result.
-int16_t FindForm(Lookups &lookups, const std::string &word, Answer &answer)
-{
-    if (lookups.args.exact) {
-        int16_t r = CategoriesOf(lookups.sid, word, answer.categories);
-        if (r >= 0 && !answer.categories.empty()) {
-            answer.foundAs = word;
-            answer.form = FormKind_Text(LEXOVA_FORM_AS_TYPED);
-        }
-        answer.categories.clear();
-        return r;
-    }
-    char form[32];
-    for (int16_t nth = 0;; ++nth) {
-        int16_t kind = LEXOVA_FINDFORM(int16_t(lookups.sid), word.c_str(), nth, form, int16_t(sizeof form));
-        if (kind <= 0)
-            return kind;
-        if (nth == 0) {
-            answer.foundAs = form;
-            answer.form = FormKind_Text(kind);
-        } else {
-            answer.otherForms.push_back(form);
-        }
-    }
 }
 
 } // namespace
 
-// Looks word up: finds the form that answers it, then its categories in every
-// source, in reading order, with their words. Returns the library's last result
-// (negative on a failure).
+// Looks word up: the library's answer (its form, then its categories in reading
+// order with their words), with several sources the categories of each, cut as
+// --own and --limit say. Returns the library's last result (negative on a
+// failure).
 int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
 {
     answer = Answer();
     answer.word = word;
-    int16_t r = FindForm(lookups, word, answer);
-    if (r >= 0 && !answer.form && !lookups.args.exact && !lookups.HasBaseForms())
+    const Arguments &args = lookups.args;
+    int32_t flags = (args.exact ? LEXOVA_LOOKUP_EXACT : 0) | (args.own ? LEXOVA_LOOKUP_OWN : 0);
+    bool oneSource = lookups.sources.size() == 1;
+    size_t total = 0;
+    int16_t r = AnswerOf(lookups.sid, word, oneSource ? flags : flags | LEXOVA_LOOKUP_OWN, "", answer, total);
+    if (r >= 0 && !answer.form && !args.exact && !lookups.HasBaseForms())
         lookups.tellMissing("its morphology is not installed",
                             "words are looked up as typed, in lower case and capitalized");
     if (r < 0 || !answer.form)
         return r;
-    for (const Source &source : lookups.sources)
-        if ((r = CategoriesOf(source.sid, answer.foundAs, answer.categories, source.thesaurus)) < 0)
+    if (!oneSource) {
+        // Each file in a session of its own, so that every category says where it
+        // came from and one name in two files stays two categories.
+        answer.categories.clear();
+        total = 0;
+        for (const Source &source : lookups.sources) {
+            Answer part;
+            size_t partTotal = 0;
+            if ((r = AnswerOf(source.sid, answer.foundAs, LEXOVA_LOOKUP_EXACT, source.thesaurus, part, partTotal)) < 0)
+                return r;
+            answer.categories.insert(answer.categories.end(), part.categories.begin(), part.categories.end());
+        }
+        if ((r = Reorder(lookups.sid, answer.foundAs, answer.categories)) < 0)
             return r;
-    if ((r = OrderAndCut(lookups.args, lookups.sid, answer)) < 0)
-        return r;
-    for (FoundCategory &category : answer.categories) {
-        int sid = lookups.sid;
-        for (const Source &source : lookups.sources)
-            if (source.thesaurus == category.thesaurus)
-                sid = source.sid;
-        if ((r = FillCategory(sid, answer.foundAs, category)) < 0)
-            return r;
+        total = answer.categories.size();
+        if (args.own)
+            answer.categories.erase(std::find_if(answer.categories.begin(), answer.categories.end(),
+                                                 [](const FoundCategory &category) { return !category.own; }),
+                                    answer.categories.end());
     }
+    if (args.limit > 0 && answer.categories.size() > size_t(args.limit))
+        answer.categories.resize(size_t(args.limit));
+    answer.leftOut = total - answer.categories.size();
     return 0;
 }
 

@@ -1,0 +1,281 @@
+// The batch export LEXOVA_LOOKUPWORDS: whole words answered as a person reads
+// them (the form that answers, its categories in use order, their words in
+// reading order with their marks, antonyms and notes), many words in one call,
+// into the caller's buffer. It is the FindForm, GetFirst/GetNext, OrderMeanings,
+// OrderWords, GetWordMark and GetMeaningNote walk of a host done inside the
+// library, so that a host or a script pays one call per batch; the answers are
+// those of that walk.
+#include "base/log.h"
+#include "base/names.h"
+#include "base/sortedlist.h"
+#include "engine/entry.h"
+#include "engine/session.h"
+#include "engine/wordforms.h"
+#include "forms/meaningnotes.h"
+#include "forms/meanings.h"
+#include "include/lexova.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A list of names filled from every slot of the session in thesId order, merged
+// as the session's own lists are.
+class MergedList {
+  public:
+    MergedList() : list(SortedList_CreateUnbounded(NameRecordSize, CompareByName))
+    {
+        if (!list)
+            throw std::bad_alloc();
+    }
+    ~MergedList() { SortedList_Free(list); }
+    MergedList(const MergedList &) = delete;
+    MergedList &operator=(const MergedList &) = delete;
+
+    // The names search finds for text in session; 0 or a store's negative code.
+    int32_t Fill(Session *session, int32_t (ThesStore::*search)(const char *, SortedList *), const char *text,
+                 std::vector<std::string> &names)
+    {
+        SortedList_Clear(list);
+        for (const ThesSlot &slot : session->thes) {
+            if (!slot.store)
+                continue;
+            int32_t found = (slot.store->*search)(text, list);
+            if (found < 0)
+                return found;
+        }
+        names.clear();
+        for (uint32_t i = 0; i < SortedList_Count(list); ++i)
+            names.push_back(SortedList_At(list, i));
+        return 0;
+    }
+
+  private:
+    SortedList *list;
+};
+
+void Put(std::string &answer, const std::string &field)
+{
+    answer += field;
+    answer += '\0';
+}
+
+void Put(std::string &answer, size_t number) { Put(answer, std::to_string(number)); }
+
+// The antonym of catName from the first slot that has one ("" for none); 0 or a
+// store's negative code.
+int32_t AntonymOf(Session *session, const char *catName, std::string &antonym)
+{
+    char buffer[NameRecordSize];
+    antonym.clear();
+    for (const ThesSlot &slot : session->thes) {
+        if (!slot.store)
+            continue;
+        int16_t found = slot.store->GetAntonym(catName, buffer, sizeof buffer);
+        if (found < 0)
+            return found;
+        if (found > 0) {
+            antonym = buffer;
+            break;
+        }
+    }
+    return 0;
+}
+
+// The meanings file line of catName: from the first slot whose file has one.
+bool MeaningLineOf(const Session *session, const char *catName, MeaningLine *line)
+{
+    for (const ThesSlot &slot : session->thes)
+        if (slot.store && MeaningNotes_Find(&slot.meanings, catName, line))
+            return true;
+    return false;
+}
+
+// The order of names for word by use (LEXOVA_ORDERMEANINGS); the number of own
+// categories or -2.
+int32_t UseOrder(const Session *session, const std::string &word, const std::vector<std::string> &names,
+                 std::vector<int32_t> &order)
+{
+    std::vector<const char *> pointers;
+    std::vector<MeaningUse> uses;
+    for (const std::string &name : names) {
+        pointers.push_back(name.c_str());
+        MeaningLine line;
+        bool found = MeaningLineOf(session, name.c_str(), &line);
+        uses.push_back({found ? MeaningNotes_Uses(line, word.c_str()) : 0, found ? MeaningNotes_Place(line) : 0});
+    }
+    order.assign(names.size(), 0);
+    return names.empty() ? 0 : Meanings_OrderByUse(word.c_str(), pointers.data(), uses.data(), int32_t(names.size()),
+                                                   order.data());
+}
+
+// The notes of key of a line ("gloss", "example", "label"): at most one for gloss.
+std::vector<std::string> Notes(bool noted, MeaningLine line, const char *key)
+{
+    std::vector<std::string> notes;
+    const char *text = nullptr;
+    size_t length = 0;
+    for (int nth = 0; noted && MeaningNotes_Field(line, key, nth, &text, &length) && length > 0; ++nth) {
+        notes.emplace_back(text, length);
+        if (std::strcmp(key, "gloss") == 0)
+            break;
+    }
+    return notes;
+}
+
+// A category of the answer: its antonym, notes, and its words (without the form
+// that answers) in reading order, each with its marks ("vulgar, derogatory").
+int32_t PutCategory(Session *session, const std::string &name, const std::string &form, MergedList &list,
+                    std::string &answer)
+{
+    std::vector<std::string> words;
+    std::string antonym;
+    int32_t r;
+    if ((r = list.Fill(session, &ThesStore::GetSynonyms, name.c_str(), words)) < 0 ||
+        (r = AntonymOf(session, name.c_str(), antonym)) < 0)
+        return r;
+    MeaningLine line;
+    bool noted = MeaningLineOf(session, name.c_str(), &line);
+    struct Placed {
+        long position;
+        std::string word, marks;
+    };
+    std::vector<Placed> placed;
+    for (const std::string &word : words) {
+        if (word == form)
+            continue;
+        const char *marks = nullptr;
+        size_t length = 0;
+        long position = 0;
+        // Words the file does not list (added since) come after those it does.
+        if (!noted || !MeaningNotes_WordPlace(line, word.c_str(), &position, &marks, &length)) {
+            position = LONG_MAX;
+            length = 0;
+        }
+        std::string shown;
+        for (size_t i = 0; i < length; ++i)
+            shown += marks[i] == '+' ? std::string(", ") : std::string(1, marks[i]);
+        placed.push_back({position, word, shown});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.position < b.position; });
+    std::vector<std::string> gloss = Notes(noted, line, "gloss"), examples = Notes(noted, line, "example"),
+                             labels = Notes(noted, line, "label");
+    Put(answer, name);
+    Put(answer, antonym);
+    Put(answer, gloss.empty() ? "" : gloss[0]);
+    for (const std::vector<std::string> *notes : {&examples, &labels}) {
+        Put(answer, notes->size());
+        for (const std::string &note : *notes)
+            Put(answer, note);
+    }
+    Put(answer, placed.size());
+    for (const Placed &word : placed) {
+        Put(answer, word.word);
+        Put(answer, word.marks);
+    }
+    return 0;
+}
+
+// Appends the answer to word (a valid word) to answer, in the layout
+// include/lexova.h gives; 0 or a negative code.
+int32_t AnswerWord(Session *session, const char *word, int32_t flags, MergedList &list, std::string &answer)
+{
+    for (const ThesSlot &slot : session->thes)
+        if (slot.store)
+            slot.store->StartLookupSequence();
+    std::vector<FoundForm> forms;
+    std::vector<std::string> names;
+    int32_t r = 0;
+    if (flags & LEXOVA_LOOKUP_EXACT) {
+        r = list.Fill(session, &ThesStore::GetCategories, word, names);
+        if (r >= 0 && !names.empty())
+            forms.push_back({word, FormAsTyped});
+    } else {
+        r = WordForms_Find(session, word, forms);
+        if (r >= 0 && !forms.empty())
+            r = list.Fill(session, &ThesStore::GetCategories, forms[0].form.c_str(), names);
+    }
+    if (r < 0)
+        return r;
+    if (forms.empty()) {
+        Put(answer, "0");
+        Put(answer, "");
+        for (int field = 0; field < 4; ++field)
+            Put(answer, "0");
+        return 0;
+    }
+    const std::string &foundAs = forms[0].form;
+    std::vector<int32_t> order;
+    int32_t own = UseOrder(session, foundAs, names, order);
+    if (own < 0)
+        return own;
+    size_t given = flags & LEXOVA_LOOKUP_OWN ? size_t(own) : names.size();
+    Put(answer, size_t(forms[0].kind));
+    Put(answer, foundAs);
+    Put(answer, forms.size() - 1);
+    for (size_t i = 1; i < forms.size(); ++i)
+        Put(answer, forms[i].form);
+    Put(answer, size_t(own));
+    Put(answer, names.size());
+    Put(answer, given);
+    for (size_t i = 0; i < given; ++i)
+        if ((r = PutCategory(session, names[size_t(order[i])], foundAs, list, answer)) < 0)
+            return r;
+    return 0;
+}
+
+} // namespace
+
+int32_t Lexova_LookUpWords(int16_t sid, const char *const *words, int32_t count, int32_t flags, char *buf,
+                           int32_t size, int32_t *used)
+{
+    if (used)
+        *used = 0;
+    SessionHold hold(sid, "Lexova_LookUpWords");
+    Session *session = hold.session();
+    if (!session)
+        return LEXOVA_BAD_SESSION_ID_ERR;
+    if (count < 0 || (count > 0 && !words) || !used || (size > 0 && !buf) || size < 0) {
+        DebugLog("Lexova_LookUpWords: invalid word list or buffer");
+        return LEXOVA_BAD_WORD_ERR;
+    }
+    try {
+        MergedList list;
+        std::string answer;
+        int32_t answered = 0;
+        for (; answered < count; ++answered) {
+            std::string one;
+            const char *word = words[answered];
+            if (!IsWellFormedWord(word)) {
+                Put(one, std::to_string(LEXOVA_BAD_WORD_ERR));
+                Put(one, "");
+                for (int field = 0; field < 4; ++field)
+                    Put(one, "0");
+            } else {
+                int32_t r = AnswerWord(session, word, flags, list, one);
+                if (r < 0)
+                    return r;
+            }
+            if (answer.size() + one.size() > size_t(size)) {
+                if (answered == 0)
+                    *used = int32_t(one.size());
+                break;
+            }
+            answer += one;
+        }
+        if (answered > 0) {
+            std::memcpy(buf, answer.data(), answer.size());
+            *used = int32_t(answer.size());
+        }
+        return answered;
+    } catch (const std::bad_alloc &) {
+        DebugLog("Lexova_LookUpWords: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}
