@@ -69,14 +69,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/lexova-defaults.ini
      "[Lexova]\nMainThesPath=.\nMainThesFiles=english.tth\nHelpFile=lexova-help.txt\nHelpBtnVisible=1\n")
 install(FILES ${CMAKE_BINARY_DIR}/lexova-defaults.ini DESTINATION ${LEXOVA_INSTALL_DATADIR} RENAME lexova.ini)
 
-# Manual pages, made from tools/man/*.1.in with the version, and the bash
-# completion of lexova, where man and bash-completion look for them.
-foreach(page lexova showcs16)
-  configure_file(${CMAKE_SOURCE_DIR}/tools/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/lexova.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME lexova)
+# Manual pages, made from tools/man/*.1.in with the version (lexova's, with its
+# synopsis, and its bash completion by the build: tools/CMakeLists.txt), where man
+# and bash-completion look for them.
+configure_file(${CMAKE_SOURCE_DIR}/tools/man/showcs16.1.in ${CMAKE_BINARY_DIR}/man/showcs16.1 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/man/showcs16.1 ${CMAKE_BINARY_DIR}/man/lexova.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/share/bash-completion/completions/lexova DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The Python package lexova as the build assembled it (its modules and the table of
 # codes), with a _config.py that names the library, the data and the English

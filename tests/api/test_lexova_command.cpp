@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -44,7 +45,7 @@ std::vector<std::string> SortedWords(const std::string &text)
 // What a function of the bash completion script prints.
 std::string CompletionSays(const std::string &call)
 {
-    std::string script = std::string(LEXOVA_SOURCE_DIR) + "/tools/completion/lexova.bash";
+    std::string script = std::string(LEXOVA_BINARY_DIR) + "/share/bash-completion/completions/lexova";
     std::string command = "bash -c '. \"" + script + "\" && " + call + "'";
     std::string said;
     if (FILE *pipe = popen(command.c_str(), "r")) {
@@ -56,12 +57,13 @@ std::string CompletionSays(const std::string &call)
     return said;
 }
 
-// The bash completion offers the subcommands the overview lists, and for each the
-// options of its usage line and --help; the manual page names them all.
+// The bash completion the build writes offers the subcommands the overview lists,
+// and for each the options of its usage line and --help; the manual page names
+// them all, each subcommand in its synopsis and again in its COMMANDS section.
 TEST(LexovaCommand, CompletionAndManualOfferWhatTheUsageLinesList)
 {
     Sandbox box;
-    std::ifstream manualFile(std::string(LEXOVA_SOURCE_DIR) + "/tools/man/lexova.1.in");
+    std::ifstream manualFile(std::string(LEXOVA_BINARY_DIR) + "/man/lexova.1");
     std::string manual((std::istreambuf_iterator<char>(manualFile)), std::istreambuf_iterator<char>());
     auto roff = [](std::string text) {
         for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2)
@@ -85,12 +87,49 @@ TEST(LexovaCommand, CompletionAndManualOfferWhatTheUsageLinesList)
                 options += " " + token;
         }
         EXPECT_EQ(SortedWords(CompletionSays("_lexova_options " + name)), SortedWords(options)) << name;
+        EXPECT_NE(manual.find(".B lexova " + name + "\n"), std::string::npos) << name << " in the synopsis";
+        EXPECT_TRUE(std::regex_search(manual, std::regex("\\.TP\n\\.BR? (.* )?" + name + "( |\n)")))
+            << name << " in COMMANDS";
         for (const std::string &option : SortedWords(options))
             EXPECT_NE(manual.find(roff(option)), std::string::npos) << name << " " << option << " in the manual";
         ++checked;
     }
     EXPECT_EQ(checked, 12);
     EXPECT_EQ(SortedWords(CompletionSays("_lexova_commands")), SortedWords(commands));
+}
+
+// What the completion offers at the end of a command line: the operands and option
+// values the usage lines name (a choice, a file, a dictionary, or nothing).
+TEST(LexovaCommand, CompletionOffersWhatTheUsageLineWants)
+{
+    Sandbox box;
+    box.write("notes.txt", "");
+    struct Case {
+        const char *line; // the words typed, the last the one being completed ("" for none yet)
+        const char *offered;
+    } cases[] = {
+        {"lexova import w", "wordnet"},
+        {"lexova import wordnet \"\"", "notes.txt"},
+        {"lexova import wordnet src no", "notes.txt"},
+        {"lexova import wordnet src out.txt no", ""},
+        {"lexova dump no", "notes.txt"},
+        {"lexova dump a.tth no", "notes.txt"},
+        {"lexova dump a.tth b.txt no", ""},
+        {"lexova index a.tth b.tth no", "notes.txt"},
+        {"lexova add no", "notes.txt"},
+        {"lexova add notes.txt no", ""},
+        {"lexova lookup no", ""},
+        {"lexova lookup happy -t no", "notes.txt"},
+        {"lexova lookup happy --limit no", ""},
+        {"lexova lookup happy --dict en_U", "en_US"},
+        {"lexova serve --wo", "--workers"},
+    };
+    for (const Case &c : cases) {
+        std::string call = "cd \"" + box.path(".") + "\" && COMP_WORDS=(" + c.line +
+                           ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _lexova && echo ${COMPREPLY[*]}";
+        std::string said = CompletionSays(call);
+        EXPECT_EQ(said, std::string(c.offered) + "\n") << c.line;
+    }
 }
 
 TEST(LexovaCommand, UsageErrorsAreOneLineWithStatusTwo)
