@@ -40,42 +40,33 @@ const uint16_t CheapestLengthCost = DoubledLetterCost;
 typedef uint16_t Cell;
 const Cell CellCeiling = 60000;
 
-constexpr bool isVowel(char32_t letter)
-{
-    return letter == 'a' || letter == 'e' || letter == 'i' || letter == 'o' || letter == 'u' || letter == 'y';
-}
-
 // Letters that stand for the same or a near sound in English spelling.
 constexpr const char *soundAlikeGroups[] = {"ckq", "cs", "sz", "gj", "fv", "mn", "dt", "bp", "xz"};
 
-constexpr bool inGroup(const char *group, char32_t letter)
-{
-    for (; *group; ++group)
-        if (char32_t(*group) == letter)
-            return true;
-    return false;
-}
-
-// The cost of each ASCII letter for each, made once.
+// The cost of each ASCII letter for each, worked out by the compiler: an edit,
+// less for two vowels or two letters of a sound-alike group.
 struct ChangeCosts {
     uint8_t cost[128][128];
-    ChangeCosts() : cost()
+    constexpr ChangeCosts() : cost()
     {
         for (char32_t a = 0; a < 128; ++a)
-            for (char32_t b = 0; b < 128; ++b) {
-                uint16_t value = a == b ? 0 : EditCost;
-                if (a != b && isVowel(a) && isVowel(b))
-                    value = VowelCost;
-                for (const char *group : soundAlikeGroups)
-                    if (a != b && inGroup(group, a) && inGroup(group, b))
-                        value = SoundAlikeCost;
-                cost[a][b] = uint8_t(value);
-            }
+            for (char32_t b = 0; b < 128; ++b)
+                cost[a][b] = uint8_t(a == b ? 0 : EditCost);
+        const char *vowels = "aeiouy";
+        markGroup(vowels, VowelCost);
+        for (const char *group : soundAlikeGroups)
+            markGroup(group, SoundAlikeCost);
+    }
+    // Every two different letters of group cost value.
+    constexpr void markGroup(const char *group, uint16_t value)
+    {
+        for (const char *a = group; *a; ++a)
+            for (const char *b = group; *b; ++b)
+                if (*a != *b)
+                    cost[size_t(*a)][size_t(*b)] = uint8_t(value);
     }
 };
-// Filled when the library loads (too many steps for every compiler to make it a
-// constant).
-const ChangeCosts changeCosts;
+constexpr ChangeCosts changeCosts;
 
 inline uint16_t changeCost(char32_t a, char32_t b)
 {
