@@ -1,86 +1,44 @@
 // Accent and case folding by utf8proc: case folded, compatibility decomposed,
 // marks stripped; then the Latin letters that do not decompose (ł, ø, œ, æ, þ, đ)
-// by ICU's Latin-ASCII transliteration. Plain ASCII, most of the words of an
+// as ICU's Latin-ASCII transliteration writes them, from a table made at build
+// time (base/makelatinspellings.cpp). Plain ASCII, most of the words of an
 // English thesaurus, takes a short path of its own that gives the same letters
-// without calling either library.
+// without calling utf8proc.
 #include "base/accents.h"
 
+#include "base/latinspellings.h"
 #include "base/names.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 #include <utf8proc.h>
 
-#include <memory>
-#include <mutex>
 #include <cstring>
 
 namespace {
 
-// The Latin letters ICU's Latin-ASCII writes in ASCII, asked once for the blocks
-// that hold them (Latin-1 to Latin Extended-B, Latin Extended Additional): what
-// each code point there is written as (at most Spelling::Most letters; none where
-// ICU keeps it or gives more), so that folding a word never calls ICU itself and
-// no lock is taken.
+// What a Latin letter is written as in ASCII (none where ICU keeps it or gives
+// more than LatinSpellingMost letters).
 struct Spelling {
-    static const int Most = 4;
-    char letters[Most];
+    char letters[LatinSpellingMost];
     uint8_t length;
 };
-const char32_t LatinFirst = 0x80, LatinEnd = 0x250;
-const char32_t AdditionalFirst = 0x1E00, AdditionalEnd = 0x1F00;
 
-struct LatinSpellings {
-    Spelling latin[LatinEnd - LatinFirst];
-    Spelling additional[AdditionalEnd - AdditionalFirst];
-
-    LatinSpellings() : latin(), additional()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> toAscii(
-            icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, status));
-        if (U_FAILURE(status) || !toAscii)
-            return; // letters without a decomposition then stay as they are
-        for (char32_t letter = LatinFirst; letter < LatinEnd; ++letter)
-            latin[letter - LatinFirst] = spell(*toAscii, letter);
-        for (char32_t letter = AdditionalFirst; letter < AdditionalEnd; ++letter)
-            additional[letter - AdditionalFirst] = spell(*toAscii, letter);
-    }
-
-    static Spelling spell(const icu::Transliterator &toAscii, char32_t letter)
-    {
-        icu::UnicodeString text{UChar32(letter)};
-        toAscii.transliterate(text);
-        Spelling spelling = {};
-        if (text.length() > Spelling::Most)
-            return spelling;
-        for (int at = 0; at < text.length(); ++at) {
-            char16_t unit = text.charAt(at);
-            bool asciiLetter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
-            if (!asciiLetter)
-                return Spelling();
-            spelling.letters[at] = char(unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit);
-        }
-        spelling.length = uint8_t(text.length());
-        return spelling;
-    }
-
-    // How letter is written in ASCII, or nullptr where it stays as it is.
-    const Spelling *of(char32_t letter) const
-    {
-        const Spelling *spelling = nullptr;
-        if (letter >= LatinFirst && letter < LatinEnd)
-            spelling = &latin[letter - LatinFirst];
-        else if (letter >= AdditionalFirst && letter < AdditionalEnd)
-            spelling = &additional[letter - AdditionalFirst];
-        return spelling && spelling->length ? spelling : nullptr;
-    }
+// The spellings of every code point of both blocks, in order.
+constexpr Spelling latinSpellings[] = {
+#include "base/latinspellings.inc" // made at build time: base/makelatinspellings.cpp
 };
+static_assert(sizeof latinSpellings / sizeof latinSpellings[0] ==
+                  (LatinEnd - LatinFirst) + (AdditionalEnd - AdditionalFirst),
+              "one spelling for every code point of both blocks");
 
-const LatinSpellings &latinSpellings()
+// How letter is written in ASCII, or nullptr where it stays as it is.
+const Spelling *spellingOf(char32_t letter)
 {
-    static const LatinSpellings spellings; // made the first time a word needs them
-    return spellings;
+    const Spelling *spelling = nullptr;
+    if (letter >= LatinFirst && letter < LatinEnd)
+        spelling = &latinSpellings[letter - LatinFirst];
+    else if (letter >= AdditionalFirst && letter < AdditionalEnd)
+        spelling = &latinSpellings[(LatinEnd - LatinFirst) + (letter - AdditionalFirst)];
+    return spelling && spelling->length ? spelling : nullptr;
 }
 
 const utf8proc_option_t FoldOptions =
@@ -123,7 +81,7 @@ int Accents_Fold(const char *word, char32_t *letters, int capacity)
     int kept = 0;
     for (utf8proc_ssize_t i = 0; i < count && kept < capacity; ++i) {
         char32_t letter = char32_t(folded[i]);
-        const Spelling *spelling = letter < 0x80 ? nullptr : latinSpellings().of(letter);
+        const Spelling *spelling = letter < 0x80 ? nullptr : spellingOf(letter);
         if (!spelling) {
             letters[kept++] = letter;
             continue;
