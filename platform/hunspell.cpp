@@ -1,4 +1,7 @@
-// A Hunspell dictionary through libhunspell's C interface (see hunspell.h).
+// A Hunspell dictionary through libhunspell's C interface (see hunspell.h). The
+// library is loaded with dlopen when the first dictionary is, not linked: most
+// processes (English forms, every lookup of a filed word) never need it and so
+// do not pay for loading it at their start.
 #include "platform/hunspell.h"
 
 #include "platform/encoding.h"
@@ -7,7 +10,60 @@
 #include <algorithm>
 
 #ifdef LEXOVA_WITH_HUNSPELL
+#include <dlfcn.h>
 #include <hunspell/hunspell.h>
+
+namespace {
+
+// The calls of libhunspell that the wrapper makes, looked up once.
+struct HunspellCalls {
+    decltype(&Hunspell_create) create = nullptr;
+    decltype(&Hunspell_destroy) destroy = nullptr;
+    decltype(&Hunspell_get_dic_encoding) encoding = nullptr;
+    decltype(&Hunspell_stem) stem = nullptr;
+    decltype(&Hunspell_suggest) suggest = nullptr;
+    decltype(&Hunspell_generate) generate = nullptr;
+    decltype(&Hunspell_free_list) freeList = nullptr;
+    std::string problem; // why the library cannot be used, "" when it can
+};
+
+template <typename Call> void lookUp(void *library, const char *name, Call &call, std::string &problem)
+{
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    if (!call && problem.empty())
+        problem = std::string("libhunspell has no ") + name;
+}
+
+HunspellCalls loadCalls()
+{
+    HunspellCalls calls;
+    void *library = dlopen(LEXOVA_HUNSPELL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char *why = dlerror();
+        calls.problem = std::string("Hunspell (" LEXOVA_HUNSPELL_SONAME ") cannot be loaded") +
+                        (why ? std::string(": ") + why : std::string());
+        return calls;
+    }
+    lookUp(library, "Hunspell_create", calls.create, calls.problem);
+    lookUp(library, "Hunspell_destroy", calls.destroy, calls.problem);
+    lookUp(library, "Hunspell_get_dic_encoding", calls.encoding, calls.problem);
+    lookUp(library, "Hunspell_stem", calls.stem, calls.problem);
+    lookUp(library, "Hunspell_suggest", calls.suggest, calls.problem);
+    lookUp(library, "Hunspell_generate", calls.generate, calls.problem);
+    lookUp(library, "Hunspell_free_list", calls.freeList, calls.problem);
+    return calls; // the library stays loaded for the process's life
+}
+
+// Loaded the first time a dictionary is (a static local: once, whatever the
+// thread), and never destroyed: dictionaries held by other statics are destroyed
+// through it at exit.
+const HunspellCalls &hunspell()
+{
+    static const HunspellCalls *calls = new HunspellCalls(loadCalls());
+    return *calls;
+}
+
+} // namespace
 #endif
 
 // The dictionary's handle and encoding, or why it could not be loaded.
@@ -19,7 +75,7 @@ struct HunspellDictionary::Loaded {
     ~Loaded()
     {
         if (handle)
-            Hunspell_destroy(handle);
+            hunspell().destroy(handle);
     }
     // The dictionary's text for a UTF-8 word and back; "" when it has no such text.
     std::string ToDictionary(const std::string &word) const
@@ -39,7 +95,7 @@ struct HunspellDictionary::Loaded {
             if (!item.empty() && item != word && std::find(words.begin(), words.end(), item) == words.end())
                 words.push_back(item);
         }
-        Hunspell_free_list(handle, &items, count);
+        hunspell().freeList(handle, &items, count);
         return words;
     }
     // The words a Hunspell list function of one word (stem, suggest) gives.
@@ -71,8 +127,12 @@ HunspellDictionary::Loaded &HunspellDictionary::Load()
         loaded->problem = "no Hunspell dictionary " + base + ".dic";
         return *loaded;
     }
-    loaded->handle = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
-    const char *encoding = loaded->handle ? Hunspell_get_dic_encoding(loaded->handle) : nullptr;
+    if (!hunspell().problem.empty()) {
+        loaded->problem = hunspell().problem;
+        return *loaded;
+    }
+    loaded->handle = hunspell().create((base + ".aff").c_str(), (base + ".dic").c_str());
+    const char *encoding = loaded->handle ? hunspell().encoding(loaded->handle) : nullptr;
     if (!encoding)
         loaded->problem = "the Hunspell dictionary " + base + ".dic cannot be read";
     else
@@ -86,7 +146,7 @@ HunspellDictionary::Loaded &HunspellDictionary::Load()
 std::vector<std::string> HunspellDictionary::Stems(const std::string &word)
 {
 #ifdef LEXOVA_WITH_HUNSPELL
-    return Load().List(Hunspell_stem, word);
+    return Load().List(hunspell().stem, word);
 #else
     Load();
     return {};
@@ -96,7 +156,7 @@ std::vector<std::string> HunspellDictionary::Stems(const std::string &word)
 std::vector<std::string> HunspellDictionary::Suggestions(const std::string &word)
 {
 #ifdef LEXOVA_WITH_HUNSPELL
-    return Load().List(Hunspell_suggest, word);
+    return Load().List(hunspell().suggest, word);
 #else
     Load();
     return {};
@@ -111,7 +171,7 @@ std::vector<std::string> HunspellDictionary::Generate(const std::string &word, c
     if (!dictionary.handle || text.empty() || like.empty())
         return {};
     char **items = nullptr;
-    int count = Hunspell_generate(dictionary.handle, &items, text.c_str(), like.c_str());
+    int count = hunspell().generate(dictionary.handle, &items, text.c_str(), like.c_str());
     return dictionary.Words(items, count, "");
 #else
     Load();
