@@ -125,18 +125,18 @@ bool followLinks(const char *target, char *out)
     return false;
 }
 
+// The folder of path as a path of its own: its folder part, the last "/"
+// included, or "." when it has none.
+std::string folderOf(const char *path)
+{
+    size_t length = folderLength(path);
+    return length == 0 ? std::string(".") : std::string(path, length);
+}
+
 // Opens the folder of path for the sync after the rename: a descriptor, or -1.
 int openFolder(const char *path)
 {
-    size_t length = folderLength(path);
-    char folder[PATH_MAX];
-    if (length == 0) {
-        std::strcpy(folder, ".");
-    } else {
-        std::memcpy(folder, path, length);
-        folder[length] = '\0';
-    }
-    return open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 const char *baseName(const char *path) { return path + folderLength(path); }
@@ -330,10 +330,7 @@ bool ReplaceFile_UserMayReplace(const char *path)
     struct stat info{};
     if (stat(target, &info) == 0 && !userMayWrite(target, info))
         return false;
-    std::string folder(target);
-    size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 FileIdentity FileIdentity_OfDescriptor(int descriptor)

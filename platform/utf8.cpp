@@ -1,6 +1,9 @@
 // The strict UTF-8 codec (platform/utf8.h).
 #include "platform/utf8.h"
 
+#include <cwchar>
+#include <locale.h>
+
 namespace {
 
 // The range the second byte of a sequence must lie in: it rules out overlong
@@ -85,4 +88,30 @@ void Utf8_Append(std::string &out, char32_t code)
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
+}
+
+int Utf8_CodePointColumns(char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return 1;
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 == static_cast<locale_t>(0))
+        return 1;
+    locale_t previous = uselocale(utf8);
+    int columns = wcwidth(static_cast<wchar_t>(codePoint));
+    uselocale(previous);
+    return columns;
+}
+
+size_t Utf8_TextColumns(const std::string &text)
+{
+    size_t columns = 0;
+    for (size_t at = 0; at < text.size();) {
+        char32_t codePoint = 0;
+        size_t length = Utf8_Decode(text, at, codePoint);
+        int cells = length == 0 ? 1 : Utf8_CodePointColumns(codePoint);
+        columns += size_t(cells < 0 ? 1 : cells);
+        at += length == 0 ? 1 : length;
+    }
+    return columns;
 }

@@ -1,28 +1,19 @@
-// Characters of the layer's texts: UTF-8 (platform/utf8.h), the width of a character
-// in cells, and stepping through a text by characters. Widths are the C library's
-// (wcwidth in a UTF-8 locale), the ones the terminal's own drawing goes by, so a
-// wide character takes as many cells in the grid as on the screen.
+// Characters of the layer's texts: UTF-8 and the width of a character in cells
+// (platform/utf8.h), and stepping through a text by characters. Widths are the C
+// library's (wcwidth in a UTF-8 locale), the ones the terminal's own drawing goes
+// by, so a wide character takes as many cells in the grid as on the screen.
 #include "platform/windows/utf8.h"
 
 #include "platform/windows/internal.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
-#include <clocale>
-#include <cwchar>
-#include <locale.h>
 
 namespace win {
 
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-locale_t utf8Locale()
-{
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    return locale;
-}
 
 }  // namespace
 
@@ -46,15 +37,7 @@ std::string EncodeUtf8(char32_t code)
 
 int CodePointColumns(char32_t code)
 {
-    if (code < 0x80)
-        return 1;
-    locale_t utf8 = utf8Locale();
-    if (utf8 == static_cast<locale_t>(0))
-        return 1;  // no UTF-8 locale to ask: every character one cell
-    locale_t previous = uselocale(utf8);
-    int columns = wcwidth(static_cast<wchar_t>(code));
-    uselocale(previous);
-    return columns;
+    return Utf8_CodePointColumns(code);
 }
 
 ShownCharacter CharacterAt(const std::string &text, size_t at)

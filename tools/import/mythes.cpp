@@ -13,6 +13,7 @@
 
 #include "tools/import/meaningsfile.h"
 #include "tools/import/textthes.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,41 +91,28 @@ private:
     iconv_t converter = iconv_t(-1);
 };
 
-// Text of valid UTF-8 in lower case, letter by letter (the C library's case
-// mapping of the C.UTF-8 locale; ASCII only where that locale is missing), for
-// telling whether two words are spelt alike but for case.
-std::string LowerCase(std::string_view text)
+// Text of UTF-8 in lower case, letter by letter (the C library's case mapping of
+// the C.UTF-8 locale; ASCII only where that locale is missing), for telling
+// whether two words are spelt alike but for case. A byte that begins no character
+// (platform/utf8.h) stays as it is.
+std::string LowerCase(std::string_view view)
 {
     static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    const std::string text(view);
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[at]);
-        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (at + length > text.size())
-            length = text.size() - at;
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+        char32_t code = 0;
+        size_t length = Utf8_Decode(text, at, code);
+        if (length == 0) {
+            out += text[at++];
+            continue;
+        }
         at += length;
         if (utf8)
             code = char32_t(towlower_l(wint_t(code), utf8));
         else if (code >= 'A' && code <= 'Z')
             code += 'a' - 'A';
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
+        Utf8_Append(out, code);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "tools/lexova/lookup.h"
 
 #include "base/formkinds.h"
+#include "platform/utf8.h"
 #include "tools/lexova/json.h"
 #include "lexova.h"
 
@@ -20,30 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <utf8proc.h>
-
 namespace {
-
-// The cells a text takes on a terminal (utf8proc's widths): a wide letter two, a
-// combining mark none, a byte that begins no UTF-8 character one.
-size_t DisplayColumns(const std::string &text)
-{
-    size_t columns = 0;
-    const auto *bytes = reinterpret_cast<const utf8proc_uint8_t *>(text.data());
-    auto size = static_cast<utf8proc_ssize_t>(text.size());
-    for (utf8proc_ssize_t at = 0; at < size;) {
-        utf8proc_int32_t code = 0;
-        utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &code);
-        if (length <= 0) {
-            ++columns;
-            ++at;
-            continue;
-        }
-        columns += static_cast<size_t>(std::max(utf8proc_charwidth(code), 0));
-        at += length;
-    }
-    return columns;
-}
 
 // Words of a line-wrapped list, indented by four blanks, at most 78 columns of the
 // terminal (not bytes: a Cyrillic letter takes two bytes and one column).
@@ -54,7 +32,7 @@ void PrintWordList(const std::vector<std::string> &words)
     size_t columns = indent;
     for (size_t i = 0; i < words.size(); ++i) {
         std::string item = words[i] + (i + 1 < words.size() ? "," : "");
-        size_t width = DisplayColumns(item);
+        size_t width = Utf8_TextColumns(item);
         if (columns > indent && columns + 1 + width > 78) {
             std::printf("%s\n", line.c_str());
             line.assign(indent, ' ');
