@@ -290,12 +290,15 @@ int32_t LEXOVA_LOOKUPWORDS(int16_t sid, const char *const *words, int32_t count,
 /* An edit that fails, or finds the thesaurus as it asks (a word filed already, an
    antonym set to what it is), changes nothing: a slot is saved at its close only when
    an edit changed it. */
-/* Files word under catName, creating the category: 0, or -3, -7, -8 (compressed, or
+/* Files word under catName, creating the category; a category it creates holds the
+   word of its name too (the text before the first ".", when it passes the word rule
+   and has no comma), so a lookup of that word finds it: 0, or -3, -7, -8 (compressed, or
    a text thesaurus not read whole), -20 (bad category name), -21 (a word against
    LEXOVA_CHECKWORD, or with a comma), -2. */
 int16_t LEXOVA_ADDWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
-/* Removes word from catName (an emptied category goes too): 0, or -3, -7, -8, -17,
-   -18, -20 (NULL), -21 (NULL, a byte below 32 or a blank at either end). */
+/* Removes word from catName (an emptied category goes too, its comment lines staying
+   before the category that follows): 0, or -3, -7, -8, -17, -18, -20 (NULL), -21
+   (NULL, a byte below 32 or a blank at either end), -2. */
 int16_t LEXOVA_DELWORD(int16_t sid, int16_t thesId, const char *catName, const char *word);
 /* Sets the antonym category of catName ("" removes it); the antonym must be another
    category of the same thesaurus: 0, or -3, -7, -8, -17 (catName or the antonym no

@@ -310,9 +310,15 @@ int16_t TThes::AddWord(const char *catName, const char *word)
         changes += SortedList_Count(words) != before;
         return 0;
     }
-    // A new list has room for its first word, so the category is never left empty.
+    // A category a person makes is found by its own name: the name's word goes in
+    // with the first word, when it is one a thesaurus can hold. A new list has room
+    // for both, so the category is never left half made.
+    NameRecord nameWord("");
+    CategoryName_Split(name.text, nameWord.text, NameRecordSize, nullptr);
+    bool fileNameWord = IsWellFormedWord(nameWord.text) && FitsTextWord(nameWord.text);
     SortedList *words = newWordList();
     if (!words || !SortedList_Insert(words, wordRecord.text) ||
+        (fileNameWord && !SortedList_Insert(words, nameWord.text)) ||
         addCategory(this, name.text, "", words, nullptr) != 0) {
         SortedList_Free(words);
         DebugLog("TThes_AddWord: out of memory");

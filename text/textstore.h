@@ -59,7 +59,9 @@ struct TThes final : ThesStore {
     // The three edits refuse a read-only store: LEXOVA_READ_ONLY_THES_ERR (-8),
     // logged with the reason.
 
-    // Files word under catName (cut to 31 characters), creating the category: 0;
+    // Files word under catName (cut to 31 characters), creating the category, into
+    // which the word of its name (the text before the first ".") goes too when it
+    // is a word a thesaurus can hold, so the category is found by its name: 0;
     // LEXOVA_BAD_CAT_NAME_ERR / LEXOVA_BAD_WORD_ERR for text a thesaurus file cannot
     // hold; LEXOVA_OUT_OF_MEMORY_ERR, the store then unchanged.
     int16_t AddWord(const char *catName, const char *word) override;

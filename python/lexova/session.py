@@ -439,7 +439,8 @@ class Thesaurus:
                   f"saving {os.fspath(self.path)}", self.session._sid)
 
     def add_word(self, category, word):
-        """Files word under category ("glad.adj"), creating the category. Raises Error
+        """Files word under category ("glad.adj"), creating the category, which then
+        holds the word of its name too ("glad"). Raises Error
         (-8 compressed or read-only, -20 bad category name, -21 bad word)."""
         self._edit(library().LEXOVA_ADDWORD, category, self.session._words.to_library(word))
 

@@ -18,10 +18,12 @@ def test_edits_are_saved_at_close_and_read_back(tmp_path):
             mine.delete_word("sad.adj", "down")
     with lexova.Session() as session:
         session.open(path)
-        assert session.lookup("pleased") == [lexova.Category("glad.adj", ["content"], "sad.adj")]
-        assert session.synonyms("glad.adj") == ["content", "pleased"]
-        assert session.lookup("blue") == [lexova.Category("sad.adj", [], None)]
+        # a category an add makes holds the word of its name too
+        assert session.lookup("pleased") == [lexova.Category("glad.adj", ["content", "glad"], "sad.adj")]
+        assert session.synonyms("glad.adj") == ["content", "glad", "pleased"]
+        assert session.lookup("blue") == [lexova.Category("sad.adj", ["sad"], None)]
         assert session.lookup("down") == []
+        assert session.lookup("sad") == [lexova.Category("sad.adj", ["blue"], None)]
 
 
 def test_closing_the_session_saves_its_thesauri(sample):
@@ -63,8 +65,8 @@ def test_a_utf8_word_goes_in_and_comes_back_as_str(tmp_path):
     with lexova.Session() as session:
         session.open(path)
         session.open(tmp_path / "more.txt")
-        assert session.lookup("fröhlich") == [lexova.Category("glücklich.adj", ["froh"], None)]
-        assert session.synonyms("glücklich.adj") == ["froh", "fröhlich"]
+        assert session.lookup("fröhlich") == [lexova.Category("glücklich.adj", ["froh", "glücklich"], None)]
+        assert session.synonyms("glücklich.adj") == ["froh", "fröhlich", "glücklich"]
         assert "froh" in session.suggest("fröh")
 
 

@@ -21,18 +21,20 @@ TEST(LexovaEdit, AddDelAndAntonymOnATextThesaurus)
 {
     Sandbox box;
     std::string file = box.path("mine.txt");
-    // add makes the file and the categories; antonym sets and removes; del of the
-    // last word removes the category.
+    // add makes the file and the categories, each with the word of its name;
+    // antonym sets and removes; del of the last word removes the category.
     struct Step {
         std::vector<std::string> args;
         std::string text;
     } steps[] = {
-        {{"add", file, "happy.adj", "glad"}, ":happy.adj\nglad, \n\n"},
-        {{"add", file, "happy.adj", "cheerful"}, ":happy.adj\ncheerful, glad, \n\n"},
-        {{"add", file, "sad.adj", "blue"}, ":happy.adj\ncheerful, glad, \n\n:sad.adj\nblue, \n\n"},
-        {{"antonym", file, "happy.adj", "sad.adj"}, ":happy.adj /sad.adj\ncheerful, glad, \n\n:sad.adj\nblue, \n\n"},
-        {{"del", file, "sad.adj", "blue"}, ":happy.adj /sad.adj\ncheerful, glad, \n\n"},
-        {{"antonym", file, "happy.adj", ""}, ":happy.adj\ncheerful, glad, \n\n"},
+        {{"add", file, "happy.adj", "glad"}, ":happy.adj\nglad, happy, \n\n"},
+        {{"add", file, "happy.adj", "cheerful"}, ":happy.adj\ncheerful, glad, happy, \n\n"},
+        {{"add", file, "sad.adj", "blue"}, ":happy.adj\ncheerful, glad, happy, \n\n:sad.adj\nblue, sad, \n\n"},
+        {{"antonym", file, "happy.adj", "sad.adj"},
+         ":happy.adj /sad.adj\ncheerful, glad, happy, \n\n:sad.adj\nblue, sad, \n\n"},
+        {{"del", file, "sad.adj", "blue"}, ":happy.adj /sad.adj\ncheerful, glad, happy, \n\n:sad.adj\nsad, \n\n"},
+        {{"del", file, "sad.adj", "sad"}, ":happy.adj /sad.adj\ncheerful, glad, happy, \n\n"},
+        {{"antonym", file, "happy.adj", ""}, ":happy.adj\ncheerful, glad, happy, \n\n"},
     };
     for (const Step &step : steps) {
         Outcome run = Lexova(box, step.args);
@@ -40,6 +42,22 @@ TEST(LexovaEdit, AddDelAndAntonymOnATextThesaurus)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(Sandbox::read(file), step.text) << step.args[0];
     }
+}
+
+// A category a person makes is found by its own name, though the name's word was
+// not among the words given; one of a file the person did not edit is not.
+TEST(LexovaEdit, ACategoryMadeByAnAddIsFoundByItsName)
+{
+    Sandbox box;
+    std::string made = box.path("u.txt");
+    std::string given = box.write("given.txt", ":frobnicate.v\nfiddle\n");
+    ASSERT_EQ(Lexova(box, {"add", made, "frobnicate.v", "tweak"}).status, 0);
+    Outcome found = Lexova(box, {"lookup", "frobnicate", "-t", made});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("frobnicate (verb)"), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("tweak"), std::string::npos) << found.out;
+    Outcome unknown = Lexova(box, {"lookup", "frobnicate", "-t", given});
+    EXPECT_EQ(unknown.status, 1) << unknown.out;
 }
 
 // An edit keeps the file's comments: a licence header stays at the top, a note
@@ -55,9 +73,9 @@ TEST(LexovaEdit, EditsKeepTheCommentsInPlace)
     } steps[] = {
         {{"add", file, "glad.adj", "merry"}, "# Licence: WordNet 3.0\n# keep this header\n\n"
                                              ":glad.adj\nhappy, joyful, merry, \n\n# my own\n:sad.adj\nblue, \n\n"},
-        {{"add", file, "apple.n", "fruit"}, "# Licence: WordNet 3.0\n# keep this header\n\n:apple.n\nfruit, \n\n"
+        {{"add", file, "apple.n", "fruit"}, "# Licence: WordNet 3.0\n# keep this header\n\n:apple.n\napple, fruit, \n\n"
                                             ":glad.adj\nhappy, joyful, merry, \n\n# my own\n:sad.adj\nblue, \n\n"},
-        {{"del", file, "glad.adj", "happy"}, "# Licence: WordNet 3.0\n# keep this header\n\n:apple.n\nfruit, \n\n"
+        {{"del", file, "glad.adj", "happy"}, "# Licence: WordNet 3.0\n# keep this header\n\n:apple.n\napple, fruit, \n\n"
                                              ":glad.adj\njoyful, merry, \n\n# my own\n:sad.adj\nblue, \n\n"},
     };
     for (const Step &step : steps) {

@@ -262,7 +262,8 @@ TEST_F(OptionsDialogTest, NewComposesTheNameAndTheFirstWordCreatesTheCategory)
     options([this](HWND dialog) {
         EXPECT_NE(file("mood.txt").find(":merry.n"), std::string::npos) << file("mood.txt");
         EXPECT_EQ(Text(dialog, IDC_CATEGORY), "merry (noun)");
-        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), std::vector<std::string>{"festivity"});
+        // the word of its name goes in with the first, so a lookup of merry finds it
+        EXPECT_EQ(Lines(dialog, IDC_WORDS, true), (std::vector<std::string>{"festivity", "merry"}));
     });
     // A name whose display text is listed already selects that line.
     headless::PostClick(IDC_NEW_CATEGORY);

@@ -144,6 +144,12 @@ TEST(Stress, SixteenSessionsAgreeWithOneAndKeepTheirOwnEdits)
             return fail("own thesaurus not created: " + std::to_string(ownId));
         done += 5;
         Thesaurus &model = expected[thread];
+        // What an add files: the word, and in a category it makes the word of its name.
+        auto fileInModel = [&model](const std::string &category, const std::string &word) {
+            if (!model.count(category))
+                model[category].words.insert(category.substr(0, category.find('.')));
+            model[category].words.insert(word);
+        };
         std::string tag = "t" + std::to_string(thread);
         for (int round = 0; round < Rounds; ++round) {
             const std::string &word = queries[size_t(round + thread) % queries.size()];
@@ -158,7 +164,7 @@ TEST(Stress, SixteenSessionsAgreeWithOneAndKeepTheirOwnEdits)
             std::string added = tag + "word" + std::to_string(round);
             if (LEXOVA_ADDWORD(sid, id, category.c_str(), added.c_str()) != 0)
                 fail("add " + added);
-            model[category].words.insert(added);
+            fileInModel(category, added);
             ++done;
             if (round % 3 == 2) {
                 // A word of an earlier round; every other time one already deleted.
@@ -182,7 +188,7 @@ TEST(Stress, SixteenSessionsAgreeWithOneAndKeepTheirOwnEdits)
                 // An antonym names a category of the thesaurus: it is filed first.
                 if (LEXOVA_ADDWORD(sid, id, antonym.c_str(), "contrary") != 0)
                     fail("add " + antonym);
-                model[antonym].words.insert("contrary");
+                fileInModel(antonym, "contrary");
                 if (LEXOVA_SETCATEGORYANTONYM(sid, id, category.c_str(), antonym.c_str()) != 0)
                     fail("antonym of " + category);
                 model[category].antonym = antonym;

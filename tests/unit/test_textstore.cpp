@@ -185,6 +185,7 @@ TEST_F(StoreTest, AnEmptyFileGivesAnEmptyThesaurusAndSavesEmpty)
     EXPECT_TRUE(contents(thes).empty());
     ASSERT_EQ(thes->AddWord("a.n", "foo"), 0);
     ASSERT_EQ(thes->DelWord("a.n", "foo"), 0);
+    ASSERT_EQ(thes->DelWord("a.n", "a"), 0); // the word of its name, filed with the first
     EXPECT_EQ(thes->Save(), 0);
     EXPECT_EQ(Sandbox::read(path), "");
     EXPECT_TRUE(Sandbox::exists(path));
@@ -277,7 +278,8 @@ TEST_F(StoreTest, EditsAddDeleteAndSetAntonyms)
     EXPECT_EQ(thes->AddWord("happy.adj", "glad"), 0);
     EXPECT_EQ(thes->AddWord("happy.adj", "cheerful"), 0);
     EXPECT_EQ(thes->AddWord("sad.adj", "glum"), 0);
-    EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful", "glad"}}, {"sad.adj", "", {"glum"}}}));
+    EXPECT_EQ(contents(thes),
+              (std::vector<Category>{{"happy.adj", "", {"cheerful", "glad", "happy"}}, {"sad.adj", "", {"glum", "sad"}}}));
 
     EXPECT_EQ(thes->SetAntonym("happy.adj", "sad.adj"), 0);
     char buf[32];
@@ -297,9 +299,39 @@ TEST_F(StoreTest, EditsAddDeleteAndSetAntonyms)
     EXPECT_TRUE(capture.hasLine("TThes_DelWord: unknown word: Glad"));
     EXPECT_EQ(thes->DelWord("happy.adj", "glad"), 0);
     EXPECT_EQ(thes->DelWord("sad.adj", "glum"), 0);
+    EXPECT_EQ(thes->DelWord("sad.adj", "sad"), 0); // its last word: the category goes
     EXPECT_EQ(thes->SetAntonym("sad.adj", "happy.adj"), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: sad.adj"));
-    EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful"}}}));
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{"happy.adj", "", {"cheerful", "happy"}}}));
+}
+
+// A category that an add makes is found by the word of its name: that word (the
+// text before the first ".") is filed in it with the first word, when a thesaurus
+// can hold it; a category read from a file keeps the words it was given.
+TEST_F(StoreTest, ANewCategoryHoldsTheWordOfItsName)
+{
+    open("mine.txt", ":house.n\nhome\n");
+    struct Case {
+        const char *catName, *word;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"frobnicate.v", "tweak", {"frobnicate", "tweak"}},
+        {"glad.adj", "glad", {"glad"}},
+        {"ice cream.n", "sundae", {"ice cream", "sundae"}},
+        {"frob", "twiddle", {"frob", "twiddle"}},
+        {"salt,pepper.n", "seasoning", {"seasoning"}},  // a comma: no word of a text thesaurus
+        {"odd .adj", "strange", {"strange"}},          // a blank at its end: no word either
+        {"house.n", "hut", {"home", "hut"}},           // not new: house is not added
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(thes->AddWord(c.catName, c.word), 0) << c.catName;
+        OwnedList words(SortedList_CreateUnbounded(NameRecordSize, CompareByName));
+        EXPECT_EQ(thes->ReadCatWords(c.catName, words.get()), int32_t(c.words.size())) << c.catName;
+        EXPECT_EQ(NamesIn(words.get()), c.words) << c.catName;
+    }
+    OwnedList found(SortedList_CreateUnbounded(NameRecordSize, CompareByName));
+    EXPECT_EQ(thes->GetCategories("frobnicate", found.get()), 1);
+    EXPECT_EQ(NamesIn(found.get()), std::vector<std::string>{"frobnicate.v"});
 }
 
 TEST_F(StoreTest, NamesAreCutTo31ForAddAndDeleteButMatchedWholeForAntonyms)
@@ -309,7 +341,7 @@ TEST_F(StoreTest, NamesAreCutTo31ForAddAndDeleteButMatchedWholeForAntonyms)
     std::string cut = longName.substr(0, 31);
     EXPECT_EQ(thes->AddWord(longName.c_str(), "foo"), 0);
     EXPECT_EQ(thes->AddWord(longName.c_str(), "bar"), 0);
-    EXPECT_EQ(contents(thes), (std::vector<Category>{{cut, "", {"bar", "foo"}}}));
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{cut, "", {cut, "bar", "foo"}}})); // the cut name has no "."
     DebuggerCapture capture;
     EXPECT_EQ(thes->SetAntonym(longName.c_str(), "x.n"), LEXOVA_UNKNOWN_CAT_ERR);
     EXPECT_TRUE(capture.hasLine("TThes_SetAntonym: unknown category: " + longName));
@@ -321,7 +353,9 @@ TEST_F(StoreTest, NamesAreCutTo31ForAddAndDeleteButMatchedWholeForAntonyms)
     EXPECT_STREQ(buf, "opposite0123456789abcdefghijklm");
     EXPECT_EQ(thes->DelWord(longName.c_str(), "foo"), 0);
     EXPECT_EQ(thes->DelWord((cut + "zzz").c_str(), "bar"), 0);
-    EXPECT_EQ(contents(thes), (std::vector<Category>{{"opposite0123456789abcdefghijklm", "", {"baz"}}}));
+    EXPECT_EQ(thes->DelWord((cut + "zzz").c_str(), cut.c_str()), 0);
+    EXPECT_EQ(contents(thes), (std::vector<Category>{{"opposite0123456789abcdefghijklm", "",
+                                                      {"baz", "opposite0123456789abcdefghijklm"}}}));
 }
 
 TEST_F(StoreTest, TextAFileCannotHoldIsRefusedAndChangesNothing)
@@ -476,7 +510,7 @@ TEST_F(StoreTest, FailedAllocationsInCreateAndAddWordLeaveThingsAsTheyWere)
     ASSERT_EQ(TThes_Create(nullptr, &thes), 0);
     for (int index = 0; index < 16; ++index)
         ASSERT_EQ(thes->AddWord(("c" + std::to_string(10 + index) + ".n").c_str(), "w"), 0);
-    for (int index = 1; index < 16; ++index)
+    for (int index = 1; index < 15; ++index) // c10.n then holds 16: w, c10 and these
         ASSERT_EQ(thes->AddWord("c10.n", ("w" + std::to_string(10 + index)).c_str()), 0);
     // A seventeenth word grows a word list; a seventeenth category grows the category
     // list after its own word list was made.
@@ -525,16 +559,16 @@ TEST_F(StoreTest, CommentsStayWhereTheyWereThroughEditsAndSaves)
         {"add", "glad.adj", "merry",
          header + ":glad.adj\nhappy, joyful, merry, \n\n" + house + "# about sad\n:sad.adj\nblue, \n\n# the end\n"},
         {"add", "apple.n", "fruit",
-         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n" + house +
+         header + ":apple.n\napple, fruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n" + house +
              "# about sad\n:sad.adj\nblue, \n\n# the end\n"},
         {"del", "house.n", "home",
-         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
+         header + ":apple.n\napple, fruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
                   "# about houses\n# huts too\n:house.n\nhut, \n\n# about sad\n:sad.adj\nblue, \n\n# the end\n"},
         {"del", "house.n", "hut",
-         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
+         header + ":apple.n\napple, fruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
                   "# about houses\n# huts too\n# about sad\n:sad.adj\nblue, \n\n# the end\n"},
         {"del", "sad.adj", "blue",
-         header + ":apple.n\nfruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
+         header + ":apple.n\napple, fruit, \n\n:glad.adj\nhappy, joyful, merry, \n\n"
                   "# about houses\n# huts too\n# about sad\n# the end\n"},
     };
     for (const Step &step : steps) {
@@ -784,7 +818,7 @@ TEST_F(StoreTest, ASavedStoreSavesAgainAndACreatedOneIsItsOwnFile)
     ASSERT_EQ(TThes_Create(fresh.c_str(), &created), 0);
     ASSERT_EQ(created->AddWord("a.n", "b"), 0);
     EXPECT_EQ(created->Save(), 0);
-    EXPECT_EQ(Sandbox::read(fresh), ":a.n\nb, \n\n");
+    EXPECT_EQ(Sandbox::read(fresh), ":a.n\na, b, \n\n");
     TThes_Close(created);
 }
 
