@@ -1,7 +1,9 @@
 // Word forms on the bundled english.tth, every figure beside its peer in one run:
 // LEXOVA_FINDFORM of words filed as typed (bench/words.txt) and of inflected words
 // found by their base form (bench/inflected.txt), on one thread and on eight (a
-// session each); the thesaurus dialog's calls for both kinds of word; and English
+// session each), and of words no thesaurus holds in any form (the misspellings of
+// bench/misspellings.txt that english.tth answers in no form) on english.tth and
+// on a copy 12 times its size (bench/larger_copies.h); the thesaurus dialog's calls for both kinds of word; and English
 // base forms from memory (forms/english.cpp) beside WordNet's own morphstr, which
 // reads its files at every word and, not being safe for threads, had to be
 // serialised by one lock. After the timings it prints the ratios the targets name,
@@ -9,7 +11,9 @@
 // back in the typed word's form, beside the synonym as listed (what a pick gave
 // before).
 #include "bench/dialog_lookup.h"
+#include "bench/larger_copies.h"
 #include "forms/english.h"
+#include "host/settings.h"
 #include "include/lexova.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -30,7 +35,7 @@ namespace {
 const int MaxThreads = 8;
 
 struct Words {
-    std::vector<std::string> filed, inflected;
+    std::vector<std::string> filed, inflected, unknown;
     int16_t sessions[MaxThreads];
 };
 
@@ -48,7 +53,7 @@ std::vector<std::string> FirstFields(const std::string &name)
 Words &Shared()
 {
     static Words words = [] {
-        Words made{FirstFields("words.txt"), FirstFields("inflected.txt"), {}};
+        Words made{FirstFields("words.txt"), FirstFields("inflected.txt"), {}, {}};
         std::string thesaurus = std::string(LEXOVA_BIN_DIR) + "/english.tth";
         char form[32];
         for (int16_t &sid : made.sessions) {
@@ -60,6 +65,9 @@ Words &Shared()
             // The index is built and the morphology loaded before any timing.
             LEXOVA_FINDFORM(sid, made.inflected.front().c_str(), 0, form, 32);
         }
+        for (const std::string &word : FirstFields("misspellings.txt"))
+            if (LEXOVA_FINDFORM(made.sessions[0], word.c_str(), 0, form, 32) == 0)
+                made.unknown.push_back(word);
         return made;
     }();
     return words;
@@ -77,6 +85,46 @@ void FindForms(benchmark::State &state, const std::vector<std::string> &words)
 
 void BM_FindFormFiled(benchmark::State &state) { FindForms(state, Shared().filed); }
 void BM_FindFormBaseForm(benchmark::State &state) { FindForms(state, Shared().inflected); }
+
+// A session on english.tth copied copies times, its index and table of folded
+// keys made (by a first word not found) and its times settled before any timing;
+// -1 when it cannot be made.
+int16_t CopiedSession(int copies)
+{
+    static std::map<int, int16_t> sessions;
+    if (!sessions.count(copies)) {
+        std::string path = copies == 1 ? std::string(LEXOVA_BIN_DIR) + "/english.tth"
+                                       : LargerEnglishThesaurus(LEXOVA_BIN_DIR, LEXOVA_SOURCE_DIR, copies);
+        int16_t sid = LEXOVA_OPENSESSION();
+        char form[32];
+        if (sid >= 0 && (path.empty() || LEXOVA_OPENTHESAURUS(sid, path.c_str()) < 0))
+            sid = -1;
+        // A file made a moment ago has its sample checked at every lookup until its
+        // times settle (compressed/stamp.h); the files a person uses are older.
+        if (copies != 1)
+            sleep(3);
+        if (sid >= 0)
+            LEXOVA_FINDFORM(sid, "qqqqzzzz", 0, form, 32);
+        sessions[copies] = sid;
+    }
+    return sessions[copies];
+}
+
+// LEXOVA_FINDFORM of words no thesaurus holds, on the file copied state.range(0) times.
+void BM_FindFormUnknown(benchmark::State &state)
+{
+    int16_t sid = CopiedSession(int(state.range(0)));
+    const std::vector<std::string> &words = Shared().unknown;
+    if (sid < 0 || words.empty()) {
+        state.SkipWithError("the copied thesaurus cannot be made, or every misspelling has a form");
+        return;
+    }
+    char form[32];
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LEXOVA_FINDFORM(sid, words[i++ % words.size()].c_str(), 0, form, 32));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
 
 void Dialog(benchmark::State &state, const std::vector<std::string> &words)
 {
@@ -128,6 +176,7 @@ void BM_BaseFormsMorphstr(benchmark::State &state)
 
 BENCHMARK(BM_FindFormFiled)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(MaxThreads);
 BENCHMARK(BM_FindFormBaseForm)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(MaxThreads);
+BENCHMARK(BM_FindFormUnknown)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(1)->Arg(12);
 BENCHMARK(BM_DialogFiled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DialogBaseForm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaseFormsInMemory)->Unit(benchmark::kMicrosecond)->UseRealTime()->Threads(1)->Threads(MaxThreads);
@@ -194,6 +243,9 @@ void ReportReplacements()
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The settings as the shared library reads them when it is loaded (this
+    // program links the library's objects, which start without them).
+    LoadProperties();
     Shared();
     Figures figures;
     benchmark::RunSpecifiedBenchmarks(&figures);
@@ -206,6 +258,9 @@ int main(int argc, char **argv)
     std::printf("\nFINDFORM, word found by its base form: %.2f us (filed as typed: %.2f us)\n",
                 figures.microseconds[threads("BM_FindFormBaseForm", 1)],
                 figures.microseconds[threads("BM_FindFormFiled", 1)]);
+    std::printf("FINDFORM, word no thesaurus holds (%zu words): %.2f us on english.tth, %.2f us on its 12x copy\n",
+                Shared().unknown.size(), figures.microseconds["BM_FindFormUnknown/1/real_time"],
+                figures.microseconds["BM_FindFormUnknown/12/real_time"]);
     std::printf("FINDFORM, base form, %d threads: %.2fx one thread's words per second\n", MaxThreads,
                 ratio(figures.perSecond, threads("BM_FindFormBaseForm", MaxThreads), threads("BM_FindFormBaseForm", 1)));
     std::printf("the dialog's calls, word not filed as typed: %.2fx those for a filed word\n",

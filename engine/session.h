@@ -18,6 +18,7 @@
 #include "forms/language.h"
 #include "forms/meaningnotes.h"
 #include "forms/ranking.h"
+#include "host/settings.h"
 
 #include <cstdint>
 
@@ -53,6 +54,7 @@ struct Session {
     char formLanguage[MaxFormLanguage + 1]; // LEXOVA_SETFORMLANGUAGE's; "" for the default
     uint32_t thesauriChanges;               // bumped when a slot opens or closes, or a word is added or removed
     KeptFormLanguage keptFormLanguage;      // the language of base forms last worked out
+    KeptSetting keptDictionary;             // the profile's Dictionary key, read again when the profile changes
     int16_t lastFailure;                    // the code of the last failed call, 0 when none failed
     LogNote lastFailureNote;                // what that call was told first (LEXOVA_GETLASTERROR)
     NotedLine noted;                        // the meanings line found last

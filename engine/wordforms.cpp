@@ -102,7 +102,7 @@ int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &
     char configured[MaxFormLanguage + 1];
     CopyToBuffer(configured, sizeof configured, session->formLanguage);
     if (!configured[0])
-        GetSettingString("Dictionary", "", configured, sizeof configured);
+        GetSettingStringKept("Dictionary", session->keptDictionary, configured, sizeof configured);
     return Forms_KeptLanguage(session->keptFormLanguage, configured, session->thesauriChanges, lookups, language);
 }
 

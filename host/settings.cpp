@@ -25,6 +25,7 @@
 #include "platform/profile.h"
 #include "host/registry.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,9 @@ namespace {
 
 std::mutex settingsLock;
 std::recursive_mutex profileLock;
+// Bumped by every profile write and load of the library, so that kept values
+// (GetSettingStringKept) are read again after one.
+std::atomic<uint64_t> profileWrites{0};
 
 // The profile file in use, copied out of the record.
 struct ProfileName {
@@ -246,6 +250,7 @@ void LoadProperties()
 #undef LEXOVA_SETTING
     }
     SetDebugFile(loaded.DebugFile);
+    ++profileWrites;
 }
 
 int16_t GetSettingInt(const char *key, int16_t def)
@@ -258,13 +263,32 @@ void GetSettingString(const char *key, const char *def, char *buf, int16_t size)
     GetPrivateProfileString(sectionName, key, def, buf, size, ProfileName().path);
 }
 
+void GetSettingStringKept(const char *key, KeptSetting &kept, char *buf, int16_t size)
+{
+    // The writes and the stamp are taken before the read: a change after them makes
+    // the next call read again.
+    uint64_t writes = profileWrites.load();
+    ProfileName file;
+    ProfileStamp now;
+    ProfileStamp_Take(file.path, &now);
+    if (!kept.valid || kept.writes != writes || !kept.stamp.settled || !ProfileStamp_Same(kept.stamp, now)) {
+        GetPrivateProfileString(sectionName, key, "", kept.value, sizeof kept.value, file.path);
+        kept.stamp = now;
+        kept.writes = writes;
+        kept.valid = true;
+    }
+    std::snprintf(buf, size_t(size), "%s", kept.value);
+}
+
 bool PutSettingInt(const char *key, int16_t value)
 {
     char text[8];
     std::snprintf(text, sizeof text, "%d", int(value));
     std::lock_guard<std::recursive_mutex> profile(profileLock);
     ProfileName file;
-    if (WritePrivateProfileString(sectionName, key, text, file.path))
+    bool written = WritePrivateProfileString(sectionName, key, text, file.path);
+    ++profileWrites;
+    if (written)
         return true;
     int error = errno;
     DebugLog("PutSettingInt: can't write %s; errno=%ld", file.path, long(error));
@@ -276,7 +300,9 @@ bool PutSettingString(const char *key, const char *text)
 {
     std::lock_guard<std::recursive_mutex> profile(profileLock);
     ProfileName file;
-    if (WritePrivateProfileString(sectionName, key, text ? text : "", file.path))
+    bool written = WritePrivateProfileString(sectionName, key, text ? text : "", file.path);
+    ++profileWrites;
+    if (written)
         return true;
     int error = errno;
     DebugLog("PutSettingString: can't write %s; errno=%ld", file.path, long(error));

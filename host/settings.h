@@ -3,6 +3,8 @@
 // small functions through which the library reads and writes profile entries.
 #pragma once
 
+#include "platform/profile.h"
+
 #include <cstdint>
 #include <string>
 
@@ -45,6 +47,21 @@ void LoadProperties();
 int16_t GetSettingInt(const char *key, int16_t def);
 // Copies the value of key (or def when missing) into buf of size bytes, cut to size - 1.
 void GetSettingString(const char *key, const char *def, char *buf, int16_t size);
+// A profile value as a caller keeps it from one call to the next (plain data, so
+// it can live in a zeroed record): valid while the profile in use is the same file,
+// unchanged and settled when it was read, and the library wrote no setting since.
+const int MaxKeptSetting = 255;
+struct KeptSetting {
+    bool valid;
+    ProfileStamp stamp;  // the profile when the value was read
+    uint64_t writes;     // the library's profile writes and loads then
+    char value[MaxKeptSetting + 1];
+};
+
+// GetSettingString(key, "", buf, size), answered from kept (one key's) when it
+// holds, else read and kept: a stat of the profile instead of a read of it.
+void GetSettingStringKept(const char *key, KeptSetting &kept, char *buf, int16_t size);
+
 // Write key to the profile at once ("%d" for the integer): true when it reached
 // the file. When the profile cannot be written, logs one line, leaves the file as
 // it was and gives false with errno set.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -385,4 +386,29 @@ int16_t GetProfileString(const char *section, const char *key, const char *def, 
                          int16_t size)
 {
     return GetPrivateProfileString(section, key, def, buf, size, systemProfileName);
+}
+
+void ProfileStamp_Take(const char *fileName, ProfileStamp *stamp)
+{
+    *stamp = ProfileStamp{};
+    // No file is as good as settled: the file that comes later makes another stamp.
+    stamp->settled = true;
+    struct stat info{};
+    if (ProfilePath(fileName, stamp->path, sizeof stamp->path) == 0 || stat(stamp->path, &info) != 0)
+        return;
+    stamp->exists = true;
+    stamp->device = info.st_dev;
+    stamp->inode = info.st_ino;
+    stamp->size = info.st_size;
+    stamp->modified = info.st_mtim;
+    stamp->changed = info.st_ctim;
+    const time_t SettledSeconds = 2, now = std::time(nullptr);
+    stamp->settled = now - info.st_ctim.tv_sec >= SettledSeconds && now - info.st_mtim.tv_sec >= SettledSeconds;
+}
+
+bool ProfileStamp_Same(const ProfileStamp &a, const ProfileStamp &b)
+{
+    auto same = [](const timespec &x, const timespec &y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+    return std::strcmp(a.path, b.path) == 0 && a.exists == b.exists && a.device == b.device && a.inode == b.inode &&
+           a.size == b.size && same(a.modified, b.modified) && same(a.changed, b.changed);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <sys/types.h>
 
 // Longest line part the readers look at; the rest of a longer line is passed over
 // (and kept unchanged by a write).
@@ -45,3 +47,28 @@ bool WritePrivateProfileString(const char *section, const char *key, const char 
 // GetPrivateProfileString on the system profile "win.ini".
 int16_t GetProfileString(const char *section, const char *key, const char *def, char *buf,
                          int16_t size);
+
+// Longest path a profile name stands for.
+const int MaxProfilePath = 4096;
+
+// What tells whether a profile is still the file it was: the path its name stands
+// for now and that file's identity, size and times (exists false for no file).
+// settled says the file had not changed for two seconds when the stamp was taken
+// (or there was no file), so that any later change, even one within the clock's
+// tick that keeps the size, gives another stamp.
+struct ProfileStamp {
+    char path[MaxProfilePath];
+    bool exists;
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+    bool settled;
+};
+
+// The stamp of the profile fileName stands for, as it is now.
+void ProfileStamp_Take(const char *fileName, ProfileStamp *stamp);
+
+// True when both stamps name the same path and file, unchanged (settled not compared).
+bool ProfileStamp_Same(const ProfileStamp &a, const ProfileStamp &b);

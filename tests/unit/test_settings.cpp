@@ -531,6 +531,52 @@ TEST_F(LibrarySettings, SettersKeepEveryOtherLineOfABadProfile)
     EXPECT_EQ(Sandbox::read(file), expected);
 }
 
+// A kept value is what GetSettingString reads now, whatever changed the profile:
+// the library, another program writing in place (same size, within the clock's
+// tick), another profile named or found, or no profile at all.
+TEST_F(LibrarySettings, AKeptSettingFollowsEveryChangeOfTheProfile)
+{
+    loadFrom(sandbox.path("kept.ini"), "Dictionary=de_DE\n");
+    auto rewrite = [this](const std::string &name, const std::string &text) {
+        FILE *file = std::fopen(sandbox.path(name).c_str(), "r+");
+        ASSERT_NE(file, nullptr);
+        std::fputs(("[Lexova]\n" + text).c_str(), file);
+        std::fclose(file);
+    };
+    struct Case {
+        const char *change;
+        std::function<void()> make;
+        const char *expected;
+    } cases[] = {
+        {"as read first", [] {}, "de_DE"},
+        {"unchanged", [] {}, "de_DE"},
+        {"rewritten in place by another program", [&] { rewrite("kept.ini", "Dictionary=fr_FR\n"); }, "fr_FR"},
+        {"written by the library", [] { ASSERT_TRUE(PutSettingString("Dictionary", "nl_NL")); }, "nl_NL"},
+        {"another profile named",
+         [&] {
+             sandbox.write("other.ini", "[Lexova]\nDictionary=pt_BR\n");
+             std::snprintf(settings.profileFile, sizeof settings.profileFile, "%s", sandbox.path("other.ini").c_str());
+         },
+         "pt_BR"},
+        {"the profile removed", [&] { fs::remove(sandbox.path("other.ini")); }, ""},
+        {"the profile made again", [&] { sandbox.write("other.ini", "[Lexova]\nDictionary=es_ES\n"); }, "es_ES"},
+        {"a bare name in another Windows folder",
+         [&] {
+             sandbox.write("elsewhere/lexova/bare.ini", "[Lexova]\nDictionary=it_IT\n");
+             std::snprintf(settings.profileFile, sizeof settings.profileFile, "bare.ini");
+             setenv("XDG_CONFIG_HOME", sandbox.path("elsewhere").c_str(), 1);
+         },
+         "it_IT"},
+    };
+    KeptSetting kept{};
+    for (const Case &c : cases) {
+        c.make();
+        char value[64] = "?";
+        GetSettingStringKept("Dictionary", kept, value, sizeof value);
+        EXPECT_STREQ(value, c.expected) << c.change;
+    }
+}
+
 TEST(SplitFileList, EveryCase)
 {
     std::string seventeen;
