@@ -116,6 +116,45 @@ uint64_t countNodes(const FoldedWords &folded, const Ordered *order, uint32_t co
     return nodes;
 }
 
+void adopt(FoldedKeysArray &array, OwnedBlock<uint32_t> block)
+{
+    array.start = block.get();
+    array.owned = std::move(block);
+}
+
+// Whether the trie's shape keeps every walk inside the table: each subtree ends
+// after its node and within its parent's, the words of the nodes ascend to
+// wordCount, and each word's place is the text of an entry of texts.
+bool shapeHolds(const FoldedKeys &keys, const char *texts, uint64_t textBytes)
+{
+    const uint32_t *subtreeEnd = keys.subtreeEnd.get(), *firstWord = keys.firstWord.get();
+    if (keys.nodeCount == 0 || subtreeEnd[0] != keys.nodeCount || firstWord[0] != 0 ||
+        firstWord[keys.nodeCount] != keys.wordCount)
+        return false;
+    uint32_t path[MaxFoldedLetters + 2];
+    uint32_t depth = 0;
+    path[0] = 0;
+    for (uint32_t node = 1; node < keys.nodeCount; ++node) {
+        while (depth > 0 && subtreeEnd[path[depth]] <= node)
+            --depth;
+        if (subtreeEnd[node] <= node || subtreeEnd[node] > subtreeEnd[path[depth]] || depth + 1 > MaxFoldedLetters)
+            return false;
+        path[++depth] = node;
+    }
+    for (uint32_t node = 1; node <= keys.nodeCount; ++node)
+        if (firstWord[node] < firstWord[node - 1])
+            return false;
+    for (uint32_t at = 0; at < keys.wordCount; ++at) {
+        uint32_t place = keys.words.get()[at];
+        if (place == 0 || place >= textBytes)
+            return false;
+        uint8_t length = uint8_t(texts[place - 1]);
+        if (uint64_t(place) + length >= textBytes || texts[place + length] != '\0')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool FoldedKeys_Build(FoldedKeys *keys, const char *texts, const uint32_t *places, uint32_t count)
@@ -134,16 +173,20 @@ bool FoldedKeys_Build(FoldedKeys *keys, const char *texts, const uint32_t *place
     uint64_t nodes = countNodes(folded, order.get(), count);
     if (nodes >= UINT32_MAX)
         return false;
+    OwnedBlock<uint32_t> lettersBlock = allocate<uint32_t>(nodes), subtreeBlock = allocate<uint32_t>(nodes),
+                         firstWordBlock = allocate<uint32_t>(nodes + 1), wordsBlock = allocate<uint32_t>(count);
+    if (!lettersBlock || !subtreeBlock || !firstWordBlock || !wordsBlock)
+        return false;
+    // Written through these, read through the arrays' views.
+    struct {
+        uint32_t *get() const { return at; }
+        uint32_t *at;
+    } letters{lettersBlock.get()}, subtreeEnd{subtreeBlock.get()}, firstWord{firstWordBlock.get()},
+        words{wordsBlock.get()};
     FoldedKeys built;
     built.texts = texts;
     built.nodeCount = uint32_t(nodes);
     built.wordCount = count;
-    built.letters = allocate<uint32_t>(nodes);
-    built.subtreeEnd = allocate<uint32_t>(nodes);
-    built.firstWord = allocate<uint32_t>(nodes + 1);
-    built.words = allocate<uint32_t>(count);
-    if (!built.letters || !built.subtreeEnd || !built.firstWord || !built.words)
-        return false;
     // The nodes on the way to the last word placed, by depth; a node's subtree
     // ends when a word no longer shares its letters. A node's words start where
     // the first word that has its letters is placed: a word that ends at the node
@@ -151,25 +194,29 @@ bool FoldedKeys_Build(FoldedKeys *keys, const char *texts, const uint32_t *place
     uint32_t path[MaxFoldedLetters + 1];
     uint32_t depth = 0, made = 1;
     path[0] = 0;
-    built.letters.get()[0] = 0;
-    built.firstWord.get()[0] = 0;
+    letters.get()[0] = 0;
+    firstWord.get()[0] = 0;
     for (uint32_t at = 0; at < count; ++at) {
         uint32_t word = order.get()[at].word;
         uint32_t length = folded.length(word);
         uint32_t shared = at > 0 ? sharedLetters(folded, word, order.get()[at - 1].word) : 0;
         for (; depth > shared; --depth)
-            built.subtreeEnd.get()[path[depth]] = made;
+            subtreeEnd.get()[path[depth]] = made;
         for (; depth < length; ++depth) {
-            built.letters.get()[made] = folded.of(word)[depth];
-            built.firstWord.get()[made] = at;
+            letters.get()[made] = folded.of(word)[depth];
+            firstWord.get()[made] = at;
             path[depth + 1] = made++;
         }
-        built.words.get()[at] = places[word];
+        words.get()[at] = places[word];
     }
     for (; depth > 0; --depth)
-        built.subtreeEnd.get()[path[depth]] = made;
-    built.subtreeEnd.get()[0] = made;
-    built.firstWord.get()[made] = count;
+        subtreeEnd.get()[path[depth]] = made;
+    subtreeEnd.get()[0] = made;
+    firstWord.get()[made] = count;
+    adopt(built.letters, std::move(lettersBlock));
+    adopt(built.subtreeEnd, std::move(subtreeBlock));
+    adopt(built.firstWord, std::move(firstWordBlock));
+    adopt(built.words, std::move(wordsBlock));
     *keys = std::move(built);
     return true;
 }
@@ -201,4 +248,43 @@ uint32_t FoldedKeys_Find(const FoldedKeys &keys, const char *word)
 uint64_t FoldedKeys_Bytes(const FoldedKeys &keys)
 {
     return keys.nodeCount == 0 ? 0 : (uint64_t(keys.nodeCount) * 3 + 1 + keys.wordCount) * sizeof(uint32_t);
+}
+
+uint64_t FoldedKeys_Stored(const FoldedKeys &keys, uint32_t counts[2], FoldedKeysPiece pieces[FoldedKeysPieces])
+{
+    counts[0] = keys.nodeCount;
+    counts[1] = keys.wordCount;
+    const uint64_t nodes = uint64_t(keys.nodeCount) * sizeof(uint32_t);
+    pieces[0] = {counts, 2 * sizeof(uint32_t)};
+    pieces[1] = {keys.letters.get(), nodes};
+    pieces[2] = {keys.subtreeEnd.get(), nodes};
+    pieces[3] = {keys.firstWord.get(), nodes + sizeof(uint32_t)};
+    pieces[4] = {keys.words.get(), uint64_t(keys.wordCount) * sizeof(uint32_t)};
+    uint64_t bytes = 0;
+    for (int piece = 0; piece < FoldedKeysPieces; ++piece)
+        bytes += pieces[piece].bytes;
+    return bytes;
+}
+
+bool FoldedKeys_Point(FoldedKeys *keys, const uint8_t *stored, uint64_t bytes, const char *texts, uint64_t textBytes)
+{
+    *keys = FoldedKeys();
+    if (bytes < 2 * sizeof(uint32_t) || reinterpret_cast<uintptr_t>(stored) % alignof(uint32_t) != 0)
+        return false;
+    const uint32_t *counts = reinterpret_cast<const uint32_t *>(stored);
+    const uint64_t nodes = counts[0], words = counts[1];
+    if (bytes != (2 + 3 * nodes + 1 + words) * sizeof(uint32_t))
+        return false;
+    FoldedKeys pointed;
+    pointed.texts = texts;
+    pointed.nodeCount = uint32_t(nodes);
+    pointed.wordCount = uint32_t(words);
+    pointed.letters.start = counts + 2;
+    pointed.subtreeEnd.start = pointed.letters.start + nodes;
+    pointed.firstWord.start = pointed.subtreeEnd.start + nodes;
+    pointed.words.start = pointed.firstWord.start + nodes + 1;
+    if (!shapeHolds(pointed, texts, textBytes))
+        return false;
+    *keys = std::move(pointed);
+    return true;
 }

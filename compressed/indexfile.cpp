@@ -25,12 +25,23 @@ const char storedMagic[8] = {'L', 'X', 'V', 'I', 'N', 'D', 'E', 'X'};
 const uint64_t byteOrderMark = 0x0102030405060708ull;
 const char *const temporaryPrefix = "AALEXOVA.IDX";
 
-// The index's own sections, in storage order, with their bytes.
+// The sections a stored index of index holds, in file order, each as the pieces
+// written one after another: the index's own six, then the table of its words by
+// their folded letters where the index has made it.
 struct SectionView {
-    const uint8_t *start;
+    CThesIndexSection kind;
+    uint32_t flags;
+    FoldedKeysPiece pieces[FoldedKeysPieces];
+    int pieceCount;
     uint64_t bytes;
 };
-void sectionsOf(const CThesIndex &index, SectionView views[CThesIndexSections])
+const int MostSections = CThesIndexSections + 1;
+struct StoredSections {
+    SectionView views[MostSections];
+    int count = 0;
+    uint32_t foldedCounts[2];
+};
+void sectionsOf(const CThesIndex &index, StoredSections *stored)
 {
     uint64_t sizes[CThesIndexSections];
     CThesIndex_SectionSizes(index, sizes);
@@ -39,7 +50,23 @@ void sectionsOf(const CThesIndex &index, SectionView views[CThesIndexSections])
         reinterpret_cast<const uint8_t *>(index.blockWords.get()), index.refs.get(), index.words.get(),
         index.slots.get()};
     for (int section = 0; section < CThesIndexSections; ++section)
-        views[section] = {starts[section], sizes[section]};
+        stored->views[section] = {CThesIndexSection(section + 1), CThesStoredSectionRequired, {{starts[section], sizes[section]}}, 1,
+                                  sizes[section]};
+    stored->count = CThesIndexSections;
+    if (index.foldedKeysMade) {
+        SectionView &folded = stored->views[stored->count++];
+        folded = {CThesIndexSection::FoldedKeys, 0, {}, FoldedKeysPieces, 0};
+        folded.bytes = FoldedKeys_Stored(index.foldedKeys, stored->foldedCounts, folded.pieces);
+    }
+}
+
+uint64_t checksumOf(const SectionView &view)
+{
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    for (int piece = 0; piece < view.pieceCount; ++piece)
+        XXH3_64bits_update(&state, view.pieces[piece].start, size_t(view.pieces[piece].bytes));
+    return XXH3_64bits_digest(&state);
 }
 
 uint64_t headerChecksum(const CThesStoredHeader &header)
@@ -72,16 +99,20 @@ void headerOf(const CThesIndex &index, const char *thesaurusPath, CThesStoredHea
     std::memcpy(header->tails, index.tails, sizeof header->tails);
     if (std::strlen(thesaurusPath) < sizeof header->thesaurusPath)
         std::strcpy(header->thesaurusPath, thesaurusPath);
-    SectionView views[CThesIndexSections];
-    sectionsOf(index, views);
+    StoredSections stored;
+    sectionsOf(index, &stored);
     uint64_t sizes[CThesIndexSections], offsets[CThesIndexSections];
     CThesIndex_SectionSizes(index, sizes);
-    CThesIndex_SectionOffsets(sizes, offsets);
-    header->sectionCount = CThesIndexSections;
-    for (int section = 0; section < CThesIndexSections; ++section)
-        header->sections[section] = {uint32_t(section + 1), CThesStoredSectionRequired,
-                                     CThesStoredHeaderBytes + offsets[section], views[section].bytes,
-                                     XXH3_64bits(views[section].start, size_t(views[section].bytes))};
+    uint64_t end = CThesStoredHeaderBytes + CThesIndex_SectionOffsets(sizes, offsets);
+    header->sectionCount = uint32_t(stored.count);
+    for (int section = 0; section < stored.count; ++section) {
+        const SectionView &view = stored.views[section];
+        uint64_t offset = section < CThesIndexSections
+                              ? CThesStoredHeaderBytes + offsets[section]
+                              : (end + CThesIndexSectionAlignment - 1) / CThesIndexSectionAlignment * CThesIndexSectionAlignment;
+        header->sections[section] = {uint32_t(view.kind), view.flags, offset, view.bytes, checksumOf(view)};
+        end = std::max(end, offset + view.bytes);
+    }
     header->checksum = headerChecksum(*header);
 }
 
@@ -129,7 +160,7 @@ bool countsHold(const CThesIndex &index)
 // Finds in the header's table where each of the index's sections lies in a file of
 // fileBytes bytes: None, or why not.
 CThesStoredRefusal placeSections(const CThesStoredHeader &header, const CThesIndex &counts, uint64_t fileBytes,
-                                 const CThesStoredSection *placed[CThesIndexSections])
+                                 const CThesStoredSection *placed[CThesIndexSections], const CThesStoredSection **folded)
 {
     if (header.sectionCount > CThesStoredMaxSections)
         return CThesStoredRefusal::Damaged;
@@ -137,8 +168,19 @@ CThesStoredRefusal placeSections(const CThesStoredHeader &header, const CThesInd
     CThesIndex_SectionSizes(counts, sizes);
     for (int section = 0; section < CThesIndexSections; ++section)
         placed[section] = nullptr;
+    *folded = nullptr;
     for (uint32_t entry = 0; entry < header.sectionCount; ++entry) {
         const CThesStoredSection &section = header.sections[entry];
+        if (section.kind == uint32_t(CThesIndexSection::FoldedKeys)) {
+            // Its counts and shape are checked when the table is first asked for.
+            if (*folded || section.offset < CThesStoredHeaderBytes ||
+                section.offset % CThesIndexSectionAlignment != 0)
+                return CThesStoredRefusal::Damaged;
+            if (section.offset > fileBytes || section.bytes > fileBytes - section.offset)
+                return CThesStoredRefusal::Truncated;
+            *folded = &section;
+            continue;
+        }
         if (section.kind < 1 || section.kind > uint32_t(CThesIndexSections)) {
             if (section.flags & CThesStoredSectionRequired)
                 return CThesStoredRefusal::OtherVersion;
@@ -202,34 +244,21 @@ CThesStoredRefusal fileRefusal(int descriptor, uid_t thesaurusOwner, const CThes
     return readHeader(descriptor, header) ? headerRefusal(*header, stamp, firstRecord) : CThesStoredRefusal::Unreadable;
 }
 
-// Whether each section's bytes in the mapping at base give its checksum. They are
-// hashed a window at a time, each window's pages let go of afterwards (they stay
-// in the page cache), so that only the pages lookups touch stay the process's
-// resident pages.
+// Whether each section's bytes in the mapping at base give its checksum.
 CThesStoredRefusal sectionsRefusal(const uint8_t *base, const CThesStoredSection *const placed[CThesIndexSections])
 {
-    const uint64_t window = 1 << 20;
-    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
-    XXH3_state_t state;
-    for (int section = 0; section < CThesIndexSections; ++section) {
-        XXH3_64bits_reset(&state);
-        for (uint64_t done = 0; done < placed[section]->bytes; done += window) {
-            uint64_t from = placed[section]->offset + done;
-            uint64_t length = std::min(window, placed[section]->bytes - done);
-            XXH3_64bits_update(&state, base + from, size_t(length));
-            uint64_t pageStart = from / page * page;
-            ::madvise(const_cast<uint8_t *>(base) + pageStart, size_t(from + length - pageStart), MADV_DONTNEED);
-        }
-        if (XXH3_64bits_digest(&state) != placed[section]->checksum)
+    for (int section = 0; section < CThesIndexSections; ++section)
+        if (CThesStored_MappedChecksum(base + placed[section]->offset, placed[section]->bytes) !=
+            placed[section]->checksum)
             return CThesStoredRefusal::Damaged;
-    }
     return CThesStoredRefusal::None;
 }
 
 // The index of a file whose header holds: its counts from the header, its arrays
 // in the file mapped read-only (their checksums checked next). nullptr with *refusal when memory or the mapping fails.
 CThesIndex *mapIndex(int descriptor, const CThesStoredHeader &header, uint64_t fileBytes,
-                     const CThesStoredSection *const placed[CThesIndexSections], CThesStoredRefusal *refusal)
+                     const CThesStoredSection *const placed[CThesIndexSections], const CThesStoredSection *folded,
+                     CThesStoredRefusal *refusal)
 {
     Owned<CThesIndex> index(Lexova_New<CThesIndex>());
     void *base = index ? ::mmap(nullptr, size_t(fileBytes), PROT_READ, MAP_SHARED, descriptor, 0) : MAP_FAILED;
@@ -245,10 +274,32 @@ CThesIndex *mapIndex(int descriptor, const CThesStoredHeader &header, uint64_t f
     for (int section = 0; section < CThesIndexSections; ++section)
         starts[section] = index->storage.base + placed[section]->offset;
     CThesIndex_PointSections(*index, starts);
+    if (folded) {
+        index->storedFoldedKeys = index->storage.base + folded->offset;
+        index->storedFoldedKeysBytes = folded->bytes;
+        index->storedFoldedKeysChecksum = folded->checksum;
+    }
     return index.release();
 }
 
 } // namespace
+
+uint64_t CThesStored_MappedChecksum(const uint8_t *start, uint64_t bytes)
+{
+    const uint64_t window = 1 << 20;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    for (uint64_t done = 0; done < bytes; done += window) {
+        const uint8_t *from = start + done;
+        uint64_t length = std::min(window, bytes - done);
+        XXH3_64bits_update(&state, from, size_t(length));
+        uintptr_t pageStart = reinterpret_cast<uintptr_t>(from) / page * page;
+        ::madvise(reinterpret_cast<void *>(pageStart), size_t(reinterpret_cast<uintptr_t>(from) + length - pageStart),
+                  MADV_DONTNEED);
+    }
+    return XXH3_64bits_digest(&state);
+}
 
 const char *CThesStored_Reason(CThesStoredRefusal refusal)
 {
@@ -290,15 +341,15 @@ CThesIndex *CThesStored_Map(const char *path, const CThesFileStamp &stamp, uint3
     CThesStoredHeader header;
     CThesIndex counts; // the header's counts, checked before anything is mapped
     uint64_t fileBytes = 0;
-    const CThesStoredSection *placed[CThesIndexSections];
+    const CThesStoredSection *placed[CThesIndexSections], *folded = nullptr;
     CThesIndex *index = nullptr;
     *refusal = fileRefusal(descriptor, thesaurusOwner, stamp, firstRecord, &header, &fileBytes);
     if (*refusal == CThesStoredRefusal::None) {
         countsInto(header, counts);
-        *refusal = countsHold(counts) ? placeSections(header, counts, fileBytes, placed) : CThesStoredRefusal::Damaged;
+        *refusal = countsHold(counts) ? placeSections(header, counts, fileBytes, placed, &folded) : CThesStoredRefusal::Damaged;
     }
     if (*refusal == CThesStoredRefusal::None)
-        index = mapIndex(descriptor, header, fileBytes, placed, refusal);
+        index = mapIndex(descriptor, header, fileBytes, placed, folded, refusal);
     ::close(descriptor); // the mapping stays
     if (index && (*refusal = sectionsRefusal(index->storage.base, placed)) != CThesStoredRefusal::None) {
         Lexova_Delete(index);
@@ -314,6 +365,9 @@ CThesIndex *CThesStored_Map(const char *path, const CThesFileStamp &stamp, uint3
 
 bool CThesStored_Write(const CThesIndex &index, const char *thesaurusPath, FILE *stream)
 {
+    // The table of folded words goes with it, made now where no lookup has made it
+    // yet, so that no process that maps the file builds it again.
+    CThesIndex_FoldedKeys(&index);
     OwnedBlock<CThesStoredHeader> header(static_cast<CThesStoredHeader *>(Lexova_Alloc(sizeof(CThesStoredHeader))));
     if (!header) {
         errno = ENOMEM;
@@ -324,14 +378,17 @@ bool CThesStored_Write(const CThesIndex &index, const char *thesaurusPath, FILE 
     bool written = std::fwrite(header.get(), 1, sizeof *header, stream) == sizeof *header &&
                    std::fwrite(zeros, 1, CThesStoredHeaderBytes - sizeof *header, stream) ==
                        CThesStoredHeaderBytes - sizeof *header;
-    SectionView views[CThesIndexSections];
-    sectionsOf(index, views);
+    StoredSections stored;
+    sectionsOf(index, &stored);
     for (uint32_t section = 0; written && section < header->sectionCount; ++section) {
         const CThesStoredSection &entry = header->sections[section];
         long at = std::ftell(stream);
         written = at >= 0 && uint64_t(at) <= entry.offset &&
-                  std::fwrite(zeros, 1, size_t(entry.offset - uint64_t(at)), stream) == entry.offset - uint64_t(at) &&
-                  std::fwrite(views[section].start, 1, size_t(entry.bytes), stream) == entry.bytes;
+                  std::fwrite(zeros, 1, size_t(entry.offset - uint64_t(at)), stream) == entry.offset - uint64_t(at);
+        for (int piece = 0; written && piece < stored.views[section].pieceCount; ++piece) {
+            const FoldedKeysPiece &bytes = stored.views[section].pieces[piece];
+            written = std::fwrite(bytes.start, 1, size_t(bytes.bytes), stream) == bytes.bytes;
+        }
     }
     return written;
 }

@@ -14,7 +14,9 @@
 //            (compressed/indexlayout.h) are required; a section of a kind a reader
 //            does not know is passed over unless its flags say it is required, so
 //            that further tables built with the index are added as sections of
-//            their own.
+//            their own. The first of them, optional: the table of the words by
+//            their folded letters (base/foldedkeys.h, FoldedKeys_Stored), where
+//            the index had made it when it was stored.
 // A stored index is used only when every check holds (see CThesStored_Map); any
 // other file gives no index, with the reason, and the caller builds one.
 #pragma once
@@ -71,6 +73,11 @@ enum class CThesStoredRefusal {
     Unreadable,   // a read or the mapping failed
     OutOfMemory,
 };
+
+// The XXH3 checksum of bytes of a mapped stored index, hashed a window at a time
+// with each window's pages let go of afterwards (they stay in the page cache), so
+// that only the pages lookups touch stay the process's resident pages.
+uint64_t CThesStored_MappedChecksum(const uint8_t *start, uint64_t bytes);
 
 // The words of a refusal for the log ("damaged (a checksum does not match)").
 const char *CThesStored_Reason(CThesStoredRefusal refusal);

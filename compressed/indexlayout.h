@@ -66,7 +66,9 @@ struct CThesIndexTail {
 
 // The sections of an index's storage, in the order they lie in it (and in a
 // stored index, compressed/indexstore.h), each at a multiple of 64 bytes.
-enum class CThesIndexSection : uint32_t { Records = 1, Blocks, BlockWords, Refs, Words, Slots };
+// FoldedKeys is a stored index's copy of the table of words by their folded
+// letters (base/foldedkeys.h), optional and after the index's own six.
+enum class CThesIndexSection : uint32_t { Records = 1, Blocks, BlockWords, Refs, Words, Slots, FoldedKeys };
 const int CThesIndexSections = 6;
 const uint64_t CThesIndexSectionAlignment = 64;
 
@@ -121,10 +123,15 @@ struct CThesIndex {
 
     // The words by their folded letters, each a place in words: made from words
     // when first asked for (CThesIndex_FoldedKeys), so that a file whose words are
-    // only looked up as typed never pays for them.
+    // only looked up as typed never pays for them. A stored index that holds the
+    // table gives it instead (storedFoldedKeys, its section in the mapping, whose
+    // checksum and shape are checked then).
     mutable std::once_flag foldedKeysOnce;
     mutable FoldedKeys foldedKeys;
     mutable bool foldedKeysMade = false;
+    const uint8_t *storedFoldedKeys = nullptr;
+    uint64_t storedFoldedKeysBytes = 0;
+    uint64_t storedFoldedKeysChecksum = 0;
 };
 
 // The bytes of each section of index as its counts give them, in section order.

@@ -10,7 +10,9 @@
 // it cannot beat the table's last entry.
 #include "compressed/index.h"
 
+#include "base/log.h"
 #include "base/suggestion.h"
+#include "compressed/indexfile.h"
 #include "compressed/indexlayout.h"
 
 #include <cstring>
@@ -24,11 +26,27 @@ const uint8_t *nextWordEntry(const uint8_t *entry)
     return CThesIndex_GetVarint(entry + entry[0] + 2, &postingsSize) + postingsSize;
 }
 
+// The stored index's table, when it has one and its checksum and shape hold.
+bool pointAtStoredKeys(const CThesIndex *index)
+{
+    if (!index->storedFoldedKeys)
+        return false;
+    if (CThesStored_MappedChecksum(index->storedFoldedKeys, index->storedFoldedKeysBytes) ==
+            index->storedFoldedKeysChecksum &&
+        FoldedKeys_Point(&index->foldedKeys, index->storedFoldedKeys, index->storedFoldedKeysBytes,
+                         reinterpret_cast<const char *>(index->words.get()), index->wordBytes))
+        return true;
+    DebugLog("CThes_Index: the stored table of folded words is damaged; building it in memory");
+    return false;
+}
+
 } // namespace
 
 const FoldedKeys *CThesIndex_FoldedKeys(const CThesIndex *index)
 {
     std::call_once(index->foldedKeysOnce, [index] {
+        if ((index->foldedKeysMade = pointAtStoredKeys(index)))
+            return;
         OwnedBlock<uint32_t> places(static_cast<uint32_t *>(Lexova_Alloc(sizeof(uint32_t) * (size_t(index->wordCount) + 1))));
         if (!places)
             return;

@@ -3,7 +3,8 @@
 // says (bytes flipped or set, the file cut), and a handle then opens the
 // thesaurus. Whatever the stored index has become, the handle's answers must be
 // the scan's (it maps the index only when every check holds, else it builds one
-// in memory), and an undamaged stored index must be mapped.
+// in memory), an undamaged stored index must be mapped, and its table of folded
+// words, stored or built again, must find each of its words.
 //
 // Input: a byte n (damages, at most 8), n damages of 6 bytes (a 4-byte offset,
 // a value, a kind: 0 flips the value's bits at the offset, 1 sets the byte, 2
@@ -105,6 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!damaged && !handle->index->storage.mapped) {
         std::fprintf(stderr, "an undamaged stored index was not mapped\n");
         std::abort();
+    }
+    // The table of folded words, read from the stored copy or built again, holds
+    // every word of the index once.
+    if (const FoldedKeys *keys = CThesIndex_FoldedKeys(handle->index)) {
+        if (keys->wordCount != handle->index->wordCount || keys->firstWord.get()[keys->nodeCount] != keys->wordCount) {
+            std::fprintf(stderr, "the table of folded words does not hold the index's words\n");
+            std::abort();
+        }
+        for (uint32_t at = 0; at < keys->wordCount; ++at)
+            if (FoldedKeys_Find(*keys, FoldedKeys_Word(*keys, at)) == FoldedKeys_None) {
+                std::fprintf(stderr, "a word of the table of folded words is not found by its own key\n");
+                std::abort();
+            }
     }
     differential::Effort effort;
     effort.suggestionProbes = 1;

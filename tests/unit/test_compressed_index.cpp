@@ -819,7 +819,7 @@ TEST_F(StoredIndexTest, AStoredIndexThatMustNotBeUsedIsBuiltAgain)
         {"missing", [&] { std::remove(stored.c_str()); }, ""},
         {"cut in its header", storedAs(good.substr(0, 100)), "truncated"},
         {"cut in its sections", storedAs(good.substr(0, good.size() - 7)), "truncated"},
-        {"a byte of a section", storedAs(withByte(good.size() - 9, char(good[good.size() - 9] ^ 0x10))), damagedReason},
+        {"a byte of a section", storedAs(withByte(4096 + 9, char(good[4096 + 9] ^ 0x10))), damagedReason},
         {"a byte of its header", storedAs(withByte(40, char(good[40] ^ 1))), damagedReason},
         {"another version", storedAs(withByte(8, char(good[8] + 1))), "of another version"},
         {"not a stored index", storedAs(std::string(5000, 'x')), "not a stored index"},
@@ -856,6 +856,47 @@ TEST_F(StoredIndexTest, AStoredIndexThatMustNotBeUsedIsBuiltAgain)
         EXPECT_NE(CThes_CurrentIndex(handle), nullptr);
         EXPECT_TRUE(handle->index->storage.mapped) << damaged.what;
         EXPECT_EQ(differential::Compare(handle, probes), "") << damaged.what;
+        CThes_Close(handle);
+    }
+}
+
+// The table of folded words is stored with the index and read in place from the
+// mapping; a damaged copy of it leaves the rest of the index mapped and the table
+// is built in memory, with its log line, finding the same words.
+TEST_F(StoredIndexTest, TheTableOfFoldedWordsIsMappedWithTheIndex)
+{
+    std::mt19937 random(11);
+    std::string path = box.write("folded.tth", fileOf(generateCategories(random, 30), Damage::None, random));
+    firstLookupLog(path);
+    const std::string stored = cachedIndexOf(path), good = Sandbox::read(stored);
+    auto wordsOf = [](const FoldedKeys &keys) {
+        std::set<std::string> found;
+        for (uint32_t at = 0; at < keys.wordCount; ++at)
+            found.insert(FoldedKeys_Word(keys, at));
+        return found;
+    };
+    std::set<std::string> expected;
+    for (int damaged = 0; damaged < 2; ++damaged) {
+        std::string bytes = good;
+        if (damaged)
+            bytes[bytes.size() - 9] = char(bytes[bytes.size() - 9] ^ 0x10); // the table is the last section
+        box.write("cache/lexova/" + stored.substr(stored.rfind('/') + 1), bytes);
+        CThesHandle *handle = open(path);
+        ASSERT_NE(CThes_CurrentIndex(handle), nullptr);
+        ASSERT_TRUE(handle->index->storage.mapped);
+        DebuggerCapture capture;
+        const FoldedKeys *keys = CThesIndex_FoldedKeys(handle->index);
+        ASSERT_NE(keys, nullptr);
+        const uint8_t *at = reinterpret_cast<const uint8_t *>(keys->letters.get());
+        bool inMapping = at >= handle->index->storage.base && at < handle->index->storage.base + handle->index->storage.bytes;
+        EXPECT_EQ(inMapping, !damaged);
+        EXPECT_EQ(capture.hasLine("CThes_Index: the stored table of folded words is damaged; building it in memory"),
+                  bool(damaged))
+            << capture.text();
+        if (expected.empty())
+            expected = wordsOf(*keys);
+        EXPECT_EQ(wordsOf(*keys), expected);
+        EXPECT_EQ(keys->wordCount, handle->index->wordCount);
         CThes_Close(handle);
     }
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -13,8 +15,8 @@
 
 namespace {
 
-// The words one after another, NUL-terminated, as a store keeps them, and the
-// table made of them.
+// The words one after another as an index's words stream keeps them, each as its
+// length, its text and a NUL, and the table made of them.
 struct Table {
     std::string texts;
     std::vector<uint32_t> places;
@@ -23,6 +25,7 @@ struct Table {
     explicit Table(const std::vector<std::string> &words)
     {
         for (const std::string &word : words) {
+            texts += char(word.size());
             places.push_back(uint32_t(texts.size()));
             texts += word;
             texts += '\0';
@@ -30,7 +33,20 @@ struct Table {
         EXPECT_TRUE(FoldedKeys_Build(&keys, texts.data(), places.data(), uint32_t(places.size())));
     }
 
-    std::set<std::string> wordsOf(const char *key) const
+    // The table as a stored index holds it.
+    std::vector<uint32_t> stored() const
+    {
+        uint32_t counts[2];
+        FoldedKeysPiece pieces[FoldedKeysPieces];
+        std::vector<uint32_t> bytes(FoldedKeys_Stored(keys, counts, pieces) / sizeof(uint32_t));
+        uint8_t *at = reinterpret_cast<uint8_t *>(bytes.data());
+        for (const FoldedKeysPiece &piece : pieces)
+            at = static_cast<uint8_t *>(std::memcpy(at, piece.start, size_t(piece.bytes))) + piece.bytes;
+        return bytes;
+    }
+
+    std::set<std::string> wordsOf(const char *key) const { return wordsOf(keys, key); }
+    static std::set<std::string> wordsOf(const FoldedKeys &keys, const char *key)
     {
         std::set<std::string> found;
         uint32_t node = FoldedKeys_Find(keys, key);
@@ -80,6 +96,46 @@ TEST(FoldedKeys, EveryWordOnceUnderNodesInDepthFirstOrder)
     Table none({});
     EXPECT_EQ(none.keys.nodeCount, 1u);
     EXPECT_EQ(none.wordsOf("a"), std::set<std::string>{"(none)"});
+}
+
+// A stored table, pointed at in place, finds what the built one finds; one whose
+// counts, shape or word places do not hold is refused rather than walked.
+TEST(FoldedKeys, AStoredTableIsReadInPlaceAndADamagedOneRefused)
+{
+    const std::vector<std::string> words = {"école", "ecole", "b", "ab", "abc", "abd", "a", "ba", "Straße"};
+    Table table(words);
+    std::vector<uint32_t> stored = table.stored();
+    FoldedKeys pointed;
+    ASSERT_TRUE(FoldedKeys_Point(&pointed, reinterpret_cast<const uint8_t *>(stored.data()),
+                                 stored.size() * sizeof(uint32_t), table.texts.data(), table.texts.size()));
+    EXPECT_EQ(pointed.letters.get(), stored.data() + 2) << "read in place";
+    for (const char *key : {"ECOLE", "ab", "abc", "strasse", "x", "", "abx"})
+        EXPECT_EQ(Table::wordsOf(pointed, key), table.wordsOf(key)) << key;
+
+    // The stored words: the two counts, then letters, subtree ends, first words, places.
+    const uint32_t nodes = table.keys.nodeCount, subtreeEnds = 2 + nodes, firstWords = 2 + 2 * nodes,
+                   places = 3 + 3 * nodes;
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<uint32_t> &)> damage;
+    } cases[] = {
+        {"a word count past the arrays", [](std::vector<uint32_t> &s) { s[1] += 1; }},
+        {"cut short", [](std::vector<uint32_t> &s) { s.pop_back(); }},
+        {"a subtree ending at its node", [&](std::vector<uint32_t> &s) { s[subtreeEnds + 1] = 1; }},
+        {"a subtree past its parent's", [&](std::vector<uint32_t> &s) { s[subtreeEnds + 2] = nodes + 1; }},
+        {"the root's subtree short", [&](std::vector<uint32_t> &s) { s[subtreeEnds] = nodes - 1; }},
+        {"words of a node going back", [&](std::vector<uint32_t> &s) { s[firstWords + 2] = s[firstWords + 1] + 99; }},
+        {"a word place past the texts", [&](std::vector<uint32_t> &s) { s[places] = uint32_t(table.texts.size()); }},
+        {"a word place inside a text", [&](std::vector<uint32_t> &s) { s[places] += 1; }},
+    };
+    for (const Case &one : cases) {
+        std::vector<uint32_t> damaged = stored;
+        one.damage(damaged);
+        EXPECT_FALSE(FoldedKeys_Point(&pointed, reinterpret_cast<const uint8_t *>(damaged.data()),
+                                      damaged.size() * sizeof(uint32_t), table.texts.data(), table.texts.size()))
+            << one.what;
+        EXPECT_EQ(pointed.nodeCount, 0u) << one.what;
+    }
 }
 
 struct Ranked {
