@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#define XXH_INLINE_ALL // compiled in (see compressed/CMakeLists.txt)
 #include <xxhash.h>
 
 namespace {

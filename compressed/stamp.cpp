@@ -10,7 +10,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
-#define XXH_STATIC_LINKING_ONLY // the hash state on the stack
+#define XXH_INLINE_ALL // compiled in (see compressed/CMakeLists.txt)
 #include <xxhash.h>
 
 namespace {
