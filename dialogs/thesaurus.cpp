@@ -14,6 +14,7 @@
 #include "include/lexova.h"
 #include "platform/windowlock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -158,21 +159,39 @@ void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
     }
 }
 
-// The categories of word in the session, in the library's name order: 0 and the
-// names, or the library's negative code (-2 when the names find no memory).
+// Adds the categories of word in the session that names lacks, in the library's
+// name order: 0, or the library's negative code (-2 when the names find no memory).
 int16_t CategoriesOf(int16_t sid, const char *word, std::vector<std::array<char, 32>> &names)
 {
     try {
         std::array<char, 32> category;
         int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word, category.data(), int16_t(category.size()));
         while (r > 0) {
-            names.push_back(category);
+            if (std::find(names.begin(), names.end(), category) == names.end())
+                names.push_back(category);
             r = LEXOVA_GETNEXTCATEGORY(sid, category.data(), int16_t(category.size()));
         }
         return r;
     } catch (const std::bad_alloc &) {
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+}
+
+// Adds the categories of the base forms the library offers beside the form that
+// answered word (felt: feel; leaves: leaf after leave): 0, or the library's
+// negative code.
+int16_t OfferedCategories(int16_t sid, const char *word, std::vector<std::array<char, 32>> &names)
+{
+    char form[32];
+    int16_t r = 0;
+    for (int16_t nth = 1; r >= 0; ++nth) {
+        int16_t found = LEXOVA_FINDFORM(sid, word, nth, form, sizeof form);
+        if (found <= 0)
+            return found;
+        if (found == LEXOVA_FORM_OFFERED)
+            r = CategoriesOf(sid, form, names);
+    }
+    return r;
 }
 
 // Lists the categories of the form of word that the thesauri answer (the word
@@ -200,6 +219,8 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     if (notAWord)
         kind = 0;
     int16_t r = kind > 0 ? CategoriesOf(client->sid, form, names) : kind;
+    if (r >= 0 && kind > 0)
+        r = OfferedCategories(client->sid, word, names);
     std::vector<const char *> pointers;
     std::vector<int32_t> order;
     if (r >= 0) {
@@ -214,7 +235,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     // Only whether the order was made matters here: the number of own categories is
     // not shown. An unknown word (no form) has no categories to order.
     if (r >= 0 && kind > 0 &&
-        LEXOVA_ORDERMEANINGS(client->sid, form, pointers.data(), int32_t(pointers.size()), order.data()) < 0)
+        LEXOVA_ORDERMEANINGS(client->sid, word, pointers.data(), int32_t(pointers.size()), order.data()) < 0)
         r = LEXOVA_OUT_OF_MEMORY_ERR;
     if (r < 0) {
         InternalError(dialog, kind < 0 ? "Lexova_FindForm failed" : "Lexova_GetFirstCategory failed");

@@ -11,6 +11,7 @@
 #include "base/names.h"
 #include "engine/entry.h"
 #include "engine/session.h"
+#include "engine/wordforms.h"
 #include "forms/meaningnotes.h"
 #include "forms/meanings.h"
 #include "include/lexova.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,16 @@ int32_t CheckList(const char *operation, const char *word, bool wordMayBeNull, c
     return 0;
 }
 
+// The form whose uses tell of catName: the form it is named after, else the one
+// that answers the word (bank's "banking concern").
+const char *UsedForm(const std::vector<MeaningForm> &forms, const char *catName)
+{
+    for (const MeaningForm &form : forms)
+        if (Meanings_OwnSense(catName, form.word) > 0)
+            return form.word;
+    return forms[0].word;
+}
+
 const char *const NoteKeys[] = {nullptr, "gloss", "example", "label"};
 
 } // namespace
@@ -88,20 +101,47 @@ int32_t Lexova_OrderMeanings(int16_t sid, const char *word, const char *const *c
         return r;
     if (count == 0)
         return 0;
-    MeaningUse *uses = static_cast<MeaningUse *>(Lexova_Alloc(sizeof(MeaningUse) * size_t(count)));
-    if (!uses) {
+    try {
+        std::vector<FoundForm> found;
+        if (int32_t r = WordForms_Find(session, word, found))
+            return r;
+        int32_t r = WordForms_OrderMeanings(session, WordForms_Offered(found, word), catNames, count, order);
+        if (r < 0)
+            DebugLog("Lexova_OrderMeanings: out of memory");
+        return r;
+    } catch (const std::bad_alloc &) {
         DebugLog("Lexova_OrderMeanings: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
+}
+
+std::vector<MeaningForm> WordForms_Offered(const std::vector<FoundForm> &found, const char *word)
+{
+    std::vector<MeaningForm> forms;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (Forms_Offered(found, i))
+            forms.push_back({found[i].form.c_str(), found[i].wordClass.c_str()});
+    if (forms.empty())
+        forms.push_back({word, ""});
+    return forms;
+}
+
+int32_t WordForms_OrderMeanings(Session *session, const std::vector<MeaningForm> &forms, const char *const *catNames,
+                                int32_t count, int32_t *order)
+{
+    if (count == 0)
+        return 0;
+    MeaningUse *uses = static_cast<MeaningUse *>(Lexova_Alloc(sizeof(MeaningUse) * size_t(count)));
+    if (!uses)
+        return LEXOVA_OUT_OF_MEMORY_ERR;
     for (int32_t i = 0; i < count; ++i) {
         MeaningLine line;
-        bool found = FindLine(session, catNames[i], &line);
-        uses[i] = {found ? MeaningNotes_Uses(line, word) : 0, found ? MeaningNotes_Place(line) : 0};
+        bool noted = FindLine(session, catNames[i], &line);
+        uses[i] = {noted ? MeaningNotes_Uses(line, UsedForm(forms, catNames[i])) : 0,
+                   noted ? MeaningNotes_Place(line) : 0};
     }
-    int32_t r = Meanings_OrderByUse(word, catNames, uses, count, order);
+    int32_t r = Meanings_OrderForForms(forms.data(), int32_t(forms.size()), catNames, uses, count, order);
     Lexova_Release(uses);
-    if (r < 0)
-        DebugLog("Lexova_OrderMeanings: out of memory");
     return r;
 }
 

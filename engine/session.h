@@ -41,6 +41,23 @@ struct NotedLine {
     MeaningLine line;
 };
 
+// The forms of the word found last (engine/wordforms.cpp), so that a host's calls
+// for one word (FINDFORM for each nth, ORDERMEANINGS, REPLACEMENTFORM) work them out
+// once; good while thesauriChanges and the language are what they were.
+const int MaxKeptForms = 8;
+struct KeptForms {
+    bool valid;
+    uint32_t changes;
+    char word[32];
+    char language[MaxFormLanguage + 1];
+    int16_t count;
+    struct {
+        char form[32];
+        int16_t kind;
+        char wordClass[8];
+    } forms[MaxKeptForms];
+};
+
 struct Session {
     SortedList *catList; // category names last produced, or nullptr
     uint32_t catAsked;   // the place in catList behind the category last asked about
@@ -58,6 +75,7 @@ struct Session {
     int16_t lastFailure;                    // the code of the last failed call, 0 when none failed
     LogNote lastFailureNote;                // what that call was told first (LEXOVA_GETLASTERROR)
     NotedLine noted;                        // the meanings line found last
+    KeptForms keptForms;                    // the forms of the word found last
 };
 
 // A call's hold on one session: the session's own lock, taken for the lifetime of

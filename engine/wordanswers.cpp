@@ -96,22 +96,34 @@ bool MeaningLineOf(const Session *session, const char *catName, MeaningLine *lin
     return false;
 }
 
-// The order of names for word by use (LEXOVA_ORDERMEANINGS); the number of own
-// categories or -2.
-int32_t UseOrder(const Session *session, const std::string &word, const std::vector<std::string> &names,
+// The order of names for a word offered through forms (LEXOVA_ORDERMEANINGS's);
+// the number of own categories or -2.
+int32_t UseOrder(Session *session, const std::vector<MeaningForm> &forms, const std::vector<std::string> &names,
                  std::vector<int32_t> &order)
 {
     std::vector<const char *> pointers;
-    std::vector<MeaningUse> uses;
-    for (const std::string &name : names) {
+    for (const std::string &name : names)
         pointers.push_back(name.c_str());
-        MeaningLine line;
-        bool found = MeaningLineOf(session, name.c_str(), &line);
-        uses.push_back({found ? MeaningNotes_Uses(line, word.c_str()) : 0, found ? MeaningNotes_Place(line) : 0});
-    }
     order.assign(names.size(), 0);
-    return names.empty() ? 0 : Meanings_OrderByUse(word.c_str(), pointers.data(), uses.data(), int32_t(names.size()),
-                                                   order.data());
+    return WordForms_OrderMeanings(session, forms, pointers.data(), int32_t(names.size()), order.data());
+}
+
+// Adds the categories of the forms offered beside forms[0] (felt: feel) that names
+// lacks; 0 or a store's negative code.
+int32_t AddOffered(Session *session, const std::vector<FoundForm> &forms, MergedList &list,
+                   std::vector<std::string> &names)
+{
+    std::vector<std::string> more;
+    for (size_t i = 1; i < forms.size(); ++i) {
+        if (!Forms_Offered(forms, i))
+            continue;
+        if (int32_t r = list.Fill(session, &ThesStore::GetCategories, forms[i].form.c_str(), more))
+            return r;
+        for (const std::string &name : more)
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+    }
+    return 0;
 }
 
 // The notes of key of a line ("gloss", "example", "label"): at most one for gloss.
@@ -195,11 +207,13 @@ int32_t AnswerWord(Session *session, const char *word, int32_t flags, MergedList
     if (flags & LEXOVA_LOOKUP_EXACT) {
         r = list.Fill(session, &ThesStore::GetCategories, word, names);
         if (r >= 0 && !names.empty())
-            forms.push_back({word, FormAsTyped});
+            forms.push_back({word, FormAsTyped, ""});
     } else {
         r = WordForms_Find(session, word, forms);
         if (r >= 0 && !forms.empty())
             r = list.Fill(session, &ThesStore::GetCategories, forms[0].form.c_str(), names);
+        if (r >= 0 && !forms.empty())
+            r = AddOffered(session, forms, list, names);
     }
     if (r < 0)
         return r;
@@ -212,7 +226,7 @@ int32_t AnswerWord(Session *session, const char *word, int32_t flags, MergedList
     }
     const std::string &foundAs = forms[0].form;
     std::vector<int32_t> order;
-    int32_t own = UseOrder(session, foundAs, names, order);
+    int32_t own = UseOrder(session, WordForms_Offered(forms, foundAs.c_str()), names, order);
     if (own < 0)
         return own;
     size_t given = flags & LEXOVA_LOOKUP_OWN ? size_t(own) : names.size();

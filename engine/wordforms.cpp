@@ -130,20 +130,54 @@ int32_t OrderChecked(const char *word, const char *const *catNames, int32_t coun
     return r;
 }
 
+// The kept forms of word in language, when they are kept (see KeptForms).
+bool KeptFormsOf(const Session *session, const std::string &word, const std::string &language,
+                 std::vector<FoundForm> &found)
+{
+    const KeptForms &kept = session->keptForms;
+    if (!kept.valid || kept.changes != session->thesauriChanges || word != kept.word || language != kept.language)
+        return false;
+    for (int16_t i = 0; i < kept.count; ++i)
+        found.push_back({kept.forms[i].form, FormKind(kept.forms[i].kind), kept.forms[i].wordClass});
+    return true;
+}
+
+void KeepForms(Session *session, const std::string &word, const std::string &language,
+               const std::vector<FoundForm> &found)
+{
+    KeptForms &kept = session->keptForms;
+    kept.valid = word.size() < sizeof kept.word && language.size() < sizeof kept.language;
+    if (!kept.valid)
+        return;
+    kept.changes = session->thesauriChanges;
+    CopyToBuffer(kept.word, sizeof kept.word, word.c_str());
+    CopyToBuffer(kept.language, sizeof kept.language, language.c_str());
+    kept.count = 0;
+    for (const FoundForm &form : found) {
+        if (kept.count == MaxKeptForms)
+            break;
+        auto &entry = kept.forms[kept.count++];
+        CopyToBuffer(entry.form, sizeof entry.form, form.form.c_str());
+        entry.kind = form.kind;
+        CopyToBuffer(entry.wordClass, sizeof entry.wordClass, form.wordClass.c_str());
+    }
+}
+
 // The forms of word that the session's thesauri answer, best first (see
-// Forms_Find); the language of base forms is worked out only for a word they do
-// not file as typed (language stays "" otherwise). 0, or a negative code.
+// Forms_Find), and the language of base forms; kept for the next call about the
+// same word. 0, or a negative code.
 int32_t FoundForms(Session *session, SessionLookups &lookups, const std::string &word, std::string &language,
                    std::vector<FoundForm> &found)
 {
-    int32_t r = lookups.HasCategories(word);
-    if (r > 0)
-        found.push_back({word, FormAsTyped});
-    if (r == 0)
-        r = SessionLanguage(session, lookups, language);
-    if (r >= 0 && found.empty())
-        r = Forms_Find(word, language, lookups, found);
-    return r < 0 ? r : 0;
+    found.clear();
+    int32_t r = SessionLanguage(session, lookups, language);
+    if (r < 0 || KeptFormsOf(session, word, language, found))
+        return r < 0 ? r : 0;
+    r = Forms_Find(word, language, lookups, found);
+    if (r < 0)
+        return r;
+    KeepForms(session, word, language, found);
+    return 0;
 }
 
 } // namespace
@@ -247,8 +281,6 @@ int16_t Lexova_ReplacementForm(int16_t sid, const char *word, const char *catNam
         std::string language;
         std::vector<FoundForm> found;
         int32_t r = FoundForms(session, lookups, word, language, found);
-        if (r >= 0 && language.empty())
-            r = SessionLanguage(session, lookups, language);
         if (r < 0)
             return int16_t(r);
         const char *dot = catName ? std::strrchr(catName, '.') : nullptr;

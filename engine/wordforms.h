@@ -1,9 +1,11 @@
 // Which forms of a word a session's thesauri answer, for the exports that answer
-// words (engine/wordforms.cpp, engine/wordanswers.cpp).
+// words (engine/wordforms.cpp, engine/wordanswers.cpp), and the use order of the
+// categories of a word answered through them (engine/meanings.cpp).
 #pragma once
 
 #include "engine/session.h"
 #include "forms/formsearch.h"
+#include "forms/meanings.h"
 
 #include <vector>
 
@@ -11,3 +13,13 @@
 // show first, as LEXOVA_FINDFORM hands them out; word is a valid word and the
 // session is held. 0, or a negative code (the stores' or -2).
 int32_t WordForms_Find(Session *session, const char *word, std::vector<FoundForm> &found);
+
+// The forms whose meanings are offered for a word answered by found (found[0] and
+// those marked FormOffered: felt, feel); word itself when found is empty.
+std::vector<MeaningForm> WordForms_Offered(const std::vector<FoundForm> &found, const char *word);
+
+// Fills order with the indices of catNames in use order for a word offered
+// through forms (LEXOVA_ORDERMEANINGS's order, from the session's meanings files):
+// the number of own categories, or -2.
+int32_t WordForms_OrderMeanings(Session *session, const std::vector<MeaningForm> &forms, const char *const *catNames,
+                                int32_t count, int32_t *order);

@@ -660,10 +660,11 @@ std::vector<PartOfSpeech> PartsOf(const std::string &wordClass)
 
 const std::string &English_Missing() { return Loaded().problem; }
 
-std::vector<std::string> English_BaseForms(const std::string &word)
+std::vector<EnglishBaseForm> English_BaseFormsByClass(const std::string &word)
 {
+    const char *const classLetters[PartsOfSpeech] = {"n", "v", "adj", "adv"};
     const Database &database = Loaded();
-    std::vector<std::string> forms;
+    std::vector<EnglishBaseForm> forms;
     std::string text = AsLemma(word);
     if (!database.problem.empty() || text.empty())
         return forms;
@@ -671,8 +672,16 @@ std::vector<std::string> English_BaseForms(const std::string &word)
         for (std::string form : Morphology(database, PartOfSpeech(part)).BaseForms(text)) {
             for (char &c : form)
                 c = c == '_' ? ' ' : c;
-            forms.push_back(form);
+            forms.push_back({form, classLetters[part]});
         }
+    return forms;
+}
+
+std::vector<std::string> English_BaseForms(const std::string &word)
+{
+    std::vector<std::string> forms;
+    for (const EnglishBaseForm &base : English_BaseFormsByClass(word))
+        forms.push_back(base.form);
     return forms;
 }
 

@@ -23,6 +23,15 @@ const std::string &English_Missing();
 // the database is missing.
 std::vector<std::string> English_BaseForms(const std::string &word);
 
+// A base form and the class letters of the part of speech it was found for ("n",
+// "v", "adj", "adv": geese gives goose "n").
+struct EnglishBaseForm {
+    std::string form;
+    const char *wordClass;
+};
+// English_BaseForms with the part of speech of each form.
+std::vector<EnglishBaseForm> English_BaseFormsByClass(const std::string &word);
+
 // word (a base form, as a category lists it) put into the form that typed has of
 // its base form base (typed ran, base run: hurry -> hurried; mice, mouse: rodent
 // -> rodents; happier, happy: cheerful -> more cheerful), as the exception lists

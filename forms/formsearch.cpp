@@ -60,50 +60,174 @@ bool SameInitialCase(const std::string &a, const std::string &b)
     return initialIsUpper(a) == initialIsUpper(b);
 }
 
-// Adds form to the candidates unless it is no valid word or there already. The
-// word as typed is never one: the caller has found it has no categories.
-void AddCandidate(std::vector<FoundForm> &candidates, const std::string &form, FormKind kind)
+// How a candidate ranks among those that offer alike, first first: a letter case
+// that capitalises no lower-case first letter; a base form of the word as typed
+// with its first letter's case; a shorter or respelt word with that case (Augen:
+// Auge, Gärten: Garten); the capitalised form of a lower-case word (in German a
+// noun: another class); the other base forms (of another letter case or class).
+enum CandidateGroup { KeptCase = 0, TypedBase = 1, ShorterOrRespelt = 2, Capitalised = 3, OtherBase = 4 };
+
+struct Candidate {
+    FoundForm found;
+    CandidateGroup group;
+};
+
+// Adds form to the candidates unless it is no valid word or there already (a form
+// found for two classes keeps no class). The word as typed is never one: the
+// caller has found it has no categories.
+void AddCandidate(std::vector<Candidate> &candidates, const std::string &form, FormKind kind, CandidateGroup group,
+                  const std::string &wordClass = "")
 {
     if (!IsValidWord(form.c_str()) || form.size() > 31)
         return;
-    for (const FoundForm &known : candidates)
-        if (known.form == form)
+    for (Candidate &known : candidates)
+        if (known.found.form == form) {
+            if (known.found.wordClass != wordClass)
+                known.found.wordClass = "";
             return;
-    candidates.push_back({form, kind});
+        }
+    candidates.push_back({{form, kind, wordClass}, group});
 }
 
 // Puts the candidates that have categories into found, best first (see
 // formsearch.h); 0, or the negative code of a failed lookup.
-int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std::vector<FoundForm> &candidates,
+int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std::vector<Candidate> &candidates,
                        std::vector<FoundForm> &found)
 {
     struct Ranked {
         Offer offer;
         bool sameCase; // its first letter's case is the word's
-        FoundForm form;
+        Candidate candidate;
     };
     std::vector<Ranked> ranked;
-    for (const FoundForm &candidate : candidates) {
-        if (candidate.form == word)
+    for (const Candidate &candidate : candidates) {
+        if (candidate.found.form == word)
             continue;
-        Offer offer = OfferOf(lookups, candidate.form);
+        Offer offer = OfferOf(lookups, candidate.found.form);
         if (offer.rank < 0)
             return offer.rank;
         if (offer.rank > 0)
-            ranked.push_back({offer, SameInitialCase(word, candidate.form), candidate});
+            ranked.push_back({offer, SameInitialCase(word, candidate.found.form), candidate});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         if (a.offer.rank != b.offer.rank)
             return a.offer.rank > b.offer.rank;
-        if ((a.form.kind == FormBase) != (b.form.kind == FormBase))
-            return b.form.kind == FormBase;
+        if (a.candidate.group != b.candidate.group)
+            return a.candidate.group < b.candidate.group;
         if (a.offer.ownCategories != b.offer.ownCategories)
             return a.offer.ownCategories > b.offer.ownCategories;
         return a.sameCase && !b.sameCase;
     });
+    found.clear();
     for (const Ranked &entry : ranked)
-        found.push_back(entry.form);
+        found.push_back(entry.candidate.found);
     return 0;
+}
+
+// The letter cases of word and the base forms of the three.
+std::vector<Candidate> LetterCasesAndBases(const std::string &word, const std::string &language)
+{
+    std::vector<Candidate> candidates;
+    std::string lower = Forms_LowerCase(word), capitalised = Forms_Capitalized(word);
+    AddCandidate(candidates, lower, FormLowerCase, KeptCase);
+    AddCandidate(candidates, capitalised, FormCapitalized, SameInitialCase(word, capitalised) ? KeptCase : Capitalised);
+    if (language.empty())
+        return candidates;
+    for (const std::string &letterCase : {word, lower, capitalised})
+        for (const ClassedBaseForm &base : Forms_ClassedBaseForms(language, letterCase))
+            AddCandidate(candidates, base.form, FormBase,
+                         letterCase == word && SameInitialCase(word, base.form) ? TypedBase : OtherBase,
+                         base.wordClass);
+    return candidates;
+}
+
+// Adds the words of the thesauri that word begins with, one or two letters
+// shorter (Augen: Auge, Übungen: Übung), and those that are word but for accents
+// (Gärten: Garten), each with word's first letter case: for a Hunspell language
+// whose stems answered no own meaning in that case. 0, or a lookup's code.
+int32_t AddShorterAndRespelt(const std::string &word, FormLookups &lookups, std::vector<Candidate> &candidates)
+{
+    for (size_t cut = 1; cut <= 2 && cut + 2 < word.size(); ++cut) {
+        size_t length = word.size() - cut;
+        while (length > 0 && (static_cast<unsigned char>(word[length]) & 0xC0) == 0x80)
+            --length;
+        AddCandidate(candidates, word.substr(0, length), FormBase, ShorterOrRespelt);
+    }
+    std::vector<std::string> respelt;
+    int32_t r = lookups.SameButAccents(word, respelt);
+    for (const std::string &form : respelt)
+        if (SameInitialCase(word, form))
+            AddCandidate(candidates, form, FormAccents, ShorterOrRespelt);
+    return r < 0 ? r : 0;
+}
+
+// True when the best form found keeps word's class as its first letter shows it:
+// an own meaning with other words, as typed or as a base form in word's case.
+bool AnswersInItsCase(const std::string &word, const std::vector<FoundForm> &found, FormLookups &lookups)
+{
+    if (found.empty() || !SameInitialCase(word, found[0].form))
+        return false;
+    return OfferOf(lookups, found[0].form).rank == 3;
+}
+
+// The base forms of a word filed as typed that have categories, as Forms_Find
+// offers them after it; only where the morphology takes no lock.
+int32_t OfferedBases(const std::string &word, const std::string &language, FormLookups &lookups,
+                     std::vector<FoundForm> &found)
+{
+    std::vector<Candidate> candidates;
+    for (const ClassedBaseForm &base : Forms_ClassedBaseForms(language, word))
+        AddCandidate(candidates, base.form, FormBase, TypedBase, base.wordClass);
+    std::vector<FoundForm> bases;
+    int32_t r = candidates.empty() ? 0 : RankCandidates(word, lookups, candidates, bases);
+    found.insert(found.end(), bases.begin(), bases.end());
+    return r;
+}
+
+} // namespace
+
+namespace {
+
+// Marks the base forms after found[0] in its first-letter case as offered beside it.
+void MarkOffered(std::vector<FoundForm> &found)
+{
+    if (found.empty() || found[0].kind == FormAccents)
+        return;
+    for (size_t i = 1; i < found.size(); ++i)
+        if (found[i].kind == FormBase && SameInitialCase(found[0].form, found[i].form))
+            found[i].kind = FormOffered;
+}
+
+int32_t FindForms(const std::string &word, const std::string &language, FormLookups &lookups,
+                  std::vector<FoundForm> &found)
+{
+    found.clear();
+    int32_t r = lookups.HasCategories(word);
+    if (r < 0)
+        return r;
+    if (r > 0) {
+        found.push_back({word, FormAsTyped, ""});
+        return Forms_LockFree(language) ? OfferedBases(word, language, lookups, found) : 0;
+    }
+    std::vector<Candidate> candidates = LetterCasesAndBases(word, language);
+    r = RankCandidates(word, lookups, candidates, found);
+    if (r < 0)
+        return r;
+    if (!language.empty() && !Forms_LockFree(language) && !AnswersInItsCase(word, found, lookups)) {
+        if ((r = AddShorterAndRespelt(word, lookups, candidates)) < 0 ||
+            (r = RankCandidates(word, lookups, candidates, found)) < 0)
+            return r;
+    }
+    if (!found.empty())
+        return 0;
+    std::vector<std::string> respelt;
+    r = lookups.SameButAccents(word, respelt);
+    if (r < 0)
+        return r;
+    candidates.clear();
+    for (const std::string &form : respelt)
+        AddCandidate(candidates, form, FormAccents, KeptCase);
+    return RankCandidates(word, lookups, candidates, found);
 }
 
 } // namespace
@@ -111,34 +235,13 @@ int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std:
 int32_t Forms_Find(const std::string &word, const std::string &language, FormLookups &lookups,
                    std::vector<FoundForm> &found)
 {
-    found.clear();
-    int32_t r = lookups.HasCategories(word);
-    if (r < 0)
-        return r;
-    if (r > 0) {
-        found.push_back({word, FormAsTyped});
-        return 0;
-    }
-    std::vector<FoundForm> candidates;
-    AddCandidate(candidates, Forms_LowerCase(word), FormLowerCase);
-    AddCandidate(candidates, Forms_Capitalized(word), FormCapitalized);
-    if (!language.empty()) {
-        std::vector<std::string> letterCases = {word};
-        for (const FoundForm &candidate : candidates)
-            letterCases.push_back(candidate.form);
-        for (const std::string &letterCase : letterCases)
-            for (const std::string &base : Forms_BaseForms(language, letterCase))
-                AddCandidate(candidates, base, FormBase);
-    }
-    r = RankCandidates(word, lookups, candidates, found);
-    if (r < 0 || !found.empty())
-        return r;
-    std::vector<std::string> respelt;
-    r = lookups.SameButAccents(word, respelt);
-    if (r < 0)
-        return r;
-    candidates.clear();
-    for (const std::string &form : respelt)
-        AddCandidate(candidates, form, FormAccents);
-    return RankCandidates(word, lookups, candidates, found);
+    int32_t r = FindForms(word, language, lookups, found);
+    if (r >= 0)
+        MarkOffered(found);
+    return r;
+}
+
+bool Forms_Offered(const std::vector<FoundForm> &found, size_t index)
+{
+    return index < found.size() && (index == 0 || found[index].kind == FormOffered);
 }

@@ -23,6 +23,8 @@ struct Placing {
     long uses;          // how often the texts use the word in it; 0 when not said
     long place;         // among its entry's meanings, 1 first; 0 when not said
     uint32_t wordClass; // of an own category
+    bool offClass;      // named after a form in a class the word is not its form in
+    int formIndex;      // of the form it is named after
     int classRank;      // own classes that come first
     bool Own() const { return sense > 0 || uses > 0; }
 };
@@ -43,12 +45,15 @@ bool IsDigits(const char *text)
 // places alone decide.
 struct ClassCount {
     uint32_t wordClass;
+    bool offClass;
     int senses;
     long uses;
 };
 
 bool ClassBefore(const ClassCount &a, const ClassCount &b)
 {
+    if (a.offClass != b.offClass)
+        return b.offClass;
     if (a.uses != b.uses)
         return a.uses > b.uses;
     return a.senses != b.senses ? a.senses > b.senses : a.wordClass < b.wordClass;
@@ -101,6 +106,50 @@ int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t co
 int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const MeaningUse *uses, int32_t count,
                             int32_t *order)
 {
+    MeaningForm form = {word, ""};
+    return Meanings_OrderForForms(&form, 1, catNames, uses, count, order);
+}
+
+namespace {
+
+// The code of class letters ("n": that of "x.n"), 0 for none.
+uint32_t ClassCode(const char *letters)
+{
+    if (!letters || !*letters)
+        return 0;
+    char name[16] = "x.";
+    std::strncat(name, letters, sizeof name - 3);
+    uint32_t code = 0;
+    CategoryName_Split(name, nullptr, 0, &code);
+    return code;
+}
+
+// Where catName goes among its own fellows for forms: its sense number after the
+// first form it is named after (0 for none), and whether that form is the word's in
+// another class.
+void PlaceAmongForms(const MeaningForm *forms, int32_t formCount, const char *named, Placing &placing)
+{
+    for (int32_t f = 0; f < formCount; ++f) {
+        placing.sense = OwnSenseOfNamed(named, forms[f].word, std::strlen(forms[f].word));
+        if (placing.sense > 0) {
+            uint32_t code = ClassCode(forms[f].wordClass);
+            placing.offClass = code != 0 && code != placing.wordClass;
+            placing.formIndex = f;
+            return;
+        }
+    }
+}
+
+// The class rank of an own category where only places order them (a MyThes
+// file's): the first form's meanings, then each offered form's, those of a form
+// in another class after.
+int PlacedRank(const Placing &placing) { return placing.formIndex * 2 + (placing.offClass ? 1 : 0); }
+
+} // namespace
+
+int32_t Meanings_OrderForForms(const MeaningForm *forms, int32_t formCount, const char *const *catNames,
+                               const MeaningUse *uses, int32_t count, int32_t *order)
+{
     if (count <= 0)
         return 0;
     Placing *placings = static_cast<Placing *>(Lexova_Alloc(sizeof(Placing) * size_t(count)));
@@ -111,7 +160,6 @@ int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
     int classCount = 0;
-    size_t wordLength = std::strlen(word);
     bool counted = false, placed = false;
     // Names given in ascending order (as GetFirst/NextCategory give them) are
     // ordered by their places, with no name compared again.
@@ -119,27 +167,28 @@ int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const
     for (int32_t i = 0; i < count; ++i) {
         Placing &placing = placings[i];
         char named[32];
-        placing = {i, 0, uses ? uses[i].uses : 0, uses ? uses[i].place : 0, 0, 0};
+        placing = {i, 0, uses ? uses[i].uses : 0, uses ? uses[i].place : 0, 0, false, 0, 0};
         CategoryName_Split(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
-        placing.sense = OwnSenseOfNamed(named, word, wordLength);
+        PlaceAmongForms(forms, formCount, named, placing);
         ascending = ascending && (i == 0 || std::strcmp(catNames[i - 1], catNames[i]) <= 0);
         if (!placing.Own())
             continue;
         counted = counted || placing.uses > 0;
         placed = placed || placing.place > 0;
         int k = 0;
-        while (k < classCount && classes[k].wordClass != placing.wordClass)
+        while (k < classCount && (classes[k].wordClass != placing.wordClass || classes[k].offClass != placing.offClass))
             ++k;
         if (k == classCount)
-            classes[classCount++] = {placing.wordClass, 0, 0};
+            classes[classCount++] = {placing.wordClass, placing.offClass, 0, 0};
         ++classes[k].senses;
         classes[k].uses += placing.uses;
     }
     std::sort(classes, classes + classCount, ClassBefore);
     for (int32_t i = 0; i < count; ++i)
         for (int k = 0; k < classCount; ++k)
-            if (placings[i].Own() && classes[k].wordClass == placings[i].wordClass)
-                placings[i].classRank = placed && !counted ? 0 : k;
+            if (placings[i].Own() && classes[k].wordClass == placings[i].wordClass &&
+                classes[k].offClass == placings[i].offClass)
+                placings[i].classRank = placed && !counted ? PlacedRank(placings[i]) : k;
     std::stable_sort(placings, placings + count, [catNames, ascending](const Placing &a, const Placing &b) {
         if (a.Own() != b.Own())
             return a.Own();

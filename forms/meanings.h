@@ -39,3 +39,19 @@ struct MeaningUse {
 // categories, or -2.
 int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const MeaningUse *uses, int32_t count,
                             int32_t *order);
+
+// A form whose categories are ordered as the word's own: the word or a base form
+// of it offered beside it, with the class letters the word is its form in ("" any:
+// geese is goose "n", so goose's verb senses come after its noun's).
+struct MeaningForm {
+    const char *word;
+    const char *wordClass;
+};
+
+// Meanings_OrderByUse for a word offered through several forms (forms[0] the one
+// that answers it, then the base forms offered beside it: felt, feel): a category
+// named after any of them is own; own categories of a form in a class it is not
+// the word's form in come after the other own ones. uses[i] tells of catNames[i]
+// for the form it is named after.
+int32_t Meanings_OrderForForms(const MeaningForm *forms, int32_t formCount, const char *const *catNames,
+                               const MeaningUse *uses, int32_t count, int32_t *order);

@@ -123,6 +123,22 @@ std::vector<std::string> Forms_BaseForms(const std::string &language, const std:
     return DictionaryOf(language).Stems(word);
 }
 
+std::vector<ClassedBaseForm> Forms_ClassedBaseForms(const std::string &language, const std::string &word)
+{
+    std::vector<ClassedBaseForm> classed;
+    if (!IsEnglish(language)) {
+        for (const std::string &form : Forms_BaseForms(language, word))
+            classed.push_back({form, ""});
+        return classed;
+    }
+    for (const EnglishBaseForm &base : English_BaseFormsByClass(word))
+        if (base.form != word)
+            classed.push_back({base.form, base.wordClass});
+    return classed;
+}
+
+bool Forms_LockFree(const std::string &language) { return IsEnglish(language); }
+
 std::string Forms_Missing(const std::string &language)
 {
     if (IsEnglish(language))

@@ -29,6 +29,16 @@ std::string Forms_LetterCaseOf(const std::string &model, const std::string &text
 // WordNet's English morphology. Each language is loaded once per process, when
 // first asked; English needs no lock, Hunspell's languages take turns.
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word);
+// A base form and the class letters of the part of speech it was found for, ""
+// when the morphology does not say (Hunspell's stems).
+struct ClassedBaseForm {
+    std::string form;
+    std::string wordClass;
+};
+// Forms_BaseForms with the class of each form (English gives the part of speech).
+std::vector<ClassedBaseForm> Forms_ClassedBaseForms(const std::string &language, const std::string &word);
+// True when language's base forms are found without a lock (English's).
+bool Forms_LockFree(const std::string &language);
 // Why language has no base forms here ("no Hunspell dictionary ..."), "" when it has.
 std::string Forms_Missing(const std::string &language);
 

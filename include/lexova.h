@@ -172,6 +172,8 @@ int16_t LEXOVA_GETNEXTRANKEDSUGGESTION(int16_t sid, char *buf, int16_t len);
 #define LEXOVA_FORM_BASE         4  /* a base form (happier: happy; Häuser: Haus) */
 #define LEXOVA_FORM_ACCENTS      5  /* the thesauri's spelling but for accents and letter case
                                        ("ecole": école; "Éclair": eclair) */
+#define LEXOVA_FORM_OFFERED      6  /* after the first form (nth 1 ...): a base form whose meanings are
+                                       offered beside the first's ("felt": feel; "leaves": leaf) */
 /* Sorts for a person: fills order[0..count-1] with the indices of the category names
    in the order to show for word. The word's own categories come first (named after
    it: "run.v", "run 2.v"), a word class at a time (the class with the most own
@@ -188,14 +190,22 @@ int16_t LEXOVA_ORDERCATEGORIES(const char *word, const char *const *catNames, in
 /* Which form of word the session's thesauri answer: the nth form that has
    categories (0 the one to show, 1.. others worth naming), copied into buf, and its
    kind (LEXOVA_FORM_*); 0 and "" when there is no such form; -3, -21 (a word against
-   LEXOVA_CHECKWORD), -2, or a reader's code. The word as typed answers alone when it has categories. Otherwise
+   LEXOVA_CHECKWORD), -2, or a reader's code. The word as typed answers when it has
+   categories; in English its base forms that have categories follow it as
+   LEXOVA_FORM_OFFERED ("felt": felt, then feel), so that a person is offered their
+   meanings too (other languages' stems take a lock, so a word they file as typed
+   answers alone). Otherwise
    its lower case, capitalised form and their base forms are tried, those with an own
    category that holds other words first, then those whose categories hold other
    words, then the rest; among equals a letter case before a base form, then the
    form with more own categories, then the one whose first letter has the word's
    case (Häuser: Haus before haus). When none of these answers, the thesauri's words
    that are the word but for accents and letter case are ranked the same way. Base forms come from WordNet's morphology for English and
-   from Hunspell's stems for other languages (see LEXOVA_SETFORMLANGUAGE). */
+   from Hunspell's stems for other languages (see LEXOVA_SETFORMLANGUAGE; the rules for
+   those in tools/README.md, "Word forms"). After the first form, the base forms in its
+   first-letter case come as LEXOVA_FORM_OFFERED ("leaves": leave, then leaf): a host
+   that shows a word's meanings lists the categories of the first form and of each
+   offered one, and orders them with LEXOVA_ORDERMEANINGS for the word as typed. */
 int16_t LEXOVA_FINDFORM(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len);
 /* Sets the language of the session's base forms: a Hunspell dictionary name
    ("de_DE", or "de" for the installed one), a path to one without .aff/.dic, or
@@ -234,8 +244,13 @@ int16_t LEXOVA_REPLACEMENTFORM(int16_t sid, const char *word, const char *catNam
    is used in most first, within it the most used sense first, then uncounted own ones in
    their file's meaning order where it is known, else by sense number; then those that
    merely contain the word, by name. Where nothing is counted but the meanings have places
-   (a MyThes import), own categories keep their file's order. The number of own
-   categories, or -3, -21, -20, -2. GetFirst/GetNextCategory keep name order. */
+   (a MyThes import), own categories keep their file's order. word is the word as typed:
+   the categories named after the forms LEXOVA_FINDFORM gives for it first and offered
+   count as its own ("felt": feel's by feel's uses), those of a base form in a class the
+   word is not its form in after the others ("geese": goose's nouns, then its verbs);
+   without use counts the first form's meanings come before each offered form's. The
+   number of own categories, or -3, -21, -20, -2. GetFirst/GetNextCategory keep name
+   order. */
 int32_t LEXOVA_ORDERMEANINGS(int16_t sid, const char *word, const char *const *catNames, int32_t count,
                              int32_t *order);
 /* The kinds of note LEXOVA_GETMEANINGNOTE gives. */
@@ -265,7 +280,8 @@ int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, co
 #define LEXOVA_LOOKUP_EXACT  1  /* the word as typed only, no other form */
 #define LEXOVA_LOOKUP_OWN    2  /* only the word's own categories (named after it) */
 /* Answers words[0..count-1] in order, each as a host walking FINDFORM (its form 0 and
-   the others), GetFirst/GetNextCategory of that form, ORDERMEANINGS, and for each
+   the others), GetFirst/GetNextCategory of that form and of each LEXOVA_FORM_OFFERED
+   one (a name once), ORDERMEANINGS for the word as typed, and for each
    category GetFirst/GetNextSynonym, ORDERWORDS (the form left out), GETWORDMARK,
    GETMEANINGNOTE and GetCategoryAntonym would: as many whole answers as fit in size
    bytes of buf, one after another. Returns how many words were answered (0..count)

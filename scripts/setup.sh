@@ -9,6 +9,7 @@ packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev libnc
           wordnet-base mythes-en-us clang libclang-rt-14-dev
           pkg-config libmythes-dev libhunspell-dev hunspell-en-us
           wordnet-dev hunspell-de-de man-db python3-pytest
+          mythes-de mythes-fr mythes-es hunspell-fr hunspell-es
           nlohmann-json3-dev neovim emacs-nox elpa-eglot libutf8proc-dev libicu-dev codespell libxxhash-dev time
           libboost-dev chromium chromium-driver python3-selenium)
 missing=()

@@ -11,6 +11,7 @@ never mix their lists.
 
 import ctypes
 import dataclasses
+import itertools
 import os
 import threading
 import weakref
@@ -231,6 +232,23 @@ class Session:
             kind = check(library().LEXOVA_FINDFORM(self._session_id(), self._words.to_library(word), 0, found,
                                                    BUFFER_SIZE), repr(word), self._sid)
             return (self._words.from_library(found.value), _FORMS[kind]) if kind else (None, None)
+
+    def offered_forms(self, word):
+        """The forms whose meanings lookup() offers for word: the one that answers
+        it, then the base forms offered beside it (offered_forms("felt") ==
+        ["felt", "feel"], offered_forms("leaves") == ["leave", "leaf"]); [] when
+        no form of it is filed. Raises Error (BAD_WORD_ERR) for what is no word."""
+        self._check_word(word)
+        offered = []
+        with self._lock:
+            for nth in itertools.count():
+                found = ctypes.create_string_buffer(BUFFER_SIZE)
+                kind = check(library().LEXOVA_FINDFORM(self._session_id(), self._words.to_library(word), nth,
+                                                       found, BUFFER_SIZE), repr(word), self._sid)
+                if not kind:
+                    return offered
+                if nth == 0 or _FORMS[kind] == "offered beside it":
+                    offered.append(self._words.from_library(found.value))
 
     def replacement(self, word, synonym, category=None):
         """synonym, picked for word from the category of that name (None when not

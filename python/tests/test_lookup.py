@@ -168,8 +168,10 @@ def _walked(session, word, forms=True):
     names = session.categories(found_as) if found_as is not None else []
     if not names:
         return [], None, None
+    for offered in session.offered_forms(word)[1:] if forms else []:
+        names += [name for name in session.categories(offered) if name not in names]
     categories = []
-    for name in session.order(found_as, names):
+    for name in session.order(word, names):
         words = session.reading(name, found_as)
         gloss, examples, labels = session.notes(name)
         marks = {w: m for w in words if (m := session.mark(name, w))}
@@ -181,7 +183,7 @@ def _walked(session, word, forms=True):
 def test_lookup_many_answers_as_the_walk_does(english, monkeypatch, batch_bytes):
     # A buffer smaller than any answer makes every call grow it and answer one word.
     monkeypatch.setattr(lexova.session, "_BATCH_BYTES", batch_bytes)
-    words = ["run", "happier", "Happy", "mice", "\u00c9clair", "xyzzyq", "ran"]
+    words = ["run", "happier", "Happy", "mice", "\u00c9clair", "xyzzyq", "ran", "felt", "leaves", "geese"]
     words += (pathlib.Path(__file__).resolve().parents[2] / "bench" / "words.txt").read_text().split()[:150]
     with lexova.Session() as session:
         session.open(english)

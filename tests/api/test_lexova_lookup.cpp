@@ -177,6 +177,11 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
         {{"ran"}, 0, "ran: not found; base form run:\nrun (verb)\n", ""},
         {{"mice"}, 0, "mice: not found; base form mouse:\nmouse (noun)\n", ""},
         {{"geese"}, 0, "geese: not found; base form goose:\ngoose (noun)\n", ""},
+        // Inflections filed as typed offer their base forms' meanings, in use order.
+        {{"felt"}, 0, "feel (verb)\n", ""},
+        {{"saw"}, 0, "see (verb)\n", ""},
+        {{"found"}, 0, "find (verb)\n", ""},
+        {{"leaves"}, 0, "leaves: not found; base form leave:\nleave (verb)\n", ""},
         {{"\xc3\x89" "clair"}, 0, "\xc3\x89" "clair: not found; other accents eclair:\neclair (noun)\n", ""},
         {{"Happy", "--exact"}, 1, "(Happy is unknown)\n", ""},
         {{"happier", "--exact"}, 1, "(happier is unknown)\n", ""},

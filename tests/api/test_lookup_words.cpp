@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,21 +43,30 @@ std::string Walked(int16_t sid, const std::string &word)
 {
     std::string answer;
     char form[32];
-    std::vector<std::string> forms;
+    std::vector<std::string> forms, offered;
     int16_t kind = LEXOVA_FINDFORM(sid, word.c_str(), 0, form, 32);
-    for (int16_t nth = 0, k = kind; k > 0; k = LEXOVA_FINDFORM(sid, word.c_str(), ++nth, form, 32))
+    for (int16_t nth = 0, k = kind; k > 0; k = LEXOVA_FINDFORM(sid, word.c_str(), ++nth, form, 32)) {
         forms.push_back(form);
+        if (nth == 0 || k == LEXOVA_FORM_OFFERED)
+            offered.push_back(form);
+    }
     if (kind <= 0) {
         for (const char *field : {"0", "", "0", "0", "0", "0"})
             Put(answer, field);
         return answer;
     }
-    std::vector<std::string> names = Walk(sid, forms[0], true);
+    // The categories of the form that answers, then those of each form offered
+    // beside it that are not there yet, ordered for the word as typed.
+    std::vector<std::string> names;
+    for (const std::string &shown : offered)
+        for (const std::string &name : Walk(sid, shown, true))
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
     std::vector<const char *> pointers;
     for (const std::string &name : names)
         pointers.push_back(name.c_str());
     std::vector<int32_t> order(names.size());
-    int32_t own = LEXOVA_ORDERMEANINGS(sid, forms[0].c_str(), pointers.data(), int32_t(names.size()), order.data());
+    int32_t own = LEXOVA_ORDERMEANINGS(sid, word.c_str(), pointers.data(), int32_t(names.size()), order.data());
     Put(answer, kind);
     Put(answer, forms[0]);
     Put(answer, long(forms.size()) - 1);
@@ -122,7 +132,8 @@ TEST(LookUpWords, AnswersAsAHostsWalkOnTheEnglishThesaurus)
         GTEST_SKIP() << "no bundled english.tth (wordnet-base)";
     int16_t sid = LEXOVA_OPENSESSION();
     ASSERT_GE(LEXOVA_OPENTHESAURUS(sid, english.c_str()), 0);
-    std::vector<std::string> words = {"happy", "Happy", "happier", "mice", "ran", "ecole", "run", "xyzzyq"};
+    std::vector<std::string> words = {"happy", "Happy",  "happier", "mice",   "ran",  "ecole",
+                                      "run",   "xyzzyq", "felt",    "leaves", "geese"};
     std::ifstream list(SourceDir() + "/bench/words.txt");
     for (std::string word; words.size() < 400 && std::getline(list, word);)
         if (!word.empty())

@@ -52,8 +52,13 @@ TEST(FormKinds, TextByValue)
         const char *text; // nullptr: no kind
     };
     const Case cases[] = {
-        {LEXOVA_FORM_AS_TYPED, "as typed"}, {LEXOVA_FORM_BASE, "base form"}, {LEXOVA_FORM_ACCENTS, "other accents"},
-        {0, nullptr},                       {6, nullptr},                    {-1, nullptr},
+        {LEXOVA_FORM_AS_TYPED, "as typed"},
+        {LEXOVA_FORM_BASE, "base form"},
+        {LEXOVA_FORM_ACCENTS, "other accents"},
+        {LEXOVA_FORM_OFFERED, "offered beside it"},
+        {0, nullptr},
+        {7, nullptr},
+        {-1, nullptr},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(FormKind_Text(c.kind), c.text) << c.kind;

@@ -168,6 +168,112 @@ TEST(FormSearch, AsTypedAloneElseTheFormWhoseCategoriesOfferMost)
     EXPECT_EQ(Forms_Find("happy", "", thesaurus, found), LEXOVA_FILE_READ_ERR);
 }
 
+// A word filed as typed that is an English inflection offers its base forms after
+// it (felt: feel); a word found by a base form offers its other base forms in that
+// first-letter case (leaves: leaf, then leave); a word that is no inflection, or is
+// not filed as typed, answers as before.
+TEST(FormSearch, EnglishInflectionsOfferTheirBaseForms)
+{
+    if (!Forms_Missing("en_US").empty())
+        GTEST_SKIP() << "no WordNet database";
+    FakeThesaurus thesaurus;
+    thesaurus.categories = {
+        {"felt.n", {"felt", "fabric"}}, {"feel.v", {"feel", "sense"}},   {"leave.v", {"go", "leave"}},
+        {"leaf.n", {"foliage", "leaf"}}, {"goose.n", {"fowl", "goose"}}, {"happy.adj", {"glad", "happy"}},
+    };
+    struct Case {
+        const char *word;
+        std::vector<std::string> forms;
+    } cases[] = {
+        {"felt", {"felt/1", "feel/6"}},
+        {"leaves", {"leaf/4", "leave/6"}}, // the noun's base first: WordNet's order
+        {"geese", {"goose/4"}},
+        {"happy", {"happy/1"}},
+        {"glad", {"glad/1"}},
+        {"happier", {"happy/4"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Forms(thesaurus, c.word, "en_US"), c.forms) << c.word;
+    // The class the word is its base form's form in: geese is a noun's plural.
+    std::vector<FoundForm> found;
+    ASSERT_EQ(Forms_Find("geese", "en_US", thesaurus, found), 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].wordClass, "n");
+    EXPECT_TRUE(Forms_Offered(found, 0));
+    ASSERT_EQ(Forms_Find("felt", "en_US", thesaurus, found), 0);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].wordClass, "v");
+    EXPECT_TRUE(Forms_Offered(found, 1));
+}
+
+// Hunspell's German stems: a base form in the word's first-letter case before a
+// capitalised form of a lower-case word (another class: a noun); when the stems
+// give no own meaning in that case, the thesaurus's words one or two letters
+// shorter and its spellings but for accents, in that case, come first.
+TEST(FormSearch, GermanFormsInTheWordsCaseBeforeAnotherClass)
+{
+    if (!Forms_Missing("de_DE").empty())
+        GTEST_SKIP() << "no Hunspell de_DE dictionary";
+    FakeThesaurus thesaurus;
+    thesaurus.categories = {
+        {"klein.", {"gering", "klein"}},      {"Kleine.", {"Kind", "Kleine"}},   {"Garten.", {"Garten", "Park"}},
+        {"gären.", {"brauen", "gären"}},      {"Auge.", {"Auge", "Blick"}},      {"äugen.", {"blicken", "äugen"}},
+        {"Übung.", {"Training", "Übung"}},    {"üben.", {"trainieren", "üben"}}, {"Haus.", {"Haus", "Heim"}},
+        {"haus.", {"haus", "zuhause"}},
+    };
+    struct Case {
+        const char *word;
+        std::vector<std::string> forms;
+    } cases[] = {
+        {"kleine", {"klein/4", "Kleine/3"}},
+        {"Gärten", {"Garten/5", "gären/4"}},
+        {"Augen", {"Auge/4"}},
+        {"Übungen", {"Übung/4", "üben/4"}},
+        {"Häuser", {"Haus/4", "haus/4"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Forms(thesaurus, c.word, "de_DE"), c.forms) << c.word;
+}
+
+// Categories of a word offered through several forms: those named after any of
+// them are own, by each one's uses; a base form's categories in a class the word
+// is not its form in come after the other own ones; with places only, the first
+// form's meanings come before an offered form's.
+TEST(Meanings, OfferedFormsCountAsOwnTheirClassFirst)
+{
+    struct Case {
+        std::vector<MeaningForm> forms;
+        std::vector<const char *> names;
+        std::vector<MeaningUse> uses;
+        std::vector<std::string> order;
+        int32_t own;
+    } cases[] = {
+        {{{"felt", ""}, {"feel", "v"}},
+         {"feel.n", "feel.v", "felt.n", "sense.v"},
+         {{9, 0}, {50, 0}, {2, 0}, {0, 0}},
+         {"feel.v", "felt.n", "feel.n", "sense.v"},
+         3},
+        {{{"goose", "n"}}, {"goose.n", "goose.v"}, {{1, 0}, {3, 0}}, {"goose.n", "goose.v"}, 2},
+        {{{"goose", ""}}, {"goose.n", "goose.v"}, {{1, 0}, {3, 0}}, {"goose.v", "goose.n"}, 2},
+        {{{"leave", ""}, {"leaf", "n"}},
+         {"leaf.n", "leaf.v", "leave.v"},
+         {{0, 1}, {0, 1}, {0, 1}},
+         {"leave.v", "leaf.n", "leaf.v"},
+         3},
+    };
+    for (const Case &c : cases) {
+        std::vector<int32_t> order(c.names.size());
+        EXPECT_EQ(Meanings_OrderForForms(c.forms.data(), int32_t(c.forms.size()), c.names.data(), c.uses.data(),
+                                         int32_t(c.names.size()), order.data()),
+                  c.own)
+            << c.forms[0].word;
+        std::vector<std::string> shown;
+        for (int32_t index : order)
+            shown.push_back(c.names[size_t(index)]);
+        EXPECT_EQ(shown, c.order) << c.forms[0].word;
+    }
+}
+
 TEST(FormLanguage, SettingThenGuessThenEnvironment)
 {
     EXPECT_EQ(Forms_DictionaryName("de_DE.UTF-8"), "de_DE");

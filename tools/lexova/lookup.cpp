@@ -219,7 +219,7 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
                 return r;
             answer.categories.insert(answer.categories.end(), part.categories.begin(), part.categories.end());
         }
-        if ((r = Reorder(lookups.sid, answer.foundAs, answer.categories)) < 0)
+        if ((r = Reorder(lookups.sid, answer.word, answer.categories)) < 0)
             return r;
         total = answer.categories.size();
         if (args.own)
