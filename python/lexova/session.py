@@ -12,6 +12,7 @@ never mix their lists.
 import ctypes
 import dataclasses
 import itertools
+import operator
 import os
 import threading
 import weakref
@@ -23,7 +24,7 @@ from ._library import library
 from ._words import BUFFER_SIZE, Words, is_word, path_to_library
 
 
-@dataclasses.dataclass
+@dataclasses.dataclass(slots=True)
 class Category:
     """One category a word is filed under, as a person reads it: its name
     ("glad.adj"), its words in reading order without the word looked up (plain
@@ -67,48 +68,37 @@ _LOOKUP_EXACT = 1
 _BATCH_BYTES = 1 << 20
 
 
-class _Answers:
+def _lookups(fields, words):
     """The Lookups of words from the fields of LEXOVA_LOOKUPWORDS's answers to
-    them, in the layout include/lexova.h gives."""
+    them, in the layout include/lexova.h gives. Read through one iterator with
+    as few steps of the interpreter as can be, as this runs under its lock while
+    the other threads wait for it."""
+    fields = iter(fields)
+    take = fields.__next__
 
-    def __init__(self, fields, words):
-        self._fields = fields
-        self._at = 0
-        self._words = words
+    def some():
+        return list(itertools.islice(fields, int(take())))
 
-    def lookups(self):
-        return [self._lookup(word) for word in self._words]
+    found = []
+    for word in words:
+        kind, found_as = int(take()), take()
+        some()  # the other forms
+        take(), take()  # OWN and TOTAL
+        categories = []
+        for _ in range(int(take())):
+            name, antonym, gloss = take(), take(), take()
+            examples, labels = some(), some()
+            pairs = list(itertools.islice(fields, 2 * int(take())))
+            synonyms = pairs[0::2]
+            categories.append(Category(name, synonyms, antonym or None, gloss or "", examples, labels,
+                                       dict(filter(_MARKED, zip(synonyms, pairs[1::2])))))
+        found.append(Lookup(categories, word, found_as, _FORMS[kind]) if kind > 0 and categories
+                     else Lookup([], word, None, None))
+    return found
 
-    def _next(self):
-        self._at += 1
-        return self._fields[self._at - 1]
 
-    def _count(self):
-        return int(self._next())
-
-    def _list(self):
-        count = self._count()
-        self._at += count
-        return self._fields[self._at - count:self._at]
-
-    def _lookup(self, word):
-        kind, found_as = self._count(), self._next()
-        self._list()  # the other forms
-        self._at += 2  # OWN and TOTAL
-        categories = [self._category() for _ in range(self._count())]
-        if kind <= 0 or not categories:
-            return Lookup([], word, None, None)
-        return Lookup(categories, word, found_as, _FORMS[kind])
-
-    def _category(self):
-        name, antonym, gloss = self._next(), self._next(), self._next()
-        examples, labels = self._list(), self._list()
-        count = self._count()
-        pairs = self._fields[self._at:self._at + 2 * count]
-        self._at += 2 * count
-        words, marks = pairs[0::2], pairs[1::2]
-        return Category(name, words, antonym or None, gloss or "", examples, labels,
-                        {w: m for w, m in zip(words, marks) if m})
+# Whether a (word, marks) pair has marks.
+_MARKED = operator.itemgetter(1)
 
 
 def _close_session(sid):
@@ -212,8 +202,8 @@ class Session:
                     # Not even the next word's answer fits: a buffer of its size.
                     self._batch = ctypes.create_string_buffer(used.value)
                     continue
-                found.extend(_Answers(self._fields(ctypes.string_at(self._batch, used.value)),
-                                      words[len(found):len(found) + answered]).lookups())
+                found.extend(_lookups(self._fields(ctypes.string_at(self._batch, used.value)),
+                                      words[len(found):len(found) + answered]))
         return found
 
     def _fields(self, raw):
