@@ -133,6 +133,16 @@ TEST(LexovaImport, CompressAndDumpCarryTheMeaningsFile)
                   .status,
               0);
     EXPECT_FALSE(Sandbox::exists(box.path("plain.tth.meanings")));
+    // Nor is the one of an earlier output left beside the new one.
+    ASSERT_TRUE(Sandbox::exists(box.path("my.tth.meanings")));
+    ASSERT_TRUE(Sandbox::exists(box.path("back.txt.meanings")));
+    ASSERT_EQ(Lexova(box, {"compress", box.path("my.tth"), box.path("plain.txt"), "--prefix",
+                           Fixture("small.prefix"), "--suffix", Fixture("small.suffix")})
+                  .status,
+              0);
+    EXPECT_FALSE(Sandbox::exists(box.path("my.tth.meanings")));
+    ASSERT_EQ(Lexova(box, {"dump", box.path("my.tth"), box.path("back.txt")}).status, 0);
+    EXPECT_FALSE(Sandbox::exists(box.path("back.txt.meanings")));
 }
 
 TEST(LexovaImport, MyThesFixtureIsConvertedToUtf8AndWrapsWordLines)

@@ -5,7 +5,9 @@
 #include "tools/import/meaningsfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace lexova_import {
 
@@ -157,6 +159,20 @@ bool WriteMeanings(const std::string &thesaurusPath, const Thesaurus &thesaurus,
         error);
 }
 
+namespace {
+
+// Removes a meanings file left at path from an earlier output, so that an output
+// whose inputs have none has none beside it. False with a one-line reason.
+bool RemoveStale(const std::string &path, std::string &error)
+{
+    if (std::remove(path.c_str()) == 0 || errno == ENOENT)
+        return true;
+    error = path + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
 bool CarryMeanings(const std::vector<std::string> &inputs, const std::string &output, std::string &error)
 {
     if (IsStandardOutput(output)) // no file beside standard output
@@ -176,7 +192,7 @@ bool CarryMeanings(const std::vector<std::string> &inputs, const std::string &ou
         }
     }
     if (!any)
-        return true;
+        return RemoveStale(MeaningsPath(output), error);
     return WriteFileThroughTemporary(
         MeaningsPath(output),
         [&](FILE *file) {

@@ -59,8 +59,8 @@ bool WriteMeanings(const std::string &thesaurusPath, const Thesaurus &thesaurus,
 
 // Gives output the meanings files of inputs (text thesauri compressed into it):
 // their lines merged in byte order of the category names, the first input's line
-// where two have one name. Nothing is written when no input has one. False with
-// a one-line reason.
+// where two have one name. When no input has one, none is written and one left
+// beside output from before is removed. False with a one-line reason.
 bool CarryMeanings(const std::vector<std::string> &inputs, const std::string &output, std::string &error);
 
 } // namespace lexova_import
