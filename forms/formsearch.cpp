@@ -96,7 +96,8 @@ int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std:
 {
     struct Ranked {
         Offer offer;
-        bool sameCase; // its first letter's case is the word's
+        bool sameCase;    // its first letter's case is the word's
+        size_t beginning; // its length when the word begins with it (vidas: vida before vid), else 0
         Candidate candidate;
     };
     std::vector<Ranked> ranked;
@@ -107,13 +108,17 @@ int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std:
         if (offer.rank < 0)
             return offer.rank;
         if (offer.rank > 0)
-            ranked.push_back({offer, SameInitialCase(word, candidate.found.form), candidate});
+            ranked.push_back({offer, SameInitialCase(word, candidate.found.form),
+                              word.rfind(candidate.found.form, 0) == 0 ? candidate.found.form.size() : 0,
+                              candidate});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         if (a.offer.rank != b.offer.rank)
             return a.offer.rank > b.offer.rank;
         if (a.candidate.group != b.candidate.group)
             return a.candidate.group < b.candidate.group;
+        if (a.beginning != b.beginning)
+            return a.beginning > b.beginning;
         if (a.offer.ownCategories != b.offer.ownCategories)
             return a.offer.ownCategories > b.offer.ownCategories;
         return a.sameCase && !b.sameCase;
@@ -141,24 +146,31 @@ std::vector<Candidate> LetterCasesAndBases(const std::string &word, const std::s
     return candidates;
 }
 
-// Adds the words of the thesauri that word begins with, one or two letters
-// shorter (Augen: Auge, Übungen: Übung), and those that are word but for accents
-// (Gärten: Garten), each with word's first letter case: for a Hunspell language
-// whose stems answered no own meaning in that case. 0, or a lookup's code.
+// Adds the words of the thesauri that are word but for accents (Gärten: Garten),
+// then those that word begins with, one or two letters shorter (Augen: Auge,
+// Übungen: Übung), or so but for accents (Städte: Stadt, Bücher: Buch), each with
+// word's first letter case: for a Hunspell language whose stems answered no own
+// meaning in that case. 0, or a lookup's code.
 int32_t AddShorterAndRespelt(const std::string &word, FormLookups &lookups, std::vector<Candidate> &candidates)
 {
+    std::vector<std::string> beginnings = {word};
     for (size_t cut = 1; cut <= 2 && cut + 2 < word.size(); ++cut) {
         size_t length = word.size() - cut;
         while (length > 0 && (static_cast<unsigned char>(word[length]) & 0xC0) == 0x80)
             --length;
-        AddCandidate(candidates, word.substr(0, length), FormBase, ShorterOrRespelt);
+        beginnings.push_back(word.substr(0, length));
     }
-    std::vector<std::string> respelt;
-    int32_t r = lookups.SameButAccents(word, respelt);
-    for (const std::string &form : respelt)
-        if (SameInitialCase(word, form))
-            AddCandidate(candidates, form, FormAccents, ShorterOrRespelt);
-    return r < 0 ? r : 0;
+    for (const std::string &beginning : beginnings) {
+        if (beginning != word)
+            AddCandidate(candidates, beginning, FormBase, ShorterOrRespelt);
+        std::vector<std::string> respelt;
+        if (int32_t r = lookups.SameButAccents(beginning, respelt); r < 0)
+            return r;
+        for (const std::string &form : respelt)
+            if (SameInitialCase(word, form))
+                AddCandidate(candidates, form, beginning == word ? FormAccents : FormBase, ShorterOrRespelt);
+    }
+    return 0;
 }
 
 // True when the best form found keeps word's class as its first letter shows it:

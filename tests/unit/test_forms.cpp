@@ -170,7 +170,7 @@ TEST(FormSearch, AsTypedAloneElseTheFormWhoseCategoriesOfferMost)
 
 // A word filed as typed that is an English inflection offers its base forms after
 // it (felt: feel); a word found by a base form offers its other base forms in that
-// first-letter case (leaves: leaf, then leave); a word that is no inflection, or is
+// first-letter case (leaves: leave, then leaf); a word that is no inflection, or is
 // not filed as typed, answers as before.
 TEST(FormSearch, EnglishInflectionsOfferTheirBaseForms)
 {
@@ -186,7 +186,7 @@ TEST(FormSearch, EnglishInflectionsOfferTheirBaseForms)
         std::vector<std::string> forms;
     } cases[] = {
         {"felt", {"felt/1", "feel/6"}},
-        {"leaves", {"leaf/4", "leave/6"}}, // the noun's base first: WordNet's order
+        {"leaves", {"leave/4", "leaf/6"}}, // the word begins with leave
         {"geese", {"goose/4"}},
         {"happy", {"happy/1"}},
         {"glad", {"glad/1"}},
@@ -219,7 +219,7 @@ TEST(FormSearch, GermanFormsInTheWordsCaseBeforeAnotherClass)
         {"klein.", {"gering", "klein"}},      {"Kleine.", {"Kind", "Kleine"}},   {"Garten.", {"Garten", "Park"}},
         {"gären.", {"brauen", "gären"}},      {"Auge.", {"Auge", "Blick"}},      {"äugen.", {"blicken", "äugen"}},
         {"Übung.", {"Training", "Übung"}},    {"üben.", {"trainieren", "üben"}}, {"Haus.", {"Haus", "Heim"}},
-        {"haus.", {"haus", "zuhause"}},
+        {"haus.", {"haus", "zuhause"}},       {"Stadt.", {"Ort", "Stadt"}},
     };
     struct Case {
         const char *word;
@@ -230,6 +230,7 @@ TEST(FormSearch, GermanFormsInTheWordsCaseBeforeAnotherClass)
         {"Augen", {"Auge/4"}},
         {"Übungen", {"Übung/4", "üben/4"}},
         {"Häuser", {"Haus/4", "haus/4"}},
+        {"Städte", {"Stadt/4"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Forms(thesaurus, c.word, "de_DE"), c.forms) << c.word;
