@@ -1,7 +1,7 @@
 // The peer of bench/forms_languages.py: libmythes with Hunspell's stems, as a word
 // processor looks a word up in a MyThes thesaurus. Each UTF-8 word of standard input
-// is looked up as typed, then in lower case, then as each stem Hunspell gives for
-// it; one line per word: the word, a tab, and the entry that answered ("-" for
+// is looked up as typed, then as each stem Hunspell gives for it, then in lower
+// case; one line per word: the word, a tab, and the entry that answered ("-" for
 // none), then a tab and the first meaning's first words.
 //
 // usage: mythes_stems IDX DAT AFF DIC < words
@@ -89,9 +89,10 @@ int main(int argc, char **argv)
     while (std::getline(std::cin, word)) {
         if (word.empty())
             continue;
-        std::vector<std::string> keys = {word, LowerCase(word)};
+        std::vector<std::string> keys = {word};
         for (const std::string &stem : hunspell.stem(word))
             keys.push_back(Convert(stem, hunspell.get_dict_encoding(), "UTF-8"));
+        keys.push_back(LowerCase(word));
         std::string answered = "-";
         std::string meaning;
         for (const std::string &key : keys)
