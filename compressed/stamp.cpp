@@ -2,16 +2,16 @@
 // sequence; the sample (the first 8 KiB, which hold the header, the tables and the
 // first records, then 16 pieces spread over the rest and the last piece) is read
 // with pread, about 12 KiB, at most once per sequence and only for a file changed
-// in the last two seconds, and hashed with XXH3 (libxxhash).
+// in the last two seconds, and summed by platform/checksum.h.
 #include "compressed/stamp.h"
+
+#include "platform/checksum.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
-#define XXH_INLINE_ALL // compiled in (see compressed/CMakeLists.txt)
-#include <xxhash.h>
 
 namespace {
 
@@ -38,31 +38,19 @@ bool sameStatus(const CThesFileStamp &left, const CThesFileStamp &right)
     return left == withoutSample;
 }
 
-// Reads up to count bytes at offset into the sample (fewer where the file ended
+// Adds up to count bytes at offset to the sample (fewer where the file ended
 // meanwhile: its size then tells the next check): false at a read error.
-bool sampleAt(int descriptor, XXH3_state_t *state, char *into, int64_t count, int64_t offset)
+bool sampleAt(int descriptor, FileChecksum *checksum, char *into, int64_t count, int64_t offset)
 {
-    int64_t done = 0;
-    while (done < count) {
-        ssize_t got = ::pread(descriptor, into + done, size_t(count - done), off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    XXH3_64bits_update(state, into, size_t(done));
-    return true;
+    return FileChecksum_AddRange(checksum, descriptor, offset, count, into, size_t(headBytes));
 }
 
 bool readSample(int descriptor, int64_t size, uint64_t *sample)
 {
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
+    FileChecksum checksum;
+    FileChecksum_Begin(&checksum);
     char bytes[headBytes];
-    if (!sampleAt(descriptor, &state, bytes, std::min(size, headBytes), 0))
+    if (!sampleAt(descriptor, &checksum, bytes, std::min(size, headBytes), 0))
         return false;
     if (size > headBytes) {
         // Evenly spread pieces of the rest, the last one ending with the file.
@@ -70,11 +58,11 @@ bool readSample(int descriptor, int64_t size, uint64_t *sample)
         for (int piece = 1; piece <= pieces; ++piece) {
             int64_t length = std::min(pieceBytes, rest);
             int64_t offset = headBytes + (rest - length) * piece / pieces;
-            if (!sampleAt(descriptor, &state, bytes, length, offset))
+            if (!sampleAt(descriptor, &checksum, bytes, length, offset))
                 return false;
         }
     }
-    *sample = XXH3_64bits_digest(&state);
+    *sample = FileChecksum_End(&checksum);
     return true;
 }
 

@@ -120,7 +120,12 @@ int16_t LEXOVA_CLOSETHESAURUS(int16_t sid, int16_t thesId);
    begins one of its own. A sequence may answer from each open thesaurus file as
    it was at the sequence's first lookup: a file rewritten in place is seen from
    the next sequence on at the latest. (A file replaced by another under its name
-   is not seen until it is opened again.) */
+   is not seen until it is opened again.) This holds for compressed thesauri. A
+   text thesaurus is read whole when it is opened and answers from that copy, with
+   the session's own edits, until it is closed: a change another program makes to
+   its file is seen once it is opened again, and a save over such a change is
+   refused with -11 (the file's size, times and a checksum of every byte read tell
+   it, a same-size rewrite within the clock's second included). */
 /* The categories under which word is filed: 1 and the first name in buf; 0 none;
    -3, -2, or a reader's code. */
 int16_t LEXOVA_GETFIRSTCATEGORY(int16_t sid, const char *word, char *buf, int16_t len);

@@ -3,6 +3,8 @@
 // so the folder synced after the rename is the one the rename happened in.
 #include "platform/replacefile.h"
 
+#include "platform/checksum.h"
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -159,6 +161,21 @@ bool sameFile(const FileIdentity &read, const struct stat &now)
            read.changed.tv_sec == now.st_ctim.tv_sec && read.changed.tv_nsec == now.st_ctim.tv_nsec;
 }
 
+// Whether the file at path still holds the bytes whose sum the reader took (true
+// when it took none); a file that cannot be read again is not the one read.
+bool sameBytes(const FileIdentity &read, const char *path)
+{
+    if (!read.summed)
+        return true;
+    int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    uint64_t sum = 0;
+    bool same = FileChecksum_OfFile(descriptor, &sum) && sum == read.sum;
+    close(descriptor);
+    return same;
+}
+
 // True when the user may write the file at path. Root passes every access check, so
 // for root a file without any write permission bit (a 0444 file) counts as read-only.
 bool userMayWrite(const char *path, const struct stat &info)
@@ -183,7 +200,8 @@ ReplaceStep checkTarget(const FileReplacement *replacement)
         errno = EACCES;
         return ReplaceNotWritable;
     }
-    if (replacement->readIdentity.known && (!exists || !sameFile(replacement->readIdentity, now))) {
+    const FileIdentity &read = replacement->readIdentity;
+    if (read.known && (!exists || !sameFile(read, now) || !sameBytes(read, replacement->targetPath))) {
         errno = ESTALE;
         return ReplaceChangedSinceRead;
     }
@@ -310,7 +328,8 @@ int createTemporary(FileReplacement *replacement, const char *temporaryPrefix)
         if (attempt > 0)
             nameTemporary(replacement, temporaryPrefix);
         int descriptor = openat(replacement->folderDescriptor, baseName(replacement->temporaryPath),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                                // read too: what was written is summed before the rename
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             flock(descriptor, LOCK_EX | LOCK_NB); // a new file: nobody else can hold it
             return descriptor;
@@ -420,6 +439,13 @@ ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, After
         failed = true;
         error = errno;
     }
+    // The sum of what was written, so the writer's next replacement can tell that
+    // the file still holds it.
+    uint64_t writtenSum = 0;
+    if (!failed && !FileChecksum_OfFile(newFile, &writtenSum)) {
+        failed = true;
+        error = errno;
+    }
     if (failed) {
         if (newFile >= 0)
             close(newFile);
@@ -432,8 +458,11 @@ ReplaceStep ReplaceFile_Commit(FileReplacement *replacement, FILE *stream, After
                    renameat(replacement->folderDescriptor, baseName(replacement->temporaryPath),
                             replacement->folderDescriptor, baseName(replacement->targetPath)) == 0;
     error = errno;
-    if (renamed)
+    if (renamed) {
         replacement->written = FileIdentity_OfDescriptor(newFile); // final: nothing is written after
+        replacement->written.summed = replacement->written.known;
+        replacement->written.sum = writtenSum;
+    }
     close(newFile);
     if (lock >= 0)
         close(lock); // releases the lock

@@ -24,8 +24,10 @@
 //   longer that file (another device, inode, size, modification or change time, or
 //   gone) is not replaced. The change time is set by the system on every write and
 //   cannot be set back, so a same-size rewrite with its modification time restored
-//   is seen too. An advisory lock (flock) on the target covers this check and the
-//   rename.
+//   is seen too; where the caller summed the bytes it read, the target's bytes are
+//   summed again and must match, so a same-size rewrite within the clock's tick of
+//   a filesystem with whole-second times is seen as well. An advisory lock (flock)
+//   on the target covers this check and the rename.
 // - Temporaries do not pile up: a writer holds a lock (flock) on its temporary from
 //   its making to its end, and before making one removes what a killed writer of
 //   its own prefix left in that folder, and only what is provably that: regular
@@ -57,6 +59,8 @@ struct FileIdentity {
     off_t size;
     timespec modified;
     timespec changed; // st_ctim: no program can set it back
+    bool summed;      // sum holds the checksum of every byte read (platform/checksum.h)
+    uint64_t sum;
 };
 
 // The identity of the open file descriptor (known false when fstat fails).
@@ -83,7 +87,7 @@ struct FileReplacement {
     char temporaryPath[2 * PATH_MAX]; // the temporary's path ("" when none could be named)
     int folderDescriptor;             // the folder of both, synced after the rename
     FileIdentity readIdentity;        // the file that was read; checked before the rename when known
-    FileIdentity written;             // the new file, once ReplaceFile_Commit returned ReplaceDone
+    FileIdentity written;             // the new file and the sum of its bytes, once ReplaceFile_Commit returned ReplaceDone
 };
 
 // Starts replacing target: makes the temporary beside it, named temporaryPrefix

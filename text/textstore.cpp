@@ -15,6 +15,7 @@
 #include "base/owners.h"
 #include "include/lexova.h"
 #include "text/thesfile.h"
+#include "platform/checksum.h"
 #include "platform/files.h"
 #include "platform/replacefile.h"
 
@@ -145,15 +146,39 @@ int32_t handOverWords(TThes *thes, const char *catName, SortedList *result, cons
     return handed;
 }
 
+// Reads what the reader left (the bytes after a Ctrl-Z) so that the sum covers the
+// whole file, and records the sum in identity: false at a read error.
+bool sumTheRest(FILE *file, FileChecksum *checksum, FileIdentity *identity)
+{
+    char rest[4096];
+    while (std::fread(rest, 1, sizeof rest, file) == sizeof rest) {
+    }
+    if (std::ferror(file))
+        return false;
+    identity->summed = identity->known;
+    identity->sum = FileChecksum_End(checksum);
+    return true;
+}
+
 // Opens path's text and fills thes from it: 0 or a negative code (logged).
 int16_t readThesaurus(TThes *thes, const char *path)
 {
-    OwnedStream file(OpenRegularFile(path));
-    if (!file) {
+    OwnedStream opened(OpenRegularFile(path));
+    if (!opened) {
         DebugLog("TThes_Open: can't open %s; errno=%ld", path, long(errno));
         return LEXOVA_FILE_OPEN_ERR;
     }
-    thes->readIdentity = FileIdentity_OfDescriptor(fileno(file.get())); // before reading: a later change shows
+    thes->readIdentity = FileIdentity_OfDescriptor(fileno(opened.get())); // before reading: a later change shows
+    // Every byte read is summed on its way to the reader, so a save can tell that
+    // the file still holds them when its size and times cannot.
+    FileChecksum checksum;
+    FileChecksum_Begin(&checksum);
+    OwnedStream file(FileChecksum_ReadThrough(opened.get(), &checksum));
+    if (!file) {
+        DebugLog("TThes_Open: out of memory");
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+    opened.release(); // closed with file
     OwnedList words(newWordList());
     if (!words) {
         DebugLog("TThes_Open: out of memory");
@@ -187,6 +212,10 @@ int16_t readThesaurus(TThes *thes, const char *path)
     }
     thes->header = ThesLines_Take(&reader.header);
     thes->trailer = ThesLines_Take(&reader.comments);
+    if (result == 0 && !sumTheRest(file.get(), &checksum, &thes->readIdentity)) {
+        DebugLog("TThes_Open: read error; errno=%ld", long(errno));
+        return LEXOVA_FILE_READ_ERR;
+    }
     if (result == 0 && reader.loss[0]) {
         CopyToBuffer(thes->readOnlyReason, sizeof thes->readOnlyReason, reader.loss);
         DebugLog("TThes_Open: %s is read only: %s", path, thes->readOnlyReason);
@@ -274,6 +303,7 @@ int16_t TThes_Create(const char *path, TThes **thes)
             return LEXOVA_FILE_CREATION_ERR;
         }
         created = FileIdentity_OfDescriptor(fd);
+        created.summed = created.known && FileChecksum_OfFile(fd, &created.sum); // of no bytes
         close(fd);
     }
     TThes *store = newStore(path ? path : "");

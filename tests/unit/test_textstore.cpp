@@ -8,6 +8,7 @@
 #include "platform/debugger.h"
 #include "tests/child.h"
 #include "tests/sandbox.h"
+#include "tests/secondtimes.h"
 #include "tests/unit/text_fixture.h"
 #include "text/textstore.h"
 
@@ -801,6 +802,47 @@ TEST_F(StoreTest, AFileChangedSinceItWasReadIsNotOverwritten)
         EXPECT_EQ(Sandbox::entriesStartingWith(box.folder(), "AALEXOVA.TMP"), std::vector<std::string>{}) << c.change;
         TThes_Close(store);
     }
+}
+
+// A rewrite of the same size within the clock's second, on a filesystem of whole
+// seconds, leaves size and times as they were: the sum of the bytes read tells it,
+// and the save leaves the other program's text in place.
+TEST_F(StoreTest, ASameSizeRewriteWithinTheSecondIsNotOverwritten)
+{
+    SecondTimesFolder disk(sandbox);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const std::string before = ":a.n\napple\n", after = ":a.n\ngrape\n";
+    std::string path = disk.path("same.txt");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_EQ(sandbox.write("second-times/same.txt", before), path);
+        struct stat written, rewritten;
+        ASSERT_EQ(stat(path.c_str(), &written), 0);
+        TThes *store = nullptr;
+        ASSERT_EQ(TThes_Open(path.c_str(), &store), 0);
+        ASSERT_EQ(store->AddWord("a.n", "pear"), 0);
+        FILE *file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(ftruncate(fileno(file), 0), 0);
+        ASSERT_EQ(std::fwrite(after.data(), 1, after.size(), file), after.size());
+        ASSERT_EQ(std::fclose(file), 0);
+        ASSERT_EQ(stat(path.c_str(), &rewritten), 0);
+        bool sameStatus = written.st_size == rewritten.st_size && written.st_mtim.tv_sec == rewritten.st_mtim.tv_sec &&
+                          written.st_mtim.tv_nsec == rewritten.st_mtim.tv_nsec &&
+                          written.st_ctim.tv_sec == rewritten.st_ctim.tv_sec &&
+                          written.st_ctim.tv_nsec == rewritten.st_ctim.tv_nsec;
+        if (!sameStatus) { // the second ticked over: try again
+            TThes_Close(store);
+            continue;
+        }
+        DebuggerCapture capture;
+        EXPECT_EQ(store->Save(), LEXOVA_FILE_WRITE_ERR);
+        EXPECT_TRUE(capture.hasLine("TThes_Save: " + path + " changed since it was read")) << capture.text();
+        EXPECT_EQ(Sandbox::read(path), after);
+        TThes_Close(store);
+        return;
+    }
+    FAIL() << "no two writes fell within one second in 5 attempts";
 }
 
 TEST_F(StoreTest, ASavedStoreSavesAgainAndACreatedOneIsItsOwnFile)
