@@ -845,16 +845,20 @@ struct ProbeResult {
 };
 
 // The probes, each in a fresh process of its own: "lexova FILE" opens FILE in a
-// session and looks up "happy"; "mythes IDX DAT" loads MyThes; "hold FILE" does
-// what "lexova" does, says "ready" and keeps it all until its input ends. Prints
-// the time, the private and the resident growth.
+// session and looks up "happy"; "built FILE" does so where no stored index may
+// be used (FILE has none beside it, and there is no cache folder); "mythes IDX
+// DAT" loads MyThes; "hold FILE" does what "lexova" does, says "ready" and keeps
+// it all until its input ends. Prints the time, the private and the resident
+// growth.
 int RunProbe(int argc, char **argv)
 {
     std::string kind = argc > 2 ? argv[2] : "";
     long long privateBefore = PrivateBytes(), residentBefore = ResidentBytes();
     auto started = std::chrono::steady_clock::now();
     std::unique_ptr<MyThes> mythes;
-    if ((kind == "lexova" || kind == "hold") && argc > 3) {
+    if (kind == "built") // no stored index may be used: the index is built
+        setenv("XDG_CACHE_HOME", "/dev/null/lexova-bench", 1); // no folder under a device, even for root
+    if ((kind == "lexova" || kind == "hold" || kind == "built") && argc > 3) {
         int16_t sid = LEXOVA_OPENSESSION();
         char category[32];
         if (LEXOVA_OPENTHESAURUS(sid, argv[3]) < 0 || LEXOVA_GETFIRSTCATEGORY(sid, "happy", category, 32) != 1)
@@ -1067,6 +1071,7 @@ std::string StartTable()
                                                    {lexova, "--help"}});
     std::string largerMyThes = CopiedMyThes(12);
     ProbeResult ours = MedianProbe({"lexova", english}), oursLarger = MedianProbe({"lexova", larger});
+    ProbeResult built = MedianProbe({"built", FreshCopy()});
     ProbeResult theirs = MedianProbe({"mythes", SameDataMyThes(".idx"), SameDataMyThes(".dat")});
     ProbeResult theirsLarger = MedianProbe({"mythes", largerMyThes + ".idx", largerMyThes + ".dat"});
     // A further process: another one holds the index mapped meanwhile.
@@ -1093,6 +1098,9 @@ std::string StartTable()
           << "| open and first lookup in a fresh process, the index stored beside english.tth (median of 5) | "
           << Milliseconds(ours.milliseconds) << " (" << TimesOf(ours.milliseconds, theirs.milliseconds)
           << " MyThes's load) | MyThes load of the same data: " << Milliseconds(theirs.milliseconds) << " |\n"
+          << "| the same start with no stored index (the index built in memory) | "
+          << Milliseconds(built.milliseconds) << " (" << TimesOf(built.milliseconds, theirs.milliseconds)
+          << " MyThes's load) | |\n"
           << "| the same on the English thesaurus copied 12 times (" << Megabytes(FileSize(larger)) << ") | "
           << Milliseconds(oursLarger.milliseconds) << " ("
           << TimesOf(oursLarger.milliseconds, theirsLarger.milliseconds) << " MyThes's load) | MyThes load of "
@@ -1138,7 +1146,7 @@ int main(int argc, char **argv)
     ColdStart ours = MedianInFreshProcesses([&] {
         // No stored index (the copy has none beside it, and no cache folder):
         // the index is built, as the row says.
-        setenv("XDG_CACHE_HOME", "/nonexistent/lexova-bench", 1);
+        setenv("XDG_CACHE_HOME", "/dev/null/lexova-bench", 1); // no folder under a device, even for root
         int16_t measured = LEXOVA_OPENSESSION();
         char probe[32];
         LEXOVA_OPENTHESAURUS(measured, copy.c_str());

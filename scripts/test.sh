@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 seconds_since() { echo $(( $(date +%s) - $1 )); }
+# Test programs run here by hand (not through ctest) keep their stored indexes in
+# the build tree too, not in the user's ~/.cache/lexova.
+export XDG_CACHE_HOME="$PWD/build/test-cache"
 
 # Warnings are errors here, so none is left.
 bash scripts/setup.sh -DLEXOVA_WERROR=ON
