@@ -225,6 +225,15 @@ int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, i
         return LEXOVA_BAD_WORD_ERR;
     }
     try {
+        // The first form of a word filed as typed is the word: the forms offered
+        // beside it are worked out only when asked for.
+        if (nth == 0) {
+            int32_t filed = SessionLookups(session).HasCategories(word);
+            if (filed != 0) {
+                CopyToBuffer(buf, len, filed > 0 ? word : "");
+                return int16_t(filed > 0 ? FormAsTyped : filed);
+            }
+        }
         std::vector<FoundForm> found;
         int32_t r = WordForms_Find(session, word, found);
         if (r < 0)
