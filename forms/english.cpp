@@ -4,7 +4,8 @@
 // word that the thesauri do not file as typed: a handful of exception and lemma
 // lookups, each a hash probe in memory. The four index files (6 MB) are mapped
 // read-only, so processes share their pages; only a table of their lines' offsets
-// and the exception lists (8,000 lines) are the process's own.
+// (made at the first lemma checked) and the exception lists (8,000 lines) are the
+// process's own.
 #include "forms/english.h"
 
 #include "platform/files.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <sys/mman.h>
@@ -122,12 +124,31 @@ void ForEachLine(std::string_view text, Each each)
 }
 
 // The lemmas of one index file: the first field of its lines, found through an
-// open-addressed table of their offsets in the mapped file.
+// open-addressed table of their offsets in the mapped file. The table is made at
+// the first question (once, whatever the thread): a process whose words need no
+// lemma checked (a word no rule or exception list makes a base form of) never
+// reads the index file, several megabytes, at all.
 class LemmaSet {
   public:
-    void Load(std::string_view indexText)
+    void Keep(std::string_view indexText) { text = indexText; }
+    bool Has(std::string_view lemma) const
     {
-        text = indexText;
+        std::call_once(made, [this] { Make(); });
+        if (slots.empty() || lemma.empty())
+            return false;
+        for (size_t slot = Hash(lemma); slots[slot]; slot = (slot + 1) & (slots.size() - 1))
+            if (LemmaAt(slots[slot] - 1) == lemma)
+                return true;
+        return false;
+    }
+
+  private:
+    std::string_view text;
+    mutable std::once_flag made;
+    mutable std::vector<uint32_t> slots; // offset + 1 of a lemma's line; 0 for an empty slot
+
+    void Make() const
+    {
         size_t count = 0;
         ForEachLine(text, [&](std::string_view, std::string_view, size_t) { ++count; });
         size_t size = 16;
@@ -141,19 +162,6 @@ class LemmaSet {
             slots[slot] = uint32_t(offset + 1);
         });
     }
-    bool Has(std::string_view lemma) const
-    {
-        if (slots.empty() || lemma.empty())
-            return false;
-        for (size_t slot = Hash(lemma); slots[slot]; slot = (slot + 1) & (slots.size() - 1))
-            if (LemmaAt(slots[slot] - 1) == lemma)
-                return true;
-        return false;
-    }
-
-  private:
-    std::string_view text;
-    std::vector<uint32_t> slots; // offset + 1 of a lemma's line; 0 for an empty slot
 
     size_t Hash(std::string_view lemma) const { return std::hash<std::string_view>()(lemma) & (slots.size() - 1); }
     std::string_view LemmaAt(size_t offset) const
@@ -184,15 +192,6 @@ void LoadExceptions(std::string_view text, Exceptions &exceptions)
     });
 }
 
-// WordNet's database as the morphology needs it.
-struct Database {
-    std::string problem; // "" when loaded
-    MappedFile indexFiles[PartsOfSpeech];
-    LemmaSet lemmas[PartsOfSpeech];
-    Exceptions exceptions[PartsOfSpeech];
-    Exceptions inflections[PartsOfSpeech]; // the lists read the other way: a base and its listed forms
-};
-
 // The exception lists read the other way.
 void InvertExceptions(const Exceptions &exceptions, Exceptions &inflections)
 {
@@ -205,24 +204,54 @@ void InvertExceptions(const Exceptions &exceptions, Exceptions &inflections)
         std::sort(forms.begin(), forms.end());
 }
 
+// One part of speech's exception list from its mapped file, read at the first
+// question and read the other way (a base and its listed forms) at the first
+// question of that kind, each once whatever the thread: a process that looks up
+// only words filed as typed reads neither.
+class ExceptionList {
+  public:
+    void Keep(std::string_view listText) { text = listText; }
+    const Exceptions &Forms() const
+    {
+        std::call_once(read, [this] { LoadExceptions(text, forms); });
+        return forms;
+    }
+    const Exceptions &Inflections() const
+    {
+        std::call_once(inverted, [this] { InvertExceptions(Forms(), inflections); });
+        return inflections;
+    }
+
+  private:
+    std::string_view text;
+    mutable std::once_flag read, inverted;
+    mutable Exceptions forms, inflections;
+};
+
+// WordNet's database as the morphology needs it.
+struct Database {
+    std::string problem; // "" when loaded
+    MappedFile indexFiles[PartsOfSpeech], exceptionFiles[PartsOfSpeech];
+    LemmaSet lemmas[PartsOfSpeech];
+    ExceptionList exceptions[PartsOfSpeech];
+};
+
 void Load(Database &database)
 {
     const char *folder = std::getenv("WNSEARCHDIR");
     std::string base = folder && *folder ? folder : LEXOVA_WORDNET_DIR;
     for (int part = 0; part < PartsOfSpeech; ++part) {
         std::string index = base + "/index." + PartNames[part], list = base + "/" + PartNames[part] + ".exc";
-        MappedFile exceptionFile;
         if (!IsRegularFile(index.c_str()) || !IsRegularFile(list.c_str())) {
             database.problem = "no WordNet database in " + base;
             return;
         }
-        if (!database.indexFiles[part].Map(index) || !exceptionFile.Map(list)) {
+        if (!database.indexFiles[part].Map(index) || !database.exceptionFiles[part].Map(list)) {
             database.problem = "WordNet's database in " + base + " cannot be read";
             return;
         }
-        database.lemmas[part].Load(database.indexFiles[part].text);
-        LoadExceptions(exceptionFile.text, database.exceptions[part]);
-        InvertExceptions(database.exceptions[part], database.inflections[part]);
+        database.lemmas[part].Keep(database.indexFiles[part].text);
+        database.exceptions[part].Keep(database.exceptionFiles[part].text);
     }
 }
 
@@ -267,8 +296,9 @@ class Morphology {
 
     const std::vector<std::string> *ExceptionOf(const std::string &word, PartOfSpeech of) const
     {
-        auto found = database.exceptions[of].find(word);
-        return found == database.exceptions[of].end() || found->second.empty() ? nullptr : &found->second;
+        const Exceptions &listed = database.exceptions[of].Forms();
+        auto found = listed.find(word);
+        return found == listed.end() || found->second.empty() ? nullptr : &found->second;
     }
     const std::vector<std::string> *ExceptionOf(const std::string &word) const { return ExceptionOf(word, part); }
 
@@ -516,8 +546,9 @@ class Inflector {
             if (part == Noun && form.substr(0, formLast) == base.substr(0, baseLast))
                 return KindOf(form.substr(formLast + 1), base.substr(baseLast + 1), part);
         }
-        auto listed = database.exceptions[part].find(form);
-        if (listed != database.exceptions[part].end() &&
+        const Exceptions &exceptions = database.exceptions[part].Forms();
+        auto listed = exceptions.find(form);
+        if (listed != exceptions.end() &&
             std::find(listed->second.begin(), listed->second.end(), base) != listed->second.end())
             return ListedKind(form, base, part);
         Rules rules = RulesOf(part);
@@ -576,8 +607,9 @@ class Inflector {
     const std::vector<std::string> &Listed(const std::string &base, PartOfSpeech part) const
     {
         static const std::vector<std::string> none;
-        auto found = database.inflections[part].find(base);
-        return found == database.inflections[part].end() ? none : found->second;
+        const Exceptions &inflections = database.exceptions[part].Inflections();
+        auto found = inflections.find(base);
+        return found == inflections.end() ? none : found->second;
     }
 
     // The kind of a form the exception lists give for base. A verb's listed forms
