@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "base/names.h"
+#include "base/wordanswer.h"
 #include "host/settings.h"
 #include "include/lexova.h"
 #include "platform/windowlock.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 using namespace win;
@@ -31,13 +33,14 @@ int16_t dialogBusy = 0;
 const int MaxAntonyms = 64;
 
 // The dialog's state: the antonym categories met during one lookup, in the order
-// found, no repeats.
+// found, no repeats, and the library's answer to the word last looked up.
 struct ThesaurusState : DialogFrame {
     ThesaurusState() : DialogFrame(100) {}
     char antonyms[MaxAntonyms][32] = {};
     int16_t antonymCount = 0;
     bool antonymsAtStart = false; // the Antonyms box as the dialog opened
     char form[32] = "";           // the form of the word whose categories are shown
+    WordAnswer answer;            // its categories with their words, marks and notes
 };
 
 // Item value of a placeholder line, and what LB_GETITEMDATA gives for one.
@@ -69,24 +72,35 @@ void UpdateLookupButtons(HWND dialog)
     EnableWindow(DialogItem(dialog, IDC_SUGGEST), hasWord);
 }
 
-// Shows the selected meaning's labels and definition under the lists ("" for none).
-void ShowDefinition(HWND dialog, int16_t sid, const char *category)
+// Shows a meaning's labels and definition under the lists ("(colloquial) to
+// move fast"; "" for none), cut to what the line holds.
+void ShowDefinition(HWND dialog, const std::vector<std::string> &labels, const std::string &definition)
 {
     char text[512] = "";
     size_t used = 0;
-    char label[64];
-    for (int16_t nth = 0; LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_LABEL, nth, label, sizeof label) > 0 &&
-                          used + std::strlen(label) + 4 < sizeof text;
-         ++nth)
-        used += size_t(snprintf(text + used, sizeof text - used, "(%s) ", label));
-    LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_DEFINITION, 0, text + used, int16_t(sizeof text - used));
+    for (const std::string &label : labels) {
+        std::string shown = label.substr(0, 63);
+        if (used + shown.size() + 4 >= sizeof text)
+            break;
+        used += size_t(snprintf(text + used, sizeof text - used, "(%s) ", shown.c_str()));
+    }
+    snprintf(text + used, sizeof text - used, "%s", definition.c_str());
     SetWindowText(DialogItem(dialog, IDC_DEFINITION), text);
+}
+
+// The labels and definition of category in the session (LEXOVA_GETMEANINGNOTE).
+void NotesOf(int16_t sid, const char *category, std::vector<std::string> &labels, std::string &definition)
+{
+    char note[512];
+    for (int16_t nth = 0; LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_LABEL, nth, note, 64) > 0; ++nth)
+        labels.push_back(note);
+    definition = LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_DEFINITION, 0, note, sizeof note) > 0 ? note : "";
 }
 
 // The words of category in reading order, without the word looked up: 0 and the
 // words with their marks ("" for a plain word), or the library's negative code.
-int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::vector<std::array<char, 32>> &words,
-                    std::vector<std::array<char, 32>> &marks)
+int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::vector<std::string> &words,
+                    std::vector<std::string> &marks)
 {
     std::vector<std::array<char, 32>> sorted;
     std::vector<const char *> pointers;
@@ -108,13 +122,30 @@ int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::ve
         if (placed < 0)
             return placed;
         for (int32_t i = 0; i < placed; ++i) {
-            words.push_back(sorted[size_t(order[size_t(i)])]);
-            marks.emplace_back();
-            if (LEXOVA_GETWORDMARK(sid, category, words.back().data(), marks.back().data(),
-                                   int16_t(marks.back().size())) < 0)
-                marks.back()[0] = '\0';
+            words.push_back(sorted[size_t(order[size_t(i)])].data());
+            char mark[32];
+            marks.push_back(LEXOVA_GETWORDMARK(sid, category, words.back().c_str(), mark, sizeof mark) > 0 ? mark : "");
         }
         return 0;
+    } catch (const std::bad_alloc &) {
+        return LEXOVA_OUT_OF_MEMORY_ERR;
+    }
+}
+
+// What the list shows of category: from the answer to the word last looked up
+// when it is one of its categories, else (an antonym category) from the library.
+// 0, or the library's negative code.
+int32_t ReadCategory(int16_t sid, const ThesaurusState &state, const char *category, AnsweredCategory &read)
+{
+    try {
+        for (const AnsweredCategory &answered : state.answer.categories)
+            if (answered.name == category) {
+                read = answered;
+                return 0;
+            }
+        read.name = category;
+        NotesOf(sid, category, read.labels, read.definition);
+        return WordsToRead(sid, category, state.form, read.words, read.marks);
     } catch (const std::bad_alloc &) {
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
@@ -138,60 +169,44 @@ void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
     ParseCategory(text, uint32_t(code), category, sizeof category);
     HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     SendMessage(synonyms, LB_RESETCONTENT, 0, 0);
-    ShowDefinition(dialog, client->sid, category);
-    std::vector<std::array<char, 32>> words, marks;
-    int32_t r = WordsToRead(client->sid, category, state.form, words, marks);
+    AnsweredCategory read;
+    int32_t r = ReadCategory(client->sid, state, category, read);
+    ShowDefinition(dialog, read.labels, read.definition);
     if (r < 0)
         InternalError(dialog, "Lexova_GetFirstSynonym failed");
-    if (r < 0 || words.empty()) {
+    if (r < 0 || read.words.empty()) {
         char none[80];
         LoadLexovaString(IDS_NO_SYNONYMS, none, sizeof none);
         addPlaceholder(synonyms, none);
         return;
     }
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (marks[i][0] && (i == 0 || std::strcmp(marks[i].data(), marks[i - 1].data()) != 0)) {
+    for (size_t i = 0; i < read.words.size(); ++i) {
+        if (!read.marks[i].empty() && (i == 0 || read.marks[i] != read.marks[i - 1])) {
             char heading[40];
-            snprintf(heading, sizeof heading, "%s:", marks[i].data());
+            snprintf(heading, sizeof heading, "%s:", read.marks[i].c_str());
             addPlaceholder(synonyms, heading);
         }
-        SendMessage(synonyms, LB_ADDSTRING, 0, LPARAM(words[i].data()));
+        SendMessage(synonyms, LB_ADDSTRING, 0, LPARAM(read.words[i].c_str()));
     }
 }
 
-// Adds the categories of word in the session that names lacks, in the library's
-// name order: 0, or the library's negative code (-2 when the names find no memory).
-int16_t CategoriesOf(int16_t sid, const char *word, std::vector<std::array<char, 32>> &names)
+// The library's answer to word in session sid (LEXOVA_LOOKUPWORDS): 0, or the
+// library's negative code.
+int32_t AnswerOf(int16_t sid, const char *word, WordAnswer &answer)
 {
     try {
-        std::array<char, 32> category;
-        int16_t r = LEXOVA_GETFIRSTCATEGORY(sid, word, category.data(), int16_t(category.size()));
-        while (r > 0) {
-            if (std::find(names.begin(), names.end(), category) == names.end())
-                names.push_back(category);
-            r = LEXOVA_GETNEXTCATEGORY(sid, category.data(), int16_t(category.size()));
-        }
-        return r;
+        std::vector<char> bytes(1 << 14);
+        int32_t used = 0, r;
+        while ((r = LEXOVA_LOOKUPWORDS(sid, &word, 1, 0, bytes.data(), int32_t(bytes.size()), &used)) == 0 &&
+               size_t(used) > bytes.size())
+            bytes.resize(size_t(used));
+        if (r <= 0)
+            return r < 0 ? r : LEXOVA_OUT_OF_MEMORY_ERR;
+        WordAnswer_Read(bytes.data(), size_t(used), 0, answer);
+        return 0;
     } catch (const std::bad_alloc &) {
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-}
-
-// Adds the categories of the base forms the library offers beside the form that
-// answered word (felt: feel; leaves: leaf after leave): 0, or the library's
-// negative code.
-int16_t OfferedCategories(int16_t sid, const char *word, std::vector<std::array<char, 32>> &names)
-{
-    char form[32];
-    int16_t r = 0;
-    for (int16_t nth = 1; r >= 0; ++nth) {
-        int16_t found = LEXOVA_FINDFORM(sid, word, nth, form, sizeof form);
-        if (found <= 0)
-            return found;
-        if (found == LEXOVA_FORM_OFFERED)
-            r = CategoriesOf(sid, form, names);
-    }
-    return r;
 }
 
 // Lists the categories of the form of word that the thesauri answer (the word
@@ -211,37 +226,22 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     state.antonymCount = 0;
     char *form = state.form;
     form[0] = '\0';
-    std::vector<std::array<char, 32>> names;
-    int16_t kind = LEXOVA_FINDFORM(client->sid, word, 0, form, sizeof state.form);
-    // What the library takes for no word (a blank, a number) is said in the list as
-    // an unknown word is, not as a failure.
-    bool notAWord = kind == LEXOVA_BAD_WORD_ERR;
-    if (notAWord)
-        kind = 0;
-    int16_t r = kind > 0 ? CategoriesOf(client->sid, form, names) : kind;
-    if (r >= 0 && kind > 0)
-        r = OfferedCategories(client->sid, word, names);
-    std::vector<const char *> pointers;
-    std::vector<int32_t> order;
-    if (r >= 0) {
-        try {
-            for (const auto &name : names)
-                pointers.push_back(name.data());
-            order.resize(names.size());
-        } catch (const std::bad_alloc &) {
-            r = LEXOVA_OUT_OF_MEMORY_ERR;
-        }
-    }
-    // Only whether the order was made matters here: the number of own categories is
-    // not shown. An unknown word (no form) has no categories to order.
-    if (r >= 0 && kind > 0 &&
-        LEXOVA_ORDERMEANINGS(client->sid, word, pointers.data(), int32_t(pointers.size()), order.data()) < 0)
-        r = LEXOVA_OUT_OF_MEMORY_ERR;
+    // One call for what the lists show: the form, the categories in reading order
+    // for the word as typed (with those of the base forms offered beside it), their
+    // words, marks, notes and antonyms.
+    WordAnswer &answer = state.answer;
+    int32_t r = AnswerOf(client->sid, word, answer);
     if (r < 0) {
-        InternalError(dialog, kind < 0 ? "Lexova_FindForm failed" : "Lexova_GetFirstCategory failed");
+        answer = WordAnswer();
+        InternalError(dialog, "Lexova_LookUpWords failed");
         BusyCursor(0);
         return;
     }
+    // What the library takes for no word (a blank, a number) is said in the list as
+    // an unknown word is, not as a failure.
+    bool notAWord = answer.kind == LEXOVA_BAD_WORD_ERR;
+    int16_t kind = int16_t(answer.kind > 0 ? answer.kind : 0);
+    CopyToBuffer(form, sizeof state.form, answer.foundAs.c_str());
     char format[80];
     char text[80];
     if (kind == 0) {
@@ -254,13 +254,10 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
         addPlaceholder(categories, text);
     }
     int16_t first = int16_t(SendMessage(categories, LB_GETCOUNT, 0, 0));
-    for (int32_t index : order) {
-        const char *category = names[size_t(index)].data();
-        AddCategoryLine(categories, LineControl::ListBox, category);
-        char antonym[32];
-        if (Settings_IncludeAntonyms() &&
-            LEXOVA_GETCATEGORYANTONYM(client->sid, category, antonym, sizeof antonym) > 0)
-            rememberAntonym(state, antonym);
+    for (const AnsweredCategory &category : answer.categories) {
+        AddCategoryLine(categories, LineControl::ListBox, category.name.c_str());
+        if (Settings_IncludeAntonyms() && !category.antonym.empty())
+            rememberAntonym(state, category.antonym.c_str());
     }
     if (Settings_IncludeAntonyms()) {
         char header[80];
@@ -275,7 +272,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
         SendMessage(wordBox, CB_ADDSTRING, 0, LPARAM(word));
     // The word looked up is selected, so the next word typed replaces it.
     SendMessage(wordBox, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
-    if (names.empty())
+    if (answer.categories.empty())
         first = 0;
     if (SendMessage(categories, LB_GETCOUNT, 0, 0) > first) {
         SendMessage(categories, LB_SETCURSEL, WPARAM(first), 0);

@@ -41,9 +41,10 @@ declare -A allowed=(
 declare -A unlayered=([tests]=1 [bench]=1 [fuzz]=1)
 
 # Header only, data and inline rules, no library symbol: the tables of result codes
-# and of form kinds, the word and category-name rule and the text reader's line rules, shared by the
-# library and the lexova command.
-shared_with_hosts="base/codes.h base/formkinds.h base/namerule.h text/linerules.h"
+# and of form kinds, the word and category-name rule, the reader of the batch
+# export's answers and the text reader's line rules, shared by the library and the
+# lexova command.
+shared_with_hosts="base/codes.h base/formkinds.h base/namerule.h base/wordanswer.h text/linerules.h"
 # Every file is replaced one way, and each format is described once: the importers
 # and the lexova command link the small static libraries of the file replacement
 # (lexova_replacefile) and of the two formats (lexova_cthesformat,

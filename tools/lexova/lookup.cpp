@@ -9,6 +9,7 @@
 #include "tools/lexova/lookup.h"
 
 #include "base/formkinds.h"
+#include "base/wordanswer.h"
 #include "platform/utf8.h"
 #include "tools/lexova/json.h"
 #include "lexova.h"
@@ -97,26 +98,6 @@ int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory
     return r;
 }
 
-// The fields of LEXOVA_LOOKUPWORDS's answer, read in turn.
-class AnswerFields {
-  public:
-    AnswerFields(const std::vector<char> &bytes, size_t size) : bytes(bytes), size(size) {}
-    std::string Text()
-    {
-        size_t end = at;
-        while (end < size && bytes[end] != '\0')
-            ++end;
-        std::string text(bytes.data() + at, end - at);
-        at = std::min(end + 1, size);
-        return text;
-    }
-    long Number() { return std::atol(Text().c_str()); }
-
-  private:
-    const std::vector<char> &bytes;
-    size_t size, at = 0;
-};
-
 // The library's whole answer to word in session sid (LEXOVA_LOOKUPWORDS with
 // flags): its form, the other forms, and the categories in reading order with
 // their words and antonyms, tagged with thesaurus. The library's result.
@@ -133,34 +114,28 @@ int16_t AnswerOf(int sid, const std::string &word, int32_t flags, const std::str
     }
     if (r <= 0)
         return int16_t(r < 0 ? r : LEXOVA_OUT_OF_MEMORY_ERR);
-    AnswerFields fields(bytes, size_t(used));
-    long kind = fields.Number();
-    if (kind < 0)
-        return int16_t(kind);
-    std::string foundAs = fields.Text();
-    if (kind > 0) {
-        answer.foundAs = foundAs;
-        answer.form = FormKind_Text(int16_t(kind));
+    WordAnswer read;
+    WordAnswer_Read(bytes.data(), size_t(used), 0, read);
+    if (read.kind < 0)
+        return int16_t(read.kind);
+    if (read.kind > 0) {
+        answer.foundAs = read.foundAs;
+        answer.form = FormKind_Text(int16_t(read.kind));
     }
-    for (long others = fields.Number(); others > 0; --others)
-        answer.otherForms.push_back(fields.Text());
-    long own = fields.Number();
-    total = size_t(fields.Number());
-    long given = fields.Number();
-    for (long i = 0; i < given; ++i) {
+    answer.otherForms = std::move(read.otherForms);
+    total = size_t(read.total);
+    for (size_t i = 0; i < read.categories.size(); ++i) {
+        AnsweredCategory &given = read.categories[i];
         FoundCategory category;
-        category.name = fields.Text();
-        category.antonym = fields.Text();
-        category.gloss = fields.Text();
-        for (std::vector<std::string> *notes : {&category.examples, &category.labels})
-            for (long count = fields.Number(); count > 0; --count)
-                notes->push_back(fields.Text());
-        category.own = i < own;
+        category.name = std::move(given.name);
+        category.antonym = std::move(given.antonym);
+        category.gloss = std::move(given.definition);
+        category.examples = std::move(given.examples);
+        category.labels = std::move(given.labels);
+        category.words = std::move(given.words);
+        category.marks = std::move(given.marks);
+        category.own = long(i) < read.own;
         category.thesaurus = thesaurus;
-        for (long count = fields.Number(); count > 0; --count) {
-            category.words.push_back(fields.Text());
-            category.marks.push_back(fields.Text());
-        }
         answer.categories.push_back(std::move(category));
     }
     return 0;
