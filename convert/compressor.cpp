@@ -12,6 +12,7 @@
 #include "base/sortedlist.h"
 #include "include/lexova.h"
 #include "platform/replacefile.h"
+#include "text/textformat.h"
 #include "text/thesfile.h"
 #include "platform/files.h"
 
@@ -191,47 +192,63 @@ uint16_t ThesSq_WriteBytes(FILE *stream, const void *buffer, uint16_t count)
     return written;
 }
 
+namespace {
+
+// Reads the table file at path into the entries to (count of them, each
+// CThesEntrySize bytes; rows from two tables' storage, primary then extended):
+// the number of lines stored, or -10 (not opened), -13 (a read error), -19 (not a
+// table: binary data, a byte below 32, or a text thesaurus's category line), each
+// logged. Lines past count are neither read nor checked.
+int readTable(const char *path, char (*const *rows)[CThesEntrySize], const int *rowCounts, int tablesCount)
+{
+    if (ThesFile_HoldsBinaryData(path)) {
+        DebugLog("loadPreSufTbls: %s is not a table: binary data", path);
+        return LEXOVA_UNSUPPORTED_ACTION_ERR;
+    }
+    OwnedStream file(OpenRegularFile(path));
+    if (!file) {
+        DebugLog("loadPreSufTbls: can't open %s; errno=%ld", path, long(errno));
+        return LEXOVA_FILE_OPEN_ERR;
+    }
+    char line[tableLineSize + 1];
+    int stored = 0, table = 0, row = 0;
+    for (long lineNumber = 1; table < tablesCount && readTableLine(file.get(), line); ++lineNumber) {
+        if (holdsControlByte(line) || line[0] == ':') {
+            DebugLog("loadPreSufTbls: %s is not a table: line %ld %s", path, lineNumber,
+                     line[0] == ':' ? "is a thesaurus's category line" : "holds a control character");
+            return LEXOVA_UNSUPPORTED_ACTION_ERR;
+        }
+        storeEntry(rows[table][row], line);
+        ++stored;
+        if (++row == rowCounts[table]) {
+            ++table;
+            row = 0;
+        }
+    }
+    if (std::ferror(file.get())) {
+        DebugLog("loadPreSufTbls: can't read %s; errno=%ld", path, long(errno));
+        return LEXOVA_FILE_READ_ERR;
+    }
+    return stored;
+}
+
+} // namespace
+
 int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *suffixPath)
 {
     CThesTables &tables = state->tables;
     std::memset(&tables, 0, sizeof tables);
-    char line[tableLineSize + 1];
-
-    FILE *prefixes = OpenRegularFile(prefixPath);
-    if (!prefixes) {
-        DebugLog("loadPreSufTbls: can't open %s; errno=%ld", prefixPath, long(errno));
-        arrangeTables(state);
-        return LEXOVA_FILE_OPEN_ERR;
-    }
-    for (int stored = 0; readTableLine(prefixes, line);) {
-        if (stored < CThesPrimaryPrefixes)
-            storeEntry(tables.primaryPrefix[stored], line);
-        else if (stored < CThesPrimaryPrefixes + CThesExtendedEntries)
-            storeEntry(tables.extendedPrefix[stored - CThesPrimaryPrefixes], line);
-        else
-            break;
-        ++stored;
-    }
-    std::fclose(prefixes);
-
-    FILE *suffixes = OpenRegularFile(suffixPath);
-    if (!suffixes) {
-        DebugLog("loadPreSufTbls: can't open %s; errno=%ld", suffixPath, long(errno));
-        arrangeTables(state);
-        return LEXOVA_FILE_OPEN_ERR;
-    }
-    const int primaryLines = CThesPrimarySuffixes - 1; // entry 0 stays empty
-    int stored = 0;
-    while (stored < primaryLines + CThesExtendedEntries && readTableLine(suffixes, line)) {
-        if (stored < primaryLines)
-            storeEntry(tables.primarySuffix[stored + 1], line);
-        else
-            storeEntry(tables.extendedSuffix[stored - primaryLines], line);
-        ++stored;
-    }
-    std::fclose(suffixes);
+    char(*const prefixRows[])[CThesEntrySize] = {tables.primaryPrefix, tables.extendedPrefix};
+    const int prefixCounts[] = {CThesPrimaryPrefixes, CThesExtendedEntries};
+    int prefixes = readTable(prefixPath, prefixRows, prefixCounts, 2);
+    // the suffixes' entry 0 stays empty
+    char(*const suffixRows[])[CThesEntrySize] = {tables.primarySuffix + 1, tables.extendedSuffix};
+    const int suffixCounts[] = {CThesPrimarySuffixes - 1, CThesExtendedEntries};
+    int suffixes = prefixes < 0 ? 0 : readTable(suffixPath, suffixRows, suffixCounts, 2);
     arrangeTables(state);
-    return int16_t(stored + 1);
+    if (prefixes < 0 || suffixes < 0)
+        return int16_t(prefixes < 0 ? prefixes : suffixes);
+    return int16_t(suffixes + 1);
 }
 
 int ThesSq_EncodeWord(const ThesSqState *state, const char *word, uint8_t *out, int capacity)
@@ -363,6 +380,10 @@ int16_t ThesSq_File(ThesSqState *state, const char *textPath, char *catBuf, int1
     if (!textPath) {
         DebugLog("ThesSq_File: no file name");
         return LEXOVA_FILE_OPEN_ERR;
+    }
+    if (ThesFile_HoldsBinaryData(textPath)) { // no text thesaurus holds a NUL byte
+        DebugLog("ThesSq_File: %s is binary data (a NUL byte), not a text thesaurus", textPath);
+        return LEXOVA_UNSUPPORTED_ACTION_ERR;
     }
     OwnedStream input(OpenRegularFile(textPath));
     if (!input) {

@@ -54,7 +54,10 @@ int16_t ThesSq_End(ThesSqState *state, char *buf, int16_t size);
 void ThesSq_Abort(ThesSqState *state);
 
 // Reads the prefix and suffix table files into the state's tables (and arranges
-// them for encoding): the number of suffix lines stored plus 1, or -10 (logged).
+// them for encoding): the number of suffix lines stored plus 1, or (logged) -10
+// when a file does not open, -13 at a read error, -19 for a file that is not a
+// table (binary data, a byte below 32 in a line, a line beginning with ":" as a
+// text thesaurus's category lines do).
 int16_t loadPreSufTbls(ThesSqState *state, const char *prefixPath, const char *suffixPath);
 
 // The longest encoding of a word of 31 bytes: a two-byte prefix code standing for

@@ -328,10 +328,12 @@ int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catNa
 
 /* ---- Compression ------------------------------------------------------------------------ */
 /* Starts writing a compressed thesaurus to outPath with the given prefix and suffix
-   table files: 0, or -3, -6, -10, -11. */
+   table files: 0, or -3, -6, -10, -11; -13 when a table file cannot be read, -19 when
+   it is no table (binary data, a control character in a line, a text thesaurus's
+   category line). */
 int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath, const char *suffixPath);
 /* Adds the categories of one text thesaurus; catBuf and wordBuf show where it stopped:
-   0, or -3, -9, -10, -11, -13, -15, -21, -2. */
+   0, or -3, -9, -10, -11, -13, -15, -19 (binary data, not a text thesaurus), -21, -2. */
 int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf, int16_t wordSize);
 /* Finishes the compressed file and puts it in place of the output (only when every
    byte was written; buf receives ""): 0, or -3, -9, -11, -12. */

@@ -83,6 +83,51 @@ TEST(LexovaDump, Errors)
     EXPECT_EQ(missing.err, "lexova dump: " + box.path("none.tth") + ": No such file or directory\n");
 }
 
+// Files that fail to read or are no file of the kind asked for are a message and
+// exit 2, never an abort or a wait: /proc/self/mem fails every read, a folder, a
+// FIFO and /dev/zero are not regular files, a sparse 20 GiB file is all NUL bytes;
+// table files that are not tables (a thesaurus, binary data) are refused.
+TEST(LexovaOddFiles, ReadErrorsAndFilesOfAnotherKindGiveAMessage)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    std::string folder = box.path("folder"), fifo = box.path("fifo"), sparse = box.path("sparse.tth");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(truncate(box.write("sparse.tth", "").c_str(), 20LL << 30), 0);
+    const std::string text = Fixture("small.txt"), prefix = Fixture("small.prefix"), suffix = Fixture("small.suffix");
+    const std::string out = box.path("out.tth");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"dump", "/proc/self/mem", box.path("o.txt")}, "/proc/self/mem: cannot be read: Input/output error"},
+        {{"dump", folder, box.path("o.txt")}, folder + ": not a file"},
+        {{"dump", fifo, box.path("o.txt")}, fifo + ": not a file"},
+        {{"dump", "/dev/zero", box.path("o.txt")}, "/dev/zero: not a file"},
+        {{"dump", sparse, box.path("o.txt")}, sparse + ": 21474836480 bytes, larger than any compressed thesaurus"},
+        {{"compress", out, sparse, "--prefix", prefix, "--suffix", suffix},
+         sparse + " is binary data (a NUL byte), not a text thesaurus"},
+        {{"compress", out, "/proc/self/mem", "--prefix", prefix, "--suffix", suffix}, "/proc/self/mem: "},
+        {{"compress", out, text, "--prefix", "/proc/self/mem", "--suffix", suffix},
+         "can't read /proc/self/mem; errno=5 (Error reading file (-13))"},
+        {{"compress", out, text, "--prefix", prefix, "--suffix", tth},
+         tth + " is not a table: binary data (Unsupported action (-19))"},
+        {{"compress", out, text, "--prefix", text, "--suffix", suffix},
+         text + " is not a table: line 1 is a thesaurus's category line (Unsupported action (-19))"},
+        {{"compress", out, text, "--prefix", sparse, "--suffix", suffix},
+         sparse + " is not a table: binary data (Unsupported action (-19))"},
+        {{"lookup", "happy", "-t", "/proc/self/mem"}, "/proc/self/mem: cannot open: Error reading file (-13)"},
+    };
+    for (const Case &c : cases) {
+        Outcome run = Lexova(box, c.args);
+        EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1] << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("lexova " + c.args[0] + ": " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_FALSE(Sandbox::exists(out));
+    }
+}
+
 // Targets are compared as files, not as spellings: an output that is an input
 // under another name (./, a link) is refused, and the input is left as it was.
 TEST(LexovaTargets, AnOutputThatIsAnInputUnderAnotherNameIsRefused)

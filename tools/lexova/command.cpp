@@ -6,6 +6,8 @@
 #include "tools/import/textthes.h"
 #include "lexova.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -57,7 +59,9 @@ std::string LibraryReason(int sid)
     // The name of the library's function that found it ("TThes_Open: ") is for its log.
     std::string reason = message;
     size_t colon = reason.find(": ");
-    if (colon != std::string::npos && reason.find_first_of(" ") > colon && reason.find('_') < colon)
+    auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    if (colon != std::string::npos && colon > 0 &&
+        std::all_of(reason.begin(), reason.begin() + long(colon), isNamePart))
         reason.erase(0, colon + 2);
     return reason;
 }

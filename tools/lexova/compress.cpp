@@ -8,6 +8,7 @@
 #include "tools/lexova/command.h"
 
 #include "compressed/format.h"
+#include "text/textformat.h"
 #include "tools/lexova/textlines.h"
 #include "tools/import/meaningsfile.h"
 #include "tools/import/textthes.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+
 // The names under which the bundled English tables are looked for.
 const char *const PrefixTableName = "english.prefix";
 const char *const SuffixTableName = "english.suffix";
@@ -54,6 +56,19 @@ bool SameFile(const std::string &a, const std::string &b)
 // No compressed thesaurus comes near this size (the English one is 4 MB): a larger
 // input is refused before it is read into memory.
 constexpr long long MaxCompressedSize = 1LL << 30;
+
+// Reads file to its end into bytes, stopping once they pass MaxCompressedSize:
+// false at a read error (errno then says why).
+bool ReadUpToLimit(FILE *file, std::string &bytes)
+{
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+        bytes.append(block, got);
+        if (bytes.size() > size_t(MaxCompressedSize))
+            return true;
+    }
+    return !std::ferror(file);
+}
 
 // The bundled tables: beside the program, in the installed data folder, or in the
 // source tree's data folder.
@@ -150,6 +165,9 @@ int RunCompress(const Arguments &args)
             return Fail(args, path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno)));
         if (SameFile(path, output))
             return Fail(args, path + ": the output would replace an input");
+        // before any line of it is read: a large file of NUL bytes holds no line end
+        if (ThesFile_HoldsBinaryData(path.c_str()))
+            return Fail(args, path + " is binary data (a NUL byte), not a text thesaurus");
     }
     // The library checks the order within each file only; a file whose categories do
     // not come after those of the file before it would make a file that answers
@@ -173,9 +191,12 @@ int RunCompress(const Arguments &args)
     int16_t r = LEXOVA_COMPRESSINIT(sid, output.c_str(), prefix.c_str(), suffix.c_str());
     int reason = errno; // why the library could not write, when it could not
     if (r < 0) {
+        std::string why = LibraryReason(sid);
         LEXOVA_CLOSESESSION(sid);
         if (r == LEXOVA_FILE_OPEN_ERR)
             return Fail(args, "cannot read the table files " + prefix + " and " + suffix + ": " + CodeText(r));
+        if (r == LEXOVA_FILE_READ_ERR || r == LEXOVA_UNSUPPORTED_ACTION_ERR) // the library names the file
+            return Fail(args, why + " (" + CodeText(r) + ")");
         return Fail(args, "cannot start writing " + output + " (a temporary file in " + FolderOf(output) +
                               "): " + WriteFailureCause(reason, output) + ": " + CodeText(r));
     }
@@ -324,14 +345,10 @@ int RunDump(const Arguments &args)
     const std::string &output = args.positional[1];
     std::string bytes;
     if (input == "-") { // the compressed thesaurus on standard input
-        char block[1 << 16];
-        for (size_t got; (got = std::fread(block, 1, sizeof block, stdin)) > 0;) {
-            bytes.append(block, got);
-            if (bytes.size() > size_t(MaxCompressedSize))
-                return Fail(args, "standard input: larger than any compressed thesaurus (at most 1 GiB is read)");
-        }
-        if (std::ferror(stdin))
+        if (!ReadUpToLimit(stdin, bytes))
             return Fail(args, std::string("standard input: ") + std::strerror(errno));
+        if (bytes.size() > size_t(MaxCompressedSize))
+            return Fail(args, "standard input: larger than any compressed thesaurus (at most 1 GiB is read)");
     } else {
         struct stat info;
         if (stat(input.c_str(), &info) != 0)
@@ -341,10 +358,18 @@ int RunDump(const Arguments &args)
         if (info.st_size > MaxCompressedSize)
             return Fail(args, input + ": " + std::to_string(info.st_size) +
                                   " bytes, larger than any compressed thesaurus (at most 1 GiB is read)");
-        std::ifstream in(input, std::ios::binary);
+        // Read through stdio, whose read errors are results: a file that fails to
+        // read (/proc/self/mem, a failing disk) is a message, not an abort.
+        FILE *in = std::fopen(input.c_str(), "rb");
         if (!in)
             return Fail(args, input + ": " + std::strerror(errno));
-        bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool read = ReadUpToLimit(in, bytes);
+        int error = errno;
+        std::fclose(in);
+        if (!read)
+            return Fail(args, input + ": cannot be read: " + std::strerror(error));
+        if (bytes.size() > size_t(MaxCompressedSize)) // it grew since its size was taken
+            return Fail(args, input + ": larger than any compressed thesaurus (at most 1 GiB is read)");
     }
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (data.size() < CThesHeaderSize || CThes_GetU32(data.data() + CThesMagicOffset) != CThesMagic)
