@@ -115,14 +115,27 @@ int32_t Lexova_OrderMeanings(int16_t sid, const char *word, const char *const *c
     }
 }
 
+namespace {
+
+// The share of a base form's uses that a word filed as typed is taken to have
+// (forms/meanings.h), by the class it is the base form's form in.
+int ShareOf(const std::string &wordClass)
+{
+    return wordClass == "v" ? 4 : wordClass == "n" ? 2 : 3;
+}
+
+} // namespace
+
 std::vector<MeaningForm> WordForms_Offered(const std::vector<FoundForm> &found, const char *word)
 {
     std::vector<MeaningForm> forms;
+    bool typedFirst = !found.empty() && found[0].kind == FormAsTyped;
     for (size_t i = 0; i < found.size(); ++i)
         if (Forms_Offered(found, i))
-            forms.push_back({found[i].form.c_str(), found[i].wordClass.c_str()});
+            forms.push_back({found[i].form.c_str(), found[i].wordClass.c_str(),
+                             typedFirst && i > 0 ? ShareOf(found[i].wordClass) : 1});
     if (forms.empty())
-        forms.push_back({word, ""});
+        forms.push_back({word, "", 1});
     return forms;
 }
 

@@ -106,7 +106,7 @@ int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t co
 int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const MeaningUse *uses, int32_t count,
                             int32_t *order)
 {
-    MeaningForm form = {word, ""};
+    MeaningForm form = {word, "", 1};
     return Meanings_OrderForForms(&form, 1, catNames, uses, count, order);
 }
 
@@ -135,6 +135,8 @@ void PlaceAmongForms(const MeaningForm *forms, int32_t formCount, const char *na
             uint32_t code = ClassCode(forms[f].wordClass);
             placing.offClass = code != 0 && code != placing.wordClass;
             placing.formIndex = f;
+            if (placing.uses > 0 && forms[f].share > 1)
+                placing.uses = std::max(1L, placing.uses / forms[f].share);
             return;
         }
     }

@@ -46,12 +46,17 @@ int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const
 struct MeaningForm {
     const char *word;
     const char *wordClass;
+    // How many forms share the uses counted for word, when the word as typed is
+    // another of them: a base form's uses cover all its forms, so felt is taken to
+    // have a verb's fourth of feel's (base, -s, past, -ing), a noun's half, an
+    // adjective's or adverb's third; 1 for the word itself.
+    int share;
 };
 
 // Meanings_OrderByUse for a word offered through several forms (forms[0] the one
 // that answers it, then the base forms offered beside it: felt, feel): a category
-// named after any of them is own; own categories of a form in a class it is not
-// the word's form in come after the other own ones. uses[i] tells of catNames[i]
-// for the form it is named after.
+// named after any of them is own, its uses divided by its form's share; own
+// categories of a form in a class it is not the word's form in come after the
+// other own ones. uses[i] tells of catNames[i] for the form it is named after.
 int32_t Meanings_OrderForForms(const MeaningForm *forms, int32_t formCount, const char *const *catNames,
                                const MeaningUse *uses, int32_t count, int32_t *order);

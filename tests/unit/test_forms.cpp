@@ -237,7 +237,7 @@ TEST(FormSearch, GermanFormsInTheWordsCaseBeforeAnotherClass)
 }
 
 // Categories of a word offered through several forms: those named after any of
-// them are own, by each one's uses; a base form's categories in a class the word
+// them are own, by each one's uses over its share; a base form's categories in a class the word
 // is not its form in come after the other own ones; with places only, the first
 // form's meanings come before an offered form's.
 TEST(Meanings, OfferedFormsCountAsOwnTheirClassFirst)
@@ -249,14 +249,16 @@ TEST(Meanings, OfferedFormsCountAsOwnTheirClassFirst)
         std::vector<std::string> order;
         int32_t own;
     } cases[] = {
-        {{{"felt", ""}, {"feel", "v"}},
+        {{{"felt", "", 1}, {"feel", "v", 4}},
          {"feel.n", "feel.v", "felt.n", "sense.v"},
          {{9, 0}, {50, 0}, {2, 0}, {0, 0}},
          {"feel.v", "felt.n", "feel.n", "sense.v"},
          3},
-        {{{"goose", "n"}}, {"goose.n", "goose.v"}, {{1, 0}, {3, 0}}, {"goose.n", "goose.v"}, 2},
-        {{{"goose", ""}}, {"goose.n", "goose.v"}, {{1, 0}, {3, 0}}, {"goose.v", "goose.n"}, 2},
-        {{{"leave", ""}, {"leaf", "n"}},
+        // A verb's uses are shared by its four forms: meaning's own noun stays first.
+        {{{"meaning", "", 1}, {"mean", "v", 4}}, {"mean.v", "meaning.n"}, {{93, 0}, {48, 0}}, {"meaning.n", "mean.v"}, 2},
+        {{{"goose", "n", 1}}, {"goose.n", "goose.v"}, {{1, 0}, {3, 0}}, {"goose.n", "goose.v"}, 2},
+        {{{"goose", "", 1}}, {"goose.n", "goose.v"}, {{1, 0}, {3, 0}}, {"goose.v", "goose.n"}, 2},
+        {{{"leave", "", 1}, {"leaf", "n", 1}},
          {"leaf.n", "leaf.v", "leave.v"},
          {{0, 1}, {0, 1}, {0, 1}},
          {"leave.v", "leaf.n", "leaf.v"},
