@@ -176,56 +176,105 @@ class LemmaSet {
 // bisection finds one line or the other.
 using Exceptions = std::unordered_map<std::string, std::vector<std::string>>;
 
-void LoadExceptions(std::string_view text, Exceptions &exceptions)
+// One line of an exception list: its form and its bases as the file writes them.
+struct ExceptionLine {
+    std::string_view form, bases;
+};
+
+// The bases of one line added to listed; again for a further line of the same
+// form, which adds only new bases and never the form itself.
+void AddBases(const ExceptionLine &line, bool again, std::vector<std::string> &listed)
 {
-    ForEachLine(text, [&](std::string_view form, std::string_view bases, size_t) {
-        std::vector<std::string> &listed = exceptions[std::string(form)];
-        bool again = !listed.empty(); // a second line adds only new bases, never the form itself
-        // The bases are single blanks apart; a second blank ends them, as WordNet reads them.
-        while (!bases.empty() && bases[0] != ' ') {
-            size_t blank = bases.find(' ');
-            std::string_view base = bases.substr(0, blank);
-            if (!again || (base != form && std::find(listed.begin(), listed.end(), base) == listed.end()))
-                listed.emplace_back(base);
-            bases = blank == std::string_view::npos ? std::string_view() : bases.substr(blank + 1);
-        }
-    });
+    // The bases are single blanks apart; a second blank ends them, as WordNet reads them.
+    std::string_view bases = line.bases;
+    while (!bases.empty() && bases[0] != ' ') {
+        size_t blank = bases.find(' ');
+        std::string_view base = bases.substr(0, blank);
+        if (!again || (base != line.form && std::find(listed.begin(), listed.end(), base) == listed.end()))
+            listed.emplace_back(base);
+        bases = blank == std::string_view::npos ? std::string_view() : bases.substr(blank + 1);
+    }
 }
 
-// The exception lists read the other way.
-void InvertExceptions(const Exceptions &exceptions, Exceptions &inflections)
-{
-    for (const auto &[form, bases] : exceptions)
-        for (const std::string &base : bases)
-            if (base != form)
-                inflections[base].push_back(form);
-    // In the files' order (alphabetical), whatever the hash table's.
-    for (auto &[base, forms] : inflections)
-        std::sort(forms.begin(), forms.end());
-}
-
-// One part of speech's exception list from its mapped file, read at the first
-// question and read the other way (a base and its listed forms) at the first
-// question of that kind, each once whatever the thread: a process that looks up
-// only words filed as typed reads neither.
+// One part of speech's exception list over its mapped file: its lines in the
+// order of their forms (as WordNet writes them; sorted here only if they are
+// not), each form's first line found through an open-addressed table, read at
+// the first question; and the list read the other way (a base and its listed
+// forms) at the first question of that kind. Each is made once whatever the
+// thread, and a question copies out only the bases it asks for, so that a
+// process pays for a few thousand string views, not a table of strings.
 class ExceptionList {
   public:
     void Keep(std::string_view listText) { text = listText; }
-    const Exceptions &Forms() const
+    // The bases listed for form, in the file's order; none when it is not listed.
+    std::vector<std::string> BasesOf(std::string_view form) const
     {
-        std::call_once(read, [this] { LoadExceptions(text, forms); });
-        return forms;
+        std::call_once(read, [this] { ReadLines(); });
+        std::vector<std::string> listed;
+        for (size_t at = FirstLineOf(form); at < lines.size() && lines[at].form == form; ++at)
+            AddBases(lines[at], !listed.empty(), listed);
+        return listed;
     }
     const Exceptions &Inflections() const
     {
-        std::call_once(inverted, [this] { InvertExceptions(Forms(), inflections); });
+        std::call_once(inverted, [this] { Invert(); });
         return inflections;
     }
 
   private:
     std::string_view text;
     mutable std::once_flag read, inverted;
-    mutable Exceptions forms, inflections;
+    mutable std::vector<ExceptionLine> lines;
+    mutable std::vector<uint32_t> slots; // 1 + the place of a form's first line; 0 for an empty slot
+    mutable Exceptions inflections;
+
+    size_t Hash(std::string_view form) const { return std::hash<std::string_view>()(form) & (slots.size() - 1); }
+    // The place of form's first line, or lines.size() when it has none.
+    size_t FirstLineOf(std::string_view form) const
+    {
+        for (size_t slot = Hash(form); slots[slot]; slot = (slot + 1) & (slots.size() - 1))
+            if (lines[slots[slot] - 1].form == form)
+                return slots[slot] - 1;
+        return lines.size();
+    }
+
+    static bool ByForm(const ExceptionLine &left, const ExceptionLine &right) { return left.form < right.form; }
+    void ReadLines() const
+    {
+        ForEachLine(text, [&](std::string_view form, std::string_view bases, size_t) {
+            lines.push_back({form, bases});
+        });
+        if (!std::is_sorted(lines.begin(), lines.end(), ByForm))
+            std::stable_sort(lines.begin(), lines.end(), ByForm);
+        size_t size = 16;
+        while (size < 2 * lines.size())
+            size *= 2;
+        slots.assign(size, 0);
+        for (size_t at = 0; at < lines.size(); ++at)
+            if (at == 0 || lines[at].form != lines[at - 1].form) {
+                size_t slot = Hash(lines[at].form);
+                while (slots[slot])
+                    slot = (slot + 1) & (slots.size() - 1);
+                slots[slot] = uint32_t(at + 1);
+            }
+    }
+    // Each form's bases (its lines together) read the other way, each base's forms
+    // in alphabetical order.
+    void Invert() const
+    {
+        std::call_once(read, [this] { ReadLines(); });
+        for (size_t at = 0; at < lines.size();) {
+            std::string_view form = lines[at].form;
+            std::vector<std::string> listed;
+            for (; at < lines.size() && lines[at].form == form; ++at)
+                AddBases(lines[at], !listed.empty(), listed);
+            for (const std::string &base : listed)
+                if (base != form)
+                    inflections[base].emplace_back(form);
+        }
+        for (auto &[base, forms] : inflections)
+            std::sort(forms.begin(), forms.end());
+    }
 };
 
 // WordNet's database as the morphology needs it.
@@ -274,9 +323,9 @@ class Morphology {
     // The base forms of text, as WordNet's morphstr gives them one after another.
     std::vector<std::string> BaseForms(const std::string &text) const
     {
-        const std::vector<std::string> *listed = ExceptionOf(text);
-        if (listed && listed->front() != text)
-            return *listed;
+        std::vector<std::string> listed = ExceptionOf(text);
+        if (!listed.empty() && listed.front() != text)
+            return listed;
         if (part != Verb)
             if (std::optional<std::string> base = OfWord(text, part); base && *base != text)
                 return {*base};
@@ -294,13 +343,11 @@ class Morphology {
     const Database &database;
     PartOfSpeech part;
 
-    const std::vector<std::string> *ExceptionOf(const std::string &word, PartOfSpeech of) const
+    std::vector<std::string> ExceptionOf(const std::string &word, PartOfSpeech of) const
     {
-        const Exceptions &listed = database.exceptions[of].Forms();
-        auto found = listed.find(word);
-        return found == listed.end() || found->second.empty() ? nullptr : &found->second;
+        return database.exceptions[of].BasesOf(word);
     }
-    const std::vector<std::string> *ExceptionOf(const std::string &word) const { return ExceptionOf(word, part); }
+    std::vector<std::string> ExceptionOf(const std::string &word) const { return ExceptionOf(word, part); }
 
     // True when WordNet's index has text, or one of its spellings with '_' and '-'
     // exchanged, dropped, or without full stops, for that part of speech.
@@ -329,8 +376,8 @@ class Morphology {
     // cupsful -> cupful); none for a noun in -ss or of two letters.
     std::optional<std::string> OfWord(const std::string &word, PartOfSpeech of) const
     {
-        if (const std::vector<std::string> *listed = ExceptionOf(word, of))
-            return listed->front();
+        if (std::vector<std::string> listed = ExceptionOf(word, of); !listed.empty())
+            return listed.front();
         if (of == Adverb)
             return std::nullopt;
         std::string stem = word, ending;
@@ -408,8 +455,8 @@ class Morphology {
                 return base + *otherEnd;
             return std::nullopt;
         };
-        if (const std::vector<std::string> *listed = ExceptionOf(verb, Verb); listed && listed->front() != verb)
-            if (std::optional<std::string> found = lemmaWith(listed->front()))
+        if (std::vector<std::string> listed = ExceptionOf(verb, Verb); !listed.empty() && listed.front() != verb)
+            if (std::optional<std::string> found = lemmaWith(listed.front()))
                 return found;
         Rules rules = RulesOf(Verb);
         for (const Detachment *rule = rules.begin; rule != rules.end; ++rule)
@@ -546,10 +593,8 @@ class Inflector {
             if (part == Noun && form.substr(0, formLast) == base.substr(0, baseLast))
                 return KindOf(form.substr(formLast + 1), base.substr(baseLast + 1), part);
         }
-        const Exceptions &exceptions = database.exceptions[part].Forms();
-        auto listed = exceptions.find(form);
-        if (listed != exceptions.end() &&
-            std::find(listed->second.begin(), listed->second.end(), base) != listed->second.end())
+        std::vector<std::string> listed = database.exceptions[part].BasesOf(form);
+        if (std::find(listed.begin(), listed.end(), base) != listed.end())
             return ListedKind(form, base, part);
         Rules rules = RulesOf(part);
         for (const Detachment *rule = rules.begin; rule != rules.end; ++rule)
