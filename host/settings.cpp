@@ -353,6 +353,9 @@ int16_t Settings_DefaultThesaurus(int nth, char *path)
     for (const auto &list : lists) {
         int16_t count = SplitFileList(list.files, names, MaxListNames, nullptr);
         for (int16_t name = 0; kind == 0 && name < count; ++name) {
+            // An entry is read as a profile value is, without blanks around it; one
+            // that is empty then ("a.tth,,b.txt", "a.tth, ,b.txt") names no file.
+            Profile_TrimValue(names[name], names[name], MaxListName + 1);
             if (!names[name][0] || nth-- > 0)
                 continue;
             if (names[name][0] == '/')
@@ -368,7 +371,9 @@ int16_t Settings_DefaultThesaurus(int nth, char *path)
 
 // A Text is read into a copy of the calling thread's own, so that another thread
 // changing the setting meanwhile cannot tear what this one reads.
-// A Text setter given "" or nullptr stores the setting's default.
+// A Text setter keeps the text as the profile reads it back (no blanks at either
+// end), so the setting in memory is the one a later process reads; given "",
+// blanks only or nullptr it stores the setting's default.
 #define LEXOVA_ACCESSORS_Text(Name, field, def)                                                                  \
     const char *Settings_##Name()                                                                                \
     {                                                                                                            \
@@ -379,8 +384,10 @@ int16_t Settings_DefaultThesaurus(int nth, char *path)
     }                                                                                                            \
     void Settings_Set##Name(const char *text)                                                                    \
     {                                                                                                            \
+        char kept[sizeof settings.field];                                                                        \
+        Profile_TrimValue(text, kept, int(sizeof kept));                                                         \
         std::lock_guard<std::mutex> guard(settingsLock);                                                         \
-        setText(settings.field, text && text[0] ? text : (def));                                                 \
+        setText(settings.field, kept[0] ? kept : (def));                                                         \
     }
 #define LEXOVA_ACCESSORS_Flag(Name, field, def)                                                                  \
     bool Settings_##Name()                                                                                       \

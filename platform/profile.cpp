@@ -292,6 +292,16 @@ int ProfilePath(const char *fileName, char *buf, int size)
     return length > 0 && length < size ? length : 0;
 }
 
+void Profile_TrimValue(const char *text, char *buf, int size)
+{
+    Text value = trimmed(text ? text : "", text ? int(std::strlen(text)) : 0);
+    int length = value.length < size - 1 ? value.length : size - 1;
+    while (length > 0 && isBlank(value.start[length - 1])) // a cut may end in a blank
+        --length;
+    std::memmove(buf, value.start, size_t(length)); // buf may be text itself
+    buf[length] = '\0';
+}
+
 int16_t GetPrivateProfileString(const char *section, const char *key, const char *def,
                                 char *buf, int16_t size, const char *fileName)
 {

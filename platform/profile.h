@@ -44,6 +44,12 @@ int16_t GetPrivateProfileInt(const char *section, const char *key, int16_t def,
 bool WritePrivateProfileString(const char *section, const char *key, const char *value,
                                const char *fileName);
 
+// How the readers give a value back: text without the blanks (space, tab, CR) at
+// either end, which a write keeps in the file but no read returns; into buf of
+// size bytes (at least 1, cut to fit, and no blank left at the cut). Whoever keeps a value that is also written
+// keeps it so, and it reads back as kept.
+void Profile_TrimValue(const char *text, char *buf, int size);
+
 // GetPrivateProfileString on the system profile "win.ini".
 int16_t GetProfileString(const char *section, const char *key, const char *def, char *buf,
                          int16_t size);

@@ -190,11 +190,12 @@ TEST_F(LibrarySettings, UserThesPathDefaultsToMainThesPath)
 }
 
 // The thesauri the settings name, as every program opens them: the user lists
-// first, an empty entry passed over, an absolute name taken as it is.
+// first, each entry without the blanks around it (as a profile value is read), an
+// empty one passed over, an absolute name taken as it is.
 TEST_F(LibrarySettings, TheThesauriTheSettingsNameInOneList)
 {
-    loadFrom(sandbox.path("p.ini"), "MainThesPath=/main\nMainThesFiles=a.tth,,/elsewhere/b.txt,\n"
-                                    "UserThesPath=/mine\nUserThesFiles=,u.txt\n");
+    loadFrom(sandbox.path("p.ini"), "MainThesPath=/main\nMainThesFiles=a.tth,, \t,  /elsewhere/b.txt ,\n"
+                                    "UserThesPath=/mine\nUserThesFiles=, ,u.txt\n");
     struct Case {
         int16_t kind;
         const char *path;
@@ -242,6 +243,13 @@ TEST_F(LibrarySettings, EverySetterWritesItsKeyAtOnce)
          [] { return std::string(settings.UserThesFiles); }},
         {"UserThesFiles", [] { LEXOVA_SETUSERTHESFILES(""); }, "",
          [] { return std::string(settings.UserThesFiles); }},
+        // kept as the profile reads a value back: inner blanks stay, those at either end go
+        {"HelpFile", [] { LEXOVA_SETHELPFILE("  /my help/lexova.txt \t"); }, "/my help/lexova.txt",
+         [] { return std::string(settings.HelpFile); }},
+        {"MainThesFiles", [] { LEXOVA_SETMAINTHESFILES(" a.tth, b.txt "); }, "a.tth, b.txt",
+         [] { return std::string(settings.MainThesFiles); }},
+        {"MainThesPath", [] { LEXOVA_SETMAINTHESPATH("   "); }, ".", // blanks only: the default
+         [] { return std::string(settings.MainThesPath); }},
     };
     for (const Case &c : cases) {
         c.set();
