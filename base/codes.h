@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 struct ResultCode {
     int value;        // -1, -2, ...
@@ -43,6 +44,23 @@ inline const char *ResultCode_Text(int code)
 {
     const ResultCode *entry = ResultCode_Find(code);
     return entry ? entry->text : nullptr;
+}
+
+// The reason in a message of LEXOVA_GETLASTERROR as a person reads it: the message
+// without the name of the library's function that found it ("TThes_Open: "),
+// which is for the log (a name: letters, digits and "_" before the first ": ").
+inline const char *ResultCode_Reason(const char *message)
+{
+    const char *colon = std::strstr(message, ": ");
+    if (!colon || colon == message)
+        return message;
+    for (const char *at = message; at < colon; ++at) {
+        char c = *at;
+        bool namePart = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!namePart)
+            return message;
+    }
+    return colon + 2;
 }
 
 // The constant's name of code ("LEXOVA_OUT_OF_MEMORY_ERR"), or nullptr for no code

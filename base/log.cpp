@@ -91,26 +91,17 @@ void SetDebugFile(const char *name)
     std::snprintf(logFileName, sizeof logFileName, "%s", name);
 }
 
-void Log_Line(const char *file, int lineNumber, const char *format, ...)
+namespace {
+
+// Writes message as one time-stamped line to the debugger output and the log file.
+void writeLine(const char *message)
 {
-    // Callers log a failure and then report it: errno must still say why.
-    struct KeepErrno {
-        int saved = errno;
-        ~KeepErrno() { errno = saved; }
-    } keepErrno;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", local.tm_hour, local.tm_min,
                   local.tm_sec);
-
-    char message[maxMessage];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    takeIntoNotes(file, lineNumber, message, keepErrno.saved);
 
     // The line as the debugger output shows it (CR LF) and as the file keeps it (LF).
     // The buffer holds the longest stamp and message, so the line is never cut.
@@ -129,4 +120,36 @@ void Log_Line(const char *file, int lineNumber, const char *format, ...)
         return;
     line[length - 2] = '\n';
     appendToFile(fileName, line, size_t(length - 1));
+}
+
+// Formats the line, gives it to the open notes when file names its place (not
+// for an aside), and writes it. errno is as it was: callers log a failure and then
+// report it, so errno must still say why.
+void logLine(const char *file, int lineNumber, const char *format, va_list args)
+{
+    int saved = errno;
+    char message[maxMessage];
+    std::vsnprintf(message, sizeof message, format, args);
+    if (file)
+        takeIntoNotes(file, lineNumber, message, saved);
+    writeLine(message);
+    errno = saved;
+}
+
+} // namespace
+
+void Log_Line(const char *file, int lineNumber, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    logLine(file, lineNumber, format, args);
+    va_end(args);
+}
+
+void Log_LineAside(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    logLine(nullptr, 0, format, args);
+    va_end(args);
 }

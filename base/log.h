@@ -9,6 +9,11 @@
 #define DebugLog(...) Log_Line(__FILE__, __LINE__, __VA_ARGS__)
 void Log_Line(const char *file, int line, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
+// DebugLog for what a call does on its way (a fallback taken, a cache rebuilt),
+// which is no reason for its failure: the line goes to no note.
+#define DebugLogAside(...) Log_LineAside(__VA_ARGS__)
+void Log_LineAside(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 // What a call of the library was told first while it ran: the first line logged
 // on its thread from its Log_OpenNote to its Log_CloseNote (nested calls' lines
 // included), where in the source it was logged, and errno at that moment. The

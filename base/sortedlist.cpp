@@ -96,10 +96,27 @@ void *SortedList_Find(SortedList *list, const void *key)
     return nullptr;
 }
 
-int SortedList_Grow(SortedList *list)
+namespace {
+
+// The capacity the next growth of list gives it, or 0 when its limit allows none.
+uint64_t grownCapacity(const SortedList *list)
 {
     uint64_t newCapacity = list->bounded ? uint64_t(list->capacity) + growthStep : uint64_t(list->capacity) * 2;
-    if (list->bounded ? newCapacity * list->width > SortedListMaxBytes : newCapacity > UINT32_MAX)
+    bool beyond = list->bounded ? newCapacity * list->width > SortedListMaxBytes : newCapacity > UINT32_MAX;
+    return beyond ? 0 : newCapacity;
+}
+
+} // namespace
+
+bool SortedList_Full(const SortedList *list)
+{
+    return list->count >= list->capacity && grownCapacity(list) == 0;
+}
+
+int SortedList_Grow(SortedList *list)
+{
+    uint64_t newCapacity = grownCapacity(list);
+    if (newCapacity == 0)
         return -2;
     char *bigger = static_cast<char *>(Lexova_Alloc(size_t(newCapacity) * list->width));
     if (!bigger)

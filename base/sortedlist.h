@@ -49,6 +49,10 @@ void *SortedList_Insert(SortedList *list, const void *record);
 // list could not grow: then the records of run that fitted are stored, as the
 // calls before the failing one leave them.
 int SortedList_InsertRun(SortedList *list, const void *run, uint32_t count);
+// Whether list holds as many records as its limit allows (a bounded list at
+// 65,535 bytes, an unbounded one at 2^32 - 1 records), so that an insert fails
+// for the limit and not for memory.
+bool SortedList_Full(const SortedList *list);
 // Removes the record equal to key: 0, or -1 when there is none.
 int SortedList_Delete(SortedList *list, const void *key);
 // Sets the cursor to 0, then as SortedList_Next.

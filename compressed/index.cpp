@@ -73,8 +73,8 @@ void noteUnindexable(CThesHandle *handle, const CThesFileStamp &stamp, CThesInde
         return; // the scan answers it, with its own log lines where it fails
     if (outcome == CThesIndexOutcome::OutOfMemory)
         handle->unindexableLimits = CThesIndex_CurrentLimits();
-    DebugLog("CThes_Index: %s (%lld bytes) not indexed: %s; its lookups scan the file", handle->path,
-             (long long)stamp.size, outcome == CThesIndexOutcome::OutOfMemory ? "out of memory" : "too large");
+    DebugLogAside("CThes_Index: %s (%lld bytes) not indexed: %s; its lookups scan the file", handle->path,
+                  (long long)stamp.size, outcome == CThesIndexOutcome::OutOfMemory ? "out of memory" : "too large");
 }
 
 } // namespace

@@ -144,9 +144,9 @@ CThesIndex *CThesStore_Find(int descriptor, const char *path, const CThesFileSta
         if (CThesIndex *index = CThesStored_Map(places[place], stamp, firstRecord, tables, thesaurus.st_uid, &refusal))
             return index;
         if (refusal != CThesStoredRefusal::Missing)
-            DebugLog("CThes_Index: stored index %s not used: %s", places[place], CThesStored_Reason(refusal));
+            DebugLogAside("CThes_Index: stored index %s not used: %s", places[place], CThesStored_Reason(refusal));
     }
-    DebugLog("CThes_Index: no stored index of %s may be used; building it in memory", path);
+    DebugLogAside("CThes_Index: no stored index of %s may be used; building it in memory", path);
     return nullptr;
 }
 

@@ -231,7 +231,7 @@ int CThes_Scan(CThesHandle *handle, CThesRecordStep step, void *context, CThesSc
         if (bodyLength > CThesMaxBodyLength) {
             failure->kind = CThesScanFailure::BodyTooLong;
             failure->bodyLength = bodyLength;
-            return LEXOVA_OUT_OF_MEMORY_ERR;
+            return LEXOVA_TOO_LARGE_ERR;
         }
         if (!window.ensure(bodyLength)) {
             failure->kind = CThesScanFailure::BodyCut;
@@ -398,10 +398,10 @@ int16_t CThes_GetAntonym(CThesHandle *handle, const char *catName, char *buf, in
         return 0;
     CThesScanFailure failure;
     int scanned = CThes_Scan(handle, antonymStep, &antonym, &failure, buf, uint32_t(size));
-    // The antonym lookup words its failures in its own way.
-    if (failure.kind == CThesScanFailure::OutOfMemory || failure.kind == CThesScanFailure::BodyTooLong)
-        DebugLog("CThes_GetAntonym: out of memory");
-    else if (failure.kind == CThesScanFailure::BodyCut)
+    // The antonym lookup words a read error in its own way.
+    if (failure.kind == CThesScanFailure::BodyCut)
         DebugLog("CThes_GetAntonym: file read error; errno=%ld", long(failure.error));
+    else
+        CThes_LogScanFailure("CThes_GetAntonym", failure);
     return scanned < 0 ? int16_t(scanned) : antonym.found;
 }

@@ -4,9 +4,10 @@
 
 #include "base/codes.h"
 
-// The texts of the codes fill the ids from IDS_FIRST_ERROR on; the next string
-// after them must come later.
-static_assert(ErrorStringId(LowestResultCode) < IDS_ANTONYMS, "the texts of the codes run into the next id");
+// The texts of the codes fill the ids from IDS_FIRST_ERROR to the one before
+// IDS_ANTONYMS, and the later codes' from IDS_LATER_ERROR on.
+static_assert(ErrorStringId(-21) < IDS_ANTONYMS, "the texts of the codes run into the next id");
+static_assert(IDS_LATER_ERROR > IDS_NOT_A_WORD, "the later codes' texts run into the other strings");
 
 const win::StringResource LexovaStrings[] = {
     {IDS_UNKNOWN_WORD, "(%s is unknown)"},

@@ -15,7 +15,8 @@
  *     word-class letters ("glad.adj", "run.v").
  *  5. Lookups merge every thesaurus open in the session into one ascending,
  *     duplicate-free list, handed out by GetFirst/GetNext pairs; the list holds every
- *     name found, however many (-2 means memory ran out, never a full list).
+ *     name found, however many (-2 means memory ran out, never a full list or a
+ *     limit of a file: that is -22).
  *  6. Any thread may call. Calls on one session run one after another; calls on
  *     different sessions run side by side, and a long one (an index build, a file
  *     read, a save, a compression) holds no other session back. A session id is
@@ -62,6 +63,9 @@ extern "C" {
 #define LEXOVA_UNSUPPORTED_ACTION_ERR (-19)  /* an action the thesaurus kind lacks */
 #define LEXOVA_BAD_CAT_NAME_ERR       (-20)  /* a category name against convention 4 */
 #define LEXOVA_BAD_WORD_ERR           (-21)  /* a word against convention 4 */
+#define LEXOVA_TOO_LARGE_ERR          (-22)  /* a category past the compressed format's limits */
+/* -22: more than 2032 words of one category to compress, or a compressed record longer
+   than 65,535 bytes (a damaged file). -2 is memory only. */
 
 /* ---- Word class codes: class letters packed from the most significant byte -- */
 #define LEXOVA_NOUN       0x6E000000u  /* "n"   */
@@ -102,7 +106,7 @@ int16_t LEXOVA_GETDEFAULTTHESAURUS(int16_t nth, char *buf, int16_t len);
 /* ---- Thesaurus slots ---------------------------------------------------------- */
 /* Opens a compressed or text thesaurus into the lowest free slot: its thesId, or
    -3, -4, -19 (a file of a kind that is no thesaurus: MyThes data, binary data; the
-   last error says which), or the reader's code (-2, -10, -13, -14, -20, -21). A text thesaurus whose
+   last error says which), or the reader's code (-2, -10, -13, -14, -20, -21, -22). A text thesaurus whose
    reading left something out that a save would lose (a repeated category, a name cut
    to 31 bytes, a NUL byte, text after a Ctrl-Z, words before the first category)
    opens for lookups only: its edits give -8. */
@@ -333,7 +337,8 @@ int16_t LEXOVA_SETCATEGORYANTONYM(int16_t sid, int16_t thesId, const char *catNa
    category line). */
 int16_t LEXOVA_COMPRESSINIT(int16_t sid, const char *outPath, const char *prefixPath, const char *suffixPath);
 /* Adds the categories of one text thesaurus; catBuf and wordBuf show where it stopped:
-   0, or -3, -9, -10, -11, -13, -15, -19 (binary data, not a text thesaurus), -21, -2. */
+   0, or -3, -9, -10, -11, -13, -15, -19 (binary data, not a text thesaurus), -21, -22 (a category
+   of more than 2032 words), -2. */
 int16_t LEXOVA_COMPRESSFILE(int16_t sid, const char *textPath, char *catBuf, int16_t catSize, char *wordBuf, int16_t wordSize);
 /* Finishes the compressed file and puts it in place of the output (only when every
    byte was written; buf receives ""): 0, or -3, -9, -11, -12. */

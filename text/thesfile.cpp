@@ -89,6 +89,11 @@ int16_t scanWordLine(const char *line, TextCategory *category)
         char record[NameRecordSize] = {};
         std::memcpy(record, word, std::strlen(word));
         if (!SortedList_Insert(category->words, record)) {
+            if (SortedList_Full(category->words)) {
+                DebugLog("ThesFile_ReadCat: category %s has more than %lu words, the most it may hold", category->name,
+                         (unsigned long)SortedList_Count(category->words));
+                return LEXOVA_TOO_LARGE_ERR;
+            }
             DebugLog("ThesFile_ReadCat: out of memory");
             return LEXOVA_OUT_OF_MEMORY_ERR;
         }

@@ -83,8 +83,9 @@ TEST(LexovaCompress, FailuresNameTheLineAndNothingIsLeft)
                                    ":4: invalid word '2x' in category 'b.n': Invalid word (-21)\n"},
         {box.path("missing.txt"), "lexova compress: " + box.path("missing.txt") + ": No such file or directory\n"},
         {box.path("big.txt"), "lexova compress: " + box.path("big.txt") +
-                                  ":4: while reading the words of category 'big.n', which has more than 2032 words, "
-                                  "the most a category holds: Out of memory (-2)\n"},
+                                  ":4: while reading the words of category 'big.n': Category too large for a "
+                                  "compressed thesaurus (-22): category big.n has more than 2032 words, the most it "
+                                  "may hold\n"},
     };
     for (const Case &c : cases) {
         Outcome run = Lexova(box, {"compress", box.path("out.tth"), c.input, "--prefix", Fixture("small.prefix"),

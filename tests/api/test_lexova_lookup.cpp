@@ -89,14 +89,14 @@ TEST(LexovaLookup, ThesaurusFileErrors)
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.err, std::string("lexova ") + command + ": " + c.file + c.message + "\n");
         }
-    // A record length with its upper bits set opens, and fails the lookup with -2:
-    // the message says what that can mean.
+    // A record length with its upper bits set opens, and fails the lookup with -22:
+    // the message gives the library's reason.
     std::string damaged = Sandbox::read(box.path("small.tth"));
     damaged[4147 + 3] = char(~0x01);
     Outcome run = Lexova(box, {"lookup", "happy", "-t", box.write("damaged.tth", damaged)});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "lexova lookup: lookup of 'happy' failed: Out of memory (-2), or a compressed thesaurus with "
-                       "a damaged record (a record length past 65,535 bytes)\n");
+    EXPECT_EQ(run.err, "lexova lookup: lookup of 'happy' failed: Category too large for a compressed thesaurus "
+                       "(-22): catLen 16777254 > 65535\n");
 }
 
 TEST(LexovaLookup, ThesauriFromTheProfileWithoutT)

@@ -47,7 +47,7 @@ TEST(ResultCodes, TableAndHeaderHoldTheSameCodes)
 // The dialogs' string table keeps the texts at ids counted from -1 down.
 TEST(ResultCodes, ValuesRunWithoutGapsDownToTheLowest)
 {
-    EXPECT_EQ(LowestResultCode, LEXOVA_BAD_WORD_ERR);
+    EXPECT_EQ(LowestResultCode, LEXOVA_TOO_LARGE_ERR);
     EXPECT_EQ(ResultCodeCount, size_t(-LowestResultCode));
     for (int code = -1; code >= LowestResultCode; --code) {
         ASSERT_NE(ResultCode_Find(code), nullptr) << code;
@@ -67,9 +67,10 @@ TEST(ResultCodes, LookupByValue)
         {LEXOVA_OUT_OF_MEMORY_ERR, "LEXOVA_OUT_OF_MEMORY_ERR", "Out of memory"},
         {LEXOVA_FN_SEQUENCE_ERR, "LEXOVA_FN_SEQUENCE_ERR", "Lexova functions called in wrong order"},
         {LEXOVA_BAD_WORD_ERR, "LEXOVA_BAD_WORD_ERR", "Invalid word"},
+        {LEXOVA_TOO_LARGE_ERR, "LEXOVA_TOO_LARGE_ERR", "Category too large for a compressed thesaurus"},
         {LEXOVA_OK, nullptr, nullptr},
         {1, nullptr, nullptr},
-        {-22, nullptr, nullptr},
+        {-23, nullptr, nullptr},
         {-1000, nullptr, nullptr},
     };
     for (const Case &c : cases) {

@@ -171,13 +171,13 @@ TEST_F(ReaderTest, SortedScansEndAtTheirPlace)
     EXPECT_EQ(CThes_GetAntonym(handle, "ab.n", antonym, sizeof antonym), 0);
     DebuggerCapture capture;
     OwnedList found = NewNameList();
-    EXPECT_EQ(CThes_GetCategories(handle, "apple", found.get()), -2);
+    EXPECT_EQ(CThes_GetCategories(handle, "apple", found.get()), LEXOVA_TOO_LARGE_ERR);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: catLen 70000 > 65535")) << capture.text();
     EXPECT_EQ(found->count, 1); // what was found before the failure stays
-    EXPECT_EQ(CThes_GetSynonyms(handle, "c.n", result.get()), -2);
+    EXPECT_EQ(CThes_GetSynonyms(handle, "c.n", result.get()), LEXOVA_TOO_LARGE_ERR);
     EXPECT_TRUE(capture.hasLine("CThes_GetSynonyms: catLen 70000 > 65535"));
-    EXPECT_EQ(CThes_GetAntonym(handle, "c.n", antonym, sizeof antonym), -2);
-    EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: out of memory"));
+    EXPECT_EQ(CThes_GetAntonym(handle, "c.n", antonym, sizeof antonym), LEXOVA_TOO_LARGE_ERR);
+    EXPECT_TRUE(capture.hasLine("CThes_GetAntonym: catLen 70000 > 65535"));
 }
 
 TEST_F(ReaderTest, OutOfOrderFileAnswersIncompletely)
@@ -225,7 +225,7 @@ TEST_F(ReaderTest, BodyLengthLimit)
     open(past);
     DebuggerCapture capture;
     OwnedList none = NewNameList();
-    EXPECT_EQ(CThes_GetCategories(handle, "cat", none.get()), -2);
+    EXPECT_EQ(CThes_GetCategories(handle, "cat", none.get()), LEXOVA_TOO_LARGE_ERR);
     EXPECT_TRUE(capture.hasLine("CThes_FindKeyWord: catLen 65536 > 65535")) << capture.text();
 }
 

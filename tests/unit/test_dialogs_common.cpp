@@ -4,6 +4,7 @@
 #include "tests/unit/dialogs_harness.h"
 
 #include "dialogs/strings.h"
+#include "base/codes.h"
 #include "base/alloc.h"
 #include "platform/debugger.h"
 
@@ -73,16 +74,17 @@ TEST(DialogErrorText, EveryCodeHasItsMessageAndName)
         {-19, "Unsupported action", "LEXOVA_UNSUPPORTED_ACTION_ERR"},
         {-20, "Invalid category name", "LEXOVA_BAD_CAT_NAME_ERR"},
         {-21, "Invalid word", "LEXOVA_BAD_WORD_ERR"},
+        {-22, "Category too large for a compressed thesaurus", "LEXOVA_TOO_LARGE_ERR"},
         {0, "", "OK"},
         {1, "", "unknown error"},
-        {-22, "", "unknown error"},
+        {-23, "", "unknown error"},
         {-1000, "", "unknown error"},
     };
     for (const Case &c : cases) {
         EXPECT_STREQ(ErrorText(c.code), c.text) << c.code;
         EXPECT_STREQ(ErrorCodeName(c.code), c.name) << c.code;
     }
-    for (int code = -1; code >= -21; --code)
+    for (int code = -1; code >= LowestResultCode; --code)
         EXPECT_STRNE(ErrorText(code), "") << code;
 }
 

@@ -273,7 +273,7 @@ TEST_F(SuggestionScan, FailuresKeepWhatWasAccepted)
     open(record("a.n", "", {literal("bat")}) + fixture::le32(65536));
     Table table(16);
     DebuggerCapture capture;
-    EXPECT_EQ(CThes_GetSuggestions(handle, "cat", table.slots, 16, &table.count, &table.lowest), -2);
+    EXPECT_EQ(CThes_GetSuggestions(handle, "cat", table.slots, 16, &table.count, &table.lowest), LEXOVA_TOO_LARGE_ERR);
     EXPECT_TRUE(capture.hasLine("CThes_GetSuggestions: catLen 65536 > 65535")) << capture.text();
     EXPECT_EQ(table.contents(), (Contents{{"bat", 13}}));
     CThes_Close(handle);

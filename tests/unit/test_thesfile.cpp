@@ -248,7 +248,9 @@ TEST(ThesFileRead, ReadErrorIsReportedNotTakenForTheEnd)
     std::fclose(file);
 }
 
-TEST(ThesFileRead, WordsPastTheListBoundOrWithoutMemoryGiveMinusTwo)
+// Past the bound of the list the words go into (the compressor's) -22, not -2:
+// -2 is memory only.
+TEST(ThesFileRead, WordsPastTheListBoundGiveMinusTwentyTwoWithoutMemoryMinusTwo)
 {
     std::string text = ":a.n\n";
     for (int index = 0; index < 2033; ++index)
@@ -257,8 +259,9 @@ TEST(ThesFileRead, WordsPastTheListBoundOrWithoutMemoryGiveMinusTwo)
         DebuggerCapture capture;
         int last = 99;
         readAll(text, &last);
-        EXPECT_EQ(last, LEXOVA_OUT_OF_MEMORY_ERR);
-        EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: out of memory")) << capture.text();
+        EXPECT_EQ(last, LEXOVA_TOO_LARGE_ERR);
+        EXPECT_TRUE(capture.hasLine("ThesFile_ReadCat: category a.n has more than 2032 words, the most it may hold"))
+            << capture.text();
     }
     text.resize(text.rfind("w2032"));
     int last = 99;

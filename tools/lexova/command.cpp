@@ -56,14 +56,7 @@ std::string LibraryReason(int sid)
     char message[256] = "";
     if (LEXOVA_GETLASTERROR(int16_t(sid), message, int16_t(sizeof message), nullptr, 0, nullptr, nullptr) >= 0)
         return "";
-    // The name of the library's function that found it ("TThes_Open: ") is for its log.
-    std::string reason = message;
-    size_t colon = reason.find(": ");
-    auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    if (colon != std::string::npos && colon > 0 &&
-        std::all_of(reason.begin(), reason.begin() + long(colon), isNamePart))
-        reason.erase(0, colon + 2);
-    return reason;
+    return ResultCode_Reason(message);
 }
 
 int Fail(const Arguments &args, const std::string &message)
@@ -109,14 +102,19 @@ std::string WriteFailureCause(int reason, const std::string &path)
     }
 }
 
-std::string LookupFailureText(int code)
+std::string LookupFailureText(int code, const std::vector<int> &sessions)
 {
-    if (code == LEXOVA_OUT_OF_MEMORY_ERR)
-        return CodeText(code) + ", or a compressed thesaurus with a damaged record (a record length past 65,535 "
-                                "bytes)";
+    std::string text = CodeText(code);
     if (code == LEXOVA_FILE_READ_ERR)
-        return CodeText(code) + ": a thesaurus file is cut short or cannot be read";
-    return CodeText(code);
+        text += ": a thesaurus file is cut short or cannot be read";
+    // The library's reason, from the session whose last failure this is.
+    for (int sid : sessions) {
+        char message[256] = "";
+        if (LEXOVA_GETLASTERROR(int16_t(sid), message, int16_t(sizeof message), nullptr, 0, nullptr, nullptr) == code &&
+            message[0])
+            return text + ": " + ResultCode_Reason(message);
+    }
+    return text;
 }
 
 bool IsValidWordText(const std::string &word) { return lexova_import::IsValidName(word); }

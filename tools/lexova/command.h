@@ -54,8 +54,9 @@ std::string WriteFailureCause(int reason, const std::string &path);
 std::string FolderOf(const std::string &path);
 
 // What a failed lookup or suggestion search means, for a person: CodeText, with what
-// the code stands for in a lookup (a damaged compressed thesaurus gives -2 and -13).
-std::string LookupFailureText(int code);
+// -13 stands for in a lookup, and the library's reason from the first of sessions
+// whose last failure has that code.
+std::string LookupFailureText(int code, const std::vector<int> &sessions);
 
 // The word rule of the library: an ASCII letter or a byte of 0xC0 and above first
 // (a character beyond ASCII in UTF-8), at most 31 bytes.

@@ -238,6 +238,7 @@ int RunCompress(const Arguments &args)
             break;
     }
     if (r < 0) {
+        std::string libraryReason = LibraryReason(sid);
         // Nothing is put in place: closing the session abandons the compression,
         // which removes the library's own temporary file beside the output (and no
         // other writer's).
@@ -255,7 +256,9 @@ int RunCompress(const Arguments &args)
         }
         if (place.empty())
             place = std::string(path.empty() ? "" : path + ": ") + "at category '" + category + "', word '" + word + "'";
-        return Fail(args, place + ": " + CodeText(r));
+        // A limit is the library's to name; the other failures the place words.
+        return Fail(args, place + ": " + CodeText(r) +
+                              (r == LEXOVA_TOO_LARGE_ERR && !libraryReason.empty() ? ": " + libraryReason : ""));
     }
     char finished[256];
     r = LEXOVA_COMPRESSEND(sid, finished, int16_t(sizeof finished));

@@ -59,6 +59,7 @@ const int maxSaveAttempts = 60;
 struct Outcome {
     int16_t session = 0, opened = 0, edited = 0, closed = 0;
     int saveReason = 0; // errno after a failed save
+    std::string editReason; // the library's reason for a failed edit
 };
 
 Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
@@ -81,6 +82,8 @@ Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
     outcome.edited = adding    ? LEXOVA_ADDWORD(sid, thesId, category.c_str(), item.c_str())
                      : antonym ? LEXOVA_SETCATEGORYANTONYM(sid, thesId, category.c_str(), item.c_str())
                                : LEXOVA_DELWORD(sid, thesId, category.c_str(), item.c_str());
+    if (outcome.edited < 0)
+        outcome.editReason = LibraryReason(sid);
     outcome.closed = LEXOVA_CLOSETHESAURUS(sid, thesId);
     outcome.saveReason = errno;
     LEXOVA_CLOSESESSION(sid);
@@ -100,17 +103,22 @@ int FailOpening(const Arguments &args, const std::string &path, bool exists, int
     return Fail(args, path + ": cannot " + (exists ? "open" : "create") + ": " + CodeText(code));
 }
 
+// What the library's reason for a refused edit of a read-only text thesaurus
+// says before what its reading left out.
+const std::string ReadOnlyMarker = " read only: ";
+
 // The message for an edit the library refused.
-int FailEditing(const Arguments &args, const std::string &path, int16_t code)
+int FailEditing(const Arguments &args, const std::string &path, int16_t code, const std::string &reason)
 {
     const std::string &category = args.positional[1], &item = args.positional[2];
     if (code == LEXOVA_READ_ONLY_THES_ERR && IsCompressedFile(path.c_str()))
         return Fail(args, path + " is a compressed thesaurus, which cannot be edited; edit its text form and "
                                  "compress it again");
     if (code == LEXOVA_READ_ONLY_THES_ERR) {
-        std::string loss = ReadingLoss(path);
-        return Fail(args, path + " cannot be edited: reading it leaves out " +
-                              (loss.empty() ? std::string("something") : loss) +
+        // The library names what its reading left out: "thesId 0 read only: <loss>".
+        size_t marker = reason.find(ReadOnlyMarker);
+        std::string loss = marker == std::string::npos ? "something" : reason.substr(marker + ReadOnlyMarker.size());
+        return Fail(args, path + " cannot be edited: reading it leaves out " + loss +
                               ", which a save would lose; mend the file by hand first");
     }
     if (code == LEXOVA_UNKNOWN_CAT_ERR)
@@ -177,7 +185,7 @@ int RunEdit(const Arguments &args)
     if (outcome.opened < 0)
         return FailOpening(args, path, exists, outcome.opened);
     if (outcome.edited < 0)
-        return FailEditing(args, path, outcome.edited);
+        return FailEditing(args, path, outcome.edited, outcome.editReason);
     if (outcome.closed == LEXOVA_FILE_OPEN_ERR)
         return Fail(args, path + ": the change could not be saved: no temporary file can be made in " +
                               FolderOf(path) + ": " + WriteFailureCause(outcome.saveReason, path) + ": " +

@@ -302,7 +302,7 @@ int LookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
     Answer answer;
     int16_t r = FindAnswer(lookups, word, answer);
     if (r < 0)
-        return Fail(lookups.args, "lookup of '" + word + "' failed: " + LookupFailureText(r));
+        return Fail(lookups.args, "lookup of '" + word + "' failed: " + lookups.FailureText(r));
     if (lookups.args.json)
         PrintAnswerJson(answer, batch);
     else
@@ -380,7 +380,7 @@ int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
     std::vector<std::string> suggestions, spelling;
     int16_t r = FindSuggestions(lookups, word, suggestions, spelling);
     if (r < 0)
-        return Fail(lookups.args, "suggestions for '" + word + "' failed: " + LookupFailureText(r));
+        return Fail(lookups.args, "suggestions for '" + word + "' failed: " + lookups.FailureText(r));
     if (lookups.args.json) {
         std::printf("%s\n", JsonText(SuggestionsJson(lookups.args, word, suggestions, spelling)).c_str());
     } else {

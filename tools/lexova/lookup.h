@@ -68,6 +68,16 @@ struct Lookups {
         return *spelling;
     }
 
+    // What a failed lookup or suggestion search means (LookupFailureText), with the
+    // library's reason from whichever of the sessions failed.
+    std::string FailureText(int code) const
+    {
+        std::vector<int> sessions{sid};
+        for (const Source &source : sources)
+            sessions.push_back(source.sid);
+        return LookupFailureText(code, sessions);
+    }
+
     void tellMissing(const std::string &problem, const char *consequence)
     {
         if (problem.empty() || toldMissing)

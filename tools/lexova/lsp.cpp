@@ -480,7 +480,7 @@ class Server {
             return false;
         int16_t r = FindAnswer(*lookups, word, answer);
         if (r < 0)
-            throw RpcError{InternalError, "lookup of '" + word + "' failed: " + LookupFailureText(r)};
+            throw RpcError{InternalError, "lookup of '" + word + "' failed: " + lookups->FailureText(r)};
         return answer.form != nullptr;
     }
 
@@ -540,7 +540,7 @@ class Server {
         std::vector<std::string> suggestions, spelling;
         int16_t r = FindSuggestions(*lookups, word, suggestions, spelling);
         if (r < 0)
-            throw RpcError{InternalError, "suggestions for '" + word + "' failed: " + LookupFailureText(r)};
+            throw RpcError{InternalError, "suggestions for '" + word + "' failed: " + lookups->FailureText(r)};
         suggestions.insert(suggestions.end(), spelling.begin(), spelling.end());
         for (size_t i = 0; i < suggestions.size() && i < SuggestionOffers; ++i) {
             std::string offered = InCaseOf(word, suggestions[i]);

@@ -149,7 +149,7 @@ ServeResponse LookUp(ServeWorker &worker, const std::map<std::string, std::strin
     if (r == LEXOVA_BAD_WORD_ERR)
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
-        return Error(500, "the lookup failed: " + LookupFailureText(r));
+        return Error(500, "the lookup failed: " + worker.lookups->FailureText(r));
     return JsonAnswer(AnswerJson(answer));
 }
 
@@ -166,7 +166,7 @@ ServeResponse Suggest(ServeWorker &worker, const std::map<std::string, std::stri
     if (r == LEXOVA_BAD_WORD_ERR)
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
-        return Error(500, "the suggestions failed: " + LookupFailureText(r));
+        return Error(500, "the suggestions failed: " + worker.lookups->FailureText(r));
     return JsonAnswer(SuggestionsJson(worker.args, word->second, suggestions, spelling));
 }
 

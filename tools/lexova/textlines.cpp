@@ -75,30 +75,6 @@ std::string CategoryLineName(const char *line)
     return name;
 }
 
-// Finds the line of a compression failure in a text thesaurus by the reader's own
-// rules: for an order failure the category line that breaks the order, for an
-// invalid word the line and item that fail the word check, otherwise the line of
-// the category named. Returns "" when nothing fits.
-// How many different words the category whose line is categoryLine holds.
-size_t WordsOfCategoryAt(const std::string &path, long categoryLine)
-{
-    TextLines lines(path);
-    std::set<std::string> words;
-    bool inside = false;
-    while (lines.next()) {
-        if (ThesLine_IsCategory(lines.line())) {
-            if (inside)
-                break;
-            inside = lines.lineNumber() == categoryLine;
-            continue;
-        }
-        const char *at = lines.line(), *begin = nullptr, *end = nullptr;
-        while (inside && ThesLine_NextWord(&at, &begin, &end))
-            words.insert(std::string(begin, end));
-    }
-    return words.size();
-}
-
 } // namespace
 
 std::string FailurePlace(const std::string &path, int code, const std::string &category)
@@ -113,15 +89,12 @@ std::string FailurePlace(const std::string &path, int code, const std::string &c
             inCategory = true;
             if (code == LEXOVA_CAT_SEQUENCE_ERR && !previous.empty() && name <= previous)
                 place = where + ": category '" + name + "' comes after '" + previous + "'";
-            else if (code == LEXOVA_OUT_OF_MEMORY_ERR && (category.empty() || previous == category))
-                // The reader ran out of room in the category after the last one written.
-                place = where + ": while reading the words of category '" + name + "'" +
-                        (WordsOfCategoryAt(path, lines.lineNumber()) > size_t(MaxTextWords)
-                             ? ", which has more than " + std::to_string(MaxTextWords) +
-                                   " words, the most a category holds"
-                             : "");
+            else if ((code == LEXOVA_TOO_LARGE_ERR || code == LEXOVA_OUT_OF_MEMORY_ERR) &&
+                     (category.empty() || previous == category))
+                // The reader failed in the category after the last one written.
+                place = where + ": while reading the words of category '" + name + "'";
             else if (code != LEXOVA_CAT_SEQUENCE_ERR && code != LEXOVA_BAD_WORD_ERR &&
-                     code != LEXOVA_OUT_OF_MEMORY_ERR && name == category)
+                     code != LEXOVA_OUT_OF_MEMORY_ERR && code != LEXOVA_TOO_LARGE_ERR && name == category)
                 place = where + ": category '" + name + "'";
             previous = name;
             continue;
