@@ -49,7 +49,7 @@ int16_t openDefaultThesauri(ClientInfo *client)
         int16_t entry = FirstFreeEntry(table);
         int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
         if (thesId < 0) {
-            ErrorBox(0, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
+            ErrorBox(0, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, FailureText(client->sid, thesId).c_str());
             DebugLog("%s error opening %s", ErrorCodeName(thesId), path);
             continue;
         }
@@ -141,6 +141,23 @@ const char *ErrorText(int code)
     if (ResultCode_Find(code))
         LoadLexovaString(ErrorStringId(code), errorTextBuffer, sizeof errorTextBuffer);
     return errorTextBuffer;
+}
+
+std::string FailureText(int16_t sid, int code)
+{
+    std::string text = ErrorText(code);
+    char message[256] = "";
+    int16_t systemError = 0;
+    if (LEXOVA_GETLASTERROR(sid, message, sizeof message, nullptr, 0, nullptr, &systemError) != code)
+        return text;
+    const char *reason = systemError ? std::strerror(systemError) : ResultCode_Reason(message);
+    // The library's words often begin as the code's text does ("invalid word: 1st").
+    size_t length = text.size();
+    if (std::strlen(reason) >= length && sameIgnoringCase(std::string(reason, length).c_str(), text.c_str())) {
+        reason += length;
+        reason += std::strncmp(reason, ": ", 2) == 0 ? 2 : 0;
+    }
+    return reason[0] ? text + ": " + reason : text;
 }
 
 const char *ErrorCodeName(int code)

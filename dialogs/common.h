@@ -83,6 +83,13 @@ int16_t ErrorBox(win::HWND owner, int16_t textId, int16_t captionId, const char 
 // is no code); the text stays valid until the next call.
 const char *ErrorText(int code);
 
+// The message text of code for a call on session sid that failed with it, with
+// the library's reason where its last error tells more than the text: the
+// system's cause ("Error opening file: No such file or directory"), else what the
+// library logged ("Unsupported action: /x/a.tth is binary data ..."), else the
+// text alone.
+std::string FailureText(int16_t sid, int code);
+
 // The constant's name of a result code for log lines ("LEXOVA_OUT_OF_MEMORY_ERR"),
 // "OK" for 0, or "unknown error" for a value that is no code.
 const char *ErrorCodeName(int code);

@@ -281,10 +281,13 @@ void AddFile(HWND dialog)
         int16_t thesId = LEXOVA_OPENTHESAURUS(client->sid, path);
         thes.thesId = thesId;
         if (thesId < 0) {
+            // A file that exists but does not open is told by why it does not open.
+            std::string openFailure = FailureText(client->sid, thesId);
             thesId = LEXOVA_CREATETHESAURUS(client->sid, path);
             thes.thesId = thesId;
             if (thesId < 0) {
-                ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, ErrorText(thesId));
+                std::string failure = thesId == LEXOVA_THES_EXISTS_ERR ? openFailure : FailureText(client->sid, thesId);
+                ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, path, failure.c_str());
                 return;
             }
         }
@@ -344,18 +347,31 @@ void NewCategory(HWND dialog)
 
 using EditFunction = int16_t (*)(int16_t, int16_t, const char *, const char *);
 
-// What a failed edit or save tells the user, as the lexova command names it: the
-// library's text of code, and the cause where there is one (a save leaves the
-// system's reason, reason, in errno); unchangeable is set for a cause that every
-// further edit of the file would meet.
-std::string editFailure(int16_t code, int reason, bool &unchangeable)
+// What the library's refusal of an edit of session sid says the reading of the
+// file left out ("a NUL byte in line 3"), or "a line it could not take".
+std::string readingLoss(int16_t sid)
+{
+    const char marker[] = " read only: ";
+    char message[256] = "";
+    LEXOVA_GETLASTERROR(sid, message, sizeof message, nullptr, 0, nullptr, nullptr);
+    const char *loss = std::strstr(message, marker);
+    return loss ? loss + sizeof marker - 1 : "a line it could not take";
+}
+
+// What a failed edit or save on session sid tells the user, as the lexova command
+// names it: the library's text of code, and the cause where there is one (a save
+// leaves the system's reason, reason, in errno); unchangeable is set for a cause
+// that every further edit of the file would meet.
+std::string editFailure(int16_t sid, int16_t code, int reason, bool &unchangeable)
 {
     std::string text = ErrorText(code);
     unchangeable = false;
     const char *cause = nullptr;
+    std::string loss;
     if (code == LEXOVA_READ_ONLY_THES_ERR) {
-        cause = "reading the file left out a line it could not take, which a save would lose; mend the file "
-                "by hand. Add, Delete and New are off for it";
+        loss = "reading the file left out " + readingLoss(sid) +
+               ", which a save would lose; mend the file by hand. Add, Delete and New are off for it";
+        cause = loss.c_str();
         unchangeable = true;
     } else if (code == LEXOVA_FILE_WRITE_ERR || code == LEXOVA_FILE_OPEN_ERR || code == LEXOVA_FILE_RENAME_ERR) {
         switch (reason) {
@@ -395,7 +411,7 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, b
     bool unchangeable = false;
     int16_t r = edit(client->sid, thes.thesId, category, word);
     if (r < 0) {
-        std::string failure = editFailure(r, errno, unchangeable);
+        std::string failure = editFailure(client->sid, r, errno, unchangeable);
         ErrorBox(dialog, errorTextId, IDS_CAPTION, failure.c_str(), "");
         setUnchangeable(dialog, entry, unchangeable);
         UpdateOptionButtons(dialog);
@@ -407,12 +423,12 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, b
     thes.thesId = LEXOVA_OPENTHESAURUS(client->sid, thes.path);
     BusyCursor(0);
     if (saved < 0) {
-        std::string failure = editFailure(saved, reason, unchangeable);
+        std::string failure = editFailure(client->sid, saved, reason, unchangeable);
         ErrorBox(dialog, errorTextId, IDS_CAPTION, failure.c_str(), "");
         setUnchangeable(dialog, entry, unchangeable);
     }
     if (thes.thesId < 0) {
-        ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, thes.path, ErrorText(thes.thesId));
+        ErrorBox(dialog, IDS_CANT_OPEN_FILE, IDS_CAPTION, thes.path, FailureText(client->sid, thes.thesId).c_str());
         thes.thesId = -1;
         dropFileLine(dialog, entry);
         return;

@@ -314,7 +314,7 @@ TEST_F(DialogServices, AMissingFileGivesOneBoxAndOneLogLine)
     ASSERT_EQ(OpenLexova(client), 0);
     std::string missing = folder + "/missing.txt";
     ASSERT_EQ(boxTexts(), std::vector<std::string>{"Error opening thesaurus file \"" + missing +
-                                                   "\" (Error opening file)."});
+                                                   "\" (Error opening file: No such file or directory)."});
     EXPECT_EQ(headless::MessageBoxes()[0].caption, "Thesaurus");
     EXPECT_EQ(headless::MessageBoxes()[0].owner, 0);
     EXPECT_TRUE(log.hasLine("LEXOVA_FILE_OPEN_ERR error opening " + missing)) << log.text();
@@ -322,6 +322,21 @@ TEST_F(DialogServices, AMissingFileGivesOneBoxAndOneLogLine)
     EXPECT_GE(client->mainThes[1].thesId, 0); // house.txt took the next free entry
     EXPECT_EQ(std::string(client->mainThes[1].path), folder + "/house.txt");
     EXPECT_EQ(client->mainThes[2].thesId, -1);
+}
+
+// The box gives the library's reason beside the code's text: the system's cause,
+// else what the library found, without the code's own words again.
+TEST_F(DialogServices, AFileThatDoesNotOpenSaysWhyInTheLibrarysWords)
+{
+    box.write("binary.tth", std::string("gar\0bage", 8));
+    box.write("badword.txt", ":a.n\nw1, 1st\n");
+    mainFiles("binary.tth,badword.txt");
+    ASSERT_EQ(OpenLexova(CurrentClient()), 0);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "Error opening thesaurus file \"" + folder + "/binary.tth\" (Unsupported action: " +
+                                  folder + "/binary.tth is binary data (a NUL byte), not a thesaurus).",
+                              "Error opening thesaurus file \"" + folder + "/badword.txt\" (Invalid word: 1st).",
+                          }));
 }
 
 TEST_F(DialogServices, FilesBeyondSixteenFailWithTooManyThesauri)

@@ -199,7 +199,9 @@ TEST_F(OptionsDialogTest, AFileReadWithALossSaysWhyItCannotBeChanged)
     EXPECT_EQ(run(), 1);
     auto texts = boxTexts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("Thesaurus file is read-only: reading the file left out a line"), std::string::npos)
+    EXPECT_NE(texts[0].find("Thesaurus file is read-only: reading the file left out a second category named "
+                            "glad.adj in line 3, which a save would lose"),
+              std::string::npos)
         << texts[0];
     EXPECT_EQ(file("twice.txt"), before);
 }
@@ -462,8 +464,9 @@ TEST_F(OptionsDialogTest, AFileThatNeitherOpensNorCanBeMadeIsReported)
         EXPECT_EQ(FirstFreeEntry(client->userThes), 1);
     });
     EXPECT_EQ(run(), 1);
+    // Why it does not open, not that it cannot be made (it exists).
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error opening thesaurus file \"" + box.path("bad.txt") +
-                                                   "\" (Thesaurus file already exists)."});
+                                                   "\" (Invalid category name: 9bad.n)."});
 }
 
 TEST_F(OptionsDialogTest, RemoveClosesTheFileAndCloseWritesTheList)

@@ -458,7 +458,7 @@ TEST_F(ThesaurusDialogTest, AMissingFileGivesOneBoxAndTheOthersOpen)
     EXPECT_EQ(run(), 0);
     std::string missing = folder + "/missing.txt";
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error opening thesaurus file \"" + missing +
-                                                   "\" (Error opening file)."});
+                                                   "\" (Error opening file: No such file or directory)."});
     EXPECT_TRUE(log.hasLine("LEXOVA_FILE_OPEN_ERR error opening " + missing));
 }
 
