@@ -24,11 +24,14 @@
 
 namespace {
 
-// A list of names filled from every slot of the session in thesId order, merged
-// as the session's own lists are.
+// Whether slot answers: every open slot, or only the one a lookup names.
+bool Answers(const ThesSlot &slot, const ThesSlot *only) { return slot.store && (!only || &slot == only); }
+
+// A list of names filled from every slot of the session in thesId order (or from
+// the one slot a lookup names), merged as the session's own lists are.
 class MergedList {
   public:
-    MergedList() : list(SortedList_CreateUnbounded(NameRecordSize, CompareByName))
+    explicit MergedList(const ThesSlot *only) : only(only), list(SortedList_CreateUnbounded(NameRecordSize, CompareByName))
     {
         if (!list)
             throw std::bad_alloc();
@@ -43,7 +46,7 @@ class MergedList {
     {
         SortedList_Clear(list);
         for (const ThesSlot &slot : session->thes) {
-            if (!slot.store)
+            if (!Answers(slot, only))
                 continue;
             int32_t found = (slot.store->*search)(text, list);
             if (found < 0)
@@ -54,6 +57,8 @@ class MergedList {
             names.push_back(SortedList_At(list, i));
         return 0;
     }
+
+    const ThesSlot *const only; // nullptr: every slot
 
   private:
     SortedList *list;
@@ -69,12 +74,12 @@ void Put(std::string &answer, size_t number) { Put(answer, std::to_string(number
 
 // The antonym of catName from the first slot that has one ("" for none); 0 or a
 // store's negative code.
-int32_t AntonymOf(Session *session, const char *catName, std::string &antonym)
+int32_t AntonymOf(Session *session, const ThesSlot *only, const char *catName, std::string &antonym)
 {
     char buffer[NameRecordSize];
     antonym.clear();
     for (const ThesSlot &slot : session->thes) {
-        if (!slot.store)
+        if (!Answers(slot, only))
             continue;
         int16_t found = slot.store->GetAntonym(catName, buffer, sizeof buffer);
         if (found < 0)
@@ -88,10 +93,10 @@ int32_t AntonymOf(Session *session, const char *catName, std::string &antonym)
 }
 
 // The meanings file line of catName: from the first slot whose file has one.
-bool MeaningLineOf(const Session *session, const char *catName, MeaningLine *line)
+bool MeaningLineOf(const Session *session, const ThesSlot *only, const char *catName, MeaningLine *line)
 {
     for (const ThesSlot &slot : session->thes)
-        if (slot.store && MeaningNotes_Find(&slot.meanings, catName, line))
+        if (Answers(slot, only) && MeaningNotes_Find(&slot.meanings, catName, line))
             return true;
     return false;
 }
@@ -149,10 +154,10 @@ int32_t PutCategory(Session *session, const std::string &name, const std::string
     std::string antonym;
     int32_t r;
     if ((r = list.Fill(session, &ThesStore::GetSynonyms, name.c_str(), words)) < 0 ||
-        (r = AntonymOf(session, name.c_str(), antonym)) < 0)
+        (r = AntonymOf(session, list.only, name.c_str(), antonym)) < 0)
         return r;
     MeaningLine line;
-    bool noted = MeaningLineOf(session, name.c_str(), &line);
+    bool noted = MeaningLineOf(session, list.only, name.c_str(), &line);
     struct Placed {
         long position;
         std::string word, marks;
@@ -259,8 +264,17 @@ int32_t Lexova_LookUpWords(int16_t sid, const char *const *words, int32_t count,
         DebugLog("Lexova_LookUpWords: invalid word list or buffer");
         return LEXOVA_BAD_WORD_ERR;
     }
+    // LEXOVA_LOOKUP_SLOT(thesId): that slot alone answers.
+    const ThesSlot *only = nullptr;
+    if (int slotBits = (flags >> 8) & 0xFF) {
+        only = Session_Slot(session, slotBits - 1);
+        if (!only) {
+            DebugLog("Lexova_LookUpWords: invalid thesId: %ld", long(slotBits - 1));
+            return LEXOVA_BAD_THES_ID_ERR;
+        }
+    }
     try {
-        MergedList list;
+        MergedList list(only);
         std::string answer;
         int32_t answered = 0;
         for (; answered < count; ++answered) {

@@ -288,6 +288,9 @@ int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, co
 /* Flags of LEXOVA_LOOKUPWORDS. */
 #define LEXOVA_LOOKUP_EXACT  1  /* the word as typed only, no other form */
 #define LEXOVA_LOOKUP_OWN    2  /* only the word's own categories (named after it) */
+/* only the thesaurus in slot thesId answers: its categories, their words, antonyms and
+   notes (as if it were the session's only one); -7 when thesId is no open slot. */
+#define LEXOVA_LOOKUP_SLOT(thesId) ((int32_t)(((thesId) + 1) & 0xFF) << 8)
 /* Answers words[0..count-1] in order, each as a host walking FINDFORM (its form 0 and
    the others), GetFirst/GetNextCategory of that form and of each LEXOVA_FORM_OFFERED
    one (a name once), ORDERMEANINGS for the word as typed, and for each

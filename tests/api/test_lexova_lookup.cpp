@@ -407,6 +407,32 @@ TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)
 
 namespace {
 
+// Sixteen files, the most a session holds, are looked up in one session: each
+// answers from its own slot. A seventeenth is refused with the library's reason.
+TEST(LexovaLookup, SixteenThesauriAreSixteen)
+{
+    Sandbox box;
+    std::vector<std::string> args = {"lookup", "glad"};
+    std::string expected;
+    for (int file = 0; file < 17; ++file) {
+        std::string name = "f" + std::to_string(file) + ".txt";
+        std::string word = "w" + std::to_string(file);
+        box.write(name, ":glad.adj\nglad, " + word + ", \n\n");
+        args.insert(args.end(), {"-t", box.path(name)});
+        if (file < 16)
+            expected += "glad (adj.)  [" + name + "]\n    " + word + "\n";
+    }
+    std::vector<std::string> sixteen(args.begin(), args.end() - 2);
+    Outcome run = Lexova(box, sixteen);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected);
+    Outcome seventeen = Lexova(box, args);
+    EXPECT_EQ(seventeen.status, 2);
+    EXPECT_NE(seventeen.err.find("f16.txt"), std::string::npos) << seventeen.err;
+    EXPECT_EQ(CountLines(seventeen.err), 1) << seventeen.err;
+}
+
 TEST(LexovaLookup, SeveralThesauriSayWhichEachCategoryCameFrom)
 {
     Sandbox box;

@@ -188,4 +188,27 @@ TEST(LookUpWords, MergesThesauriCutsToTheBufferAndAnswersNoWordAsSuch)
     LEXOVA_CLOSESESSION(sid);
 }
 
+// LEXOVA_LOOKUP_SLOT: one slot answers as if it were the session's only one (its
+// categories, their words and antonyms), so one session tells its files apart.
+TEST(LookUpWords, ASlotAnswersAlone)
+{
+    Sandbox box;
+    int16_t sid = LEXOVA_OPENSESSION();
+    ASSERT_EQ(LEXOVA_OPENTHESAURUS(sid, Fixture("small.txt").c_str()), 0);
+    ASSERT_EQ(LEXOVA_OPENTHESAURUS(sid, box.write("more.txt", ":happy.adj\nhappy, lucky,\n").c_str()), 1);
+    std::string bytes;
+    ASSERT_EQ(Batch(sid, {"happy"}, LEXOVA_LOOKUP_EXACT | LEXOVA_LOOKUP_SLOT(1), 4096, bytes), 1);
+    EXPECT_EQ(bytes, Fields({"1", "happy", "0", "1", "1", "1", "happy.adj", "", "", "0", "0", "1", "lucky", ""}));
+    ASSERT_EQ(Batch(sid, {"happy"}, LEXOVA_LOOKUP_EXACT | LEXOVA_LOOKUP_SLOT(0), 4096, bytes), 1);
+    EXPECT_NE(bytes.find(Fields({"happy.adj", "unhappy.adj"})), std::string::npos) << "small.txt's antonym";
+    EXPECT_NE(bytes.find(Fields({"blissful", ""})), std::string::npos);
+    EXPECT_EQ(bytes.find("lucky"), std::string::npos) << "more.txt's word";
+    const char *word = "happy";
+    int32_t used = 0;
+    char buf[64];
+    EXPECT_EQ(LEXOVA_LOOKUPWORDS(sid, &word, 1, LEXOVA_LOOKUP_SLOT(2), buf, sizeof buf, &used),
+              LEXOVA_BAD_THES_ID_ERR);
+    LEXOVA_CLOSESESSION(sid);
+}
+
 } // namespace

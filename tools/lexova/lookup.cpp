@@ -183,14 +183,15 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
     if (r < 0 || !answer.form)
         return r;
     if (!oneSource) {
-        // Each file in a session of its own, so that every category says where it
-        // came from and one name in two files stays two categories.
+        // Each file alone (its slot), so that every category says where it came
+        // from and one name in two files stays two categories.
         answer.categories.clear();
         total = 0;
         for (const Source &source : lookups.sources) {
             Answer part;
             size_t partTotal = 0;
-            if ((r = AnswerOf(source.sid, answer.foundAs, LEXOVA_LOOKUP_EXACT, source.thesaurus, part, partTotal)) < 0)
+            int32_t alone = LEXOVA_LOOKUP_EXACT | (source.thesId >= 0 ? LEXOVA_LOOKUP_SLOT(source.thesId) : 0);
+            if ((r = AnswerOf(source.sid, answer.foundAs, alone, source.thesaurus, part, partTotal)) < 0)
                 return r;
             answer.categories.insert(answer.categories.end(), part.categories.begin(), part.categories.end());
         }
@@ -350,26 +351,16 @@ Json SuggestionsJson(const Arguments &args, const std::string &word, const std::
     return json;
 }
 
-bool OpenSources(const Arguments &args, int sid, std::vector<Source> &sources)
+void OpenSources(const Arguments &args, int sid, std::vector<Source> &sources)
 {
     if (args.command == "suggest" || args.thesauri.size() < 2) {
         sources.push_back({sid, ""});
-        return true;
+        return;
     }
-    for (const std::string &path : args.thesauri) {
-        int16_t own = LEXOVA_OPENSESSION();
-        if (own < 0) {
-            Fail(args, "cannot open a session for each thesaurus: " + CodeText(own));
-            return false;
-        }
-        sources.push_back({own, path});
-        int16_t id = LEXOVA_OPENTHESAURUS(own, path.c_str());
-        if (id < 0) {
-            Fail(args, path + ": cannot open: " + CodeText(id));
-            return false;
-        }
-    }
-    return true;
+    // Each file answers from its own slot of the one session (OpenThesauri opened
+    // them in order into slots 0, 1, ...), so sixteen files take one session.
+    for (size_t slot = 0; slot < args.thesauri.size(); ++slot)
+        sources.push_back({sid, args.thesauri[slot], int(slot)});
 }
 
 namespace {
@@ -444,15 +435,9 @@ int Run(const Arguments &args, int (*answer)(Lookups &, const std::string &, boo
     if (!args.dictionary.empty())
         LEXOVA_SETFORMLANGUAGE(int16_t(sid), args.dictionary.c_str());
     std::vector<Source> sources;
-    if (!OpenSources(args, sid, sources)) {
-        status = ExitFailure;
-    } else {
-        Lookups lookups(args, sid, sources);
-        status = batch ? AnswerEachLine(lookups, answer) : answer(lookups, word, false);
-    }
-    for (const Source &source : sources)
-        if (source.sid != sid)
-            LEXOVA_CLOSESESSION(int16_t(source.sid));
+    OpenSources(args, sid, sources);
+    Lookups lookups(args, sid, sources);
+    status = batch ? AnswerEachLine(lookups, answer) : answer(lookups, word, false);
     LEXOVA_CLOSESESSION(int16_t(sid));
     return status;
 }

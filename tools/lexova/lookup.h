@@ -31,6 +31,7 @@ struct FoundCategory {
 struct Source {
     int sid;
     std::string thesaurus; // "" for the session of every thesaurus
+    int thesId = -1;       // the slot that alone answers (LEXOVA_LOOKUP_SLOT); -1 for every slot
 };
 
 // What the command knows while it answers one word or a batch of them: the
@@ -126,8 +127,7 @@ Json AnswerJson(const Answer &answer);
 Json SuggestionsJson(const Arguments &args, const std::string &word, const std::vector<std::string> &suggestions,
                      const std::vector<std::string> &spelling);
 
-// The sessions categories come from: the session of every thesaurus (sid), or with
-// several -t (for any subcommand but suggest) a session per file, so that a category
-// says where it came from and one name in two files stays two categories. False
-// after printing an error; the sessions opened so far are in sources.
-bool OpenSources(const Arguments &args, int sid, std::vector<Source> &sources);
+// Where categories come from: every thesaurus of the session sid, or with several
+// -t (for any subcommand but suggest) each file's own slot of it, so that a category
+// says where it came from and one name in two files stays two categories.
+void OpenSources(const Arguments &args, int sid, std::vector<Source> &sources);

@@ -111,8 +111,8 @@ std::string WordProblem(const std::string &text)
     return "";
 }
 
-// After an edit was saved, the worker opens the edited files again in its own
-// sessions (each in the slot it had: the lowest free one), so that its lookups
+// After an edit was saved, the worker opens the edited files again in its
+// session (each in the slot it had: the lowest free one), so that its lookups
 // read what was saved.
 void CatchUpWithEdits(ServeState &state, ServeWorker &worker)
 {
@@ -126,11 +126,6 @@ void CatchUpWithEdits(ServeState &state, ServeWorker &worker)
             continue;
         LEXOVA_CLOSETHESAURUS(int16_t(worker.sid), int16_t(slot));
         LEXOVA_OPENTHESAURUS(int16_t(worker.sid), thesaurus.path.c_str());
-        for (const Source &source : worker.sources)
-            if (source.thesaurus == thesaurus.path) {
-                LEXOVA_CLOSETHESAURUS(int16_t(source.sid), 0);
-                LEXOVA_OPENTHESAURUS(int16_t(source.sid), thesaurus.path.c_str());
-            }
     }
 }
 
@@ -371,17 +366,14 @@ bool ServeWorker_Open(const ServeState &state, ServeWorker &worker)
         return false;
     if (!worker.args.dictionary.empty())
         LEXOVA_SETFORMLANGUAGE(int16_t(worker.sid), worker.args.dictionary.c_str());
-    bool opened = OpenSources(worker.args, worker.sid, worker.sources);
+    OpenSources(worker.args, worker.sid, worker.sources);
     worker.lookups = std::make_unique<Lookups>(worker.args, worker.sid, worker.sources);
-    return opened;
+    return true;
 }
 
 void ServeWorker_Close(ServeWorker &worker)
 {
     worker.lookups.reset();
-    for (const Source &source : worker.sources)
-        if (source.sid != worker.sid)
-            LEXOVA_CLOSESESSION(int16_t(source.sid));
     worker.sources.clear();
     if (worker.sid >= 0)
         LEXOVA_CLOSESESSION(int16_t(worker.sid));
