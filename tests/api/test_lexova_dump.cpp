@@ -118,6 +118,7 @@ TEST(LexovaOddFiles, ReadErrorsAndFilesOfAnotherKindGiveAMessage)
         {{"compress", out, text, "--prefix", sparse, "--suffix", suffix},
          sparse + " is not a table: binary data (Unsupported action (-19))"},
         {{"lookup", "happy", "-t", "/proc/self/mem"}, "/proc/self/mem: cannot open: Error reading file (-13)"},
+        {{"import", "mythes", "/proc/self/mem", box.path("o.txt")}, "cannot read /proc/self/mem: Input/output error"},
     };
     for (const Case &c : cases) {
         Outcome run = Lexova(box, c.args);

@@ -243,6 +243,8 @@ std::string DropNotes(std::string item, bool &antonym, std::string &marks)
 }
 
 // Reads one line without its line end; false at the end of the file.
+// A line ends the reading at the end of the file and at a read error (in.bad()
+// then: the stream's buffer failed, as on /proc/self/mem or a failing disk).
 bool ReadLine(std::istream &in, std::string &line)
 {
     if (!std::getline(in, line))
@@ -298,8 +300,10 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
         std::vector<std::string> entryAntonyms; // the words of its antonym lines
         for (long i = 0; i < count; ++i) {
             if (!ReadLine(in, line)) {
-                message = source + ": entry '" + (head.empty() ? rawHead : head) + "' announces " +
-                          std::to_string(count) + " meanings, the file ends first";
+                message = in.bad() ? "cannot read " + source + " after line " + std::to_string(lineNumber) + ": " +
+                                         std::strerror(errno ? errno : EIO)
+                                   : source + ": entry '" + (head.empty() ? rawHead : head) + "' announces " +
+                                         std::to_string(count) + " meanings, the file ends first";
                 return false;
             }
             ++lineNumber;
@@ -346,6 +350,11 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
         for (size_t m = firstOfEntry; m < meanings.size(); ++m)
             meanings[m].antonyms.insert(meanings[m].antonyms.end(), entryAntonyms.begin(), entryAntonyms.end());
     }
+    if (in.bad()) { // not the end: a read failed
+        message = "cannot read " + source + " after line " + std::to_string(lineNumber) + ": " +
+                  std::strerror(errno ? errno : EIO);
+        return false;
+    }
     return true;
 }
 
@@ -366,7 +375,8 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
     }
     std::string line;
     if (!ReadLine(in, line)) {
-        message = source + ": empty file, not a MyThes thesaurus";
+        message = in.bad() ? "cannot read " + source + ": " + std::strerror(errno ? errno : EIO)
+                           : source + ": empty file, not a MyThes thesaurus";
         return 1;
     }
     if (line.rfind("\xef\xbb\xbf", 0) == 0)
