@@ -109,7 +109,6 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
     if (!CThes_Examine(handle) || !indexesAllowed) {
         CThesIndex_Release(handle->index);
         handle->index = nullptr;
-        handle->place = CThesIndexPlace();
         return nullptr;
     }
     const CThesFileStamp &stamp = handle->watch.stamp;
@@ -118,7 +117,6 @@ CThesIndex *CThes_CurrentIndex(CThesHandle *handle)
             return handle->index;
         CThesIndex_Release(handle->index); // the file changed in place
         handle->index = nullptr;
-        handle->place = CThesIndexPlace(); // it named that index
     }
     if (handle->unindexable == stamp &&
         (handle->unindexableLimits.none || handle->unindexableLimits == CThesIndex_CurrentLimits()))
@@ -317,126 +315,6 @@ IndexedRecord lowerBound(const CThesIndex *index, const char *catName, uint32_t 
     return none;
 }
 
-// The record named catName among those place keeps from the last category
-// lookup, and its place among them in *listedAt; or one without a name (its
-// firstRef is not set).
-IndexedRecord listedRecord(const CThesIndex *index, const char *catName, uint32_t length,
-                           const CThesIndexPlace *place, uint32_t *listedAt)
-{
-    uint32_t low = 0, high = place && place->listed == index ? place->listedCount : 0;
-    // Hosts mostly ask for them in turn: the one behind the last is tried first.
-    if (place && place->listedNext < high) {
-        IndexedRecord record = recordAt(index, place->listedOffsets[place->listedNext], 0);
-        int order = compareName(record, catName, length);
-        *listedAt = place->listedNext;
-        if (order == 0)
-            return record;
-        if (order < 0)
-            low = place->listedNext + 1;
-        else
-            high = place->listedNext;
-    }
-    while (low < high) {
-        uint32_t middle = low + (high - low) / 2;
-        IndexedRecord record = recordAt(index, place->listedOffsets[middle], 0);
-        int order = compareName(record, catName, length);
-        *listedAt = middle;
-        if (order == 0)
-            return record;
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return {};
-}
-
-// The last block from from on (whose first record is not behind offset) that
-// starts at or before offset. The search has no branches to guess, so that
-// searches for several records can overlap.
-const CThesIndexBlock *blockOf(const CThesIndex *index, const CThesIndexBlock *from, uint32_t offset)
-{
-    size_t count = size_t(index->blocks.get() + index->blockCount - from);
-    while (count > 1) {
-        size_t half = count / 2;
-        from = from[half].record <= offset ? from + half : from;
-        count -= half;
-    }
-    return from;
-}
-
-// Where the words of the record at offset, in block, start in refs: counted on
-// from the block's first record.
-uint32_t firstRefIn(const CThesIndex *index, const CThesIndexBlock &block, uint32_t offset)
-{
-    uint32_t firstRef = block.ref;
-    for (uint32_t at = block.record; at != offset;) {
-        IndexedRecord record = recordAt(index, at, firstRef);
-        firstRef += record.wordCount;
-        at = record.next;
-    }
-    return firstRef;
-}
-
-// Where the words of the record at offset start in refs.
-uint32_t firstRefOf(const CThesIndex *index, uint32_t offset)
-{
-    return firstRefIn(index, *blockOf(index, index->blocks.get(), offset), offset);
-}
-
-// Where the words of each record place lists start. The blocks of all are found
-// and asked of the memory first, then each is walked and its refs asked for, so
-// that the walks and the lookups of words that follow do not wait one by one.
-void placeListedRefs(const CThesIndex *index, CThesIndexPlace *place)
-{
-    const CThesIndexBlock *blocks = index->blocks.get();
-    const uint8_t *records = index->records.get();
-    for (uint32_t at = 0; at < place->listedCount; ++at) { // each search on its own, so that they overlap
-        const CThesIndexBlock *block = blockOf(index, blocks, place->listedOffsets[at]);
-        place->listedRefs[at] = uint32_t(block - blocks);
-        for (uint32_t line = block->record; line < place->listedOffsets[at]; line += 64)
-            __builtin_prefetch(records + line);
-    }
-    for (uint32_t at = 0; at < place->listedCount; ++at) {
-        uint32_t firstRef = firstRefIn(index, blocks[place->listedRefs[at]], place->listedOffsets[at]);
-        place->listedRefs[at] = firstRef;
-        __builtin_prefetch(index->refs.get() + uint64_t(firstRef) * index->wordRefSize);
-    }
-    place->listedRefsKnown = true;
-}
-
-// lowerBound for catName, from place when the last search there was for it or
-// the last category lookup listed it; firstRef is right where wantsRefs. From
-// the second lookup of the words of a listed category on, where the words of
-// every listed one start is worked out at once (placeListedRefs).
-IndexedRecord findPlace(const CThesIndex *index, const char *catName, uint32_t length, CThesIndexPlace *place,
-                        bool wantsRefs)
-{
-    if (place && place->index == index && place->found && std::strcmp(place->catName, catName) == 0)
-        return recordAt(index, place->offset, place->firstRef);
-    uint32_t listedAt = 0;
-    IndexedRecord record = listedRecord(index, catName, length, place, &listedAt);
-    if (record.exists)
-        place->listedNext = listedAt + 1;
-    if (record.exists && !wantsRefs)
-        return record;
-    if (record.exists) {
-        if (!place->listedRefsKnown && place->listedWordLookups++ > 0)
-            placeListedRefs(index, place);
-        record.firstRef =
-            place->listedRefsKnown ? place->listedRefs[listedAt] : firstRefOf(index, record.offset);
-    } else
-        record = lowerBound(index, catName, length);
-    if (place && record.exists) {
-        place->index = index;
-        place->found = true;
-        std::memcpy(place->catName, catName, length + 1);
-        place->offset = record.offset;
-        place->firstRef = record.firstRef;
-    }
-    return record;
-}
-
 // The text of the word at offset in the words stream, zero-filled to 32 bytes as
 // the scan's record buffers are.
 void copyWord(const CThesIndex *index, uint32_t offset, char *word)
@@ -504,16 +382,8 @@ uint32_t postingsBase(const CThesIndex *index, const uint8_t *entry)
 
 } // namespace
 
-int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result,
-                                 CThesIndexPlace *place)
+int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result)
 {
-    if (place) {
-        place->listed = index;
-        place->listedCount = 0;
-        place->listedNext = 0;
-        place->listedWordLookups = 0;
-        place->listedRefsKnown = false;
-    }
     const uint8_t *entry = findWord(index, keyword); // none for a keyword over 31 bytes
     if (!entry)
         return 0;
@@ -521,18 +391,6 @@ int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, S
     const uint8_t *posting = CThesIndex_GetVarint(entry + entry[0] + 2, &postingsSize);
     const uint8_t *end = posting + postingsSize;
     uint32_t base = postingsBase(index, entry);
-    // place keeps where the records are; each is asked of the memory as its
-    // offset is read, so that their names are on their way when they are copied.
-    if (place) {
-        uint32_t offset = base;
-        for (const uint8_t *at = posting; at < end && place->listedCount < CThesIndexPlaceRecords;) {
-            uint32_t delta;
-            at = CThesIndex_GetVarint(at, &delta);
-            offset += delta;
-            __builtin_prefetch(index->records.get() + offset);
-            place->listedOffsets[place->listedCount++] = offset;
-        }
-    }
     // The records come in file order, so their names ascend: they go into the list
     // in sorted runs.
     int32_t count = 0;
@@ -556,26 +414,17 @@ int32_t CThesIndex_HasCategories(const CThesIndex *index, const char *keyword)
     return findWord(index, keyword) ? 1 : 0;
 }
 
-int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result,
-                               CThesIndexPlace *place)
+int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result)
 {
     uint32_t length = uint32_t(std::strlen(catName));
     if (length > MaxNameLength)
         return SortedList_Count(result);
-    IndexedRecord record = findPlace(index, catName, length, place, true);
+    IndexedRecord record = lowerBound(index, catName, length);
     if (!record.exists || compareName(record, catName, length) != 0)
         return SortedList_Count(result);
     // A record's words ascend: they go into the list in sorted runs. Their texts
-    // lie apart in the words stream: each is asked of the memory some words ahead,
-    // and those of the listed category behind this one before this one's are
-    // copied, as it is likely to be asked for next.
+    // lie apart in the words stream: each is asked of the memory some words ahead.
     const uint32_t ahead = 8;
-    if (place && place->listed == index && place->listedRefsKnown && place->listedNext < place->listedCount) {
-        IndexedRecord next = recordAt(index, place->listedOffsets[place->listedNext], 0);
-        for (uint32_t at = 0; at < std::min(2 * ahead, next.wordCount); ++at)
-            __builtin_prefetch(index->words.get() +
-                               CThesIndex_WordRef(*index, place->listedRefs[place->listedNext] + at));
-    }
     for (uint32_t at = 0; at < std::min(ahead, record.wordCount); ++at)
         __builtin_prefetch(index->words.get() + CThesIndex_WordRef(*index, record.firstRef + at));
     RunBuffer run;
@@ -591,8 +440,7 @@ int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, Sor
     return SortedList_Count(result);
 }
 
-int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size,
-                              CThesIndexPlace *place)
+int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size)
 {
     uint32_t length = uint32_t(std::strlen(catName));
     if (!buf || size < 1 || length > MaxNameLength || index->recordCount == 0)
@@ -600,7 +448,7 @@ int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char
     // The scan copies the antonym of every record it reads into buf and stops at
     // the first name above catName, or at catName itself when it has an antonym:
     // buf ends with the antonym of the last record read.
-    IndexedRecord record = findPlace(index, catName, length, place, false);
+    IndexedRecord record = lowerBound(index, catName, length);
     uint32_t offset = record.offset;
     int16_t found = 0;
     if (!record.exists) {

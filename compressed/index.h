@@ -54,31 +54,9 @@ void CThesIndex_Release(CThesIndex *index);
 // 1 when keyword is among the indexed words (each is in a record), else 0: as
 // CThes_GetCategories finding a category or none.
 int32_t CThesIndex_HasCategories(const CThesIndex *index, const char *keyword);
-// place (nullptr: none) remembers where the last category was found, for the
-// next lookup of the same one (its antonym after its words), and where the
-// categories the last category lookup gave are (the first CThesIndexPlaceRecords
-// of them), for the lookups of their words and antonyms that follow it.
-const uint32_t CThesIndexPlaceRecords = 512;
-struct CThesIndexPlace {
-    const CThesIndex *index = nullptr;
-    bool found = false;
-    char catName[32] = {};
-    uint32_t offset = 0;
-    uint32_t firstRef = 0;
-    const CThesIndex *listed = nullptr; // the index of listedOffsets
-    uint32_t listedCount = 0;
-    uint32_t listedOffsets[CThesIndexPlaceRecords]; // ascending, as the names are
-    uint32_t listedNext = 0;        // the one behind the last one asked for, tried first
-    uint32_t listedWordLookups = 0; // how many of their words' lookups came since
-    bool listedRefsKnown = false;   // listedRefs holds where each one's words start
-    uint32_t listedRefs[CThesIndexPlaceRecords];
-};
-int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result,
-                                 CThesIndexPlace *place = nullptr);
-int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result,
-                               CThesIndexPlace *place = nullptr);
-int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size,
-                              CThesIndexPlace *place = nullptr);
+int32_t CThesIndex_GetCategories(const CThesIndex *index, const char *keyword, SortedList *result);
+int32_t CThesIndex_GetSynonyms(const CThesIndex *index, const char *catName, SortedList *result);
+int16_t CThesIndex_GetAntonym(const CThesIndex *index, const char *catName, char *buf, int16_t size);
 int16_t CThesIndex_GetSuggestions(const CThesIndex *index, const char *word, Suggestion *table,
                                   uint16_t capacity, uint16_t *count, uint16_t *lowest);
 

@@ -170,7 +170,7 @@ int16_t CThes_Close(CThesHandle *handle)
 int32_t CThesHandle::GetCategories(const char *word, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_GetCategories(current, word, result, &place);
+        return CThesIndex_GetCategories(current, word, result);
     return CThes_GetCategories(this, word, result);
 }
 
@@ -184,14 +184,14 @@ int32_t CThesHandle::HasCategories(const char *word)
 int32_t CThesHandle::GetSynonyms(const char *catName, SortedList *result)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_GetSynonyms(current, catName, result, &place);
+        return CThesIndex_GetSynonyms(current, catName, result);
     return CThes_GetSynonyms(this, catName, result);
 }
 
 int16_t CThesHandle::GetAntonym(const char *catName, char *buf, int16_t size)
 {
     if (const CThesIndex *current = CThes_CurrentIndex(this))
-        return CThesIndex_GetAntonym(current, catName, buf, size, &place);
+        return CThesIndex_GetAntonym(current, catName, buf, size);
     return CThes_GetAntonym(this, catName, buf, size);
 }
 

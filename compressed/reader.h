@@ -25,7 +25,6 @@ struct CThesHandle final : ReadOnlyStore {
     uint32_t firstRecord = 0;       // file offset of the first category record (4147)
     char *path = nullptr;           // as opened, for the log
     CThesIndex *index = nullptr;    // the shared index it holds a reference to, if any
-    CThesIndexPlace place;          // the last category found in index
     CThesStampWatch watch;          // the file as its last check found it
     CThesFileStamp tablesStamp;     // the file as it was when tables were read
     bool tablesLost = false;        // the file changed and its header or tables cannot be read again
