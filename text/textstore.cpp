@@ -199,14 +199,22 @@ int16_t readThesaurus(TThes *thes, const char *path)
             ThesFile_NoteLoss(&reader, "a second category named %s in line %ld", working.name,
                               reader.categoryLineNumber);
         } else {
-            OwnedList copy(SortedList_Clone(working.words));
+            // The list read goes to the store as it is and the next category gets a
+            // new one: a copy would take the storage of the largest category read
+            // so far for every category after it.
             char *comments = ThesLines_Take(&reader.categoryComments);
-            if (!copy || addCategory(thes, working.name, working.antonym, copy.get(), comments) != 0) {
+            if (addCategory(thes, working.name, working.antonym, words.get(), comments) != 0) {
                 Lexova_Release(comments);
                 DebugLog("TThes_Open: out of memory");
                 return LEXOVA_OUT_OF_MEMORY_ERR;
             }
-            copy.release(); // the store owns it now
+            words.release(); // the store owns it now
+            words.reset(newWordList());
+            if (!words) {
+                DebugLog("TThes_Open: out of memory");
+                return LEXOVA_OUT_OF_MEMORY_ERR;
+            }
+            working.words = words.get();
         }
         SortedList_Clear(working.words);
     }
