@@ -115,12 +115,14 @@ bool removeCategory(TThes *thes, uint32_t index)
     StoredCategory *category = categoryAt(thes, index);
     bool last = index + 1 == SortedList_Count(thes->categories);
     char **heir = last ? &thes->trailer : &categoryAt(thes, index + 1)->comments;
-    char *joined = nullptr;
-    if (!joinLines(category->comments, *heir, &joined))
-        return false;
-    Lexova_Release(*heir);
-    *heir = joined;
-    Lexova_Release(category->comments);
+    if (category->comments) {
+        char *joined = nullptr;
+        if (!joinLines(category->comments, *heir, &joined))
+            return false;
+        Lexova_Release(*heir);
+        *heir = joined;
+        Lexova_Release(category->comments);
+    }
     SortedList_Free(category->words);
     char name[NameRecordSize];
     std::memcpy(name, category->name, NameRecordSize);
