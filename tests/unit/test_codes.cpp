@@ -2,12 +2,11 @@
 // with the same values both ways, and the lookups by value.
 #include "base/codes.h"
 #include "include/lexova.h"
-#include "tests/sandbox.h"
+#include "tests/unit/header_constants.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -18,21 +17,9 @@ namespace {
 #undef LEXOVA_CODE
 
 // The result codes the header defines: every "#define LEXOVA_..._ERR (value)".
-std::map<std::string, int> headerCodes()
+bool isCodeName(const std::string &name)
 {
-    std::istringstream header(Sandbox::read(SourceDir() + "/include/lexova.h"));
-    std::map<std::string, int> codes;
-    std::string line;
-    while (std::getline(header, line)) {
-        std::istringstream words(line);
-        std::string define, name, value;
-        words >> define >> name >> value;
-        bool isCode = define == "#define" && name.rfind("LEXOVA_", 0) == 0 && name.size() > 4 &&
-                      name.compare(name.size() - 4, 4, "_ERR") == 0;
-        if (isCode && value.size() > 2 && value.front() == '(' && value.back() == ')')
-            codes[name] = std::stoi(value.substr(1, value.size() - 2));
-    }
-    return codes;
+    return name.rfind("LEXOVA_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, "_ERR") == 0;
 }
 
 TEST(ResultCodes, TableAndHeaderHoldTheSameCodes)
@@ -40,7 +27,7 @@ TEST(ResultCodes, TableAndHeaderHoldTheSameCodes)
     std::map<std::string, int> table;
     for (const ResultCode &code : ResultCodes)
         EXPECT_TRUE(table.emplace(code.name, code.value).second) << code.name << " is in the table twice";
-    std::map<std::string, int> header = headerCodes();
+    std::map<std::string, int> header = HeaderConstants(isCodeName);
     EXPECT_EQ(table, header);
 }
 

@@ -2,12 +2,11 @@
 // the same values both ways, and the words shown for each.
 #include "base/formkinds.h"
 #include "include/lexova.h"
-#include "tests/sandbox.h"
+#include "tests/unit/header_constants.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -20,20 +19,7 @@ namespace {
 #undef LEXOVA_FORM_KIND
 
 // The kinds the header defines: every "#define LEXOVA_FORM_<name> <value>".
-std::map<std::string, int> headerKinds()
-{
-    std::istringstream header(Sandbox::read(SourceDir() + "/include/lexova.h"));
-    std::map<std::string, int> kinds;
-    std::string line;
-    while (std::getline(header, line)) {
-        std::istringstream words(line);
-        std::string define, name, value;
-        words >> define >> name >> value;
-        if (define == "#define" && name.rfind("LEXOVA_FORM_", 0) == 0)
-            kinds[name] = std::stoi(value);
-    }
-    return kinds;
-}
+bool isKindName(const std::string &name) { return name.rfind("LEXOVA_FORM_", 0) == 0; }
 
 TEST(FormKinds, TableAndHeaderHoldTheSameKinds)
 {
@@ -42,7 +28,7 @@ TEST(FormKinds, TableAndHeaderHoldTheSameKinds)
     EXPECT_TRUE(table.emplace("LEXOVA_FORM_" #name, value).second) << #name " is in the table twice";
 #include "base/formkinds.inc"
 #undef LEXOVA_FORM_KIND
-    EXPECT_EQ(table, headerKinds());
+    EXPECT_EQ(table, HeaderConstants(isKindName));
 }
 
 TEST(FormKinds, TextByValue)
