@@ -19,7 +19,10 @@ namespace {
 #undef LEXOVA_FORM_KIND
 
 // The kinds the header defines: every "#define LEXOVA_FORM_<name> <value>".
-bool isKindName(const std::string &name) { return name.rfind("LEXOVA_FORM_", 0) == 0; }
+bool isKindName(const std::string &name)
+{
+    return name.rfind("LEXOVA_FORM_", 0) == 0;
+}
 
 TEST(FormKinds, TableAndHeaderHoldTheSameKinds)
 {
