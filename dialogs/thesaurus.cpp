@@ -133,16 +133,15 @@ int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::ve
 }
 
 // What the list shows of category: from the answer to the word last looked up
-// when it is one of its categories, else (an antonym category) from the library.
-// 0, or the library's negative code.
+// when it is the category shown first (the only one the answer gives whole), else
+// from the library. 0, or the library's negative code.
 int32_t ReadCategory(int16_t sid, const ThesaurusState &state, const char *category, AnsweredCategory &read)
 {
     try {
-        for (const AnsweredCategory &answered : state.answer.categories)
-            if (answered.name == category) {
-                read = answered;
-                return 0;
-            }
+        if (!state.answer.categories.empty() && state.answer.categories[0].name == category) {
+            read = state.answer.categories[0];
+            return 0;
+        }
         read.name = category;
         NotesOf(sid, category, read.labels, read.definition);
         return WordsToRead(sid, category, state.form, read.words, read.marks);
@@ -190,14 +189,16 @@ void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
     }
 }
 
-// The library's answer to word in session sid (LEXOVA_LOOKUPWORDS): 0, or the
-// library's negative code.
+// The library's answer to word in session sid (LEXOVA_LOOKUPWORDS), the words and
+// notes of its first category only, the one shown first: 0, or the library's
+// negative code.
 int32_t AnswerOf(int16_t sid, const char *word, WordAnswer &answer)
 {
     try {
         std::vector<char> bytes(1 << 14);
         int32_t used = 0, r;
-        while ((r = LEXOVA_LOOKUPWORDS(sid, &word, 1, 0, bytes.data(), int32_t(bytes.size()), &used)) == 0 &&
+        while ((r = LEXOVA_LOOKUPWORDS(sid, &word, 1, LEXOVA_LOOKUP_FIRST_WORDS, bytes.data(), int32_t(bytes.size()),
+                                       &used)) == 0 &&
                size_t(used) > bytes.size())
             bytes.resize(size_t(used));
         if (r <= 0)
@@ -228,7 +229,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     form[0] = '\0';
     // One call for what the lists show: the form, the categories in reading order
     // for the word as typed (with those of the base forms offered beside it), their
-    // words, marks, notes and antonyms.
+    // antonyms, and the words, marks and notes of the first.
     WordAnswer &answer = state.answer;
     int32_t r = AnswerOf(client->sid, word, answer);
     if (r < 0) {

@@ -145,16 +145,23 @@ std::vector<std::string> Notes(bool noted, MeaningLine line, const char *key)
     return notes;
 }
 
-// A category of the answer: its antonym, notes, and its words (without the form
-// that answers) in reading order, each with its marks ("vulgar, derogatory").
-int32_t PutCategory(Session *session, const std::string &name, const std::string &form, MergedList &list,
+// A category of the answer: its antonym, and when whole its notes and its words
+// (without the form that answers) in reading order, each with its marks
+// ("vulgar, derogatory").
+int32_t PutCategory(Session *session, const std::string &name, const std::string &form, bool whole, MergedList &list,
                     std::string &answer)
 {
     std::vector<std::string> words;
     std::string antonym;
     int32_t r;
-    if ((r = list.Fill(session, &ThesStore::GetSynonyms, name.c_str(), words)) < 0 ||
-        (r = AntonymOf(session, list.only, name.c_str(), antonym)) < 0)
+    if ((r = AntonymOf(session, list.only, name.c_str(), antonym)) < 0)
+        return r;
+    if (!whole) {
+        for (const char *field : {name.c_str(), antonym.c_str(), "", "0", "0", "0"})
+            Put(answer, field);
+        return 0;
+    }
+    if ((r = list.Fill(session, &ThesStore::GetSynonyms, name.c_str(), words)) < 0)
         return r;
     MeaningLine line;
     bool noted = MeaningLineOf(session, list.only, name.c_str(), &line);
@@ -244,7 +251,8 @@ int32_t AnswerWord(Session *session, const char *word, int32_t flags, MergedList
     Put(answer, names.size());
     Put(answer, given);
     for (size_t i = 0; i < given; ++i)
-        if ((r = PutCategory(session, names[size_t(order[i])], foundAs, list, answer)) < 0)
+        if ((r = PutCategory(session, names[size_t(order[i])], foundAs, i == 0 || !(flags & LEXOVA_LOOKUP_FIRST_WORDS),
+                             list, answer)) < 0)
             return r;
     return 0;
 }

@@ -288,6 +288,8 @@ int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, co
 /* Flags of LEXOVA_LOOKUPWORDS. */
 #define LEXOVA_LOOKUP_EXACT  1  /* the word as typed only, no other form */
 #define LEXOVA_LOOKUP_OWN    2  /* only the word's own categories (named after it) */
+#define LEXOVA_LOOKUP_FIRST_WORDS 4 /* words, marks and notes of the first category only (a
+                                        host that shows one category at a time) */
 /* only the thesaurus in slot thesId answers: its categories, their words, antonyms and
    notes (as if it were the session's only one); -7 when thesId is no open slot. */
 #define LEXOVA_LOOKUP_SLOT(thesId) ((int32_t)(((thesId) + 1) & 0xFF) << 8)
@@ -310,7 +312,9 @@ int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, co
                  NAME, ANTONYM ("" for none), DEFINITION ("" for none), EXAMPLES (a
                  number, then each), LABELS (a number, then each), WORDS (a number),
                  then each word in reading order followed by its marks ("" for a
-                 plain word, "vulgar, derogatory" for several). */
+                 plain word, "vulgar, derogatory" for several). With
+                 LEXOVA_LOOKUP_FIRST_WORDS every category after the first comes
+                 with DEFINITION "", EXAMPLES 0, LABELS 0 and WORDS 0. */
 int32_t LEXOVA_LOOKUPWORDS(int16_t sid, const char *const *words, int32_t count, int32_t flags, char *buf,
                            int32_t size, int32_t *used);
 

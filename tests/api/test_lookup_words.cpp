@@ -172,6 +172,10 @@ TEST(LookUpWords, MergesThesauriCutsToTheBufferAndAnswersNoWordAsSuch)
         {{"glad"}, LEXOVA_LOOKUP_OWN, 4096, 1,
          Fields({"1", "glad", "0", "2", "3", "2", "glad.adj", "sad.adj", "", "0", "0", "3", "cheerful", "", "happy", "",
                  "joyful", "", "glad 2.adj", "", "", "0", "0", "1", "pleased", ""})},
+        // The words and notes of the first category only; the others keep their names and antonyms.
+        {{"glad"}, LEXOVA_LOOKUP_OWN | LEXOVA_LOOKUP_FIRST_WORDS, 4096, 1,
+         Fields({"1", "glad", "0", "2", "3", "2", "glad.adj", "sad.adj", "", "0", "0", "3", "cheerful", "", "happy", "",
+                 "joyful", "", "glad 2.adj", "", "", "0", "0", "0"})},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Batch(sid, c.words, c.flags, c.size, bytes), c.result) << c.words[0] << " " << c.size;

@@ -615,21 +615,10 @@ TEST_F(ThesaurusDialogTest, ACompressedThesaurusAnswersLikeItsText)
 
 TEST_F(ThesaurusDialogTest, FailingLookupsAreReportedAsInternalErrors)
 {
-    settings.IncludeAntonyms = 1;
     keyword("glad");
-    std::vector<std::string> happyWords;
+    // The session goes away under the dialog: every lookup then fails with -3.
+    thes([](HWND) { LEXOVA_CLOSESESSION(CurrentClient()->sid); });
     headless::PostClickLine(IDC_CATEGORIES, 1);
-    // The session goes away under the dialog: every call then fails with -3.
-    thes([&](HWND dialog) {
-        happyWords = Lines(dialog, IDC_SYNONYMS);
-        LEXOVA_CLOSESESSION(CurrentClient()->sid);
-    });
-    // A category of the word shown comes from the answer the dialog keeps; an
-    // antonym category is asked of the library.
-    headless::PostClickLine(IDC_CATEGORIES, 0);
-    headless::PostClickLine(IDC_CATEGORIES, 1);
-    thes([&](HWND dialog) { EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), happyWords); });
-    headless::PostClickLine(IDC_CATEGORIES, 4);
     thes([](HWND dialog) {
         EXPECT_EQ(Lines(dialog, IDC_SYNONYMS), std::vector<std::string>{"(no synonyms)"});
     });
@@ -640,7 +629,6 @@ TEST_F(ThesaurusDialogTest, FailingLookupsAreReportedAsInternalErrors)
         EXPECT_FALSE(CursorIsBusy());
     });
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(happyWords.empty());
     EXPECT_EQ(boxTexts(),
               (std::vector<std::string>{"Lexova_GetFirstSynonym failed", "Lexova_LookUpWords failed"}));
     for (const auto &record : headless::MessageBoxes()) {
