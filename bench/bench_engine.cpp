@@ -102,7 +102,7 @@ Thesaurus &thesaurus()
     return shared;
 }
 
-void SequentialPassFloor(benchmark::State &state)
+void sequentialPassFloor(benchmark::State &state)
 {
     thesaurus(); // made (and a generated one compressed) before the timing
     std::vector<unsigned char> buffer(1 << 16);
@@ -117,20 +117,20 @@ void SequentialPassFloor(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(SequentialPassFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(sequentialPassFloor)->Unit(benchmark::kMillisecond);
 
-void CategoryLookupLateWord(benchmark::State &state)
+void categoryLookupLateWord(benchmark::State &state)
 {
     Thesaurus &t = thesaurus();
     char buf[32];
     for (auto _ : state)
         benchmark::DoNotOptimize(LEXOVA_GETFIRSTCATEGORY(t.sid, t.lateWord.c_str(), buf, 32));
 }
-BENCHMARK(CategoryLookupLateWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(categoryLookupLateWord)->Unit(benchmark::kMillisecond);
 
 // What the thesaurus dialog does for one word: its categories, then the words and
 // the antonym of each.
-void DialogLookup(benchmark::State &state)
+void dialogLookup(benchmark::State &state)
 {
     Thesaurus &t = thesaurus();
     for (auto _ : state) {
@@ -148,7 +148,7 @@ void DialogLookup(benchmark::State &state)
         state.counters["categories"] = double(categories.size());
     }
 }
-BENCHMARK(DialogLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(dialogLookup)->Unit(benchmark::kMillisecond);
 
 // A copy of the thesaurus that no session has open, so that opening it builds an
 // index of its own; removed when the program ends.
@@ -179,7 +179,7 @@ const std::string &freshCopy()
 
 // A session opens the thesaurus and looks up one word, which builds the index.
 // (bench_index gives the index's own size; bench_peers the resident growth.)
-void OpenAndFirstLookup(benchmark::State &state)
+void openAndFirstLookup(benchmark::State &state)
 {
     char buf[32];
     for (auto _ : state) {
@@ -189,16 +189,16 @@ void OpenAndFirstLookup(benchmark::State &state)
         LEXOVA_CLOSESESSION(sid);
     }
 }
-BENCHMARK(OpenAndFirstLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndFirstLookup)->Unit(benchmark::kMillisecond);
 
-void Suggestions(benchmark::State &state)
+void suggestions(benchmark::State &state)
 {
     Thesaurus &t = thesaurus();
     char buf[32];
     for (auto _ : state)
         benchmark::DoNotOptimize(LEXOVA_GETFIRSTSUGGESTION(t.sid, "hapy", buf, 32));
 }
-BENCHMARK(Suggestions)->Unit(benchmark::kMillisecond);
+BENCHMARK(suggestions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

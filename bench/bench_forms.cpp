@@ -40,7 +40,7 @@ struct Words {
 };
 
 // The first field of each line of a file of the bench folder, but for comments.
-std::vector<std::string> FirstFields(const std::string &name)
+std::vector<std::string> firstFields(const std::string &name)
 {
     std::ifstream lines(std::string(LEXOVA_SOURCE_DIR) + "/bench/" + name);
     std::vector<std::string> words;
@@ -53,7 +53,7 @@ std::vector<std::string> FirstFields(const std::string &name)
 Words &Shared()
 {
     static Words words = [] {
-        Words made{FirstFields("words.txt"), FirstFields("inflected.txt"), {}, {}};
+        Words made{firstFields("words.txt"), firstFields("inflected.txt"), {}, {}};
         std::string thesaurus = std::string(LEXOVA_BIN_DIR) + "/english.tth";
         char form[32];
         for (int16_t &sid : made.sessions) {
@@ -65,7 +65,7 @@ Words &Shared()
             // The index is built and the morphology loaded before any timing.
             LEXOVA_FINDFORM(sid, made.inflected.front().c_str(), 0, form, 32);
         }
-        for (const std::string &word : FirstFields("misspellings.txt"))
+        for (const std::string &word : firstFields("misspellings.txt"))
             if (LEXOVA_FINDFORM(made.sessions[0], word.c_str(), 0, form, 32) == 0)
                 made.unknown.push_back(word);
         return made;
@@ -73,7 +73,7 @@ Words &Shared()
     return words;
 }
 
-void FindForms(benchmark::State &state, const std::vector<std::string> &words)
+void findForms(benchmark::State &state, const std::vector<std::string> &words)
 {
     int16_t sid = Shared().sessions[state.thread_index()];
     char form[32];
@@ -83,13 +83,13 @@ void FindForms(benchmark::State &state, const std::vector<std::string> &words)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void BM_FindFormFiled(benchmark::State &state) { FindForms(state, Shared().filed); }
-void BM_FindFormBaseForm(benchmark::State &state) { FindForms(state, Shared().inflected); }
+void BM_FindFormFiled(benchmark::State &state) { findForms(state, Shared().filed); }
+void BM_FindFormBaseForm(benchmark::State &state) { findForms(state, Shared().inflected); }
 
 // A session on english.tth copied copies times, its index and table of folded
 // keys made (by a first word not found) and its times settled before any timing;
 // -1 when it cannot be made.
-int16_t CopiedSession(int copies)
+int16_t copiedSession(int copies)
 {
     static std::map<int, int16_t> sessions;
     if (!sessions.count(copies)) {
@@ -113,7 +113,7 @@ int16_t CopiedSession(int copies)
 // LEXOVA_FINDFORM of words no thesaurus holds, on the file copied state.range(0) times.
 void BM_FindFormUnknown(benchmark::State &state)
 {
-    int16_t sid = CopiedSession(int(state.range(0)));
+    int16_t sid = copiedSession(int(state.range(0)));
     const std::vector<std::string> &words = Shared().unknown;
     if (sid < 0 || words.empty()) {
         state.SkipWithError("the copied thesaurus cannot be made, or every misspelling has a form");
@@ -201,7 +201,7 @@ class Figures : public benchmark::ConsoleReporter {
 
 // The picks of bench/replacements.txt: how many come back as written by hand, and
 // how many the synonym as listed would have matched; the misses are printed.
-void ReportReplacements()
+void reportReplacements()
 {
     std::ifstream lines(std::string(LEXOVA_SOURCE_DIR) + "/bench/replacements.txt");
     int16_t sid = Shared().sessions[0];
@@ -271,7 +271,7 @@ int main(int argc, char **argv)
                 MaxThreads,
                 ratio(figures.perSecond, threads("BM_BaseFormsInMemory", MaxThreads), threads("BM_BaseFormsInMemory", 1)),
                 ratio(figures.perSecond, threads("BM_BaseFormsMorphstr", MaxThreads), threads("BM_BaseFormsMorphstr", 1)));
-    ReportReplacements();
+    reportReplacements();
     benchmark::Shutdown();
     return 0;
 }

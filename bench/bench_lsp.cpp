@@ -57,7 +57,7 @@ Server Start(const std::string &program, const std::string &thesaurus)
     return server;
 }
 
-void Send(Server &server, const Json &message)
+void send(Server &server, const Json &message)
 {
     std::string body = message.dump();
     std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -70,7 +70,7 @@ void Send(Server &server, const Json &message)
 }
 
 // The next message from the server.
-Json Receive(Server &server)
+Json receive(Server &server)
 {
     while (true) {
         size_t end = server.buffer.find("\r\n\r\n");
@@ -94,18 +94,18 @@ Json Receive(Server &server)
 
 // Sends a request and waits for its response (notifications before it passed
 // over); the response.
-Json Call(Server &server, int id, const std::string &method, const Json &params)
+Json call(Server &server, int id, const std::string &method, const Json &params)
 {
-    Send(server, {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+    send(server, {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
     while (true) {
-        Json message = Receive(server);
+        Json message = receive(server);
         if (message.contains("id") && message["id"] == id)
             return message;
     }
 }
 
 // A line of /proc/PID/status in kB ("VmRSS", "VmHWM").
-long StatusKilobytes(pid_t pid, const std::string &field)
+long statusKilobytes(pid_t pid, const std::string &field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -120,7 +120,7 @@ struct Place {
 };
 
 // The text of lines lines, and a place for every word in it.
-std::string MakeText(const std::vector<std::string> &words, int lines, std::vector<Place> &places)
+std::string makeText(const std::vector<std::string> &words, int lines, std::vector<Place> &places)
 {
     std::mt19937 random(20261226);
     std::string text;
@@ -150,7 +150,7 @@ struct Figures {
     double median, p99, mean;
 };
 
-Figures Summarize(std::vector<double> times)
+Figures summarize(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     double sum = 0;
@@ -177,36 +177,36 @@ int main(int argc, char **argv)
     }
     std::vector<Place> places;
     const int lines = 10000;
-    std::string text = MakeText(words, lines, places);
+    std::string text = makeText(words, lines, places);
 
     signal(SIGPIPE, SIG_IGN);
     Server server = Start(program, thesaurus);
-    Json initialized = Call(server, 1, "initialize", {{"processId", nullptr}, {"capabilities", Json::object()}});
+    Json initialized = call(server, 1, "initialize", {{"processId", nullptr}, {"capabilities", Json::object()}});
     if (!initialized.contains("result")) {
         std::fprintf(stderr, "bench_lsp: initialize failed: %s\n", initialized.dump().c_str());
         return 2;
     }
-    Send(server, {{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}});
+    send(server, {{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}});
     const std::string uri = "file:///bench.txt";
     // A first hover on a small document, so that the thesaurus and its index are
     // loaded before memory is read.
-    Send(server, {{"jsonrpc", "2.0"},
+    send(server, {{"jsonrpc", "2.0"},
                   {"method", "textDocument/didOpen"},
                   {"params",
                    {{"textDocument", {{"uri", "file:///warm.txt"}, {"languageId", "plaintext"}, {"version", 1}, {"text", "happy"}}}}}});
-    Call(server, 2, "textDocument/hover",
+    call(server, 2, "textDocument/hover",
          {{"textDocument", {{"uri", "file:///warm.txt"}}}, {"position", {{"line", 0}, {"character", 0}}}});
-    long before = StatusKilobytes(server.pid, "VmRSS");
-    Send(server, {{"jsonrpc", "2.0"},
+    long before = statusKilobytes(server.pid, "VmRSS");
+    send(server, {{"jsonrpc", "2.0"},
                   {"method", "textDocument/didOpen"},
                   {"params", {{"textDocument", {{"uri", uri}, {"languageId", "plaintext"}, {"version", 1}, {"text", text}}}}}});
-    Json first = Call(server, 3, "textDocument/hover",
+    Json first = call(server, 3, "textDocument/hover",
                       {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 0}}}});
     if (!first.contains("result")) {
         std::fprintf(stderr, "bench_lsp: hover failed: %s\n", first.dump().c_str());
         return 2;
     }
-    long after = StatusKilobytes(server.pid, "VmRSS");
+    long after = statusKilobytes(server.pid, "VmRSS");
 
     std::mt19937 random(7);
     std::vector<double> hovers, actions;
@@ -215,18 +215,18 @@ int main(int argc, char **argv)
         const Place &place = places[random() % places.size()];
         Json position = {{"line", place.line}, {"character", place.character + 1}};
         auto started = Clock::now();
-        Json hover = Call(server, id++, "textDocument/hover", {{"textDocument", {{"uri", uri}}}, {"position", position}});
+        Json hover = call(server, id++, "textDocument/hover", {{"textDocument", {{"uri", uri}}}, {"position", position}});
         hovers.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         found += hover["result"].is_object() ? 1 : 0;
         started = Clock::now();
-        Json action = Call(server, id++, "textDocument/codeAction",
+        Json action = call(server, id++, "textDocument/codeAction",
                            {{"textDocument", {{"uri", uri}}},
                             {"range", {{"start", position}, {"end", position}}},
                             {"context", {{"diagnostics", Json::array()}}}});
         actions.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         offered += action["result"].is_array() && !action["result"].empty() ? 1 : 0;
     }
-    long peak = StatusKilobytes(server.pid, "VmHWM");
+    long peak = statusKilobytes(server.pid, "VmHWM");
 
     std::vector<std::pair<int, double>> floods;
     for (int count : {5000, 10000, 20000, 40000}) {
@@ -254,20 +254,20 @@ int main(int argc, char **argv)
             }
         });
         while (true) {
-            Json message = Receive(server);
+            Json message = receive(server);
             if (message.contains("id") && message["id"] == last)
                 break;
         }
         writer.join();
         floods.push_back({count, std::chrono::duration<double, std::milli>(Clock::now() - started).count()});
     }
-    long floodPeak = StatusKilobytes(server.pid, "VmHWM");
-    Call(server, id++, "shutdown", Json());
-    Send(server, {{"jsonrpc", "2.0"}, {"method", "exit"}});
+    long floodPeak = statusKilobytes(server.pid, "VmHWM");
+    call(server, id++, "shutdown", Json());
+    send(server, {{"jsonrpc", "2.0"}, {"method", "exit"}});
     int status = 0;
     waitpid(server.pid, &status, 0);
 
-    Figures hover = Summarize(hovers), action = Summarize(actions);
+    Figures hover = summarize(hovers), action = summarize(actions);
     std::printf("text: %d lines, %zu bytes, %zu words; %d requests of each kind on words at random\n", lines,
                 text.size(), places.size(), requests);
     std::printf("hover:       median %.3f ms, p99 %.3f ms, mean %.3f ms (%d of %d found a meaning)\n", hover.median,

@@ -54,25 +54,25 @@ const std::string HunspellWords = "/usr/share/hunspell/en_US.dic";
 
 // Our English thesaurus in MyThes's format, written by bench/run_peers.sh
 // (bench/mythes_from_text.py): MyThes on the same words and categories as ours.
-std::string SameDataMyThes(const std::string &extension)
+std::string sameDataMyThes(const std::string &extension)
 {
     const char *chosen = std::getenv("LEXOVA_BENCH_MYTHES");
     return (chosen ? std::string(chosen) : BinDir + "/../data/english-mythes") + extension;
 }
 
-std::string EnglishThesaurus()
+std::string englishThesaurus()
 {
     const char *chosen = std::getenv("LEXOVA_BENCH_THESAURUS");
     return chosen ? chosen : BinDir + "/english.tth";
 }
 
-long long FileSize(const std::string &path)
+long long fileSize(const std::string &path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
-std::vector<std::vector<std::string>> ReadTable(const std::string &path)
+std::vector<std::vector<std::string>> readTable(const std::string &path)
 {
     std::vector<std::vector<std::string>> rows;
     std::ifstream in(path);
@@ -90,7 +90,7 @@ std::vector<std::vector<std::string>> ReadTable(const std::string &path)
 }
 
 // The resident set of this process, in bytes.
-long long ResidentBytes()
+long long residentBytes()
 {
     std::ifstream in("/proc/self/statm");
     long long pages = 0, resident = 0;
@@ -106,7 +106,7 @@ struct ColdStart {
 };
 
 // Runs start() in a child process, so that nothing this process did before counts.
-template <typename Start> ColdStart InFreshProcess(Start start)
+template <typename Start> ColdStart inFreshProcess(Start start)
 {
     int link[2];
     if (pipe(link) != 0)
@@ -114,12 +114,12 @@ template <typename Start> ColdStart InFreshProcess(Start start)
     pid_t child = fork();
     if (child == 0) {
         ColdStart measured;
-        long long before = ResidentBytes();
+        long long before = residentBytes();
         auto started = std::chrono::steady_clock::now();
         start();
         measured.milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        measured.growth = ResidentBytes() - before;
+        measured.growth = residentBytes() - before;
         ssize_t written = write(link[1], &measured, sizeof measured);
         _exit(written == sizeof measured ? 0 : 1);
     }
@@ -134,11 +134,11 @@ template <typename Start> ColdStart InFreshProcess(Start start)
 }
 
 // The median of five cold starts (by time; the growth of the same run).
-template <typename Start> ColdStart MedianInFreshProcesses(Start start)
+template <typename Start> ColdStart medianInFreshProcesses(Start start)
 {
     std::vector<ColdStart> runs;
     for (int run = 0; run < 5; ++run)
-        runs.push_back(InFreshProcess(start));
+        runs.push_back(inFreshProcess(start));
     std::sort(runs.begin(), runs.end(),
               [](const ColdStart &a, const ColdStart &b) { return a.milliseconds < b.milliseconds; });
     return runs[2];
@@ -146,7 +146,7 @@ template <typename Start> ColdStart MedianInFreshProcesses(Start start)
 
 // A copy of the English thesaurus under a name of its own: a file no other session
 // has open, so opening it builds its own index. Removed when the program ends.
-std::string FreshCopy()
+std::string freshCopy()
 {
     static std::string path = [] {
         static char folder[] = "/tmp/lexova-bench-XXXXXX";
@@ -157,7 +157,7 @@ std::string FreshCopy()
             std::remove((std::string(folder) + "/english-copy.tth").c_str());
             rmdir(folder);
         });
-        std::ifstream in(EnglishThesaurus(), std::ios::binary);
+        std::ifstream in(englishThesaurus(), std::ios::binary);
         std::ofstream out(copy, std::ios::binary);
         out << in.rdbuf();
         return copy;
@@ -166,7 +166,7 @@ std::string FreshCopy()
 }
 
 // The English thesaurus copied copies times (bench/larger_copies.h).
-std::string LargerThesaurus(int copies)
+std::string largerThesaurus(int copies)
 {
     return LargerEnglishThesaurus(BinDir, SourceDir, copies);
 }
@@ -184,27 +184,27 @@ Peers &Shared()
 {
     static Peers peers;
     if (peers.sid < 0) {
-        for (const auto &row : ReadTable(SourceDir + "/bench/words.txt"))
+        for (const auto &row : readTable(SourceDir + "/bench/words.txt"))
             peers.words.push_back(row[0]);
-        for (const auto &row : ReadTable(SourceDir + "/bench/misspellings.txt"))
+        for (const auto &row : readTable(SourceDir + "/bench/misspellings.txt"))
             if (row.size() == 2)
                 peers.misspellings.emplace_back(row[0], row[1]);
         peers.sid = LEXOVA_OPENSESSION();
-        if (peers.sid < 0 || LEXOVA_OPENTHESAURUS(peers.sid, EnglishThesaurus().c_str()) < 0) {
-            std::fprintf(stderr, "bench_peers: cannot open %s (build the project first)\n", EnglishThesaurus().c_str());
+        if (peers.sid < 0 || LEXOVA_OPENTHESAURUS(peers.sid, englishThesaurus().c_str()) < 0) {
+            std::fprintf(stderr, "bench_peers: cannot open %s (build the project first)\n", englishThesaurus().c_str());
             std::exit(2);
         }
         peers.mythes = std::make_unique<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
-        if (FileSize(SameDataMyThes(".idx")) > 0 && FileSize(SameDataMyThes(".dat")) > 0)
+        if (fileSize(sameDataMyThes(".idx")) > 0 && fileSize(sameDataMyThes(".dat")) > 0)
             peers.mythesSameData =
-                std::make_unique<MyThes>(SameDataMyThes(".idx").c_str(), SameDataMyThes(".dat").c_str());
+                std::make_unique<MyThes>(sameDataMyThes(".idx").c_str(), sameDataMyThes(".dat").c_str());
         peers.hunspell = std::make_unique<Hunspell>(HunspellAffixes.c_str(), HunspellWords.c_str());
     }
     return peers;
 }
 
 // Our lookup as a host makes it: the categories, then each category's words.
-int LookUpOurs(int16_t sid, const std::string &word)
+int lookUpOurs(int16_t sid, const std::string &word)
 {
     char category[32], synonym[32];
     std::vector<std::string> categories;
@@ -219,7 +219,7 @@ int LookUpOurs(int16_t sid, const std::string &word)
     return synonyms;
 }
 
-int LookUpMyThes(MyThes &thes, const std::string &word)
+int lookUpMyThes(MyThes &thes, const std::string &word)
 {
     mentry *meanings = nullptr;
     int count = thes.Lookup(word.c_str(), int(word.size()), &meanings);
@@ -230,7 +230,7 @@ int LookUpMyThes(MyThes &thes, const std::string &word)
     return synonyms;
 }
 
-std::vector<std::string> SuggestOurs(int16_t sid, const std::string &word)
+std::vector<std::string> suggestOurs(int16_t sid, const std::string &word)
 {
     std::vector<std::string> suggestions;
     char buffer[32];
@@ -245,18 +245,18 @@ void BM_LookupLexova(benchmark::State &state)
     Peers &peers = Shared();
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LookUpOurs(peers.sid, peers.words[i++ % peers.words.size()]));
+        benchmark::DoNotOptimize(lookUpOurs(peers.sid, peers.words[i++ % peers.words.size()]));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
 // A session with the English thesaurus copied copies times open, its index built
 // by a first lookup; -1 when the file cannot be made.
-int16_t SessionOnCopies(int copies)
+int16_t sessionOnCopies(int copies)
 {
     static std::map<int, int16_t> sessions;
     if (sessions.count(copies))
         return sessions[copies];
-    std::string path = LargerThesaurus(copies);
+    std::string path = largerThesaurus(copies);
     int16_t sid = path.empty() ? -1 : LEXOVA_OPENSESSION();
     if (sid >= 0 && LEXOVA_OPENTHESAURUS(sid, path.c_str()) < 0) {
         LEXOVA_CLOSESESSION(sid);
@@ -272,14 +272,14 @@ int16_t SessionOnCopies(int copies)
 void BM_LookupLexovaCopies(benchmark::State &state)
 {
     Peers &peers = Shared();
-    int16_t sid = SessionOnCopies(int(state.range(0)));
+    int16_t sid = sessionOnCopies(int(state.range(0)));
     if (sid < 0) {
         state.SkipWithError("the larger thesaurus cannot be made");
         return;
     }
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LookUpOurs(sid, peers.words[i++ % peers.words.size()]));
+        benchmark::DoNotOptimize(lookUpOurs(sid, peers.words[i++ % peers.words.size()]));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -313,7 +313,7 @@ void BM_DialogLexova(benchmark::State &state)
 // and looks up one word, which builds the index; then everything is closed.
 void BM_OpenAndFirstLookupLexova(benchmark::State &state)
 {
-    std::string copy = FreshCopy();
+    std::string copy = freshCopy();
     char category[32];
     for (auto _ : state) {
         int16_t sid = LEXOVA_OPENSESSION();
@@ -326,7 +326,7 @@ void BM_OpenAndFirstLookupLexova(benchmark::State &state)
 // The open alone, without a lookup (the index is built at the first lookup).
 void BM_OpenOnlyLexova(benchmark::State &state)
 {
-    std::string copy = FreshCopy();
+    std::string copy = freshCopy();
     for (auto _ : state) {
         int16_t sid = LEXOVA_OPENSESSION();
         benchmark::DoNotOptimize(LEXOVA_OPENTHESAURUS(sid, copy.c_str()));
@@ -348,7 +348,7 @@ void BM_LookupMyThes(benchmark::State &state)
     Peers &peers = Shared();
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LookUpMyThes(*peers.mythes, peers.words[i++ % peers.words.size()]));
+        benchmark::DoNotOptimize(lookUpMyThes(*peers.mythes, peers.words[i++ % peers.words.size()]));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -362,7 +362,7 @@ void BM_LookupMyThesSameData(benchmark::State &state)
     }
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LookUpMyThes(*peers.mythesSameData, peers.words[i++ % peers.words.size()]));
+        benchmark::DoNotOptimize(lookUpMyThes(*peers.mythesSameData, peers.words[i++ % peers.words.size()]));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -371,7 +371,7 @@ void BM_SuggestLexova(benchmark::State &state)
     Peers &peers = Shared();
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SuggestOurs(peers.sid, peers.misspellings[i++ % peers.misspellings.size()].first));
+        benchmark::DoNotOptimize(suggestOurs(peers.sid, peers.misspellings[i++ % peers.misspellings.size()].first));
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
@@ -427,7 +427,7 @@ BENCHMARK(BM_CompressEnglish)->Unit(benchmark::kMillisecond)->Iterations(3);
 // ---- Side by side on threads -----------------------------------------------------
 
 // The categories of word, handed out: how many.
-int CategoriesOurs(int16_t sid, const std::string &word)
+int categoriesOurs(int16_t sid, const std::string &word)
 {
     char category[32];
     int found = 0;
@@ -443,7 +443,7 @@ struct OwnSession {
     OwnSession() : sid(LEXOVA_OPENSESSION())
     {
         char probe[32];
-        if (sid < 0 || LEXOVA_OPENTHESAURUS(sid, EnglishThesaurus().c_str()) < 0) {
+        if (sid < 0 || LEXOVA_OPENTHESAURUS(sid, englishThesaurus().c_str()) < 0) {
             std::fprintf(stderr, "bench_peers: no session for a thread\n");
             std::exit(2);
         }
@@ -458,7 +458,7 @@ struct OwnSession {
 using Operation = std::function<void(const std::string &text)>;
 
 // The processor time the calling thread has had, in seconds.
-double ThreadProcessorSeconds()
+double threadProcessorSeconds()
 {
     timespec now;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -490,12 +490,12 @@ Throughput PerSecond(int threads, double seconds, const std::vector<std::string>
             size_t at = size_t(thread) * 13;
             long count = 0;
             ready.arrive_and_wait();
-            double started = ThreadProcessorSeconds();
+            double started = threadProcessorSeconds();
             while (!stop.load(std::memory_order_relaxed)) {
                 operation(texts[at++ % texts.size()]);
                 ++count;
             }
-            double used = ThreadProcessorSeconds() - started;
+            double used = threadProcessorSeconds() - started;
             total += count;
             {
                 std::lock_guard<std::mutex> guard(processorLock);
@@ -522,7 +522,7 @@ struct Scaling {
     Throughput at[4];
 };
 
-Scaling Scale(double seconds, const std::vector<std::string> &texts, const std::function<Operation()> &makeOperation,
+Scaling scale(double seconds, const std::vector<std::string> &texts, const std::function<Operation()> &makeOperation,
               bool onlyOneAndEight = false)
 {
     Scaling scaling;
@@ -545,7 +545,7 @@ std::string Rate(double perSecond)
 // "1 / 2 / 4 / 8 threads" as "a / b / c / d (8 threads: x× one; on a processor
 // p% and q% of the time at 1 and 8 threads; per second on a processor, what a
 // thread of the eight does against one alone)".
-std::string ScalingText(const Scaling &scaling, bool onlyOneAndEight = false)
+std::string scalingText(const Scaling &scaling, bool onlyOneAndEight = false)
 {
     std::string text;
     for (int at = 0; at < 4; ++at) {
@@ -572,10 +572,10 @@ std::string ScalingText(const Scaling &scaling, bool onlyOneAndEight = false)
 Operation OurCategories()
 {
     auto session = std::make_shared<OwnSession>();
-    return [session](const std::string &word) { benchmark::DoNotOptimize(CategoriesOurs(session->sid, word)); };
+    return [session](const std::string &word) { benchmark::DoNotOptimize(categoriesOurs(session->sid, word)); };
 }
 
-Operation OurDialogLookups()
+Operation ourDialogLookups()
 {
     auto session = std::make_shared<OwnSession>();
     return [session](const std::string &word) { benchmark::DoNotOptimize(DialogLookUpOurs(session->sid, word)); };
@@ -584,16 +584,16 @@ Operation OurDialogLookups()
 Operation OurSuggestions()
 {
     auto session = std::make_shared<OwnSession>();
-    return [session](const std::string &word) { benchmark::DoNotOptimize(SuggestOurs(session->sid, word)); };
+    return [session](const std::string &word) { benchmark::DoNotOptimize(suggestOurs(session->sid, word)); };
 }
 
-Operation MyThesLookups()
+Operation myThesLookups()
 {
     auto thes = std::make_shared<MyThes>(MyThesIndex.c_str(), MyThesData.c_str());
-    return [thes](const std::string &word) { benchmark::DoNotOptimize(LookUpMyThes(*thes, word)); };
+    return [thes](const std::string &word) { benchmark::DoNotOptimize(lookUpMyThes(*thes, word)); };
 }
 
-Operation HunspellSuggestions()
+Operation hunspellSuggestions()
 {
     auto hunspell = std::make_shared<Hunspell>(HunspellAffixes.c_str(), HunspellWords.c_str());
     return [hunspell](const std::string &word) { benchmark::DoNotOptimize(hunspell->suggest(word)); };
@@ -607,7 +607,7 @@ struct Latencies {
     double churnsPerSecond = 0;
 };
 
-Latencies LookupLatencies(int lookers, bool churning, double seconds, const std::vector<std::string> &words)
+Latencies lookupLatencies(int lookers, bool churning, double seconds, const std::vector<std::string> &words)
 {
     std::barrier ready(lookers + (churning ? 1 : 0) + 1);
     std::atomic<bool> stop{false};
@@ -623,7 +623,7 @@ Latencies LookupLatencies(int lookers, bool churning, double seconds, const std:
             ready.arrive_and_wait();
             while (!stop.load(std::memory_order_relaxed)) {
                 auto started = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(CategoriesOurs(session.sid, words[at++ % words.size()]));
+                benchmark::DoNotOptimize(categoriesOurs(session.sid, words[at++ % words.size()]));
                 mine.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
             }
         });
@@ -633,7 +633,7 @@ Latencies LookupLatencies(int lookers, bool churning, double seconds, const std:
             int16_t sid = LEXOVA_OPENSESSION();
             ready.arrive_and_wait();
             while (!stop.load(std::memory_order_relaxed)) {
-                int16_t thesId = LEXOVA_OPENTHESAURUS(sid, EnglishThesaurus().c_str());
+                int16_t thesId = LEXOVA_OPENTHESAURUS(sid, englishThesaurus().c_str());
                 LEXOVA_CLOSETHESAURUS(sid, thesId);
                 ++churns;
             }
@@ -673,7 +673,7 @@ std::string Microseconds(double microseconds)
     return text;
 }
 
-std::string LoadAverage()
+std::string loadAverage()
 {
     std::ifstream in("/proc/loadavg");
     double one = 0;
@@ -692,26 +692,26 @@ std::string ThreadsTable(const std::vector<std::string> &words,
     std::vector<std::string> misspellings;
     for (const auto &[misspelling, intended] : misspelled)
         misspellings.push_back(misspelling);
-    std::string loadBefore = LoadAverage();
-    Scaling ourCategories = Scale(1.0, words, OurCategories);
-    Scaling ourDialog = Scale(1.0, words, OurDialogLookups);
-    Scaling theirLookups = Scale(1.0, words, MyThesLookups);
-    Scaling ourSuggestions = Scale(2.0, misspellings, OurSuggestions, true);
-    Scaling theirSuggestions = Scale(2.0, misspellings, HunspellSuggestions, true);
-    Latencies alone = LookupLatencies(15, false, 2.0, words);
-    Latencies churned = LookupLatencies(15, true, 2.0, words);
-    std::string loadAfter = LoadAverage();
+    std::string loadBefore = loadAverage();
+    Scaling ourCategories = scale(1.0, words, OurCategories);
+    Scaling ourDialog = scale(1.0, words, ourDialogLookups);
+    Scaling theirLookups = scale(1.0, words, myThesLookups);
+    Scaling ourSuggestions = scale(2.0, misspellings, OurSuggestions, true);
+    Scaling theirSuggestions = scale(2.0, misspellings, hunspellSuggestions, true);
+    Latencies alone = lookupLatencies(15, false, 2.0, words);
+    Latencies churned = lookupLatencies(15, true, 2.0, words);
+    std::string loadAfter = loadAverage();
 
     std::ostringstream table;
     table << "| measure (each thread with a session, MyThes or Hunspell of its own) | Lexova | peer |\n"
           << "|---|---|---|\n"
-          << "| category lookups per second, 1 / 2 / 4 / 8 threads | " << ScalingText(ourCategories)
-          << " | MyThes lookups: " << ScalingText(theirLookups) << " |\n"
+          << "| category lookups per second, 1 / 2 / 4 / 8 threads | " << scalingText(ourCategories)
+          << " | MyThes lookups: " << scalingText(theirLookups) << " |\n"
           << "| dialog lookups per second (FINDFORM, the categories, ORDERCATEGORIES, each one's antonym, the "
              "first one's words), 1 / 2 / 4 / 8 threads | "
-          << ScalingText(ourDialog) << " | MyThes lookups: " << ScalingText(theirLookups) << " |\n"
-          << "| suggestions per second, 1 / 8 threads | " << ScalingText(ourSuggestions, true) << " | Hunspell: "
-          << ScalingText(theirSuggestions, true) << " |\n"
+          << scalingText(ourDialog) << " | MyThes lookups: " << scalingText(theirLookups) << " |\n"
+          << "| suggestions per second, 1 / 8 threads | " << scalingText(ourSuggestions, true) << " | Hunspell: "
+          << scalingText(theirSuggestions, true) << " |\n"
           << "| 15 sessions' category lookups while one more thread opens and closes english.tth in a loop: "
              "99th percentile / worst / mean | "
           << Microseconds(churned.p99Microseconds) << " / " << Microseconds(churned.worstMicroseconds) << " / "
@@ -771,7 +771,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
 };
 
-std::string GrowthRatio(long long ours, long long theirs)
+std::string growthRatio(long long ours, long long theirs)
 {
     if (ours < 0 || theirs <= 0)
         return "n/a";
@@ -780,7 +780,7 @@ std::string GrowthRatio(long long ours, long long theirs)
     return text;
 }
 
-std::string CpuName()
+std::string cpuName()
 {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
@@ -790,14 +790,14 @@ std::string CpuName()
     return "unknown processor";
 }
 
-std::string Megabytes(long long bytes)
+std::string megabytes(long long bytes)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f MB (%lld bytes)", double(bytes) / 1e6, bytes);
     return text;
 }
 
-std::string Mebibytes(long long bytes)
+std::string mebibytes(long long bytes)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / 1048576.0);
@@ -823,7 +823,7 @@ std::string Ratio(int count, size_t total)
 
 // Private memory of this process (Private_Clean and Private_Dirty of its mappings),
 // in bytes: what it holds that no other process shares.
-long long PrivateBytes()
+long long privateBytes()
 {
     std::ifstream in("/proc/self/smaps_rollup");
     long long total = 0;
@@ -850,10 +850,10 @@ struct ProbeResult {
 // DAT" loads MyThes; "hold FILE" does what "lexova" does, says "ready" and keeps
 // it all until its input ends. Prints the time, the private and the resident
 // growth.
-int RunProbe(int argc, char **argv)
+int runProbe(int argc, char **argv)
 {
     std::string kind = argc > 2 ? argv[2] : "";
-    long long privateBefore = PrivateBytes(), residentBefore = ResidentBytes();
+    long long privateBefore = privateBytes(), residentBefore = residentBytes();
     auto started = std::chrono::steady_clock::now();
     std::unique_ptr<MyThes> mythes;
     if (kind == "built") // no stored index may be used: the index is built
@@ -869,7 +869,7 @@ int RunProbe(int argc, char **argv)
         return 2;
     }
     double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%.4f %lld %lld\n", milliseconds, PrivateBytes() - privateBefore, ResidentBytes() - residentBefore);
+    std::printf("%.4f %lld %lld\n", milliseconds, privateBytes() - privateBefore, residentBytes() - residentBefore);
     std::fflush(stdout);
     if (kind == "hold")
         while (std::getchar() != EOF) {
@@ -937,7 +937,7 @@ ProbeResult Probe(const std::vector<std::string> &arguments)
 }
 
 // The median of five probes, by time (the memory of the same run).
-ProbeResult MedianProbe(const std::vector<std::string> &arguments)
+ProbeResult medianProbe(const std::vector<std::string> &arguments)
 {
     std::vector<ProbeResult> runs;
     for (int run = 0; run < 5; ++run)
@@ -954,7 +954,7 @@ struct WholeRun {
 };
 
 // The wall time of the program started straight from here.
-double WallTime(const std::vector<std::string> &arguments)
+double wallTime(const std::vector<std::string> &arguments)
 {
     auto started = std::chrono::steady_clock::now();
     Started program = Start(arguments, false, true);
@@ -968,12 +968,12 @@ double WallTime(const std::vector<std::string> &arguments)
 // The peak resident set of the program, as GNU time (the Debian package time)
 // reports it: a child of this large process would inherit its peak, a child of
 // time does not. -1 without it.
-long long PeakResident(const std::vector<std::string> &arguments)
+long long peakResident(const std::vector<std::string> &arguments)
 {
     std::string report = ScratchFolder() + "/peak.txt";
     std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
     timed.insert(timed.end(), arguments.begin(), arguments.end());
-    if (WallTime(timed) < 0)
+    if (wallTime(timed) < 0)
         return -1;
     // The last line is the figure (a program's exit status may come before it).
     long long kilobytes = -1;
@@ -985,19 +985,19 @@ long long PeakResident(const std::vector<std::string> &arguments)
     return kilobytes < 0 ? -1 : kilobytes * 1024;
 }
 
-WholeRun RunWhole(const std::vector<std::string> &arguments)
+WholeRun runWhole(const std::vector<std::string> &arguments)
 {
-    return {WallTime(arguments), PeakResident(arguments)};
+    return {wallTime(arguments), peakResident(arguments)};
 }
 
 // The medians of eleven runs of each program, taken in turn so that any load falls
 // on all alike: wall time and peak, each the median of its own.
-std::vector<WholeRun> MedianWholeRuns(const std::vector<std::vector<std::string>> &programs)
+std::vector<WholeRun> medianWholeRuns(const std::vector<std::vector<std::string>> &programs)
 {
     std::vector<std::vector<WholeRun>> runs(programs.size());
     for (int round = 0; round < 11; ++round)
         for (size_t program = 0; program < programs.size(); ++program)
-            runs[program].push_back(RunWhole(programs[program]));
+            runs[program].push_back(runWhole(programs[program]));
     std::vector<WholeRun> medians;
     for (std::vector<WholeRun> &each : runs) {
         std::vector<double> times;
@@ -1016,7 +1016,7 @@ std::vector<WholeRun> MedianWholeRuns(const std::vector<std::vector<std::string>
 // MyThes's files made from the text of the English thesaurus copied copies times
 // (bench/mythes_from_text.py), in the scratch folder: the path without its
 // extension, or "" when they cannot be made.
-std::string CopiedMyThes(int copies)
+std::string copiedMyThes(int copies)
 {
     std::string base = ScratchFolder() + "/english-mythes-x" + std::to_string(copies);
     std::string text = base + ".txt";
@@ -1035,7 +1035,7 @@ std::string CopiedMyThes(int copies)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? base : "";
 }
 
-std::string Kibibytes(long long bytes)
+std::string kibibytes(long long bytes)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%lld KiB", bytes / 1024);
@@ -1043,7 +1043,7 @@ std::string Kibibytes(long long bytes)
 }
 
 // ours as a multiple of theirs ("0.05×").
-std::string TimesOf(double ours, double theirs)
+std::string timesOf(double ours, double theirs)
 {
     if (ours < 0 || theirs <= 0)
         return "n/a";
@@ -1058,28 +1058,28 @@ std::string TimesOf(double ours, double theirs)
 // a copy 12 times its size) beside MyThes's load of the same data, and the
 // private memory a further process adds while another holds the index, beside
 // MyThes's resident growth. The table's rows, in Markdown.
-std::string StartTable()
+std::string startTable()
 {
-    std::string english = EnglishThesaurus(), larger = LargerThesaurus(12);
+    std::string english = englishThesaurus(), larger = largerThesaurus(12);
     std::string lexova = BinDir + "/lexova";
     for (const std::string &file : {english, larger})
         if (LEXOVA_STOREINDEX(file.c_str()) != 0)
             std::fprintf(stderr, "bench_peers: %s: no stored index\n", file.c_str());
-    std::vector<WholeRun> whole = MedianWholeRuns({{lexova, "lookup", "happy", "-t", english},
+    std::vector<WholeRun> whole = medianWholeRuns({{lexova, "lookup", "happy", "-t", english},
                                                    {"wn", "happy", "-synsa"},
                                                    {lexova, "lookup", "happy", "-t", english, "--exact"},
                                                    {lexova, "--help"}});
-    std::string largerMyThes = CopiedMyThes(12);
-    ProbeResult ours = MedianProbe({"lexova", english}), oursLarger = MedianProbe({"lexova", larger});
-    ProbeResult built = MedianProbe({"built", FreshCopy()});
-    ProbeResult theirs = MedianProbe({"mythes", SameDataMyThes(".idx"), SameDataMyThes(".dat")});
-    ProbeResult theirsLarger = MedianProbe({"mythes", largerMyThes + ".idx", largerMyThes + ".dat"});
+    std::string largerMyThes = copiedMyThes(12);
+    ProbeResult ours = medianProbe({"lexova", english}), oursLarger = medianProbe({"lexova", larger});
+    ProbeResult built = medianProbe({"built", freshCopy()});
+    ProbeResult theirs = medianProbe({"mythes", sameDataMyThes(".idx"), sameDataMyThes(".dat")});
+    ProbeResult theirsLarger = medianProbe({"mythes", largerMyThes + ".idx", largerMyThes + ".dat"});
     // A further process: another one holds the index mapped meanwhile.
     Started holder = Start({"/proc/self/exe", "--probe", "hold", english}, true);
     char ready[64] = "";
     if (holder.output)
         std::fgets(ready, sizeof ready, holder.output);
-    ProbeResult further = MedianProbe({"lexova", english});
+    ProbeResult further = medianProbe({"lexova", english});
     close(holder.input);
     if (holder.output)
         std::fclose(holder.output);
@@ -1088,27 +1088,27 @@ std::string StartTable()
     std::ostringstream table;
     table << "| measure | Lexova | peer |\n|---|---|---|\n"
           << "| `lexova lookup happy` as a whole process (median of 11, wall time and peak resident set) | "
-          << Milliseconds(whole[0].milliseconds) << ", " << Mebibytes(whole[0].peak) << " ("
-          << TimesOf(whole[0].milliseconds, whole[1].milliseconds) << " wn's time) | `wn happy -synsa`: "
-          << Milliseconds(whole[1].milliseconds) << ", " << Mebibytes(whole[1].peak) << " |\n"
+          << Milliseconds(whole[0].milliseconds) << ", " << mebibytes(whole[0].peak) << " ("
+          << timesOf(whole[0].milliseconds, whole[1].milliseconds) << " wn's time) | `wn happy -synsa`: "
+          << Milliseconds(whole[1].milliseconds) << ", " << mebibytes(whole[1].peak) << " |\n"
           << "| of that: `lexova lookup happy --exact` (no word forms) | " << Milliseconds(whole[2].milliseconds)
-          << ", " << Mebibytes(whole[2].peak) << " | |\n"
+          << ", " << mebibytes(whole[2].peak) << " | |\n"
           << "| of that: `lexova --help` (the program and its libraries loaded, no thesaurus) | "
-          << Milliseconds(whole[3].milliseconds) << ", " << Mebibytes(whole[3].peak) << " | |\n"
+          << Milliseconds(whole[3].milliseconds) << ", " << mebibytes(whole[3].peak) << " | |\n"
           << "| open and first lookup in a fresh process, the index stored beside english.tth (median of 5) | "
-          << Milliseconds(ours.milliseconds) << " (" << TimesOf(ours.milliseconds, theirs.milliseconds)
+          << Milliseconds(ours.milliseconds) << " (" << timesOf(ours.milliseconds, theirs.milliseconds)
           << " MyThes's load) | MyThes load of the same data: " << Milliseconds(theirs.milliseconds) << " |\n"
           << "| the same start with no stored index (the index built in memory) | "
-          << Milliseconds(built.milliseconds) << " (" << TimesOf(built.milliseconds, theirs.milliseconds)
+          << Milliseconds(built.milliseconds) << " (" << timesOf(built.milliseconds, theirs.milliseconds)
           << " MyThes's load) | |\n"
-          << "| the same on the English thesaurus copied 12 times (" << Megabytes(FileSize(larger)) << ") | "
+          << "| the same on the English thesaurus copied 12 times (" << megabytes(fileSize(larger)) << ") | "
           << Milliseconds(oursLarger.milliseconds) << " ("
-          << TimesOf(oursLarger.milliseconds, theirsLarger.milliseconds) << " MyThes's load) | MyThes load of "
+          << timesOf(oursLarger.milliseconds, theirsLarger.milliseconds) << " MyThes's load) | MyThes load of "
           << "the same data: " << Milliseconds(theirsLarger.milliseconds) << " |\n"
           << "| private memory a further process adds with that start (another process holding the index) | "
-          << Kibibytes(further.privateGrowth) << " (" << GrowthRatio(further.privateGrowth, theirs.residentGrowth)
-          << " MyThes's resident growth; resident growth " << Mebibytes(further.residentGrowth)
-          << ", shared pages included) | MyThes load: resident growth " << Mebibytes(theirs.residentGrowth) << " |\n";
+          << kibibytes(further.privateGrowth) << " (" << growthRatio(further.privateGrowth, theirs.residentGrowth)
+          << " MyThes's resident growth; resident growth " << mebibytes(further.residentGrowth)
+          << ", shared pages included) | MyThes load: resident growth " << mebibytes(theirs.residentGrowth) << " |\n";
     return table.str();
 }
 } // namespace
@@ -1116,14 +1116,14 @@ std::string StartTable()
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--probe") == 0)
-        return RunProbe(argc, argv);
+        return runProbe(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--start") == 0) {
         // The start's table alone, written to the file given.
-        std::string table = StartTable();
+        std::string table = startTable();
         std::printf("%s", table.c_str());
         std::ofstream(argv[2]) << "# The start of a process\n\nOne run of `bash bench/run_peers.sh --start` ("
-                               << LEXOVA_BUILD_TYPE << " build, warm file cache, load average " << LoadAverage()
-                               << " as it began; " << CpuName() << ").\n\n"
+                               << LEXOVA_BUILD_TYPE << " build, warm file cache, load average " << loadAverage()
+                               << " as it began; " << cpuName() << ").\n\n"
                                << table;
         return 0;
     }
@@ -1137,13 +1137,13 @@ int main(int argc, char **argv)
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    std::string loadAtStart = LoadAverage(); // the machine is shared: how busy it was
+    std::string loadAtStart = loadAverage(); // the machine is shared: how busy it was
 
     // Resident growth of each side's start, each measured in a fresh process of
     // its own (what one side frees, the other would reuse): our session with the
     // thesaurus open and one word looked up (the index built), and MyThes loaded.
-    std::string copy = FreshCopy(); // made here: the child leaves without cleaning up
-    ColdStart ours = MedianInFreshProcesses([&] {
+    std::string copy = freshCopy(); // made here: the child leaves without cleaning up
+    ColdStart ours = medianInFreshProcesses([&] {
         // No stored index (the copy has none beside it, and no cache folder):
         // the index is built, as the row says.
         setenv("XDG_CACHE_HOME", "/dev/null/lexova-bench", 1); // no folder under a device, even for root
@@ -1152,16 +1152,16 @@ int main(int argc, char **argv)
         LEXOVA_OPENTHESAURUS(measured, copy.c_str());
         LEXOVA_GETFIRSTCATEGORY(measured, "happy", probe, 32);
     });
-    ColdStart theirs = MedianInFreshProcesses([] { new MyThes(MyThesIndex.c_str(), MyThesData.c_str()); });
+    ColdStart theirs = medianInFreshProcesses([] { new MyThes(MyThesIndex.c_str(), MyThesData.c_str()); });
 
     // The measures on threads first, while no session is open yet.
     std::string threadsTable;
     {
         std::vector<std::string> words;
         std::vector<std::pair<std::string, std::string>> misspellings;
-        for (const auto &row : ReadTable(SourceDir + "/bench/words.txt"))
+        for (const auto &row : readTable(SourceDir + "/bench/words.txt"))
             words.push_back(row[0]);
-        for (const auto &row : ReadTable(SourceDir + "/bench/misspellings.txt"))
+        for (const auto &row : readTable(SourceDir + "/bench/misspellings.txt"))
             if (row.size() == 2)
                 misspellings.emplace_back(row[0], row[1]);
         threadsTable = ThreadsTable(words, misspellings);
@@ -1175,7 +1175,7 @@ int main(int argc, char **argv)
     Peers &peers = Shared();
     int oursFirst = 0, oursWithin = 0, hunFirst = 0, hunWithin = 0;
     for (const auto &[misspelling, intended] : peers.misspellings) {
-        std::vector<std::string> ours = SuggestOurs(peers.sid, misspelling);
+        std::vector<std::string> ours = suggestOurs(peers.sid, misspelling);
         std::vector<std::string> theirs = peers.hunspell->suggest(misspelling);
         if (theirs.size() > 16)
             theirs.resize(16);
@@ -1187,12 +1187,12 @@ int main(int argc, char **argv)
     int oursFound = 0, theirsFound = 0;
     long oursSynonyms = 0, theirsSynonyms = 0, sameDataSynonyms = 0, dialogNames = 0;
     for (const std::string &word : peers.words) {
-        int ours = LookUpOurs(peers.sid, word), theirs = LookUpMyThes(*peers.mythes, word);
+        int ours = lookUpOurs(peers.sid, word), theirs = lookUpMyThes(*peers.mythes, word);
         oursFound += ours > 0;
         theirsFound += theirs > 0;
         oursSynonyms += ours;
         theirsSynonyms += theirs;
-        sameDataSynonyms += peers.mythesSameData ? LookUpMyThes(*peers.mythesSameData, word) : 0;
+        sameDataSynonyms += peers.mythesSameData ? lookUpMyThes(*peers.mythesSameData, word) : 0;
         dialogNames += DialogLookUpOurs(peers.sid, word);
     }
     size_t words = peers.words.size(), misspellings = peers.misspellings.size();
@@ -1225,7 +1225,7 @@ int main(int argc, char **argv)
           << perSynonym("BM_LookupMyThesSameData", sameDataSynonyms) << "; " << mean(sameDataSynonyms)
           << " synonyms a word) |\n"
           << "| the same lookups on the English text copied 6 and 12 times ("
-          << Megabytes(FileSize(LargerThesaurus(6))) << ", " << Megabytes(FileSize(LargerThesaurus(12))) << ") | "
+          << megabytes(fileSize(largerThesaurus(6))) << ", " << megabytes(fileSize(largerThesaurus(12))) << ") | "
           << reporter.time("BM_LookupLexovaCopies/6") << " and " << reporter.time("BM_LookupLexovaCopies/12") << " ("
           << reporter.ratio("BM_LookupLexovaCopies/12", "BM_LookupLexova") << " the 4 MB file's) | |\n"
           << "| lookup time per word: the categories only | " << reporter.time("BM_CategoriesLexova")
@@ -1242,8 +1242,8 @@ int main(int argc, char **argv)
           << reporter.time("BM_LoadMyThes") << " |\n"
           << "| the same start in a fresh process (median of 5) | " << Milliseconds(ours.milliseconds)
           << " | MyThes load: " << Milliseconds(theirs.milliseconds) << " |\n"
-          << "| resident growth of that start | " << Mebibytes(ours.growth) << " ("
-          << GrowthRatio(ours.growth, theirs.growth) << " MyThes's) | MyThes load: " << Mebibytes(theirs.growth)
+          << "| resident growth of that start | " << mebibytes(ours.growth) << " ("
+          << growthRatio(ours.growth, theirs.growth) << " MyThes's) | MyThes load: " << mebibytes(theirs.growth)
           << " |\n"
           << "| words found | " << Ratio(oursFound, words) << " | " << Ratio(theirsFound, words) << " |\n"
           << "| synonyms listed per word, mean (counted over all categories or meanings) | " << mean(oursSynonyms)
@@ -1256,10 +1256,10 @@ int main(int argc, char **argv)
           << "| suggestion time per word | " << reporter.time("BM_SuggestLexova") << " ("
           << reporter.ratio("BM_SuggestLexova", "BM_SuggestHunspell") << " Hunspell's) | "
           << reporter.time("BM_SuggestHunspell") << " |\n"
-          << "| thesaurus size on disk | " << Megabytes(FileSize(EnglishThesaurus())) << " | MyThes .dat + .idx: "
-          << Megabytes(FileSize(MyThesData) + FileSize(MyThesIndex)) << " |\n"
+          << "| thesaurus size on disk | " << megabytes(fileSize(englishThesaurus())) << " | MyThes .dat + .idx: "
+          << megabytes(fileSize(MyThesData) + fileSize(MyThesIndex)) << " |\n"
           << "| word list size on disk (suggestions) | the same file | Hunspell .dic + .aff: "
-          << Megabytes(FileSize(HunspellWords) + FileSize(HunspellAffixes)) << " |\n"
+          << megabytes(fileSize(HunspellWords) + fileSize(HunspellAffixes)) << " |\n"
           << "| compression time, english.txt to english.tth | " << reporter.time("BM_CompressEnglish")
           << " | (MyThes has no compressed form) |\n";
     std::printf("\n%s", table.str().c_str());
@@ -1284,7 +1284,7 @@ int main(int argc, char **argv)
                "of its own all the while. The machine is shared: the load average below says how busy it was, and "
                "beside each rate the share of the time its threads were on a processor at 1 and at 8 threads (a "
                "thread that waits for a lock or for a processor is not on one).\n\n"
-            << threadsTable << "\nMachine: " << CpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
+            << threadsTable << "\nMachine: " << cpuName() << ", " << sysconf(_SC_NPROCESSORS_ONLN)
             << " processors. Rerun with `bash bench/run_peers.sh [BUILD_DIR]` (it builds bench_peers and english.tth "
                "first; the peers come from the Debian packages libmythes-dev, mythes-en-us, libhunspell-dev and "
                "hunspell-en-us, which scripts/setup.sh installs).\n";

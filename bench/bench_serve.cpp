@@ -45,7 +45,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> ReadWords(const std::string &path)
+std::vector<std::string> readWords(const std::string &path)
 {
     std::vector<std::string> words;
     std::ifstream in(path);
@@ -60,10 +60,10 @@ struct Server {
     int port = 0;
 };
 
-std::string FolderState(const std::string &folder);
+std::string folderState(const std::string &folder);
 
 // Starts lexova serve on thesaurus.
-Server StartServer(const std::string &thesaurus)
+Server startServer(const std::string &thesaurus)
 {
     Server server;
     int out[2];
@@ -108,7 +108,7 @@ int Connect(int port)
     return socket;
 }
 
-bool SendAll(int socket, const std::string &bytes)
+bool sendAll(int socket, const std::string &bytes)
 {
     for (size_t sent = 0; sent < bytes.size();) {
         ssize_t n = send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -122,7 +122,7 @@ bool SendAll(int socket, const std::string &bytes)
 // Reads one answer from a keep-alive connection (its head and Content-Length
 // bytes); its status, or 0 when the connection failed. pending keeps bytes read
 // past it.
-int ReadAnswer(int socket, std::string &pending)
+int readAnswer(int socket, std::string &pending)
 {
     size_t end;
     char buffer[65536];
@@ -168,14 +168,14 @@ struct Times {
     }
 };
 
-double Since(Clock::time_point start)
+double since(Clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
 // One client on one keep-alive connection, looking up words from its own place
 // in the list until the deadline.
-Times LookUpOverHttp(int port, const std::vector<std::string> &words, size_t first, Clock::time_point deadline,
+Times lookUpOverHttp(int port, const std::vector<std::string> &words, size_t first, Clock::time_point deadline,
                      const std::atomic<bool> *stop = nullptr)
 {
     Times times;
@@ -188,14 +188,14 @@ Times LookUpOverHttp(int port, const std::vector<std::string> &words, size_t fir
             continue;
         }
         auto start = Clock::now();
-        if (!SendAll(socket, Lookup(port, words[i % words.size()])) || ReadAnswer(socket, pending) != 200) {
+        if (!sendAll(socket, Lookup(port, words[i % words.size()])) || readAnswer(socket, pending) != 200) {
             ++times.failures;
             close(socket);
             socket = Connect(port);
             pending.clear();
             continue;
         }
-        times.microseconds.push_back(Since(start));
+        times.microseconds.push_back(since(start));
     }
     if (socket >= 0)
         close(socket);
@@ -204,7 +204,7 @@ Times LookUpOverHttp(int port, const std::vector<std::string> &words, size_t fir
 
 // The lookups the server makes, made in this process with the very code it runs
 // (the command's FindAnswer and AnswerJson), on a session of this thread.
-Times LookUpLocally(const std::string &thesaurus, const std::vector<std::string> &words, size_t first,
+Times lookUpLocally(const std::string &thesaurus, const std::vector<std::string> &words, size_t first,
                     Clock::time_point deadline)
 {
     Times times;
@@ -224,13 +224,13 @@ Times LookUpLocally(const std::string &thesaurus, const std::vector<std::string>
         if (FindAnswer(lookups, words[i % words.size()], answer) < 0 || JsonText(AnswerJson(answer)).empty())
             ++times.failures;
         else
-            times.microseconds.push_back(Since(start));
+            times.microseconds.push_back(since(start));
     }
     LEXOVA_CLOSESESSION(int16_t(sid));
     return times;
 }
 
-template <typename Run> Times OnThreads(int threads, Run run)
+template <typename Run> Times onThreads(int threads, Run run)
 {
     std::vector<Times> each(static_cast<size_t>(threads));
     std::vector<std::thread> team;
@@ -266,7 +266,7 @@ struct Hostile {
     bool halfClose;
 };
 
-std::vector<Hostile> HostileRequests(int port)
+std::vector<Hostile> hostileRequests(int port)
 {
     std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
     return {
@@ -283,12 +283,12 @@ std::vector<Hostile> HostileRequests(int port)
 
 // Sends one hostile request on a connection of its own and reads what comes back
 // until the server closes: the status answered, 0 for none.
-int SendHostile(int port, const Hostile &hostile)
+int sendHostile(int port, const Hostile &hostile)
 {
     int socket = Connect(port);
     if (socket < 0)
         return -1;
-    SendAll(socket, hostile.bytes);
+    sendAll(socket, hostile.bytes);
     if (hostile.halfClose)
         shutdown(socket, SHUT_WR);
     std::string answer;
@@ -301,7 +301,7 @@ int SendHostile(int port, const Hostile &hostile)
 
 // Slow clients: connections that send a request a byte a second until the server
 // closes them or the deadline; how many the server closed.
-int RunSlowClients(int port, int count, Clock::time_point deadline)
+int runSlowClients(int port, int count, Clock::time_point deadline)
 {
     std::vector<int> sockets;
     for (int i = 0; i < count; ++i)
@@ -329,7 +329,7 @@ int RunSlowClients(int port, int count, Clock::time_point deadline)
 }
 
 // The names and sizes in a folder, and the thesaurus's size and modification time.
-std::string FolderState(const std::string &folder)
+std::string folderState(const std::string &folder)
 {
     std::set<std::string> entries;
     if (DIR *dir = opendir(folder.c_str())) {
@@ -348,7 +348,7 @@ std::string FolderState(const std::string &folder)
     for (const std::string &entry : entries)
         state += entry + "\n";
     if (folder.find("/cache") == std::string::npos)
-        state += FolderState(folder + "/cache/lexova");
+        state += folderState(folder + "/cache/lexova");
     return state;
 }
 
@@ -358,7 +358,7 @@ int main(int argc, char **argv)
 {
     std::string source = argc > 1 ? argv[1] : std::string(LEXOVA_BIN_DIR) + "/english.tth";
     double seconds = argc > 2 ? std::atof(argv[2]) : 10;
-    std::vector<std::string> words = ReadWords(std::string(LEXOVA_SOURCE_DIR) + "/bench/words.txt");
+    std::vector<std::string> words = readWords(std::string(LEXOVA_SOURCE_DIR) + "/bench/words.txt");
     std::signal(SIGPIPE, SIG_IGN);
     // The server gets a copy in a folder of its own, so that anything it wrote
     // would show.
@@ -373,25 +373,25 @@ int main(int argc, char **argv)
     }
     // The library's cache (where it stores the index it builds) goes there too.
     setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
-    std::string folderBefore = FolderState(folder);
+    std::string folderBefore = folderState(folder);
 
-    Server server = StartServer(thesaurus);
+    Server server = startServer(thesaurus);
     if (server.port == 0) {
         std::fprintf(stderr, "bench_serve: lexova serve did not start\n");
         return 1;
     }
-    OnThreads(8, [&](int t) { return LookUpOverHttp(server.port, words, size_t(t), Clock::now() + std::chrono::seconds(1)); });
+    onThreads(8, [&](int t) { return lookUpOverHttp(server.port, words, size_t(t), Clock::now() + std::chrono::seconds(1)); });
     auto warm = Memory(server.pid);
-    std::string folderWarm = FolderState(folder);
+    std::string folderWarm = folderState(folder);
 
     auto loadStart = Clock::now();
     auto loadEnd = loadStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    Times overHttp = OnThreads(64, [&](int t) { return LookUpOverHttp(server.port, words, size_t(t) * 7, loadEnd); });
+    Times overHttp = onThreads(64, [&](int t) { return lookUpOverHttp(server.port, words, size_t(t) * 7, loadEnd); });
     double httpSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
 
     auto localStart = Clock::now();
     auto localEnd = localStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    Times inProcess = OnThreads(8, [&](int t) { return LookUpLocally(thesaurus, words, size_t(t) * 7, localEnd); });
+    Times inProcess = onThreads(8, [&](int t) { return lookUpLocally(thesaurus, words, size_t(t) * 7, localEnd); });
     double localSeconds = std::chrono::duration<double>(Clock::now() - localStart).count();
     auto afterLoad = Memory(server.pid);
 
@@ -408,7 +408,7 @@ int main(int argc, char **argv)
 
     // Hostile requests, slow clients and one client that goes on looking up.
     const int hostileCount = 10000, slowCount = 100;
-    std::vector<Hostile> kinds = HostileRequests(server.port);
+    std::vector<Hostile> kinds = hostileRequests(server.port);
     std::map<std::string, std::map<int, int>> answered;
     std::mutex answeredLock;
     std::atomic<int> next{0};
@@ -416,13 +416,13 @@ int main(int argc, char **argv)
     auto hostileStart = Clock::now();
     auto slowEnd = hostileStart + std::chrono::seconds(15);
     int slowClosed = 0;
-    std::thread slow([&] { slowClosed = RunSlowClients(server.port, slowCount, slowEnd); });
+    std::thread slow([&] { slowClosed = runSlowClients(server.port, slowCount, slowEnd); });
     Times probe;
-    std::thread prober([&] { probe = LookUpOverHttp(server.port, words, 0, slowEnd + std::chrono::seconds(1), &hostileDone); });
-    OnThreads(16, [&](int) {
+    std::thread prober([&] { probe = lookUpOverHttp(server.port, words, 0, slowEnd + std::chrono::seconds(1), &hostileDone); });
+    onThreads(16, [&](int) {
         for (int i; (i = next++) < hostileCount;) {
             const Hostile &hostile = kinds[size_t(i) % kinds.size()];
-            int status = SendHostile(server.port, hostile);
+            int status = sendHostile(server.port, hostile);
             std::lock_guard<std::mutex> lock(answeredLock);
             ++answered[hostile.kind][status];
         }
@@ -456,7 +456,7 @@ int main(int argc, char **argv)
     kill(server.pid, SIGTERM);
     int status = 0;
     waitpid(server.pid, &status, 0);
-    std::string folderAfter = FolderState(folder);
+    std::string folderAfter = folderState(folder);
     bool unchanged = folderAfter == folderWarm;
     if (!unchanged)
         std::printf("Before the runs:\n%s\nAfter them:\n%s\n", folderWarm.c_str(), folderAfter.c_str());

@@ -20,7 +20,7 @@
 namespace {
 
 // text converted from one encoding to another; "" when it cannot be.
-std::string Convert(const std::string &text, const std::string &from, const std::string &to)
+std::string convert(const std::string &text, const std::string &from, const std::string &to)
 {
     if (from == to)
         return text;
@@ -42,7 +42,7 @@ std::string Convert(const std::string &text, const std::string &from, const std:
 }
 
 // The UTF-8 word in lower case.
-std::string LowerCase(const std::string &word)
+std::string lowerCase(const std::string &word)
 {
     std::wstring wide(word.size() + 1, L'\0');
     size_t length = std::mbstowcs(wide.data(), word.c_str(), wide.size());
@@ -57,9 +57,9 @@ std::string LowerCase(const std::string &word)
 }
 
 // The first words of the first meaning of key ("" when MyThes has no entry for it).
-std::string FirstMeaning(MyThes &thes, const std::string &key)
+std::string firstMeaning(MyThes &thes, const std::string &key)
 {
-    std::string encoded = Convert(key, "UTF-8", thes.get_th_encoding());
+    std::string encoded = convert(key, "UTF-8", thes.get_th_encoding());
     if (encoded.empty())
         return "";
     mentry *meanings = nullptr;
@@ -67,7 +67,7 @@ std::string FirstMeaning(MyThes &thes, const std::string &key)
     std::string words;
     for (int i = 0; i < count && i < 1; ++i)
         for (int j = 0; j < meanings[i].count && j < 4; ++j)
-            words += (j ? ", " : "") + Convert(meanings[i].psyns[j], thes.get_th_encoding(), "UTF-8");
+            words += (j ? ", " : "") + convert(meanings[i].psyns[j], thes.get_th_encoding(), "UTF-8");
     if (count > 0 && words.empty())
         words = " ";
     thes.CleanUpAfterLookup(&meanings, count);
@@ -91,12 +91,12 @@ int main(int argc, char **argv)
             continue;
         std::vector<std::string> keys = {word};
         for (const std::string &stem : hunspell.stem(word))
-            keys.push_back(Convert(stem, hunspell.get_dict_encoding(), "UTF-8"));
-        keys.push_back(LowerCase(word));
+            keys.push_back(convert(stem, hunspell.get_dict_encoding(), "UTF-8"));
+        keys.push_back(lowerCase(word));
         std::string answered = "-";
         std::string meaning;
         for (const std::string &key : keys)
-            if (!(meaning = FirstMeaning(thes, key)).empty()) {
+            if (!(meaning = firstMeaning(thes, key)).empty()) {
                 answered = key;
                 break;
             }

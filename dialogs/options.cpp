@@ -57,7 +57,7 @@ void setUnchangeable(HWND dialog, int entry, bool unchangeable)
 const WPARAM FromStart = 0xFFFF;
 
 // The userThes entry of the selected file line, or -1.
-int SelectedFileEntry(HWND dialog)
+int selectedFileEntry(HWND dialog)
 {
     LRESULT line = SendMessage(DialogItem(dialog, IDC_FILES), LB_GETCURSEL, 0, 0);
     if (line < 0)
@@ -67,7 +67,7 @@ int SelectedFileEntry(HWND dialog)
 }
 
 // The category name of the selected category line into out: 1, or 0 for none.
-int SelectedCategory(HWND dialog, char *out, int size)
+int selectedCategory(HWND dialog, char *out, int size)
 {
     HWND categories = DialogItem(dialog, IDC_CATEGORY);
     LRESULT line = SendMessage(categories, CB_GETCURSEL, 0, 0);
@@ -80,7 +80,7 @@ int SelectedCategory(HWND dialog, char *out, int size)
     return 1;
 }
 
-void UpdateOptionButtons(HWND dialog)
+void updateOptionButtons(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
@@ -88,7 +88,7 @@ void UpdateOptionButtons(HWND dialog)
     bool category = SendMessage(DialogItem(dialog, IDC_CATEGORY), CB_GETCURSEL, 0, 0) >= 0;
     HWND words = DialogItem(dialog, IDC_WORDS);
     bool word = GetWindowTextLength(words) > 0 || SendMessage(words, CB_GETCURSEL, 0, 0) >= 0;
-    int entry = SelectedFileEntry(dialog);
+    int entry = selectedFileEntry(dialog);
     bool file = entry >= 0;
     // A file the user may not write is known before the first edit fails on it.
     bool changeable = file && !isUnchangeable(dialog, entry) && ReplaceFile_UserMayReplace(client->userThes[entry].path);
@@ -107,16 +107,16 @@ void UpdateOptionButtons(HWND dialog)
     }
 }
 
-void FillWords(HWND dialog)
+void fillWords(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
         return;
     HWND words = DialogItem(dialog, IDC_WORDS);
     SendMessage(words, CB_RESETCONTENT, 0, 0);
-    int entry = SelectedFileEntry(dialog);
+    int entry = selectedFileEntry(dialog);
     char category[32];
-    if (entry >= 0 && SelectedCategory(dialog, category, sizeof category)) {
+    if (entry >= 0 && selectedCategory(dialog, category, sizeof category)) {
         char word[32];
         int16_t r = Lexova_ReadFirstCategoryWord(client->sid, client->userThes[entry].thesId, category,
                                                  word, sizeof word);
@@ -129,15 +129,15 @@ void FillWords(HWND dialog)
         if (SendMessage(words, CB_GETCOUNT, 0, 0) > 0)
             SendMessage(words, CB_SETCURSEL, 0, 0);
     }
-    UpdateOptionButtons(dialog);
+    updateOptionButtons(dialog);
 }
 
-void FillCategories(HWND dialog)
+void fillCategories(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
         return;
-    int entry = SelectedFileEntry(dialog);
+    int entry = selectedFileEntry(dialog);
     HWND categories = DialogItem(dialog, IDC_CATEGORY);
     SendMessage(categories, CB_RESETCONTENT, 0, 0);
     if (entry >= 0) {
@@ -156,7 +156,7 @@ void FillCategories(HWND dialog)
                 SendMessage(categories, CB_SETCURSEL, 0, 0);
         }
     }
-    FillWords(dialog);
+    fillWords(dialog);
 }
 
 // Drops the file line that refers to entry, after its thesaurus could not be
@@ -173,7 +173,7 @@ void dropFileLine(HWND dialog, int entry)
         }
     }
     SendMessage(files, LB_SETCURSEL, 0, 0);
-    FillCategories(dialog);
+    fillCategories(dialog);
 }
 
 // Whether path names a file in folder: their folders compared as the system
@@ -228,7 +228,7 @@ UINT refusedUserFile(HWND owner, const char *path)
     return 0;
 }
 
-void AddFile(HWND dialog)
+void addFile(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
@@ -306,13 +306,13 @@ void AddFile(HWND dialog)
     HWND files = DialogItem(dialog, IDC_FILES);
     LRESULT line = SendMessage(files, LB_FINDSTRING, FromStart, LPARAM(name));
     SendMessage(files, LB_SETCURSEL, WPARAM(line), 0);
-    FillCategories(dialog);
+    fillCategories(dialog);
 }
 
-void RemoveFile(HWND dialog)
+void removeFile(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
-    int entry = SelectedFileEntry(dialog);
+    int entry = selectedFileEntry(dialog);
     if (!client || entry < 0)
         return;
     HWND files = DialogItem(dialog, IDC_FILES);
@@ -322,15 +322,15 @@ void RemoveFile(HWND dialog)
     SendMessage(files, LB_DELETESTRING, WPARAM(line), 0);
     noteFilesChanged(dialog);
     SendMessage(files, LB_SETCURSEL, 0, 0);
-    FillCategories(dialog);
+    fillCategories(dialog);
     LEXOVA_CLOSETHESAURUS(client->sid, client->userThes[entry].thesId);
     client->userThes[entry].thesId = -1;
     setUnchangeable(dialog, entry, false);
     // The entry is free only now: Add... may be used again.
-    UpdateOptionButtons(dialog);
+    updateOptionButtons(dialog);
 }
 
-void NewCategory(HWND dialog)
+void newCategory(HWND dialog)
 {
     char category[32];
     if (NewCategoryDialog(dialog, category, sizeof category) != 1)
@@ -342,7 +342,7 @@ void NewCategory(HWND dialog)
     if (line == CB_ERR)
         line = AddCategoryLine(categories, LineControl::ComboBox, category);
     SendMessage(categories, CB_SETCURSEL, WPARAM(line), 0);
-    FillWords(dialog);
+    fillWords(dialog);
 }
 
 using EditFunction = int16_t (*)(int16_t, int16_t, const char *, const char *);
@@ -399,11 +399,11 @@ std::string editFailure(int16_t sid, int16_t code, int reason, bool &unchangeabl
 void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, bool showWord)
 {
     ClientInfo *client = CurrentClient();
-    int entry = SelectedFileEntry(dialog);
+    int entry = selectedFileEntry(dialog);
     if (!client || entry < 0)
         return;
     char category[32];
-    if (!SelectedCategory(dialog, category, sizeof category))
+    if (!selectedCategory(dialog, category, sizeof category))
         return;
     char word[32];
     GetWindowText(DialogItem(dialog, IDC_WORDS), word, sizeof word);
@@ -414,7 +414,7 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, b
         std::string failure = editFailure(client->sid, r, errno, unchangeable);
         ErrorBox(dialog, errorTextId, IDS_CAPTION, failure.c_str(), "");
         setUnchangeable(dialog, entry, unchangeable);
-        UpdateOptionButtons(dialog);
+        updateOptionButtons(dialog);
         return;
     }
     BusyCursor(1);
@@ -433,7 +433,7 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, b
         dropFileLine(dialog, entry);
         return;
     }
-    FillWords(dialog);
+    fillWords(dialog);
     if (showWord) {
         HWND words = DialogItem(dialog, IDC_WORDS);
         LRESULT line = SendMessage(words, CB_FINDSTRINGEXACT, FromStart, LPARAM(word));
@@ -443,9 +443,9 @@ void editSelectedCategory(HWND dialog, EditFunction edit, int16_t errorTextId, b
 }
 
 // After an add the words box shows the word added, after a delete the first left.
-void AddWordToCategory(HWND dialog) { editSelectedCategory(dialog, LEXOVA_ADDWORD, IDS_CANT_ADD_WORD, true); }
+void addWordToCategory(HWND dialog) { editSelectedCategory(dialog, LEXOVA_ADDWORD, IDS_CANT_ADD_WORD, true); }
 
-void DeleteWordFromCategory(HWND dialog)
+void deleteWordFromCategory(HWND dialog)
 {
     editSelectedCategory(dialog, LEXOVA_DELWORD, IDS_CANT_DELETE_WORD, false);
 }
@@ -456,10 +456,10 @@ void pressEnter(HWND dialog)
     HWND words = DialogItem(dialog, IDC_WORDS);
     HWND focus = GetFocus();
     if ((focus == words || GetParent(focus) == words) && IsWindowEnabled(DialogItem(dialog, IDC_ADD_WORD)))
-        AddWordToCategory(dialog);
+        addWordToCategory(dialog);
 }
 
-void SaveUserFileList(HWND dialog)
+void saveUserFileList(HWND dialog)
 {
     ClientInfo *client = CurrentClient();
     OptionsState *state = DialogStateOf<OptionsState>(dialog);
@@ -488,7 +488,7 @@ void initOptions(HWND dialog)
     }
     SendMessage(files, LB_SETCURSEL, 0, 0);
     SendMessage(DialogItem(dialog, IDC_WORDS), CB_LIMITTEXT, MaxWordSetting, 0);
-    FillCategories(dialog);
+    fillCategories(dialog);
 }
 
 } // namespace
@@ -513,28 +513,28 @@ extern "C" int16_t OPTDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam, 
     case WM_COMMAND: {
         WORD notification = HIWORD(lParam);
         switch (int16_t(wParam)) {
-        case IDC_ADD_FILE: AddFile(dialog); break;
-        case IDC_REMOVE_FILE: RemoveFile(dialog); break;
+        case IDC_ADD_FILE: addFile(dialog); break;
+        case IDC_REMOVE_FILE: removeFile(dialog); break;
         case IDC_CATEGORY:
             if (notification == CBN_SELCHANGE)
-                FillWords(dialog);
+                fillWords(dialog);
             else if (notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
-                UpdateOptionButtons(dialog);
+                updateOptionButtons(dialog);
             break;
-        case IDC_ADD_WORD: AddWordToCategory(dialog); break;
-        case IDC_DELETE_WORD: DeleteWordFromCategory(dialog); break;
+        case IDC_ADD_WORD: addWordToCategory(dialog); break;
+        case IDC_DELETE_WORD: deleteWordFromCategory(dialog); break;
         case IDC_WORDS:
             if (notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
-                UpdateOptionButtons(dialog);
+                updateOptionButtons(dialog);
             break;
         case IDC_FILES:
             if (notification == LBN_SELCHANGE)
-                FillCategories(dialog);
+                fillCategories(dialog);
             break;
-        case IDC_NEW_CATEGORY: NewCategory(dialog); break;
+        case IDC_NEW_CATEGORY: newCategory(dialog); break;
         case IDOK: pressEnter(dialog); break;
         case IDCANCEL:
-            SaveUserFileList(dialog);
+            saveUserFileList(dialog);
             EndLibraryDialog(dialog, 1);
             break;
         }

@@ -65,7 +65,7 @@ void rememberAntonym(ThesaurusState &state, const char *antonym)
     ++state.antonymCount;
 }
 
-void UpdateLookupButtons(HWND dialog)
+void updateLookupButtons(HWND dialog)
 {
     BOOL hasWord = GetWindowTextLength(DialogItem(dialog, IDC_WORD)) > 0;
     EnableWindow(DialogItem(dialog, IDC_LOOKUP), hasWord);
@@ -74,7 +74,7 @@ void UpdateLookupButtons(HWND dialog)
 
 // Shows a meaning's labels and definition under the lists ("(colloquial) to
 // move fast"; "" for none), cut to what the line holds.
-void ShowDefinition(HWND dialog, const std::vector<std::string> &labels, const std::string &definition)
+void showDefinition(HWND dialog, const std::vector<std::string> &labels, const std::string &definition)
 {
     char text[512] = "";
     size_t used = 0;
@@ -89,7 +89,7 @@ void ShowDefinition(HWND dialog, const std::vector<std::string> &labels, const s
 }
 
 // The labels and definition of category in the session (LEXOVA_GETMEANINGNOTE).
-void NotesOf(int16_t sid, const char *category, std::vector<std::string> &labels, std::string &definition)
+void notesOf(int16_t sid, const char *category, std::vector<std::string> &labels, std::string &definition)
 {
     char note[512];
     for (int16_t nth = 0; LEXOVA_GETMEANINGNOTE(sid, category, LEXOVA_NOTE_LABEL, nth, note, 64) > 0; ++nth)
@@ -99,7 +99,7 @@ void NotesOf(int16_t sid, const char *category, std::vector<std::string> &labels
 
 // The words of category in reading order, without the word looked up: 0 and the
 // words with their marks ("" for a plain word), or the library's negative code.
-int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::vector<std::string> &words,
+int32_t wordsToRead(int16_t sid, const char *category, const char *form, std::vector<std::string> &words,
                     std::vector<std::string> &marks)
 {
     std::vector<std::array<char, 32>> sorted;
@@ -135,7 +135,7 @@ int32_t WordsToRead(int16_t sid, const char *category, const char *form, std::ve
 // What the list shows of category: from the answer to the word last looked up
 // when it is the category shown first (the only one the answer gives whole), else
 // from the library. 0, or the library's negative code.
-int32_t ReadCategory(int16_t sid, const ThesaurusState &state, const char *category, AnsweredCategory &read)
+int32_t readCategory(int16_t sid, const ThesaurusState &state, const char *category, AnsweredCategory &read)
 {
     try {
         if (!state.answer.categories.empty() && state.answer.categories[0].name == category) {
@@ -143,8 +143,8 @@ int32_t ReadCategory(int16_t sid, const ThesaurusState &state, const char *categ
             return 0;
         }
         read.name = category;
-        NotesOf(sid, category, read.labels, read.definition);
-        return WordsToRead(sid, category, state.form, read.words, read.marks);
+        notesOf(sid, category, read.labels, read.definition);
+        return wordsToRead(sid, category, state.form, read.words, read.marks);
     } catch (const std::bad_alloc &) {
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
@@ -153,7 +153,7 @@ int32_t ReadCategory(int16_t sid, const ThesaurusState &state, const char *categ
 // Shows the words of the category on line index of the categories list in
 // reading order, each marking's words after a line naming it ("broader:"), and
 // its definition.
-void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
+void showSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
 {
     HWND categories = DialogItem(dialog, IDC_CATEGORIES);
     char text[64] = "";
@@ -169,8 +169,8 @@ void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
     HWND synonyms = DialogItem(dialog, IDC_SYNONYMS);
     SendMessage(synonyms, LB_RESETCONTENT, 0, 0);
     AnsweredCategory read;
-    int32_t r = ReadCategory(client->sid, state, category, read);
-    ShowDefinition(dialog, read.labels, read.definition);
+    int32_t r = readCategory(client->sid, state, category, read);
+    showDefinition(dialog, read.labels, read.definition);
     if (r < 0)
         InternalError(dialog, "Lexova_GetFirstSynonym failed");
     if (r < 0 || read.words.empty()) {
@@ -192,7 +192,7 @@ void ShowSynonyms(HWND dialog, const ThesaurusState &state, int16_t index)
 // The library's answer to word in session sid (LEXOVA_LOOKUPWORDS), the words and
 // notes of its first category only, the one shown first: 0, or the library's
 // negative code.
-int32_t AnswerOf(int16_t sid, const char *word, WordAnswer &answer)
+int32_t answerOf(int16_t sid, const char *word, WordAnswer &answer)
 {
     try {
         std::vector<char> bytes(1 << 14);
@@ -213,7 +213,7 @@ int32_t AnswerOf(int16_t sid, const char *word, WordAnswer &answer)
 // Lists the categories of the form of word that the thesauri answer (the word
 // itself, else its lower case, capitalised or base form, said in the first line),
 // the word's own categories first; selects the first category and shows its words.
-void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
+void lookUpWord(HWND dialog, ThesaurusState &state, const char *word)
 {
     ClientInfo *client = CurrentClient();
     if (!client)
@@ -231,7 +231,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
     // for the word as typed (with those of the base forms offered beside it), their
     // antonyms, and the words, marks and notes of the first.
     WordAnswer &answer = state.answer;
-    int32_t r = AnswerOf(client->sid, word, answer);
+    int32_t r = answerOf(client->sid, word, answer);
     if (r < 0) {
         answer = WordAnswer();
         InternalError(dialog, "Lexova_LookUpWords failed");
@@ -277,7 +277,7 @@ void LookUpWord(HWND dialog, ThesaurusState &state, const char *word)
         first = 0;
     if (SendMessage(categories, LB_GETCOUNT, 0, 0) > first) {
         SendMessage(categories, LB_SETCURSEL, WPARAM(first), 0);
-        ShowSynonyms(dialog, state, first);
+        showSynonyms(dialog, state, first);
     }
     BusyCursor(0);
 }
@@ -305,7 +305,7 @@ void initThesaurus(HWND dialog)
     SendMessage(DialogItem(dialog, IDC_ANTONYMS), BM_SETCHECK, WPARAM(Settings_IncludeAntonyms() ? 1 : 0), 0);
     if (ThesaurusState *state = DialogStateOf<ThesaurusState>(dialog))
         state->antonymsAtStart = Settings_IncludeAntonyms();
-    UpdateLookupButtons(dialog);
+    updateLookupButtons(dialog);
 }
 
 void closeThesaurus(HWND dialog)
@@ -337,7 +337,7 @@ void synonymChosen(HWND dialog, ThesaurusState &state, WORD notification)
     Settings_SetSelectedWord(word);
     if (notification == LBN_DBLCLK) {
         SetWindowText(DialogItem(dialog, IDC_WORD), word);
-        LookUpWord(dialog, state, word);
+        lookUpWord(dialog, state, word);
     }
 }
 
@@ -401,19 +401,19 @@ extern "C" int16_t THESDLGPROC(uint16_t hDlg, uint16_t message, uint16_t wParam,
             GetWindowText(DialogItem(dialog, IDC_WORD), word, sizeof word);
             Settings_SetKeyword(word);
             if (word[0])
-                LookUpWord(dialog, *state, word);
+                lookUpWord(dialog, *state, word);
             break;
         }
         case IDC_WORD:
             if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE || notification == CBN_SELENDOK)
-                UpdateLookupButtons(dialog);
+                updateLookupButtons(dialog);
             // A word chosen from the history is looked up at once.
             if (notification == CBN_SELENDOK)
                 SendMessage(dialog, WM_COMMAND, IDC_LOOKUP, 0);
             break;
         case IDC_CATEGORIES:
             if (notification == LBN_SELCHANGE)
-                ShowSynonyms(dialog, *state,
+                showSynonyms(dialog, *state,
                              int16_t(SendMessage(DialogItem(dialog, IDC_CATEGORIES), LB_GETCURSEL, 0, 0)));
             break;
         case IDC_SYNONYMS:

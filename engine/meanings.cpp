@@ -26,7 +26,7 @@ namespace {
 
 // The line of catName in the first meanings file of session that has one; the
 // last one asked is kept (a category's notes and marks are asked in a row).
-bool FindLine(Session *session, const char *catName, MeaningLine *line)
+bool findLine(Session *session, const char *catName, MeaningLine *line)
 {
     NotedLine &noted = session->noted;
     if (noted.changes != session->thesauriChanges || std::strcmp(noted.name, catName) != 0) {
@@ -45,7 +45,7 @@ bool FindLine(Session *session, const char *catName, MeaningLine *line)
 
 // Copies length bytes of text into buf of len bytes, cut before a UTF-8
 // continuation byte so no character is halved.
-void CopyText(char *buf, int16_t len, const char *text, size_t length)
+void copyText(char *buf, int16_t len, const char *text, size_t length)
 {
     if (!buf || len <= 0)
         return;
@@ -59,7 +59,7 @@ void CopyText(char *buf, int16_t len, const char *text, size_t length)
 
 // The checks of a list export: a valid word (or, with wordMayBeNull, NULL) and a
 // list of count names. 0 or the code to return (logged under operation).
-int32_t CheckList(const char *operation, const char *word, bool wordMayBeNull, const char *const *names,
+int32_t checkList(const char *operation, const char *word, bool wordMayBeNull, const char *const *names,
                   int32_t count, const int32_t *order)
 {
     if (word ? !IsValidWord(word) : !wordMayBeNull) {
@@ -78,7 +78,7 @@ int32_t CheckList(const char *operation, const char *word, bool wordMayBeNull, c
 
 // The form whose uses tell of catName: the form it is named after, else the one
 // that answers the word (bank's "banking concern").
-const char *UsedForm(const std::vector<MeaningForm> &forms, const char *catName)
+const char *usedForm(const std::vector<MeaningForm> &forms, const char *catName)
 {
     for (const MeaningForm &form : forms)
         if (Meanings_OwnSense(catName, form.word) > 0)
@@ -97,7 +97,7 @@ int32_t Lexova_OrderMeanings(int16_t sid, const char *word, const char *const *c
     Session *session = hold.session();
     if (!session)
         return LEXOVA_BAD_SESSION_ID_ERR;
-    if (int32_t r = CheckList("Lexova_OrderMeanings", word, false, catNames, count, order))
+    if (int32_t r = checkList("Lexova_OrderMeanings", word, false, catNames, count, order))
         return r;
     if (count == 0)
         return 0;
@@ -119,7 +119,7 @@ namespace {
 
 // The share of a base form's uses that a word filed as typed is taken to have
 // (forms/meanings.h), by the class it is the base form's form in.
-int ShareOf(const std::string &wordClass)
+int shareOf(const std::string &wordClass)
 {
     return wordClass == "v" ? 4 : wordClass == "n" ? 2 : 3;
 }
@@ -133,7 +133,7 @@ std::vector<MeaningForm> WordForms_Offered(const std::vector<FoundForm> &found, 
     for (size_t i = 0; i < found.size(); ++i)
         if (Forms_Offered(found, i))
             forms.push_back({found[i].form.c_str(), found[i].wordClass.c_str(),
-                             typedFirst && i > 0 ? ShareOf(found[i].wordClass) : 1});
+                             typedFirst && i > 0 ? shareOf(found[i].wordClass) : 1});
     if (forms.empty())
         forms.push_back({word, "", 1});
     return forms;
@@ -149,8 +149,8 @@ int32_t WordForms_OrderMeanings(Session *session, const std::vector<MeaningForm>
         return LEXOVA_OUT_OF_MEMORY_ERR;
     for (int32_t i = 0; i < count; ++i) {
         MeaningLine line;
-        bool noted = FindLine(session, catNames[i], &line);
-        uses[i] = {noted ? MeaningNotes_Uses(line, UsedForm(forms, catNames[i])) : 0,
+        bool noted = findLine(session, catNames[i], &line);
+        uses[i] = {noted ? MeaningNotes_Uses(line, usedForm(forms, catNames[i])) : 0,
                    noted ? MeaningNotes_Place(line) : 0};
     }
     int32_t r = Meanings_OrderForForms(forms.data(), int32_t(forms.size()), catNames, uses, count, order);
@@ -176,10 +176,10 @@ int16_t Lexova_GetMeaningNote(int16_t sid, const char *catName, int16_t kind, in
     MeaningLine line;
     const char *text = nullptr;
     size_t length = 0;
-    if (!FindLine(session, catName, &line) || !MeaningNotes_Field(line, NoteKeys[kind], nth, &text, &length) ||
+    if (!findLine(session, catName, &line) || !MeaningNotes_Field(line, NoteKeys[kind], nth, &text, &length) ||
         length == 0)
         return 0;
-    CopyText(buf, len, text, length);
+    copyText(buf, len, text, length);
     return int16_t(std::min(length, size_t(INT16_MAX)));
 }
 
@@ -202,7 +202,7 @@ int16_t Lexova_GetWordMark(int16_t sid, const char *catName, const char *word, c
     long position = 0;
     const char *marks = nullptr;
     size_t length = 0;
-    if (!FindLine(session, catName, &line) || !MeaningNotes_WordPlace(line, word, &position, &marks, &length) ||
+    if (!findLine(session, catName, &line) || !MeaningNotes_WordPlace(line, word, &position, &marks, &length) ||
         length == 0)
         return 0;
     // "vulgar+derogatory" reads "vulgar, derogatory".
@@ -216,7 +216,7 @@ int16_t Lexova_GetWordMark(int16_t sid, const char *catName, const char *word, c
             shown[used++] = marks[i];
         }
     }
-    CopyText(buf, len, shown, used);
+    copyText(buf, len, shown, used);
     return 1;
 }
 
@@ -231,7 +231,7 @@ int32_t Lexova_OrderWords(int16_t sid, const char *catName, const char *word, co
         DebugLog("Lexova_OrderWords: invalid cat name: %s", catName ? catName : "(null)");
         return LEXOVA_BAD_CAT_NAME_ERR;
     }
-    if (int32_t r = CheckList("Lexova_OrderWords", word, true, words, count, order))
+    if (int32_t r = checkList("Lexova_OrderWords", word, true, words, count, order))
         return r;
     if (count == 0)
         return 0;
@@ -241,7 +241,7 @@ int32_t Lexova_OrderWords(int16_t sid, const char *catName, const char *word, co
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
     MeaningLine line;
-    bool noted = FindLine(session, catName, &line);
+    bool noted = findLine(session, catName, &line);
     int32_t placed = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (word && std::strcmp(words[i], word) == 0)

@@ -64,17 +64,17 @@ class MergedList {
     SortedList *list;
 };
 
-void Put(std::string &answer, const std::string &field)
+void put(std::string &answer, const std::string &field)
 {
     answer += field;
     answer += '\0';
 }
 
-void Put(std::string &answer, size_t number) { Put(answer, std::to_string(number)); }
+void put(std::string &answer, size_t number) { put(answer, std::to_string(number)); }
 
 // The antonym of catName from the first slot that has one ("" for none); 0 or a
 // store's negative code.
-int32_t AntonymOf(Session *session, const ThesSlot *only, const char *catName, std::string &antonym)
+int32_t antonymOf(Session *session, const ThesSlot *only, const char *catName, std::string &antonym)
 {
     char buffer[NameRecordSize];
     antonym.clear();
@@ -93,7 +93,7 @@ int32_t AntonymOf(Session *session, const ThesSlot *only, const char *catName, s
 }
 
 // The meanings file line of catName: from the first slot whose file has one.
-bool MeaningLineOf(const Session *session, const ThesSlot *only, const char *catName, MeaningLine *line)
+bool meaningLineOf(const Session *session, const ThesSlot *only, const char *catName, MeaningLine *line)
 {
     for (const ThesSlot &slot : session->thes)
         if (Answers(slot, only) && MeaningNotes_Find(&slot.meanings, catName, line))
@@ -103,7 +103,7 @@ bool MeaningLineOf(const Session *session, const ThesSlot *only, const char *cat
 
 // The order of names for a word offered through forms (LEXOVA_ORDERMEANINGS's);
 // the number of own categories or -2.
-int32_t UseOrder(Session *session, const std::vector<MeaningForm> &forms, const std::vector<std::string> &names,
+int32_t useOrder(Session *session, const std::vector<MeaningForm> &forms, const std::vector<std::string> &names,
                  std::vector<int32_t> &order)
 {
     std::vector<const char *> pointers;
@@ -115,7 +115,7 @@ int32_t UseOrder(Session *session, const std::vector<MeaningForm> &forms, const 
 
 // Adds the categories of the forms offered beside forms[0] (felt: feel) that names
 // lacks; 0 or a store's negative code.
-int32_t AddOffered(Session *session, const std::vector<FoundForm> &forms, MergedList &list,
+int32_t addOffered(Session *session, const std::vector<FoundForm> &forms, MergedList &list,
                    std::vector<std::string> &names)
 {
     std::vector<std::string> more;
@@ -148,23 +148,23 @@ std::vector<std::string> Notes(bool noted, MeaningLine line, const char *key)
 // A category of the answer: its antonym, and when whole its notes and its words
 // (without the form that answers) in reading order, each with its marks
 // ("vulgar, derogatory").
-int32_t PutCategory(Session *session, const std::string &name, const std::string &form, bool whole, MergedList &list,
+int32_t putCategory(Session *session, const std::string &name, const std::string &form, bool whole, MergedList &list,
                     std::string &answer)
 {
     std::vector<std::string> words;
     std::string antonym;
     int32_t r;
-    if ((r = AntonymOf(session, list.only, name.c_str(), antonym)) < 0)
+    if ((r = antonymOf(session, list.only, name.c_str(), antonym)) < 0)
         return r;
     if (!whole) {
         for (const char *field : {name.c_str(), antonym.c_str(), "", "0", "0", "0"})
-            Put(answer, field);
+            put(answer, field);
         return 0;
     }
     if ((r = list.Fill(session, &ThesStore::GetSynonyms, name.c_str(), words)) < 0)
         return r;
     MeaningLine line;
-    bool noted = MeaningLineOf(session, list.only, name.c_str(), &line);
+    bool noted = meaningLineOf(session, list.only, name.c_str(), &line);
     struct Placed {
         long position;
         std::string word, marks;
@@ -190,25 +190,25 @@ int32_t PutCategory(Session *session, const std::string &name, const std::string
                      [](const Placed &a, const Placed &b) { return a.position < b.position; });
     std::vector<std::string> gloss = Notes(noted, line, "gloss"), examples = Notes(noted, line, "example"),
                              labels = Notes(noted, line, "label");
-    Put(answer, name);
-    Put(answer, antonym);
-    Put(answer, gloss.empty() ? "" : gloss[0]);
+    put(answer, name);
+    put(answer, antonym);
+    put(answer, gloss.empty() ? "" : gloss[0]);
     for (const std::vector<std::string> *notes : {&examples, &labels}) {
-        Put(answer, notes->size());
+        put(answer, notes->size());
         for (const std::string &note : *notes)
-            Put(answer, note);
+            put(answer, note);
     }
-    Put(answer, placed.size());
+    put(answer, placed.size());
     for (const Placed &word : placed) {
-        Put(answer, word.word);
-        Put(answer, word.marks);
+        put(answer, word.word);
+        put(answer, word.marks);
     }
     return 0;
 }
 
 // Appends the answer to word (a valid word) to answer, in the layout
 // include/lexova.h gives; 0 or a negative code.
-int32_t AnswerWord(Session *session, const char *word, int32_t flags, MergedList &list, std::string &answer)
+int32_t answerWord(Session *session, const char *word, int32_t flags, MergedList &list, std::string &answer)
 {
     for (const ThesSlot &slot : session->thes)
         if (slot.store)
@@ -225,33 +225,33 @@ int32_t AnswerWord(Session *session, const char *word, int32_t flags, MergedList
         if (r >= 0 && !forms.empty())
             r = list.Fill(session, &ThesStore::GetCategories, forms[0].form.c_str(), names);
         if (r >= 0 && !forms.empty())
-            r = AddOffered(session, forms, list, names);
+            r = addOffered(session, forms, list, names);
     }
     if (r < 0)
         return r;
     if (forms.empty()) {
-        Put(answer, "0");
-        Put(answer, "");
+        put(answer, "0");
+        put(answer, "");
         for (int field = 0; field < 4; ++field)
-            Put(answer, "0");
+            put(answer, "0");
         return 0;
     }
     const std::string &foundAs = forms[0].form;
     std::vector<int32_t> order;
-    int32_t own = UseOrder(session, WordForms_Offered(forms, foundAs.c_str()), names, order);
+    int32_t own = useOrder(session, WordForms_Offered(forms, foundAs.c_str()), names, order);
     if (own < 0)
         return own;
     size_t given = flags & LEXOVA_LOOKUP_OWN ? size_t(own) : names.size();
-    Put(answer, size_t(forms[0].kind));
-    Put(answer, foundAs);
-    Put(answer, forms.size() - 1);
+    put(answer, size_t(forms[0].kind));
+    put(answer, foundAs);
+    put(answer, forms.size() - 1);
     for (size_t i = 1; i < forms.size(); ++i)
-        Put(answer, forms[i].form);
-    Put(answer, size_t(own));
-    Put(answer, names.size());
-    Put(answer, given);
+        put(answer, forms[i].form);
+    put(answer, size_t(own));
+    put(answer, names.size());
+    put(answer, given);
     for (size_t i = 0; i < given; ++i)
-        if ((r = PutCategory(session, names[size_t(order[i])], foundAs, i == 0 || !(flags & LEXOVA_LOOKUP_FIRST_WORDS),
+        if ((r = putCategory(session, names[size_t(order[i])], foundAs, i == 0 || !(flags & LEXOVA_LOOKUP_FIRST_WORDS),
                              list, answer)) < 0)
             return r;
     return 0;
@@ -289,12 +289,12 @@ int32_t Lexova_LookUpWords(int16_t sid, const char *const *words, int32_t count,
             std::string one;
             const char *word = words[answered];
             if (!IsWellFormedWord(word)) {
-                Put(one, std::to_string(LEXOVA_BAD_WORD_ERR));
-                Put(one, "");
+                put(one, std::to_string(LEXOVA_BAD_WORD_ERR));
+                put(one, "");
                 for (int field = 0; field < 4; ++field)
-                    Put(one, "0");
+                    put(one, "0");
             } else {
-                int32_t r = AnswerWord(session, word, flags, list, one);
+                int32_t r = answerWord(session, word, flags, list, one);
                 if (r < 0)
                     return r;
             }

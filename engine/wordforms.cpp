@@ -97,7 +97,7 @@ class SessionLookups : public FormLookups {
 };
 
 // The language of the session's base forms: 0 and language, or a negative code.
-int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &language)
+int32_t sessionLanguage(Session *session, SessionLookups &lookups, std::string &language)
 {
     char configured[MaxFormLanguage + 1];
     CopyToBuffer(configured, sizeof configured, session->formLanguage);
@@ -109,7 +109,7 @@ int32_t SessionLanguage(Session *session, SessionLookups &lookups, std::string &
 
 // The checks of both exports, then the order: the number of own categories, or a
 // negative code (each logged).
-int32_t OrderChecked(const char *word, const char *const *catNames, int32_t count, int32_t *order)
+int32_t orderChecked(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
     if (!IsWellFormedWord(word)) {
         DebugLog("Lexova_OrderCategories: invalid word: %s", word ? word : "(null)");
@@ -131,7 +131,7 @@ int32_t OrderChecked(const char *word, const char *const *catNames, int32_t coun
 }
 
 // The kept forms of word in language, when they are kept (see KeptForms).
-bool KeptFormsOf(const Session *session, const std::string &word, const std::string &language,
+bool keptFormsOf(const Session *session, const std::string &word, const std::string &language,
                  std::vector<FoundForm> &found)
 {
     const KeptForms &kept = session->keptForms;
@@ -142,7 +142,7 @@ bool KeptFormsOf(const Session *session, const std::string &word, const std::str
     return true;
 }
 
-void KeepForms(Session *session, const std::string &word, const std::string &language,
+void keepForms(Session *session, const std::string &word, const std::string &language,
                const std::vector<FoundForm> &found)
 {
     KeptForms &kept = session->keptForms;
@@ -166,17 +166,17 @@ void KeepForms(Session *session, const std::string &word, const std::string &lan
 // The forms of word that the session's thesauri answer, best first (see
 // Forms_Find), and the language of base forms; kept for the next call about the
 // same word. 0, or a negative code.
-int32_t FoundForms(Session *session, SessionLookups &lookups, const std::string &word, std::string &language,
+int32_t foundForms(Session *session, SessionLookups &lookups, const std::string &word, std::string &language,
                    std::vector<FoundForm> &found)
 {
     found.clear();
-    int32_t r = SessionLanguage(session, lookups, language);
-    if (r < 0 || KeptFormsOf(session, word, language, found))
+    int32_t r = sessionLanguage(session, lookups, language);
+    if (r < 0 || keptFormsOf(session, word, language, found))
         return r < 0 ? r : 0;
     r = Forms_Find(word, language, lookups, found);
     if (r < 0)
         return r;
-    KeepForms(session, word, language, found);
+    keepForms(session, word, language, found);
     return 0;
 }
 
@@ -186,7 +186,7 @@ int16_t Word_Check(const char *word) { return IsWellFormedWord(word) ? 0 : LEXOV
 
 int32_t Lexova_OrderCategories32(const char *word, const char *const *catNames, int32_t count, int32_t *order)
 {
-    return OrderChecked(word, catNames, count, order);
+    return orderChecked(word, catNames, count, order);
 }
 
 // The 16-bit form for hosts built before the 32-bit one: the same order, made in a
@@ -199,7 +199,7 @@ int16_t Lexova_OrderCategories(const char *word, const char *const *catNames, in
         DebugLog("Lexova_OrderCategories: out of memory");
         return LEXOVA_OUT_OF_MEMORY_ERR;
     }
-    int32_t r = OrderChecked(word, catNames, count, wide);
+    int32_t r = orderChecked(word, catNames, count, wide);
     for (int16_t i = 0; r >= 0 && i < count; ++i)
         order[i] = int16_t(wide[i]);
     Lexova_Release(wide);
@@ -210,7 +210,7 @@ int32_t WordForms_Find(Session *session, const char *word, std::vector<FoundForm
 {
     SessionLookups lookups(session);
     std::string language;
-    return FoundForms(session, lookups, word, language, found);
+    return foundForms(session, lookups, word, language, found);
 }
 
 int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, int16_t len)
@@ -253,7 +253,7 @@ namespace {
 // The base form whose meaning the synonym came from: the category's own word when
 // it is a base form of word, else the base form that answered word; "" when word
 // was answered as typed or in another letter case.
-std::string BaseOfPick(const std::string &word, const char *catName, const std::string &language,
+std::string baseOfPick(const std::string &word, const char *catName, const std::string &language,
                        const std::vector<FoundForm> &found)
 {
     std::string base = !found.empty() && found[0].kind == FormBase ? found[0].form : "";
@@ -289,13 +289,13 @@ int16_t Lexova_ReplacementForm(int16_t sid, const char *word, const char *catNam
         SessionLookups lookups(session);
         std::string language;
         std::vector<FoundForm> found;
-        int32_t r = FoundForms(session, lookups, word, language, found);
+        int32_t r = foundForms(session, lookups, word, language, found);
         if (r < 0)
             return int16_t(r);
         const char *dot = catName ? std::strrchr(catName, '.') : nullptr;
         std::string wordClass = dot ? dot + 1 : "";
         bool inflected = false;
-        std::string replacement = Forms_Replacement(language, word, BaseOfPick(word, catName, language, found),
+        std::string replacement = Forms_Replacement(language, word, baseOfPick(word, catName, language, found),
                                                     wordClass, synonym, inflected);
         CopyToBuffer(buf, len, replacement.c_str());
         return inflected ? 1 : 0;
@@ -325,7 +325,7 @@ int16_t Lexova_GetFormLanguage(int16_t sid, char *buf, int16_t len)
     try {
         SessionLookups lookups(session);
         std::string language;
-        int32_t r = SessionLanguage(session, lookups, language);
+        int32_t r = sessionLanguage(session, lookups, language);
         if (r < 0)
             return int16_t(r);
         CopyToBuffer(buf, len, language.c_str());

@@ -44,7 +44,7 @@ const Detachment AdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est
 struct Rules {
     const Detachment *begin, *end;
 };
-Rules RulesOf(PartOfSpeech part)
+Rules rulesOf(PartOfSpeech part)
 {
     switch (part) {
     case Noun: return {std::begin(NounRules), std::end(NounRules)};
@@ -60,16 +60,16 @@ const char *const Prepositions[] = {"to",   "at",   "of",   "on",   "off", "in",
                                     "down", "from", "with", "into", "for", "about", "between"};
 
 // True when word ends in suffix and is longer than it.
-bool EndsWith(std::string_view word, std::string_view suffix)
+bool endsWith(std::string_view word, std::string_view suffix)
 {
     return word.size() > suffix.size() && word.substr(word.size() - suffix.size()) == suffix;
 }
 
 // word with the rule's suffix detached and its ending put on, or word itself when
 // it does not end in the suffix.
-std::string Detach(const std::string &word, const Detachment &rule)
+std::string detach(const std::string &word, const Detachment &rule)
 {
-    if (!EndsWith(word, rule.suffix))
+    if (!endsWith(word, rule.suffix))
         return word;
     return word.substr(0, word.size() - std::char_traits<char>::length(rule.suffix)) + rule.ending;
 }
@@ -107,7 +107,7 @@ class MappedFile {
 // The first field of each line of text (up to its first blank) and the rest of
 // the line, for every line that does not begin with a blank (the licence).
 template <typename Each>
-void ForEachLine(std::string_view text, Each each)
+void forEachLine(std::string_view text, Each each)
 {
     size_t start = 0;
     while (start < text.size()) {
@@ -150,12 +150,12 @@ class LemmaSet {
     void Make() const
     {
         size_t count = 0;
-        ForEachLine(text, [&](std::string_view, std::string_view, size_t) { ++count; });
+        forEachLine(text, [&](std::string_view, std::string_view, size_t) { ++count; });
         size_t size = 16;
         while (size < 2 * count)
             size *= 2;
         slots.assign(size, 0);
-        ForEachLine(text, [&](std::string_view lemma, std::string_view, size_t offset) {
+        forEachLine(text, [&](std::string_view lemma, std::string_view, size_t offset) {
             size_t slot = Hash(lemma);
             while (slots[slot])
                 slot = (slot + 1) & (slots.size() - 1);
@@ -183,7 +183,7 @@ struct ExceptionLine {
 
 // The bases of one line added to listed; again for a further line of the same
 // form, which adds only new bases and never the form itself.
-void AddBases(const ExceptionLine &line, bool again, std::vector<std::string> &listed)
+void addBases(const ExceptionLine &line, bool again, std::vector<std::string> &listed)
 {
     // The bases are single blanks apart; a second blank ends them, as WordNet reads them.
     std::string_view bases = line.bases;
@@ -212,7 +212,7 @@ class ExceptionList {
         std::call_once(read, [this] { ReadLines(); });
         std::vector<std::string> listed;
         for (size_t at = FirstLineOf(form); at < lines.size() && lines[at].form == form; ++at)
-            AddBases(lines[at], !listed.empty(), listed);
+            addBases(lines[at], !listed.empty(), listed);
         return listed;
     }
     const Exceptions &Inflections() const
@@ -241,7 +241,7 @@ class ExceptionList {
     static bool ByForm(const ExceptionLine &left, const ExceptionLine &right) { return left.form < right.form; }
     void ReadLines() const
     {
-        ForEachLine(text, [&](std::string_view form, std::string_view bases, size_t) {
+        forEachLine(text, [&](std::string_view form, std::string_view bases, size_t) {
             lines.push_back({form, bases});
         });
         if (!std::is_sorted(lines.begin(), lines.end(), ByForm))
@@ -267,7 +267,7 @@ class ExceptionList {
             std::string_view form = lines[at].form;
             std::vector<std::string> listed;
             for (; at < lines.size() && lines[at].form == form; ++at)
-                AddBases(lines[at], !listed.empty(), listed);
+                addBases(lines[at], !listed.empty(), listed);
             for (const std::string &base : listed)
                 if (base != form)
                     inflections[base].emplace_back(form);
@@ -382,16 +382,16 @@ class Morphology {
             return std::nullopt;
         std::string stem = word, ending;
         if (of == Noun) {
-            if (EndsWith(word, "ful")) {
+            if (endsWith(word, "ful")) {
                 stem = word.substr(0, word.rfind('f'));
                 ending = "ful";
-            } else if (EndsWith(word, "ss") || word.size() <= 2) {
+            } else if (endsWith(word, "ss") || word.size() <= 2) {
                 return std::nullopt;
             }
         }
-        Rules rules = RulesOf(of);
+        Rules rules = rulesOf(of);
         for (const Detachment *rule = rules.begin; rule != rules.end; ++rule) {
-            std::string base = Detach(stem, *rule);
+            std::string base = detach(stem, *rule);
             if (base != stem && IsLemma(base, of))
                 return base + ending;
         }
@@ -458,9 +458,9 @@ class Morphology {
         if (std::vector<std::string> listed = ExceptionOf(verb, Verb); !listed.empty() && listed.front() != verb)
             if (std::optional<std::string> found = lemmaWith(listed.front()))
                 return found;
-        Rules rules = RulesOf(Verb);
+        Rules rules = rulesOf(Verb);
         for (const Detachment *rule = rules.begin; rule != rules.end; ++rule)
-            if (std::string base = Detach(verb, *rule); base != verb)
+            if (std::string base = detach(verb, *rule); base != verb)
                 if (std::optional<std::string> found = lemmaWith(base))
                     return found;
         if (otherEnd && verb + *otherEnd != text)
@@ -489,7 +489,7 @@ class Morphology {
 
 // The word as WordNet keeps its lemmas: ASCII lower case, '_' for blanks, cut
 // before a '(' (WordNet's mark of an adjective's position).
-std::string AsLemma(const std::string &word)
+std::string asLemma(const std::string &word)
 {
     std::string text;
     for (char c : word) {
@@ -503,15 +503,15 @@ std::string AsLemma(const std::string &word)
 // The kinds of inflection an English word has: what a replacement must be put into.
 enum class Inflection { None, Plural, Third, Past, Participle, PastOrParticiple, Gerund, Comparative, Superlative };
 
-bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
-bool IsConsonantY(const std::string &word)
+bool isVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool isConsonantY(const std::string &word)
 {
-    return word.size() >= 2 && word.back() == 'y' && !IsVowel(word[word.size() - 2]);
+    return word.size() >= 2 && word.back() == 'y' && !isVowel(word[word.size() - 2]);
 }
-bool IsSibilant(const std::string &word)
+bool isSibilant(const std::string &word)
 {
-    return EndsWith(word, "s") || EndsWith(word, "x") || EndsWith(word, "z") || EndsWith(word, "ch") ||
-           EndsWith(word, "sh");
+    return endsWith(word, "s") || endsWith(word, "x") || endsWith(word, "z") || endsWith(word, "ch") ||
+           endsWith(word, "sh");
 }
 
 // How many syllables word has, near enough: its groups of vowels, a final silent
@@ -520,53 +520,53 @@ int Syllables(const std::string &word)
 {
     int groups = 0;
     for (size_t i = 0; i < word.size(); ++i) {
-        bool vowel = IsVowel(word[i]) || (word[i] == 'y' && i > 0);
-        bool after = i > 0 && (IsVowel(word[i - 1]) || (word[i - 1] == 'y' && i > 1));
+        bool vowel = isVowel(word[i]) || (word[i] == 'y' && i > 0);
+        bool after = i > 0 && (isVowel(word[i - 1]) || (word[i - 1] == 'y' && i > 1));
         groups += vowel && !after ? 1 : 0;
     }
-    if (groups > 1 && word.back() == 'e' && !EndsWith(word, "le") && !IsVowel(word[word.size() - 2]))
+    if (groups > 1 && word.back() == 'e' && !endsWith(word, "le") && !isVowel(word[word.size() - 2]))
         --groups;
     return groups;
 }
 
 // A word of one syllable ending in consonant, vowel, consonant doubles its last
 // letter before an ending (stop: stopped, big: bigger).
-bool DoublesLast(const std::string &word)
+bool doublesLast(const std::string &word)
 {
     size_t n = word.size();
-    return n >= 3 && Syllables(word) == 1 && !IsVowel(word[n - 3]) && IsVowel(word[n - 2]) && !IsVowel(word[n - 1]) &&
+    return n >= 3 && Syllables(word) == 1 && !isVowel(word[n - 3]) && isVowel(word[n - 2]) && !isVowel(word[n - 1]) &&
            std::string("wxy").find(word[n - 1]) == std::string::npos;
 }
 
 // word with a regular ending of the kind (the spelling rules of -s, -ed, -ing,
 // -er and -est).
-std::string RegularForm(const std::string &word, Inflection kind)
+std::string regularForm(const std::string &word, Inflection kind)
 {
     std::string stem = word.substr(0, word.size() - 1);
     switch (kind) {
     case Inflection::Plural:
     case Inflection::Third:
-        if (IsSibilant(word) || (kind == Inflection::Third && EndsWith(word, "o")))
+        if (isSibilant(word) || (kind == Inflection::Third && endsWith(word, "o")))
             return word + "es";
-        return IsConsonantY(word) ? stem + "ies" : word + "s";
+        return isConsonantY(word) ? stem + "ies" : word + "s";
     case Inflection::Past:
     case Inflection::Participle:
     case Inflection::PastOrParticiple:
         if (word.back() == 'e')
             return word + "d";
-        return IsConsonantY(word) ? stem + "ied" : DoublesLast(word) ? word + word.back() + "ed" : word + "ed";
+        return isConsonantY(word) ? stem + "ied" : doublesLast(word) ? word + word.back() + "ed" : word + "ed";
     case Inflection::Gerund:
-        if (EndsWith(word, "ie"))
+        if (endsWith(word, "ie"))
             return word.substr(0, word.size() - 2) + "ying";
-        if (word.back() == 'e' && !EndsWith(word, "ee") && !EndsWith(word, "oe") && !EndsWith(word, "ye"))
+        if (word.back() == 'e' && !endsWith(word, "ee") && !endsWith(word, "oe") && !endsWith(word, "ye"))
             return stem + "ing";
-        return DoublesLast(word) ? word + word.back() + "ing" : word + "ing";
+        return doublesLast(word) ? word + word.back() + "ing" : word + "ing";
     case Inflection::Comparative:
     case Inflection::Superlative: {
         const char *ending = kind == Inflection::Comparative ? "er" : "est";
         if (word.back() == 'e')
             return word + (ending + 1);
-        return IsConsonantY(word) ? stem + "i" + ending : DoublesLast(word) ? word + word.back() + ending : word + ending;
+        return isConsonantY(word) ? stem + "i" + ending : doublesLast(word) ? word + word.back() + ending : word + ending;
     }
     default:
         return word;
@@ -596,9 +596,9 @@ class Inflector {
         std::vector<std::string> listed = database.exceptions[part].BasesOf(form);
         if (std::find(listed.begin(), listed.end(), base) != listed.end())
             return ListedKind(form, base, part);
-        Rules rules = RulesOf(part);
+        Rules rules = rulesOf(part);
         for (const Detachment *rule = rules.begin; rule != rules.end; ++rule)
-            if (EndsWith(form, rule->suffix) && Detach(form, *rule) == base)
+            if (endsWith(form, rule->suffix) && detach(form, *rule) == base)
                 return RuleKind(*rule, part);
         return Inflection::None;
     }
@@ -666,14 +666,14 @@ class Inflector {
         if (part == Noun)
             return Inflection::Plural;
         if (part != Verb)
-            return EndsWith(form, "st") ? Inflection::Superlative : Inflection::Comparative;
-        if (EndsWith(form, "ing"))
+            return endsWith(form, "st") ? Inflection::Superlative : Inflection::Comparative;
+        if (endsWith(form, "ing"))
             return Inflection::Gerund;
         if (form.back() == 's' && form != "was")
             return Inflection::Third;
         std::vector<std::string> pasts;
         for (const std::string &listed : Listed(base, Verb))
-            if (!EndsWith(listed, "ing") && (listed.back() != 's' || listed == "was"))
+            if (!endsWith(listed, "ing") && (listed.back() != 's' || listed == "was"))
                 pasts.push_back(listed);
         if (pasts.size() <= 1)
             return Inflection::PastOrParticiple;
@@ -684,7 +684,7 @@ class Inflector {
                 if (form[i] == 'a' && other[i] == 'u')
                     return Inflection::Past;
             }
-        return form.back() == 'n' || EndsWith(form, "ne") ? Inflection::Participle : Inflection::Past;
+        return form.back() == 'n' || endsWith(form, "ne") ? Inflection::Participle : Inflection::Past;
     }
 
     // The kinds a listed form may have to serve for kind, best first.
@@ -701,7 +701,7 @@ class Inflector {
 
     std::string HeadForm(const std::string &word, Inflection kind, PartOfSpeech part) const
     {
-        std::string lemma = AsLemma(word);
+        std::string lemma = asLemma(word);
         if (lemma.empty() || lemma.size() != word.size())
             return "";
         const std::vector<std::string> &listed = Listed(lemma, part);
@@ -712,15 +712,15 @@ class Inflector {
         bool degree = kind == Inflection::Comparative || kind == Inflection::Superlative;
         if (degree && (part == Adverb || (Syllables(lemma) > 1 && !(Syllables(lemma) == 2 && lemma.back() == 'y'))))
             return (kind == Inflection::Comparative ? "more " : "most ") + word;
-        std::string regular = RegularForm(word, kind);
-        std::vector<std::string> bases = Morphology(database, part).BaseForms(AsLemma(regular));
+        std::string regular = regularForm(word, kind);
+        std::vector<std::string> bases = Morphology(database, part).BaseForms(asLemma(regular));
         return std::find(bases.begin(), bases.end(), lemma) != bases.end() ? regular : "";
     }
 };
 
 // The parts of speech a category's class letters name ("n", "v", "adj", "adv"),
 // every one when they name none.
-std::vector<PartOfSpeech> PartsOf(const std::string &wordClass)
+std::vector<PartOfSpeech> partsOf(const std::string &wordClass)
 {
     if (wordClass == "n")
         return {Noun};
@@ -742,7 +742,7 @@ std::vector<EnglishBaseForm> English_BaseFormsByClass(const std::string &word)
     const char *const classLetters[PartsOfSpeech] = {"n", "v", "adj", "adv"};
     const Database &database = Loaded();
     std::vector<EnglishBaseForm> forms;
-    std::string text = AsLemma(word);
+    std::string text = asLemma(word);
     if (!database.problem.empty() || text.empty())
         return forms;
     for (int part = 0; part < PartsOfSpeech; ++part)
@@ -766,13 +766,13 @@ std::string English_FormLike(const std::string &typed, const std::string &base, 
                              const std::string &word)
 {
     const Database &database = Loaded();
-    std::string form = AsLemma(typed), lemma = AsLemma(base);
+    std::string form = asLemma(typed), lemma = asLemma(base);
     if (!database.problem.empty() || form.empty() || lemma.empty() || word.empty())
         return "";
     Inflector inflector(database);
     // With no class given, the first part of speech that has both the inflection
     // and a form of word for it.
-    for (PartOfSpeech part : PartsOf(wordClass))
+    for (PartOfSpeech part : partsOf(wordClass))
         if (Inflection kind = inflector.KindOf(form, lemma, part); kind != Inflection::None)
             if (std::string inflected = inflector.FormOf(word, kind, part); !inflected.empty())
                 return inflected;

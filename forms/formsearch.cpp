@@ -21,7 +21,7 @@ struct Offer {
 
 // The offer of form, or a negative code in rank. Its own categories are counted
 // first: one with another word settles the rank, and the others need no count.
-Offer OfferOf(FormLookups &lookups, const std::string &form)
+Offer offerOf(FormLookups &lookups, const std::string &form)
 {
     std::vector<std::string> names;
     Offer offer;
@@ -48,7 +48,7 @@ Offer OfferOf(FormLookups &lookups, const std::string &form)
 
 // True when the first letters of a and b are both upper case or both not (ASCII
 // and the letters with case in UTF-8, by comparing the letter with its lower case).
-bool SameInitialCase(const std::string &a, const std::string &b)
+bool sameInitialCase(const std::string &a, const std::string &b)
 {
     auto initialIsUpper = [](const std::string &word) {
         std::string lower = Forms_LowerCase(word);
@@ -75,7 +75,7 @@ struct Candidate {
 // Adds form to the candidates unless it is no valid word or there already (a form
 // found for two classes keeps no class). The word as typed is never one: the
 // caller has found it has no categories.
-void AddCandidate(std::vector<Candidate> &candidates, const std::string &form, FormKind kind, CandidateGroup group,
+void addCandidate(std::vector<Candidate> &candidates, const std::string &form, FormKind kind, CandidateGroup group,
                   const std::string &wordClass = "")
 {
     if (!IsValidWord(form.c_str()) || form.size() > 31)
@@ -91,7 +91,7 @@ void AddCandidate(std::vector<Candidate> &candidates, const std::string &form, F
 
 // Puts the candidates that have categories into found, best first (see
 // formsearch.h); 0, or the negative code of a failed lookup.
-int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std::vector<Candidate> &candidates,
+int32_t rankCandidates(const std::string &word, FormLookups &lookups, const std::vector<Candidate> &candidates,
                        std::vector<FoundForm> &found)
 {
     struct Ranked {
@@ -104,11 +104,11 @@ int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std:
     for (const Candidate &candidate : candidates) {
         if (candidate.found.form == word)
             continue;
-        Offer offer = OfferOf(lookups, candidate.found.form);
+        Offer offer = offerOf(lookups, candidate.found.form);
         if (offer.rank < 0)
             return offer.rank;
         if (offer.rank > 0)
-            ranked.push_back({offer, SameInitialCase(word, candidate.found.form),
+            ranked.push_back({offer, sameInitialCase(word, candidate.found.form),
                               word.rfind(candidate.found.form, 0) == 0 ? candidate.found.form.size() : 0,
                               candidate});
     }
@@ -130,18 +130,18 @@ int32_t RankCandidates(const std::string &word, FormLookups &lookups, const std:
 }
 
 // The letter cases of word and the base forms of the three.
-std::vector<Candidate> LetterCasesAndBases(const std::string &word, const std::string &language)
+std::vector<Candidate> letterCasesAndBases(const std::string &word, const std::string &language)
 {
     std::vector<Candidate> candidates;
     std::string lower = Forms_LowerCase(word), capitalised = Forms_Capitalized(word);
-    AddCandidate(candidates, lower, FormLowerCase, KeptCase);
-    AddCandidate(candidates, capitalised, FormCapitalized, SameInitialCase(word, capitalised) ? KeptCase : Capitalised);
+    addCandidate(candidates, lower, FormLowerCase, KeptCase);
+    addCandidate(candidates, capitalised, FormCapitalized, sameInitialCase(word, capitalised) ? KeptCase : Capitalised);
     if (language.empty())
         return candidates;
     for (const std::string &letterCase : {word, lower, capitalised})
         for (const ClassedBaseForm &base : Forms_ClassedBaseForms(language, letterCase))
-            AddCandidate(candidates, base.form, FormBase,
-                         letterCase == word && SameInitialCase(word, base.form) ? TypedBase : OtherBase,
+            addCandidate(candidates, base.form, FormBase,
+                         letterCase == word && sameInitialCase(word, base.form) ? TypedBase : OtherBase,
                          base.wordClass);
     return candidates;
 }
@@ -151,7 +151,7 @@ std::vector<Candidate> LetterCasesAndBases(const std::string &word, const std::s
 // Übungen: Übung), or so but for accents (Städte: Stadt, Bücher: Buch), each with
 // word's first letter case: for a Hunspell language whose stems answered no own
 // meaning in that case. 0, or a lookup's code.
-int32_t AddShorterAndRespelt(const std::string &word, FormLookups &lookups, std::vector<Candidate> &candidates)
+int32_t addShorterAndRespelt(const std::string &word, FormLookups &lookups, std::vector<Candidate> &candidates)
 {
     std::vector<std::string> beginnings = {word};
     for (size_t cut = 1; cut <= 2 && cut + 2 < word.size(); ++cut) {
@@ -162,36 +162,36 @@ int32_t AddShorterAndRespelt(const std::string &word, FormLookups &lookups, std:
     }
     for (const std::string &beginning : beginnings) {
         if (beginning != word)
-            AddCandidate(candidates, beginning, FormBase, ShorterOrRespelt);
+            addCandidate(candidates, beginning, FormBase, ShorterOrRespelt);
         std::vector<std::string> respelt;
         if (int32_t r = lookups.SameButAccents(beginning, respelt); r < 0)
             return r;
         for (const std::string &form : respelt)
-            if (SameInitialCase(word, form))
-                AddCandidate(candidates, form, beginning == word ? FormAccents : FormBase, ShorterOrRespelt);
+            if (sameInitialCase(word, form))
+                addCandidate(candidates, form, beginning == word ? FormAccents : FormBase, ShorterOrRespelt);
     }
     return 0;
 }
 
 // True when the best form found keeps word's class as its first letter shows it:
 // an own meaning with other words, as typed or as a base form in word's case.
-bool AnswersInItsCase(const std::string &word, const std::vector<FoundForm> &found, FormLookups &lookups)
+bool answersInItsCase(const std::string &word, const std::vector<FoundForm> &found, FormLookups &lookups)
 {
-    if (found.empty() || !SameInitialCase(word, found[0].form))
+    if (found.empty() || !sameInitialCase(word, found[0].form))
         return false;
-    return OfferOf(lookups, found[0].form).rank == 3;
+    return offerOf(lookups, found[0].form).rank == 3;
 }
 
 // The base forms of a word filed as typed that have categories, as Forms_Find
 // offers them after it; only where the morphology takes no lock.
-int32_t OfferedBases(const std::string &word, const std::string &language, FormLookups &lookups,
+int32_t offeredBases(const std::string &word, const std::string &language, FormLookups &lookups,
                      std::vector<FoundForm> &found)
 {
     std::vector<Candidate> candidates;
     for (const ClassedBaseForm &base : Forms_ClassedBaseForms(language, word))
-        AddCandidate(candidates, base.form, FormBase, TypedBase, base.wordClass);
+        addCandidate(candidates, base.form, FormBase, TypedBase, base.wordClass);
     std::vector<FoundForm> bases;
-    int32_t r = candidates.empty() ? 0 : RankCandidates(word, lookups, candidates, bases);
+    int32_t r = candidates.empty() ? 0 : rankCandidates(word, lookups, candidates, bases);
     found.insert(found.end(), bases.begin(), bases.end());
     return r;
 }
@@ -201,16 +201,16 @@ int32_t OfferedBases(const std::string &word, const std::string &language, FormL
 namespace {
 
 // Marks the base forms after found[0] in its first-letter case as offered beside it.
-void MarkOffered(std::vector<FoundForm> &found)
+void markOffered(std::vector<FoundForm> &found)
 {
     if (found.empty() || found[0].kind == FormAccents)
         return;
     for (size_t i = 1; i < found.size(); ++i)
-        if (found[i].kind == FormBase && SameInitialCase(found[0].form, found[i].form))
+        if (found[i].kind == FormBase && sameInitialCase(found[0].form, found[i].form))
             found[i].kind = FormOffered;
 }
 
-int32_t FindForms(const std::string &word, const std::string &language, FormLookups &lookups,
+int32_t findForms(const std::string &word, const std::string &language, FormLookups &lookups,
                   std::vector<FoundForm> &found)
 {
     found.clear();
@@ -219,15 +219,15 @@ int32_t FindForms(const std::string &word, const std::string &language, FormLook
         return r;
     if (r > 0) {
         found.push_back({word, FormAsTyped, ""});
-        return Forms_LockFree(language) ? OfferedBases(word, language, lookups, found) : 0;
+        return Forms_LockFree(language) ? offeredBases(word, language, lookups, found) : 0;
     }
-    std::vector<Candidate> candidates = LetterCasesAndBases(word, language);
-    r = RankCandidates(word, lookups, candidates, found);
+    std::vector<Candidate> candidates = letterCasesAndBases(word, language);
+    r = rankCandidates(word, lookups, candidates, found);
     if (r < 0)
         return r;
-    if (!language.empty() && !Forms_LockFree(language) && !AnswersInItsCase(word, found, lookups)) {
-        if ((r = AddShorterAndRespelt(word, lookups, candidates)) < 0 ||
-            (r = RankCandidates(word, lookups, candidates, found)) < 0)
+    if (!language.empty() && !Forms_LockFree(language) && !answersInItsCase(word, found, lookups)) {
+        if ((r = addShorterAndRespelt(word, lookups, candidates)) < 0 ||
+            (r = rankCandidates(word, lookups, candidates, found)) < 0)
             return r;
     }
     if (!found.empty())
@@ -238,8 +238,8 @@ int32_t FindForms(const std::string &word, const std::string &language, FormLook
         return r;
     candidates.clear();
     for (const std::string &form : respelt)
-        AddCandidate(candidates, form, FormAccents, KeptCase);
-    return RankCandidates(word, lookups, candidates, found);
+        addCandidate(candidates, form, FormAccents, KeptCase);
+    return rankCandidates(word, lookups, candidates, found);
 }
 
 } // namespace
@@ -247,9 +247,9 @@ int32_t FindForms(const std::string &word, const std::string &language, FormLook
 int32_t Forms_Find(const std::string &word, const std::string &language, FormLookups &lookups,
                    std::vector<FoundForm> &found)
 {
-    int32_t r = FindForms(word, language, lookups, found);
+    int32_t r = findForms(word, language, lookups, found);
     if (r >= 0)
-        MarkOffered(found);
+        markOffered(found);
     return r;
 }
 

@@ -33,7 +33,7 @@ const Probe Probes[] = {
     {"cs", {"dobrý", "dům", "dělat", "čas", "voda", "malý", "velký", "svět"}},
 };
 
-bool IsDictionary(const std::string &name)
+bool isDictionary(const std::string &name)
 {
     struct stat info;
     std::string base = std::string(DictionaryFolder) + "/" + name;
@@ -42,7 +42,7 @@ bool IsDictionary(const std::string &name)
 }
 
 // The installed dictionaries of a language ("de": de_AT, de_DE ...), sorted.
-std::vector<std::string> DictionariesOf(const std::string &language)
+std::vector<std::string> dictionariesOf(const std::string &language)
 {
     std::vector<std::string> names;
     DIR *folder = opendir(DictionaryFolder);
@@ -59,7 +59,7 @@ std::vector<std::string> DictionariesOf(const std::string &language)
     return names;
 }
 
-std::string Upper(std::string text)
+std::string upper(std::string text)
 {
     for (char &c : text)
         if (c >= 'a' && c <= 'z')
@@ -78,9 +78,9 @@ std::string Forms_DictionaryName(const std::string &setting)
         return "";
     if (name.find('_') != std::string::npos || name.rfind("en", 0) == 0)
         return name.size() == 2 ? "en_US" : name;
-    if (IsDictionary(name + "_" + Upper(name)))
-        return name + "_" + Upper(name);
-    std::vector<std::string> installed = DictionariesOf(name);
+    if (isDictionary(name + "_" + upper(name)))
+        return name + "_" + upper(name);
+    std::vector<std::string> installed = dictionariesOf(name);
     return installed.empty() ? name : installed.front();
 }
 

@@ -28,7 +28,7 @@ const char *LineEnd(const char *at, const char *end)
 }
 
 // Compares the name of the line at line (up to its tab or its end) with name.
-int CompareName(const char *line, const char *lineEnd, const char *name)
+int compareName(const char *line, const char *lineEnd, const char *name)
 {
     const char *nameEnd = line;
     while (nameEnd < lineEnd && *nameEnd != '\t')
@@ -43,7 +43,7 @@ int CompareName(const char *line, const char *lineEnd, const char *name)
 // Walks the fields of line: calls visit(key, keyLength, value, valueLength) for
 // each until it returns true; true when one did.
 template <typename Visit>
-bool VisitFields(MeaningLine line, Visit visit)
+bool visitFields(MeaningLine line, Visit visit)
 {
     const char *at = line.begin;
     while (at < line.end) {
@@ -60,20 +60,20 @@ bool VisitFields(MeaningLine line, Visit visit)
     return false;
 }
 
-bool KeyIs(const char *key, size_t keyLength, const char *name)
+bool keyIs(const char *key, size_t keyLength, const char *name)
 {
     return keyLength == std::strlen(name) && std::memcmp(key, name, keyLength) == 0;
 }
 
-bool IsWordGroup(const char *key, size_t keyLength)
+bool isWordGroup(const char *key, size_t keyLength)
 {
     for (const char *name : GroupsNotWords)
-        if (KeyIs(key, keyLength, name))
+        if (keyIs(key, keyLength, name))
             return false;
     return true;
 }
 
-long NumberOf(const char *text, size_t length)
+long numberOf(const char *text, size_t length)
 {
     long value = 0;
     for (size_t i = 0; i < length && text[i] >= '0' && text[i] <= '9' && value < LONG_MAX / 10 - 9; ++i)
@@ -135,7 +135,7 @@ bool MeaningNotes_Find(const MeaningsFile *file, const char *catName, MeaningLin
         while (middle > low && middle[-1] != '\n')
             --middle;
         const char *lineEnd = LineEnd(middle, end);
-        int r = CompareName(middle, lineEnd, catName);
+        int r = compareName(middle, lineEnd, catName);
         if (r == 0) {
             const char *fields = middle + std::strlen(catName);
             *line = {fields, lineEnd};
@@ -151,8 +151,8 @@ bool MeaningNotes_Find(const MeaningsFile *file, const char *catName, MeaningLin
 
 bool MeaningNotes_Field(MeaningLine line, const char *key, int nth, const char **value, size_t *length)
 {
-    return VisitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
-        if (!KeyIs(k, kLength, key) || nth-- > 0)
+    return visitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
+        if (!keyIs(k, kLength, key) || nth-- > 0)
             return false;
         *value = v;
         *length = vLength;
@@ -164,13 +164,13 @@ long MeaningNotes_Uses(MeaningLine line, const char *word)
 {
     long uses = 0;
     size_t wordLength = std::strlen(word);
-    VisitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
-        if (!KeyIs(k, kLength, "use"))
+    visitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
+        if (!keyIs(k, kLength, "use"))
             return false;
         const char *blank = static_cast<const char *>(std::memchr(v, ' ', vLength));
         if (!blank || size_t(v + vLength - blank - 1) != wordLength || std::memcmp(blank + 1, word, wordLength) != 0)
             return false;
-        uses = NumberOf(v, size_t(blank - v));
+        uses = numberOf(v, size_t(blank - v));
         return true;
     });
     return uses;
@@ -180,7 +180,7 @@ long MeaningNotes_Place(MeaningLine line)
 {
     const char *value = nullptr;
     size_t length = 0;
-    return MeaningNotes_Field(line, "place", 0, &value, &length) ? NumberOf(value, length) : 0;
+    return MeaningNotes_Field(line, "place", 0, &value, &length) ? numberOf(value, length) : 0;
 }
 
 bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, const char **marks,
@@ -188,8 +188,8 @@ bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, 
 {
     long seen = 0;
     size_t wordLength = std::strlen(word);
-    return VisitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
-        if (!IsWordGroup(k, kLength))
+    return visitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
+        if (!isWordGroup(k, kLength))
             return false;
         for (const char *at = v, *valueEnd = v + vLength;;) {
             const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(valueEnd - at)));
@@ -197,7 +197,7 @@ bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, 
                 comma = valueEnd;
             if (size_t(comma - at) == wordLength && std::memcmp(at, word, wordLength) == 0) {
                 *position = seen;
-                bool plain = KeyIs(k, kLength, "words");
+                bool plain = keyIs(k, kLength, "words");
                 *marks = plain ? k + kLength : k;
                 *marksLength = plain ? 0 : kLength;
                 return true;

@@ -29,7 +29,7 @@ struct Placing {
     bool Own() const { return sense > 0 || uses > 0; }
 };
 
-bool IsDigits(const char *text)
+bool isDigits(const char *text)
 {
     if (!*text)
         return false;
@@ -50,7 +50,7 @@ struct ClassCount {
     long uses;
 };
 
-bool ClassBefore(const ClassCount &a, const ClassCount &b)
+bool classBefore(const ClassCount &a, const ClassCount &b)
 {
     if (a.offClass != b.offClass)
         return b.offClass;
@@ -61,7 +61,7 @@ bool ClassBefore(const ClassCount &a, const ClassCount &b)
 
 // Own categories of one class rank: counted ones the most used first, then those
 // with a place by place, then by sense number.
-bool OwnBefore(const Placing &a, const Placing &b)
+bool ownBefore(const Placing &a, const Placing &b)
 {
     if (a.classRank != b.classRank)
         return a.classRank < b.classRank;
@@ -76,14 +76,14 @@ bool OwnBefore(const Placing &a, const Placing &b)
 
 // The sense number of a category whose name before its full stop is named (see
 // Meanings_OwnSense), for word of length bytes.
-int OwnSenseOfNamed(const char *named, const char *word, size_t length)
+int ownSenseOfNamed(const char *named, const char *word, size_t length)
 {
     if (std::strcmp(named, word) == 0)
         return 1;
     if (std::strncmp(named, word, length) != 0 || named[length] != ' ')
         return 0;
     const char *number = named + length + 1;
-    if (std::strlen(number) > 4 || !IsDigits(number))
+    if (std::strlen(number) > 4 || !isDigits(number))
         return 0;
     return std::atoi(number);
 }
@@ -95,7 +95,7 @@ int Meanings_OwnSense(const char *catName, const char *word)
     char named[32];
     uint32_t wordClass = 0;
     CategoryName_Split(catName, named, int16_t(sizeof named), &wordClass);
-    return OwnSenseOfNamed(named, word, std::strlen(word));
+    return ownSenseOfNamed(named, word, std::strlen(word));
 }
 
 int32_t Meanings_Order(const char *word, const char *const *catNames, int32_t count, int32_t *order)
@@ -113,7 +113,7 @@ int32_t Meanings_OrderByUse(const char *word, const char *const *catNames, const
 namespace {
 
 // The code of class letters ("n": that of "x.n"), 0 for none.
-uint32_t ClassCode(const char *letters)
+uint32_t classCode(const char *letters)
 {
     if (!letters || !*letters)
         return 0;
@@ -127,12 +127,12 @@ uint32_t ClassCode(const char *letters)
 // Where catName goes among its own fellows for forms: its sense number after the
 // first form it is named after (0 for none), and whether that form is the word's in
 // another class.
-void PlaceAmongForms(const MeaningForm *forms, int32_t formCount, const char *named, Placing &placing)
+void placeAmongForms(const MeaningForm *forms, int32_t formCount, const char *named, Placing &placing)
 {
     for (int32_t f = 0; f < formCount; ++f) {
-        placing.sense = OwnSenseOfNamed(named, forms[f].word, std::strlen(forms[f].word));
+        placing.sense = ownSenseOfNamed(named, forms[f].word, std::strlen(forms[f].word));
         if (placing.sense > 0) {
-            uint32_t code = ClassCode(forms[f].wordClass);
+            uint32_t code = classCode(forms[f].wordClass);
             placing.offClass = code != 0 && code != placing.wordClass;
             placing.formIndex = f;
             if (placing.uses > 0 && forms[f].share > 1)
@@ -145,7 +145,7 @@ void PlaceAmongForms(const MeaningForm *forms, int32_t formCount, const char *na
 // The class rank of an own category where only places order them (a MyThes
 // file's): the first form's meanings, then each offered form's, those of a form
 // in another class after.
-int PlacedRank(const Placing &placing) { return placing.formIndex * 2 + (placing.offClass ? 1 : 0); }
+int placedRank(const Placing &placing) { return placing.formIndex * 2 + (placing.offClass ? 1 : 0); }
 
 } // namespace
 
@@ -171,7 +171,7 @@ int32_t Meanings_OrderForForms(const MeaningForm *forms, int32_t formCount, cons
         char named[32];
         placing = {i, 0, uses ? uses[i].uses : 0, uses ? uses[i].place : 0, 0, false, 0, 0};
         CategoryName_Split(catNames[i], named, int16_t(sizeof named), &placing.wordClass);
-        PlaceAmongForms(forms, formCount, named, placing);
+        placeAmongForms(forms, formCount, named, placing);
         ascending = ascending && (i == 0 || std::strcmp(catNames[i - 1], catNames[i]) <= 0);
         if (!placing.Own())
             continue;
@@ -185,17 +185,17 @@ int32_t Meanings_OrderForForms(const MeaningForm *forms, int32_t formCount, cons
         ++classes[k].senses;
         classes[k].uses += placing.uses;
     }
-    std::sort(classes, classes + classCount, ClassBefore);
+    std::sort(classes, classes + classCount, classBefore);
     for (int32_t i = 0; i < count; ++i)
         for (int k = 0; k < classCount; ++k)
             if (placings[i].Own() && classes[k].wordClass == placings[i].wordClass &&
                 classes[k].offClass == placings[i].offClass)
-                placings[i].classRank = placed && !counted ? PlacedRank(placings[i]) : k;
+                placings[i].classRank = placed && !counted ? placedRank(placings[i]) : k;
     std::stable_sort(placings, placings + count, [catNames, ascending](const Placing &a, const Placing &b) {
         if (a.Own() != b.Own())
             return a.Own();
         if (a.Own())
-            return OwnBefore(a, b);
+            return ownBefore(a, b);
         return ascending ? a.index < b.index : std::strcmp(catNames[a.index], catNames[b.index]) < 0;
     });
     int32_t own = 0;

@@ -27,7 +27,7 @@
 namespace {
 
 // Adds form to forms unless it is word itself or already there.
-void AddForm(std::vector<std::string> &forms, const std::string &word, const std::string &form)
+void addForm(std::vector<std::string> &forms, const std::string &word, const std::string &form)
 {
     if (!form.empty() && form != word && std::find(forms.begin(), forms.end(), form) == forms.end())
         forms.push_back(form);
@@ -36,7 +36,7 @@ void AddForm(std::vector<std::string> &forms, const std::string &word, const std
 // The word with each letter mapped by the case function: every letter of a UTF-8
 // word, the ASCII letters of a word in another encoding.
 template <typename CaseOf>
-std::string MapLetters(const std::string &word, CaseOf caseOf)
+std::string mapLetters(const std::string &word, CaseOf caseOf)
 {
     static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     std::vector<char32_t> points;
@@ -61,12 +61,12 @@ wint_t Upper(wint_t c, locale_t locale) { return locale ? towupper_l(c, locale) 
 
 std::string Forms_LowerCase(const std::string &word)
 {
-    return MapLetters(word, [](size_t, wint_t c, locale_t locale) { return Lower(c, locale); });
+    return mapLetters(word, [](size_t, wint_t c, locale_t locale) { return Lower(c, locale); });
 }
 
 std::string Forms_Capitalized(const std::string &word)
 {
-    return MapLetters(word, [](size_t at, wint_t c, locale_t locale) {
+    return mapLetters(word, [](size_t at, wint_t c, locale_t locale) {
         return at == 0 ? Upper(c, locale) : Lower(c, locale);
     });
 }
@@ -74,7 +74,7 @@ std::string Forms_Capitalized(const std::string &word)
 std::string Forms_LetterCaseOf(const std::string &model, const std::string &text)
 {
     auto upper = [](const std::string &word) {
-        return MapLetters(word, [](size_t, wint_t c, locale_t locale) { return Upper(c, locale); });
+        return mapLetters(word, [](size_t, wint_t c, locale_t locale) { return Upper(c, locale); });
     };
     std::string lower = Forms_LowerCase(model), capitalized = Forms_Capitalized(model);
     if (model == upper(model) && model != lower && model != capitalized)
@@ -83,14 +83,14 @@ std::string Forms_LetterCaseOf(const std::string &model, const std::string &text
     while (initial < model.size() && (static_cast<unsigned char>(model[initial]) & 0xC0) == 0x80)
         ++initial;
     if (lower.compare(0, initial, model, 0, initial) != 0)
-        return MapLetters(text, [](size_t at, wint_t c, locale_t locale) { return at == 0 ? Upper(c, locale) : c; });
+        return mapLetters(text, [](size_t at, wint_t c, locale_t locale) { return at == 0 ? Upper(c, locale) : c; });
     return text;
 }
 
 namespace {
 
 // True for a language that WordNet's English answers ("en", "en_US", "en_GB" ...).
-bool IsEnglish(const std::string &language)
+bool isEnglish(const std::string &language)
 {
     return language.rfind("en", 0) == 0 && language.find('/') == std::string::npos;
 }
@@ -101,7 +101,7 @@ std::mutex dictionariesLock;
 std::map<std::string, std::unique_ptr<HunspellDictionary>> dictionaries;
 
 // The dictionary of language; the caller holds dictionariesLock.
-HunspellDictionary &DictionaryOf(const std::string &language)
+HunspellDictionary &dictionaryOf(const std::string &language)
 {
     std::unique_ptr<HunspellDictionary> &dictionary = dictionaries[language];
     if (!dictionary)
@@ -114,19 +114,19 @@ HunspellDictionary &DictionaryOf(const std::string &language)
 std::vector<std::string> Forms_BaseForms(const std::string &language, const std::string &word)
 {
     std::vector<std::string> forms;
-    if (IsEnglish(language)) { // immutable once loaded: no lock
+    if (isEnglish(language)) { // immutable once loaded: no lock
         for (const std::string &base : English_BaseForms(word))
-            AddForm(forms, word, base);
+            addForm(forms, word, base);
         return forms;
     }
     std::lock_guard<std::mutex> hold(dictionariesLock);
-    return DictionaryOf(language).Stems(word);
+    return dictionaryOf(language).Stems(word);
 }
 
 std::vector<ClassedBaseForm> Forms_ClassedBaseForms(const std::string &language, const std::string &word)
 {
     std::vector<ClassedBaseForm> classed;
-    if (!IsEnglish(language)) {
+    if (!isEnglish(language)) {
         for (const std::string &form : Forms_BaseForms(language, word))
             classed.push_back({form, ""});
         return classed;
@@ -137,25 +137,25 @@ std::vector<ClassedBaseForm> Forms_ClassedBaseForms(const std::string &language,
     return classed;
 }
 
-bool Forms_LockFree(const std::string &language) { return IsEnglish(language); }
+bool Forms_LockFree(const std::string &language) { return isEnglish(language); }
 
 std::string Forms_Missing(const std::string &language)
 {
-    if (IsEnglish(language))
+    if (isEnglish(language))
         return English_Missing();
     std::lock_guard<std::mutex> hold(dictionariesLock);
-    return DictionaryOf(language).Missing();
+    return dictionaryOf(language).Missing();
 }
 
 std::string Forms_Replacement(const std::string &language, const std::string &typed, const std::string &base,
                               const std::string &wordClass, const std::string &synonym, bool &inflected)
 {
     std::string form;
-    if (!base.empty() && IsEnglish(language)) {
+    if (!base.empty() && isEnglish(language)) {
         form = English_FormLike(typed, base, wordClass, synonym);
     } else if (!base.empty()) {
         std::lock_guard<std::mutex> hold(dictionariesLock);
-        std::vector<std::string> generated = DictionaryOf(language).Generate(synonym, typed);
+        std::vector<std::string> generated = dictionaryOf(language).Generate(synonym, typed);
         form = generated.empty() ? "" : generated.front();
     }
     inflected = !form.empty() && form != synonym;

@@ -28,7 +28,7 @@ std::vector<std::string> Framed(const std::string &input, size_t piece)
     return results;
 }
 
-void TryDocument(const std::string &text, const uint8_t *data, size_t size)
+void tryDocument(const std::string &text, const uint8_t *data, size_t size)
 {
     TextDocument document(text, 1);
     for (PositionEncoding encoding : {PositionEncoding::Utf16, PositionEncoding::Utf8}) {
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ParseMessage(result.substr(8), message, problem))
             continue;
         if (message.is_object() && message.contains("text") && message["text"].is_string())
-            TryDocument(message["text"].get<std::string>(), data, size);
+            tryDocument(message["text"].get<std::string>(), data, size);
     }
     return 0;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-void CheckInside(const MeaningsFile &file, const char *text, size_t length)
+void checkInside(const MeaningsFile &file, const char *text, size_t length)
 {
     if (text < file.data || text + length > file.data + file.size)
         std::abort();
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // its first line is right, so it maps
     MeaningLine line;
     if (MeaningNotes_Find(&file, catName.c_str(), &line)) {
-        CheckInside(file, line.begin, size_t(line.end - line.begin));
+        checkInside(file, line.begin, size_t(line.end - line.begin));
         if (size_t(line.begin - file.data) < catName.size() ||
             std::memcmp(line.begin - catName.size(), catName.data(), catName.size()) != 0)
             std::abort();
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const char *value = nullptr;
                 size_t length = 0;
                 if (MeaningNotes_Field(line, key, nth, &value, &length))
-                    CheckInside(file, value, length);
+                    checkInside(file, value, length);
             }
         MeaningNotes_Uses(line, word.c_str());
         MeaningNotes_Place(line);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const char *marks = nullptr;
         size_t marksLength = 0;
         if (MeaningNotes_WordPlace(line, word.c_str(), &position, &marks, &marksLength) && marksLength > 0)
-            CheckInside(file, marks, marksLength);
+            checkInside(file, marks, marksLength);
     }
     MeaningNotes_Unmap(&file);
     return 0;

@@ -261,7 +261,7 @@ const char Utf8Thesaurus[] = ":\xc3\xbc" "ber.adv\n"
                              "\xc3\xaa" "tre, exister, vivre, \n\n";
 
 // The characters of a UTF-8 line (its bytes that begin one).
-size_t CharactersOf(const std::string &line)
+size_t charactersOf(const std::string &line)
 {
     size_t n = 0;
     for (unsigned char c : line)
@@ -269,7 +269,7 @@ size_t CharactersOf(const std::string &line)
     return n;
 }
 
-std::string LineWith(const std::string &screen, const std::string &text)
+std::string lineWith(const std::string &screen, const std::string &text)
 {
     size_t at = screen.find(text);
     if (at == std::string::npos)
@@ -279,7 +279,7 @@ std::string LineWith(const std::string &screen, const std::string &text)
     return screen.substr(start, screen.find('\n', at) - start);
 }
 
-bool Utf8LocaleInstalled()
+bool utf8LocaleInstalled()
 {
     locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (utf8 == static_cast<locale_t>(0))
@@ -299,7 +299,7 @@ class TerminalDialogUtf8 : public ::testing::Test {
     {
         if (!TmuxSession::TmuxInstalled())
             GTEST_SKIP() << "tmux is not installed";
-        ASSERT_TRUE(Utf8LocaleInstalled()) << "Debian's libc always has C.UTF-8";
+        ASSERT_TRUE(utf8LocaleInstalled()) << "Debian's libc always has C.UTF-8";
     }
 
     void start(const std::string &lang)
@@ -322,9 +322,9 @@ TEST_F(TerminalDialogUtf8, TypedLettersAreDrawnFoundAndErasedWhole)
     EXPECT_NE(shown.find("Word:[\xc3\xbc" "ber "), std::string::npos) << shown;
     EXPECT_NE(shown.find("|\xc3\xbc" "ber (adv.)"), std::string::npos) << shown;
     // Each letter takes one cell: the line of darüber is as wide as the frame's.
-    std::string frame = LineWith(shown, "Thesaurus");
-    EXPECT_EQ(CharactersOf(LineWith(shown, "|dar\xc3\xbc" "ber")), CharactersOf(frame)) << shown;
-    EXPECT_EQ(CharactersOf(LineWith(shown, "Word:[")), CharactersOf(frame)) << shown;
+    std::string frame = lineWith(shown, "Thesaurus");
+    EXPECT_EQ(charactersOf(lineWith(shown, "|dar\xc3\xbc" "ber")), charactersOf(frame)) << shown;
+    EXPECT_EQ(charactersOf(lineWith(shown, "Word:[")), charactersOf(frame)) << shown;
 
     // The word looked up is selected; End keeps it. Backspace takes the last
     // letter, then the two-byte one whole.

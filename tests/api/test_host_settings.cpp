@@ -78,7 +78,7 @@ const bool scenariosRegistered = RegisterChildScenarios(scenarios, std::size(sce
 
 // The name a host loads the library by: its soname, liblexova16.so.MAJOR (the
 // built file is liblexova16.so.MAJOR.MINOR).
-std::string LibrarySoname()
+std::string librarySoname()
 {
     std::string file = fs::path(LEXOVA_LIBRARY_PATH).filename().string();
     return file.substr(0, file.rfind('.'));
@@ -88,7 +88,7 @@ class HostSettings : public ::testing::Test {
   protected:
     Sandbox sandbox;
     std::string libraryFolder = sandbox.path("lib");
-    std::string libraryCopy = libraryFolder + "/" + LibrarySoname();
+    std::string libraryCopy = libraryFolder + "/" + librarySoname();
 
     void SetUp() override
     {

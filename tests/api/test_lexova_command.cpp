@@ -32,7 +32,7 @@ TEST(LexovaCommand, HelpForEachSubcommand)
 }
 
 // The words of a text, sorted.
-std::vector<std::string> SortedWords(const std::string &text)
+std::vector<std::string> sortedWords(const std::string &text)
 {
     std::istringstream in(text);
     std::vector<std::string> words;
@@ -43,7 +43,7 @@ std::vector<std::string> SortedWords(const std::string &text)
 }
 
 // What a function of the bash completion script prints.
-std::string CompletionSays(const std::string &call)
+std::string completionSays(const std::string &call)
 {
     std::string script = std::string(LEXOVA_BINARY_DIR) + "/share/bash-completion/completions/lexova";
     std::string command = "bash -c '. \"" + script + "\" && " + call + "'";
@@ -86,16 +86,16 @@ TEST(LexovaCommand, CompletionAndManualOfferWhatTheUsageLinesList)
             if (token.size() > 1 && token[0] == '-' && token[1] != '|')
                 options += " " + token;
         }
-        EXPECT_EQ(SortedWords(CompletionSays("_lexova_options " + name)), SortedWords(options)) << name;
+        EXPECT_EQ(sortedWords(completionSays("_lexova_options " + name)), sortedWords(options)) << name;
         EXPECT_NE(manual.find(".B lexova " + name + "\n"), std::string::npos) << name << " in the synopsis";
         EXPECT_TRUE(std::regex_search(manual, std::regex("\\.TP\n\\.BR? (.* )?" + name + "( |\n)")))
             << name << " in COMMANDS";
-        for (const std::string &option : SortedWords(options))
+        for (const std::string &option : sortedWords(options))
             EXPECT_NE(manual.find(roff(option)), std::string::npos) << name << " " << option << " in the manual";
         ++checked;
     }
     EXPECT_EQ(checked, 12);
-    EXPECT_EQ(SortedWords(CompletionSays("_lexova_commands")), SortedWords(commands));
+    EXPECT_EQ(sortedWords(completionSays("_lexova_commands")), sortedWords(commands));
 }
 
 // What the completion offers at the end of a command line: the operands and option
@@ -127,7 +127,7 @@ TEST(LexovaCommand, CompletionOffersWhatTheUsageLineWants)
     for (const Case &c : cases) {
         std::string call = "cd \"" + box.path(".") + "\" && COMP_WORDS=(" + c.line +
                            ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _lexova && echo ${COMPREPLY[*]}";
-        std::string said = CompletionSays(call);
+        std::string said = completionSays(call);
         EXPECT_EQ(said, std::string(c.offered) + "\n") << c.line;
     }
 }

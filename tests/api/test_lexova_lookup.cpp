@@ -17,7 +17,7 @@
 
 namespace {
 
-bool GermanDictionaryInstalled() { return Sandbox::exists("/usr/share/hunspell/de_DE.dic"); }
+bool germanDictionaryInstalled() { return Sandbox::exists("/usr/share/hunspell/de_DE.dic"); }
 
 TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
 {
@@ -159,7 +159,7 @@ TEST(LexovaLookup, LetterCaseAndBaseFormsAnswerWhatIsNotFoundAsTyped)
     std::string germanProfile = box.write("german.ini", "[Lexova]\nMainThesPath=" + SourceDir() +
                                                             "/tests/fixtures/tools\nMainThesFiles=german.txt\n"
                                                             "Dictionary=de_DE\n");
-    bool de = GermanDictionaryInstalled();
+    bool de = germanDictionaryInstalled();
     const std::string noGerman = "lexova lookup: no base forms for de_DE (its morphology is not installed); words "
                                  "are looked up as typed, in lower case and capitalized\n";
     struct Case {

@@ -30,7 +30,7 @@ Json Request(int id, const std::string &method, const Json &params = Json::objec
 {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
 }
-Json Notification(const std::string &method, const Json &params = Json::object())
+Json notification(const std::string &method, const Json &params = Json::object())
 {
     return {{"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
 }
@@ -52,12 +52,12 @@ std::string Opening(const std::string &text, const Json &capabilities = Json::ob
 {
     return Frame(Request(1, "initialize",
                          {{"processId", nullptr}, {"capabilities", capabilities}, {"initializationOptions", options}})) +
-           Frame(Notification("initialized")) +
-           Frame(Notification("textDocument/didOpen",
+           Frame(notification("initialized")) +
+           Frame(notification("textDocument/didOpen",
                               {{"textDocument", {{"uri", Uri}, {"languageId", "plaintext"}, {"version", 1}, {"text", text}}}}));
 }
 
-std::string Closing() { return Frame(Request(900, "shutdown")) + Frame(Notification("exit")); }
+std::string closing() { return Frame(Request(900, "shutdown")) + Frame(notification("exit")); }
 
 struct Session {
     int status = -1;
@@ -76,7 +76,7 @@ struct Session {
 
 // Runs lexova lsp on a thesaurus (the small fixture) with input and reads back
 // every framed message it wrote; a frame that does not parse fails the test.
-Session Serve(const Sandbox &box, const std::string &input, const std::string &thesaurus = Fixture("small.txt"))
+Session serve(const Sandbox &box, const std::string &input, const std::string &thesaurus = Fixture("small.txt"))
 {
     Outcome run = LexovaFed(box, {"lsp", "-t", thesaurus}, input);
     Session session;
@@ -207,8 +207,8 @@ std::vector<std::string> Titles(const Json &actions)
 TEST(LexovaLsp, HoverShowsOwnMeaningsFirstWithWordsAndAntonym)
 {
     Sandbox box;
-    Session session = Serve(box, Opening("We are Happy here.\n") + Frame(Request(2, "textDocument/hover", At(0, 9))) +
-                                     Frame(Request(3, "textDocument/hover", At(0, 3))) + Closing());
+    Session session = serve(box, Opening("We are Happy here.\n") + Frame(Request(2, "textDocument/hover", At(0, 9))) +
+                                     Frame(Request(3, "textDocument/hover", At(0, 3))) + closing());
     EXPECT_EQ(session.status, 0) << session.err;
     Json capabilities = session.response(1)["result"]["capabilities"];
     EXPECT_EQ(capabilities["positionEncoding"], "utf-16");
@@ -235,8 +235,8 @@ TEST(LexovaLsp, HoverShowsEachMeaningsDefinition)
     std::string thesaurus = box.write("small.txt", Sandbox::read(Fixture("small.txt")));
     box.write("small.txt.meanings", "# Lexova meanings 1\nhappy.adj\tgloss=feeling *joy*\tlabel=informal\t"
                                     "words=glad,blissful\n");
-    Session session = Serve(box, Opening("We are happy here.\n") + Frame(Request(2, "textDocument/hover", At(0, 9))) +
-                                     Closing(),
+    Session session = serve(box, Opening("We are happy here.\n") + Frame(Request(2, "textDocument/hover", At(0, 9))) +
+                                     closing(),
                             thesaurus);
     EXPECT_EQ(session.status, 0) << session.err;
     std::string value = session.response(2)["result"]["contents"]["value"];
@@ -262,9 +262,9 @@ TEST(LexovaLsp, CodeActionsReplaceInTheWordsCaseOrSuggestForAnUnknownWord)
         {"so  \n", Range(0, 3, 3), {}, nullptr},          // no word
     };
     for (const Case &c : cases) {
-        Session session = Serve(box, Opening(c.text) +
+        Session session = serve(box, Opening(c.text) +
                                          Frame(Request(2, "textDocument/codeAction", Actions(c.range))) +
-                                         Closing());
+                                         closing());
         Json actions = session.response(2)["result"];
         EXPECT_EQ(Titles(actions), c.titles) << c.text;
         if (!c.firstEdit)
@@ -284,8 +284,8 @@ TEST(LexovaLsp, ReplacementsComeAFewFromEachOfTheFirstMeanings)
     std::string thesaurus = box.write("big.txt", ":big 2.adj\nbig, important, major,\n:big 3.adj\nbig, loud,\n"
                                                  ":big 4.adj\nbig, generous,\n:big 5.adj\nbig, heavy,\n"
                                                  ":big.adj\nample, big, colossal, enormous, great, huge, large,\n");
-    Session session = Serve(box, Opening("a Big one\n") + Frame(Request(2, "textDocument/codeAction", Actions(Range(0, 3, 3)))) +
-                                     Closing(),
+    Session session = serve(box, Opening("a Big one\n") + Frame(Request(2, "textDocument/codeAction", Actions(Range(0, 3, 3)))) +
+                                     closing(),
                             thesaurus);
     EXPECT_EQ(Titles(session.response(2)["result"]),
               (std::vector<std::string>{"Replace with Ample [big (adj.)]", "Replace with Colossal [big (adj.)]",
@@ -318,9 +318,9 @@ TEST(LexovaLsp, TheWordIsAWholeGraphemeRunWithoutAnElidedArticle)
         {"we'll", 1, 0, 0},
     };
     for (const Case &c : cases) {
-        Session session = Serve(box, Opening(c.text) +
+        Session session = serve(box, Opening(c.text) +
                                          Frame(Request(2, "textDocument/codeAction", Actions(Range(0, c.character, c.character)))) +
-                                         Frame(Request(3, "textDocument/hover", At(0, c.character))) + Closing());
+                                         Frame(Request(3, "textDocument/hover", At(0, c.character))) + closing());
         Json actions = session.response(2)["result"];
         ASSERT_TRUE(actions.is_array()) << c.text;
         if (c.from == c.to) {
@@ -350,9 +350,9 @@ TEST(LexovaLsp, PositionsCountUtf16UnitsOrUtf8BytesWhenTheClientOffersThem)
         {{{"general", {{"positionEncodings", Json::array({"utf-8", "utf-16"})}}}}, "utf-8", 11},
     };
     for (const Case &c : cases) {
-        Session session = Serve(box, Opening(text, c.capabilities) +
+        Session session = serve(box, Opening(text, c.capabilities) +
                                          Frame(Request(2, "textDocument/hover", At(0, c.start + 2))) +
-                                         Frame(Request(3, "textDocument/hover", At(0, c.start - 1))) + Closing());
+                                         Frame(Request(3, "textDocument/hover", At(0, c.start - 1))) + closing());
         EXPECT_EQ(session.response(1)["result"]["capabilities"]["positionEncoding"], c.encoding);
         EXPECT_EQ(session.response(2)["result"]["range"], Range(0, c.start, c.start + 4)) << c.encoding;
         // Just before the blank: the end of the emoji, no word.
@@ -376,10 +376,10 @@ TEST(LexovaLsp, LinesEndInEveryWayAndACharacterPastTheEndMeansTheEnd)
         {"so glad", Position(0, 7), Range(0, 3, 7)},
     };
     for (const Case &c : cases) {
-        Session session = Serve(box, Opening(c.text) +
+        Session session = serve(box, Opening(c.text) +
                                          Frame(Request(2, "textDocument/hover",
                                                        {{"textDocument", {{"uri", Uri}}}, {"position", c.position}})) +
-                                         Closing());
+                                         closing());
         EXPECT_EQ(session.response(2)["result"]["range"], c.range) << c.text;
     }
 }
@@ -388,10 +388,10 @@ TEST(LexovaLsp, FullAndIncrementalChangesAreFollowed)
 {
     Sandbox box;
     auto change = [](int version, const Json &changes) {
-        return Frame(Notification("textDocument/didChange",
+        return Frame(notification("textDocument/didChange",
                                   {{"textDocument", {{"uri", Uri}, {"version", version}}}, {"contentChanges", changes}}));
     };
-    Session session = Serve(
+    Session session = serve(
         box, Opening("one sad day\n") +
                  // sad -> happy, then "one " removed, then a second line after a UTF-16 pair.
                  change(2, {{{"range", Range(0, 4, 7)}, {"text", "happy"}}}) + Frame(Request(2, "textDocument/hover", At(0, 5))) +
@@ -404,8 +404,8 @@ TEST(LexovaLsp, FullAndIncrementalChangesAreFollowed)
                  Frame(Request(6, "textDocument/hover", At(1, 2))) +
                  change(6, {{{"range", {{"start", Position(1, 5)}, {"end", Position(1, 1)}}}, {"text", "sad"}}}) +
                  Frame(Request(7, "textDocument/hover", At(1, 2))) +
-                 Frame(Notification("textDocument/didClose", {{"textDocument", {{"uri", Uri}}}})) +
-                 Frame(Request(8, "textDocument/hover", At(0, 2))) + Closing());
+                 Frame(notification("textDocument/didClose", {{"textDocument", {{"uri", Uri}}}})) +
+                 Frame(Request(8, "textDocument/hover", At(0, 2))) + closing());
     EXPECT_EQ(session.response(2)["result"]["range"], Range(0, 4, 9));
     EXPECT_EQ(session.response(3)["result"]["range"], Range(0, 0, 5)); // "happy day😀 glad"
     EXPECT_EQ(session.response(4)["result"]["range"], Range(0, 12, 16));
@@ -456,10 +456,10 @@ TEST(LexovaLsp, ADocumentWithInvalidTextOpensWithReplacementsCountedAsSent)
     };
     for (const Case &c : cases) {
         std::string opening = Frame(Request(1, "initialize", {{"capabilities", c.capabilities}})) +
-                              Frame(Notification("initialized")) + open(c.text);
-        Session session = Serve(box, opening + Frame(Request(2, "textDocument/hover", At(0, c.start + 1))) +
+                              Frame(notification("initialized")) + open(c.text);
+        Session session = serve(box, opening + Frame(Request(2, "textDocument/hover", At(0, c.start + 1))) +
                                          insert("\xff ") + Frame(Request(3, "textDocument/hover", At(0, c.start + 3))) +
-                                         Closing());
+                                         closing());
         EXPECT_EQ(session.response(2)["result"]["range"], Range(0, c.start, c.start + 4)) << c.what;
         // Two more units before it, whatever the encoding.
         EXPECT_EQ(session.response(3)["result"]["range"], Range(0, c.start + 2, c.start + 6)) << c.what;
@@ -470,8 +470,8 @@ TEST(LexovaLsp, CompletionOffersSynonymsOfTheWordBeforeTheCursorWhenAskedFor)
 {
     Sandbox box;
     for (bool on : {false, true}) {
-        Session session = Serve(box, Opening("so Happy", Json::object(), {{"completion", on}}) +
-                                         Frame(Request(2, "textDocument/completion", At(0, 8))) + Closing());
+        Session session = serve(box, Opening("so Happy", Json::object(), {{"completion", on}}) +
+                                         Frame(Request(2, "textDocument/completion", At(0, 8))) + closing());
         EXPECT_EQ(session.response(1)["result"]["capabilities"].contains("completionProvider"), on);
         Json items = session.response(2)["result"];
         if (!on) {
@@ -491,9 +491,9 @@ TEST(LexovaLsp, CompletionOffersSynonymsOfTheWordBeforeTheCursorWhenAskedFor)
 TEST(LexovaLsp, ARequestCancelledBeforeItsTurnIsAnsweredAsCancelled)
 {
     Sandbox box;
-    Session session = Serve(box, Opening("happy\n") + Frame(Request(2, "textDocument/hover", At(0, 1))) +
-                                     Frame(Notification("$/cancelRequest", {{"id", 2}})) +
-                                     Frame(Request(3, "textDocument/hover", At(0, 1))) + Closing());
+    Session session = serve(box, Opening("happy\n") + Frame(Request(2, "textDocument/hover", At(0, 1))) +
+                                     Frame(notification("$/cancelRequest", {{"id", 2}})) +
+                                     Frame(Request(3, "textDocument/hover", At(0, 1))) + closing());
     EXPECT_EQ(session.response(2)["error"]["code"], -32800);
     EXPECT_EQ(session.response(3)["result"]["range"], Range(0, 0, 5));
 }
@@ -561,8 +561,8 @@ TEST(LexovaLsp, BrokenMessagesAreAnsweredWithErrorsAndTheServerReadsOn)
         input += c.input;
         if (!c.initialized)
             input += Opening("happy\n");
-        input += Frame(Request(99, "textDocument/hover", At(0, 1))) + Closing();
-        Session session = Serve(box, input);
+        input += Frame(Request(99, "textDocument/hover", At(0, 1))) + closing();
+        Session session = serve(box, input);
         Json error = session.response(c.id)["error"];
         EXPECT_EQ(error["code"], c.code) << c.what;
         EXPECT_EQ(error["message"], c.message) << c.what;
@@ -574,15 +574,15 @@ TEST(LexovaLsp, BrokenMessagesAreAnsweredWithErrorsAndTheServerReadsOn)
 TEST(LexovaLsp, ShutdownThenExitEndsWithZeroAndInputEndingEarlyWithOne)
 {
     Sandbox box;
-    Session clean = Serve(box, Opening("happy\n") + Frame(Request(2, "shutdown")) +
-                                   Frame(Request(3, "textDocument/hover", At(0, 1))) + Frame(Notification("exit")) +
+    Session clean = serve(box, Opening("happy\n") + Frame(Request(2, "shutdown")) +
+                                   Frame(Request(3, "textDocument/hover", At(0, 1))) + Frame(notification("exit")) +
                                    Frame(Request(4, "shutdown")));
     EXPECT_EQ(clean.status, 0);
     EXPECT_TRUE(clean.response(2)["result"].is_null());
     EXPECT_EQ(clean.response(3)["error"]["message"], "the server is shut down; only exit is left");
     EXPECT_TRUE(clean.response(4).is_null()) << "nothing is read after exit";
-    EXPECT_EQ(Serve(box, Opening("happy\n")).status, 1);
-    EXPECT_EQ(Serve(box, Opening("happy\n") + Frame(Notification("exit"))).status, 1);
+    EXPECT_EQ(serve(box, Opening("happy\n")).status, 1);
+    EXPECT_EQ(serve(box, Opening("happy\n") + Frame(notification("exit"))).status, 1);
 }
 
 // A client that closes its end of the server's output has gone: the server ends
@@ -614,7 +614,7 @@ TEST(LexovaLsp, AThesaurusChangedOnDiskIsReadAgain)
     Json after = server.Receive();
     EXPECT_EQ(after["result"]["range"], Range(0, 3, 8)) << after;
     EXPECT_EQ(server.logged, std::vector<std::string>{"read again, changed on disk: " + thesaurus});
-    ASSERT_TRUE(server.Send(Closing()));
+    ASSERT_TRUE(server.Send(closing()));
     server.CloseInput();
     EXPECT_EQ(server.Wait(10000), 0);
 }

@@ -120,11 +120,11 @@ Reply Exchange(const Server &server, const std::string &bytes)
     return reply;
 }
 
-std::string HostOf(const Server &server) { return "127.0.0.1:" + std::to_string(server.port); }
+std::string hostOf(const Server &server) { return "127.0.0.1:" + std::to_string(server.port); }
 
 Reply Get(const Server &server, const std::string &target, const std::string &host = "")
 {
-    return Exchange(server, "GET " + target + " HTTP/1.1\r\nHost: " + (host.empty() ? HostOf(server) : host) +
+    return Exchange(server, "GET " + target + " HTTP/1.1\r\nHost: " + (host.empty() ? hostOf(server) : host) +
                                 "\r\nConnection: close\r\n\r\n");
 }
 
@@ -136,9 +136,9 @@ struct Edit {
     std::string origin, token, type, host;
 };
 
-Reply Post(const Server &server, const std::string &path, const std::string &body, const Edit &edit)
+Reply post(const Server &server, const std::string &path, const std::string &body, const Edit &edit)
 {
-    std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + (edit.host.empty() ? HostOf(server) : edit.host) +
+    std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + (edit.host.empty() ? hostOf(server) : edit.host) +
                           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     if (!edit.origin.empty())
         request += "Origin: " + edit.origin + "\r\n";
@@ -150,7 +150,7 @@ Reply Post(const Server &server, const std::string &path, const std::string &bod
 }
 
 // The edit token the page carries.
-std::string TokenOf(const Server &server)
+std::string tokenOf(const Server &server)
 {
     std::string page = Get(server, "/").body, mark = "name=\"lexova-token\" content=\"";
     size_t at = page.find(mark);
@@ -196,7 +196,7 @@ TEST(LexovaServe, BadRequestsGetTheirStatusAndAJsonErrorAndTheServerGoesOn)
     std::string before = Sandbox::read(thesaurus);
     Server server(box, {"-t", thesaurus});
     ASSERT_GT(server.port, 0) << server.firstLine;
-    const std::string host = "Host: " + HostOf(server) + "\r\nConnection: close\r\n";
+    const std::string host = "Host: " + hostOf(server) + "\r\nConnection: close\r\n";
     struct Case {
         const char *what;
         std::string request;
@@ -256,7 +256,7 @@ TEST(LexovaServe, AnswersCarryTheSecurityHeadersAndCorsOnlyWhenAsked)
         EXPECT_TRUE(Get(shared, target).has("Access-Control-Allow-Origin: https://editor.example")) << target;
     }
     EXPECT_TRUE(Get(plain, "/").has("Content-Type: text/html; charset=utf-8"));
-    EXPECT_EQ(TokenOf(plain), "") << "no edit token without --allow-edits";
+    EXPECT_EQ(tokenOf(plain), "") << "no edit token without --allow-edits";
 }
 
 TEST(LexovaServe, EditsNeedTheFlagTheTokenTheOwnOriginAndJsonAndStayAfterARestart)
@@ -269,7 +269,7 @@ TEST(LexovaServe, EditsNeedTheFlagTheTokenTheOwnOriginAndJsonAndStayAfterARestar
     {
         Server server(box, {"-t", compressed, "-t", user, "--allow-edits"});
         ASSERT_GT(server.port, 0) << Sandbox::read(box.path("serve-errors.txt"));
-        std::string token = TokenOf(server), own = "http://" + HostOf(server);
+        std::string token = tokenOf(server), own = "http://" + hostOf(server);
         ASSERT_EQ(token.size(), 32u);
         EXPECT_EQ(Get(server, "/api/v1/thesauri").json()["thesauri"],
                   Json::parse(R"([{"name": "small.tth", "kind": "compressed", "editable": false},
@@ -302,17 +302,17 @@ TEST(LexovaServe, EditsNeedTheFlagTheTokenTheOwnOriginAndJsonAndStayAfterARestar
              {own, token}, 404},
         };
         for (const Refused &r : refused) {
-            Reply reply = Post(server, r.path, r.body, r.edit);
+            Reply reply = post(server, r.path, r.body, r.edit);
             EXPECT_EQ(reply.status, r.status) << r.what << ": " << reply.body;
             EXPECT_TRUE(reply.json().contains("error")) << r.what;
         }
         EXPECT_EQ(Sandbox::read(user), before);
 
         Edit right{own, token};
-        EXPECT_EQ(Post(server, "/api/v1/add", add, right).status, 200);
-        EXPECT_EQ(Post(server, "/api/v1/delete", R"({"thesaurus": "user.txt", "category": "sad.adj", "word": "unhappy"})",
+        EXPECT_EQ(post(server, "/api/v1/add", add, right).status, 200);
+        EXPECT_EQ(post(server, "/api/v1/delete", R"({"thesaurus": "user.txt", "category": "sad.adj", "word": "unhappy"})",
                        right).status, 200);
-        EXPECT_EQ(Post(server, "/api/v1/antonym", R"({"thesaurus": "user.txt", "category": "sad.adj", "word": "glad.adj"})",
+        EXPECT_EQ(post(server, "/api/v1/antonym", R"({"thesaurus": "user.txt", "category": "sad.adj", "word": "glad.adj"})",
                        right).status, 200);
         EXPECT_NE(Sandbox::read(user).find("blissful, chipper, glad, happy"), std::string::npos) << Sandbox::read(user);
         // Every worker's lookups read the saved file.

@@ -17,13 +17,13 @@
 
 namespace {
 
-void Put(std::string &answer, const std::string &field) { answer.append(field).push_back('\0'); }
-void Put(std::string &answer, long number) { Put(answer, std::to_string(number)); }
+void put(std::string &answer, const std::string &field) { answer.append(field).push_back('\0'); }
+void put(std::string &answer, long number) { put(answer, std::to_string(number)); }
 std::string Fields(const std::vector<std::string> &fields)
 {
     std::string answer;
     for (const std::string &field : fields)
-        Put(answer, field);
+        put(answer, field);
     return answer;
 }
 
@@ -39,7 +39,7 @@ std::vector<std::string> Walk(int16_t sid, const std::string &text, bool categor
 }
 
 // What a host's walk finds for word, in LEXOVA_LOOKUPWORDS's layout (no flags).
-std::string Walked(int16_t sid, const std::string &word)
+std::string walked(int16_t sid, const std::string &word)
 {
     std::string answer;
     char form[32];
@@ -52,7 +52,7 @@ std::string Walked(int16_t sid, const std::string &word)
     }
     if (kind <= 0) {
         for (const char *field : {"0", "", "0", "0", "0", "0"})
-            Put(answer, field);
+            put(answer, field);
         return answer;
     }
     // The categories of the form that answers, then those of each form offered
@@ -67,31 +67,31 @@ std::string Walked(int16_t sid, const std::string &word)
         pointers.push_back(name.c_str());
     std::vector<int32_t> order(names.size());
     int32_t own = LEXOVA_ORDERMEANINGS(sid, word.c_str(), pointers.data(), int32_t(names.size()), order.data());
-    Put(answer, kind);
-    Put(answer, forms[0]);
-    Put(answer, long(forms.size()) - 1);
+    put(answer, kind);
+    put(answer, forms[0]);
+    put(answer, long(forms.size()) - 1);
     for (size_t i = 1; i < forms.size(); ++i)
-        Put(answer, forms[i]);
-    Put(answer, own);
-    Put(answer, long(names.size()));
-    Put(answer, long(names.size()));
+        put(answer, forms[i]);
+    put(answer, own);
+    put(answer, long(names.size()));
+    put(answer, long(names.size()));
     for (int32_t index : order) {
         const std::string &name = names[size_t(index)];
         std::vector<std::string> words = Walk(sid, name, false);
         char text[1024];
         if (LEXOVA_GETCATEGORYANTONYM(sid, name.c_str(), text, 32) != 1)
             text[0] = '\0';
-        Put(answer, name);
-        Put(answer, text);
+        put(answer, name);
+        put(answer, text);
         LEXOVA_GETMEANINGNOTE(sid, name.c_str(), LEXOVA_NOTE_DEFINITION, 0, text, sizeof text);
-        Put(answer, text);
+        put(answer, text);
         for (int16_t kind : {LEXOVA_NOTE_EXAMPLE, LEXOVA_NOTE_LABEL}) {
             std::vector<std::string> notes;
             for (int16_t nth = 0; LEXOVA_GETMEANINGNOTE(sid, name.c_str(), kind, nth, text, sizeof text) > 0; ++nth)
                 notes.push_back(text);
-            Put(answer, long(notes.size()));
+            put(answer, long(notes.size()));
             for (const std::string &note : notes)
-                Put(answer, note);
+                put(answer, note);
         }
         std::vector<const char *> wordPointers;
         for (const std::string &synonym : words)
@@ -99,12 +99,12 @@ std::string Walked(int16_t sid, const std::string &word)
         std::vector<int32_t> wordOrder(words.size());
         int32_t placed = LEXOVA_ORDERWORDS(sid, name.c_str(), forms[0].c_str(), wordPointers.data(),
                                            int32_t(words.size()), wordOrder.data());
-        Put(answer, long(placed));
+        put(answer, long(placed));
         for (int32_t i = 0; i < placed; ++i) {
             const std::string &synonym = words[size_t(wordOrder[size_t(i)])];
-            Put(answer, synonym);
+            put(answer, synonym);
             LEXOVA_GETWORDMARK(sid, name.c_str(), synonym.c_str(), text, 32);
-            Put(answer, text);
+            put(answer, text);
         }
     }
     return answer;
@@ -140,7 +140,7 @@ TEST(LookUpWords, AnswersAsAHostsWalkOnTheEnglishThesaurus)
             words.push_back(word);
     std::string expected;
     for (const std::string &word : words)
-        expected += Walked(sid, word);
+        expected += walked(sid, word);
     std::string bytes;
     EXPECT_EQ(Batch(sid, words, 0, 1 << 24, bytes), int32_t(words.size()));
     EXPECT_EQ(bytes, expected);
@@ -154,7 +154,7 @@ TEST(LookUpWords, MergesThesauriCutsToTheBufferAndAnswersNoWordAsSuch)
     ASSERT_GE(LEXOVA_OPENTHESAURUS(sid, Fixture("small.txt").c_str()), 0);
     ASSERT_GE(LEXOVA_OPENTHESAURUS(sid, box.write("more.txt", ":glad 2.adj\nglad, pleased,\n:happy.adj\nlucky,\n").c_str()),
               0);
-    std::string bytes, happy = Walked(sid, "happy");
+    std::string bytes, happy = walked(sid, "happy");
     EXPECT_NE(happy.find(Fields({"happy.adj", "unhappy.adj", "", "0", "0", "3", "blissful", "", "glad", "", "lucky", ""})),
               std::string::npos)
         << "the words of both files under one name";
@@ -164,7 +164,7 @@ TEST(LookUpWords, MergesThesauriCutsToTheBufferAndAnswersNoWordAsSuch)
         int32_t result; // answered, or -1000 - the bytes the first needs
         std::string bytes;
     } cases[] = {
-        {{"happy", "Glad"}, 0, 4096, 2, happy + Walked(sid, "Glad")},
+        {{"happy", "Glad"}, 0, 4096, 2, happy + walked(sid, "Glad")},
         {{"happy", "Glad"}, 0, int32_t(happy.size()), 1, happy},
         {{"happy"}, 0, int32_t(happy.size()) - 1, -1000 - int32_t(happy.size()), ""},
         {{"1st", "zzz"}, 0, 4096, 2, Fields({"-21", "", "0", "0", "0", "0", "0", "", "0", "0", "0", "0"})},

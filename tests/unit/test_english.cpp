@@ -22,7 +22,7 @@ namespace {
 #ifdef LEXOVA_WORDNET_REFERENCE
 // The base forms as the library forms/ used before: morphstr for each part of
 // speech in turn, each form until NULL.
-std::vector<std::string> ByMorphstr(const std::string &word)
+std::vector<std::string> byMorphstr(const std::string &word)
 {
     std::vector<std::string> forms;
     for (int partOfSpeech : {NOUN, VERB, ADJ, ADV}) {
@@ -37,7 +37,7 @@ std::vector<std::string> ByMorphstr(const std::string &word)
 }
 
 // The first field of every line of a database file (not the licence's lines).
-std::vector<std::string> FirstFields(const std::string &file)
+std::vector<std::string> firstFields(const std::string &file)
 {
     std::ifstream lines(std::string(LEXOVA_WORDNET_DIR) + "/" + file);
     std::vector<std::string> fields;
@@ -59,11 +59,11 @@ std::vector<std::string> Words()
                                       "caught up with", "fell_in_love",  "u.s.",        "mr.",       "häuser",
                                       "aurar",         "involucra",      "offer",       "sudatoria", "gives up"};
     for (const char *list : {"noun.exc", "verb.exc", "adj.exc", "adv.exc"})
-        for (std::string &form : FirstFields(list))
+        for (std::string &form : firstFields(list))
             words.push_back(form);
     size_t n = 0;
     for (const char *index : {"index.noun", "index.verb", "index.adj"})
-        for (const std::string &lemma : FirstFields(index))
+        for (const std::string &lemma : firstFields(index))
             if (n++ % 200 == 0)
                 for (const char *ending : {"s", "es", "ed", "ing", "er", "est", "ful", ""})
                     words.push_back(lemma + ending);
@@ -81,7 +81,7 @@ TEST(EnglishForms, AsWordNetsOwnMorphologyGivesThem)
     ASSERT_EQ(wninit(), 0);
     size_t differ = 0, compared = 0;
     for (const std::string &word : Words()) {
-        std::vector<std::string> expected = ByMorphstr(word);
+        std::vector<std::string> expected = byMorphstr(word);
         // Two forms are on two lines of noun.exc each; morphstr finds one of them,
         // which one depends on where its bisection lands: both are given here.
         if (word == "aurar")

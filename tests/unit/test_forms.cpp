@@ -19,7 +19,7 @@ namespace {
 
 // The names in reading order for word, by the 32-bit export; the 16-bit one is
 // checked to give the same order and count.
-std::vector<std::string> Ordered(const char *word, const std::vector<const char *> &names, int32_t *own = nullptr)
+std::vector<std::string> ordered(const char *word, const std::vector<const char *> &names, int32_t *own = nullptr)
 {
     std::vector<int32_t> order(names.size());
     int32_t r = LEXOVA_ORDERCATEGORIES32(word, names.data(), int32_t(names.size()), order.data());
@@ -42,17 +42,17 @@ TEST(Meanings, OwnCategoriesFirstAClassAtATimeThenTheOthersByName)
                                        "run for.v",      "run.n",    "run.v",   "rune.n",  "run 10.v",
                                        "Run.n",          "running.n"};
     int32_t own = 0;
-    EXPECT_EQ(Ordered("run", names, &own),
+    EXPECT_EQ(ordered("run", names, &own),
               (std::vector<std::string>{"run.v", "run 2.v", "run 3.v", "run 10.v", "run.n", "run 2.n", "Run.n",
                                         "black market.v", "race.n", "run for.v", "rune.n", "running.n"}));
     EXPECT_EQ(own, 6);
     // Classes with as many senses go by their letters; an unnumbered "sense" that is
     // no number is no own category.
-    EXPECT_EQ(Ordered("fast", {"fast.v", "fast.adj", "fast x.adj", "fast 2.adj", "fast 2.v"}),
+    EXPECT_EQ(ordered("fast", {"fast.v", "fast.adj", "fast x.adj", "fast 2.adj", "fast 2.v"}),
               (std::vector<std::string>{"fast.adj", "fast 2.adj", "fast.v", "fast 2.v", "fast x.adj"}));
     // The same name from two thesauri keeps the order given.
     std::vector<const char *> twice = {"glad.adj", "happy.adj", "glad.adj"};
-    EXPECT_EQ(Ordered("happy", twice), (std::vector<std::string>{"happy.adj", "glad.adj", "glad.adj"}));
+    EXPECT_EQ(ordered("happy", twice), (std::vector<std::string>{"happy.adj", "glad.adj", "glad.adj"}));
     EXPECT_EQ(Meanings_OwnSense("happy 12.adj", "happy"), 12);
     EXPECT_EQ(Meanings_OwnSense("happy 12345.adj", "happy"), 0);
     EXPECT_EQ(Meanings_OwnSense("Happy.adj", "happy"), 0);

@@ -12,7 +12,7 @@ using wintest::Command;
 
 std::vector<Command> received;
 
-LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT parentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND) {
         received.push_back({static_cast<int16_t>(wParam), HIWORD(lParam)});
@@ -29,7 +29,7 @@ class Controls : public ::testing::Test {
         headless::Install();
         static bool registered = [] {
             WNDCLASS c{};
-            c.lpfnWndProc = ParentProc;
+            c.lpfnWndProc = parentProc;
             c.lpszClassName = "ControlsTestParent";
             return RegisterClass(&c) != 0;
         }();
@@ -394,7 +394,7 @@ void Apply(HWND edit, const std::vector<EditStep> &steps)
     }
 }
 
-std::string WindowText(HWND h)
+std::string windowText(HWND h)
 {
     char text[64];
     GetWindowText(h, text, sizeof text);
@@ -445,7 +445,7 @@ TEST_F(Controls, EditKeysMoveDeleteAndSelectWholeCharacters)
     for (const Case &c : cases) {
         HWND edit = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL, 30);
         Apply(edit, c.steps);
-        EXPECT_EQ(WindowText(edit), c.text) << c.what;
+        EXPECT_EQ(windowText(edit), c.text) << c.what;
         LRESULT selection = SendMessage(edit, EM_GETSEL, 0, 0);
         EXPECT_EQ(LOWORD(selection), c.selectionStart) << c.what;
         EXPECT_EQ(HIWORD(selection), c.selectionEnd) << c.what;
@@ -483,7 +483,7 @@ TEST_F(Controls, EditLimitCountsBytesAndNeverSplitsACharacter)
         HWND edit = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL, 32);
         SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
         Apply(edit, c.steps);
-        EXPECT_EQ(WindowText(edit), c.text) << "limit " << c.limit;
+        EXPECT_EQ(windowText(edit), c.text) << "limit " << c.limit;
         DestroyWindow(edit);
     }
 }
@@ -494,15 +494,15 @@ TEST_F(Controls, EditLetterCaseStylesChangeAsciiLettersOnly)
     HWND lower = Make("EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_LOWERCASE, 34);
     Apply(upper, {Typed(U_UML "ber")});
     Apply(lower, {Typed("\xc3\x9c" "BER")});  // Ü
-    EXPECT_EQ(WindowText(upper), U_UML "BER");
-    EXPECT_EQ(WindowText(lower), "\xc3\x9c" "ber");
+    EXPECT_EQ(windowText(upper), U_UML "BER");
+    EXPECT_EQ(windowText(lower), "\xc3\x9c" "ber");
 }
 
 TEST_F(Controls, ComboBoxFieldsEditWholeCharactersToo)
 {
     HWND combo = Make("COMBOBOX", CBS_DROPDOWN, 35, 60);
     Apply(combo, {Typed("s" U_UML "\xc3\x9f"), Key(VK_LEFT), Key(VK_BACK)});  // süß
-    EXPECT_EQ(WindowText(combo), "s\xc3\x9f");
+    EXPECT_EQ(windowText(combo), "s\xc3\x9f");
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ std::vector<HWND> &hostCancels()
 }
 void recordHostCancel(HWND dialog) { hostCancels().push_back(dialog); }
 
-int16_t EndsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+int16_t endsOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_COMMAND && int16_t(wParam) == IDCANCEL)
         EndDialog(dialog, IDCANCEL);
@@ -393,7 +393,7 @@ TEST_F(Dialogs, AHostsCancelTakesTheOutermostDialogsCancelsOnly)
     headless::PostKey('W', KEYMOD_CTRL);
     headless::PostKey(VK_F4, KEYMOD_ALT);
     headless::PostCloseBox();
-    headless::PostCall([](HWND dialog) { EXPECT_EQ(DialogBox(TestInstance(), "NOCANCEL", dialog, EndsOnCancel), IDCANCEL); });
+    headless::PostCall([](HWND dialog) { EXPECT_EQ(DialogBox(TestInstance(), "NOCANCEL", dialog, endsOnCancel), IDCANCEL); });
     headless::PostKey(VK_ESCAPE);  // the dialog over it: its own cancel
     headless::PostClick(IdApply);
     EXPECT_EQ(DialogBox(TestInstance(), "NOCANCEL", 0, RecordingProc), IdApply);

@@ -16,7 +16,7 @@ namespace {
 using namespace win;
 using namespace wintest;
 
-int16_t EndOnButtons(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+int16_t endOnButtons(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG)
         return TRUE;
@@ -86,7 +86,7 @@ TEST_F(Render, ASmallDialogIsLaidOutAsItsTemplateSays)
         screen = headless::ScreenText();
     });
     headless::PostKey(VK_ESCAPE);
-    EXPECT_EQ(DialogBox(TestInstance(), "SMALL", 0, EndOnButtons), IDCANCEL);
+    EXPECT_EQ(DialogBox(TestInstance(), "SMALL", 0, endOnButtons), IDCANCEL);
     // 120 x 64 units: 30 columns and 8 rows inside a frame, centred on 80 x 24
     // with the key line below it.
     std::vector<std::string> expected = {
@@ -126,7 +126,7 @@ TEST_F(Render, CellsCarryFocusSelectionAndMnemonics)
         grid = headless::Screen();
     });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     // The list's selected line (its second) is highlighted, the first is not.
     EXPECT_EQ(grid.at(list.left + 1, list.top + 2).ch, 'j');
     EXPECT_EQ(grid.at(list.left + 1, list.top + 2).bg, 4);
@@ -151,7 +151,7 @@ TEST_F(Render, TheBackgroundComesFromTheBrushOfWmCtlColor)
             }
             return 0;
         }
-        return EndOnButtons(dialog, message, wParam, lParam);
+        return endOnButtons(dialog, message, wParam, lParam);
     };
     brush = CreateSolidBrush(RGB(0, 128, 0));
     ScreenGrid grid;
@@ -182,7 +182,7 @@ TEST_F(Render, TheBusyCursorShowsAsABusyMark)
         idle = headless::ScreenText();
     });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     EXPECT_NE(busy.find("(busy)"), std::string::npos) << busy;
     EXPECT_EQ(idle.find("(busy)"), std::string::npos);
 }
@@ -258,7 +258,7 @@ TEST_F(Render, EveryTemplateOfTheSystemFitsAnEightyByTwentyFourScreen)
             EXPECT_NE(headless::ScreenText().find(caption), std::string::npos) << c.what;
         });
         headless::PostKey(VK_ESCAPE);
-        EXPECT_EQ(DialogBox(c.instance, c.name, 0, EndOnButtons), IDCANCEL) << c.what;
+        EXPECT_EQ(DialogBox(c.instance, c.name, 0, endOnButtons), IDCANCEL) << c.what;
         EXPECT_TRUE(checked) << c.what;
     }
     // The OPTION dialog (184 units high) gives up its empty top row, so that its
@@ -266,7 +266,7 @@ TEST_F(Render, EveryTemplateOfTheSystemFitsAnEightyByTwentyFourScreen)
     std::string screen;
     headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(lib, "OPTION", 0, EndOnButtons);
+    DialogBox(lib, "OPTION", 0, endOnButtons);
     EXPECT_EQ(screen.find("++"), std::string::npos) << "no frame runs over another\n" << screen;
     std::vector<std::string> lines = Lines(screen);
     ASSERT_EQ(lines.size(), 24u);
@@ -348,7 +348,7 @@ TEST_F(Render, TheKeyLineFollowsTheFocus)
         headless::PostCall(note);
     }
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     EXPECT_EQ(keyLines, (std::vector<std::string>{
                             "Tab Next  Enter OK  Esc Cancel  ^W Close  Alt+letter Choose",
                             "Tab Next  Enter OK  Esc Cancel  ^W Close  Letter Choose",
@@ -361,7 +361,7 @@ TEST_F(Render, AKeyLineNeverCoversAnotherDialogNorADroppedList)
 {
     headless::PostCall([](HWND dialog) { MessageBox(dialog, "Over the small dialog", "Box", MB_OK); });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     std::vector<std::string> box = Lines(headless::MessageBoxes()[0].screen);
     ASSERT_EQ(box.size(), 24u);
@@ -377,7 +377,7 @@ TEST_F(Render, AKeyLineNeverCoversAnotherDialogNorADroppedList)
     headless::PostCall([&](HWND) { dropped = headless::ScreenText(); });
     headless::PostKey(VK_ESCAPE);
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "DROP", 0, EndOnButtons);
+    DialogBox(TestInstance(), "DROP", 0, endOnButtons);
     EXPECT_NE(dropped.find("|two "), std::string::npos) << dropped;
     EXPECT_EQ(dropped.find("Tab Next"), std::string::npos) << "the list covers the key line\n" << dropped;
 }
@@ -399,7 +399,7 @@ TEST(RenderSizes, AScreenTooSmallForADialogSaysSoInOneLine)
         headless::PostCall([&](HWND) { screen = headless::ScreenText(); });
         headless::PostKey(VK_TAB);
         headless::PostKey(VK_RETURN);  // the keys still work: OK
-        EXPECT_EQ(DialogBox(TestInstance(), "SMALL", 0, EndOnButtons), IDOK) << c.columns << "x" << c.rows;
+        EXPECT_EQ(DialogBox(TestInstance(), "SMALL", 0, endOnButtons), IDOK) << c.columns << "x" << c.rows;
         std::vector<std::string> lines = Lines(screen);
         ASSERT_EQ(lines.size(), size_t(c.rows));
         if (c.notice)
@@ -431,7 +431,7 @@ TEST(RenderSizes, SmallAndChangingScreensNeverBreakADialog)
         headless::PostKey(VK_ESCAPE);
         headless::PostKey(VK_ESCAPE);
         headless::PostKey(VK_ESCAPE);
-        int16_t r = DialogBox(lib, "OPTION", 0, EndOnButtons);
+        int16_t r = DialogBox(lib, "OPTION", 0, endOnButtons);
         EXPECT_EQ(r, IDCANCEL) << size.columns << "x" << size.rows;
         EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), size.rows);
         headless::Uninstall();
@@ -477,7 +477,7 @@ TEST_F(Render, TextsShowAsTheirUtf8CharactersOneReplacementMarkPerInvalidByte)
             screen = headless::ScreenText();
         });
         headless::PostKey(VK_ESCAPE);
-        DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+        DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
         int16_t row = list.top + 1;
         for (size_t i = 0; i <= c.cells.size(); ++i) {
             char32_t expected = i < c.cells.size() ? c.cells[i] : U' ';
@@ -511,7 +511,7 @@ TEST_F(Render, ATextCutToFitEndsInTheCutMark)
         fits = headless::Screen();
     });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     ASSERT_GT(width, 2);
     int16_t last = static_cast<int16_t>(list.left + width);
     EXPECT_EQ(fits.at(last, list.top + 1).ch, 'z');
@@ -542,7 +542,7 @@ TEST_F(Render, AWideCharacterWithoutRoomForBothCellsShowsAsABlank)
         grid = headless::Screen();
     });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     ASSERT_GT(width, 2);
     int16_t last = static_cast<int16_t>(list.left + width);  // the list line's last cell
     EXPECT_EQ(grid.at(last - 2, list.top + 1).ch, 'a');
@@ -579,7 +579,7 @@ TEST_F(Render, AnEditFieldShowsWideCharactersInTwoCellsEach)
         });
         headless::PostKey(VK_ESCAPE);
     });
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     // Ten cells inside the brackets: the last four characters and the caret's cell.
     EXPECT_NE(typedEnd.find("[" + zhong + zhong + zhong + zhong + "  ]"), std::string::npos) << typedEnd;
     EXPECT_NE(home.find("[" + zhong + zhong + zhong + zhong + zhong + "]"), std::string::npos) << home;
@@ -587,7 +587,7 @@ TEST_F(Render, AnEditFieldShowsWideCharactersInTwoCellsEach)
 }
 
 // The code points of cells from to to of a row.
-std::u32string CellsOf(const ScreenGrid &grid, int16_t row, int from, int to)
+std::u32string cellsOf(const ScreenGrid &grid, int16_t row, int from, int to)
 {
     std::u32string cells;
     for (int column = from; column < to; ++column)
@@ -612,12 +612,12 @@ TEST_F(Render, StaticTextWrapsAndCentresUtf8ByCells)
         GetWindowCellRect(wrapped, &w);
         GetWindowCellRect(centre, &c);
         ScreenGrid grid = headless::Screen();
-        wrappedRows[0] = CellsOf(grid, w.top, w.left, w.left + 5);
-        wrappedRows[1] = CellsOf(grid, w.top + 1, w.left, w.left + 5);
-        centred = CellsOf(grid, c.top, c.left, c.right);
+        wrappedRows[0] = cellsOf(grid, w.top, w.left, w.left + 5);
+        wrappedRows[1] = cellsOf(grid, w.top + 1, w.left, w.left + 5);
+        centred = cellsOf(grid, c.top, c.left, c.right);
     });
     headless::PostKey(VK_ESCAPE);
-    DialogBox(TestInstance(), "SMALL", 0, EndOnButtons);
+    DialogBox(TestInstance(), "SMALL", 0, endOnButtons);
     EXPECT_TRUE(wrappedRows[0] == U"\u00e4\u00e4\u00e4\u00e4\u00e4");
     EXPECT_TRUE(wrappedRows[1] == U"\u00e4    ");
     EXPECT_TRUE(centred == U"  \u00e4\u00e4  ");

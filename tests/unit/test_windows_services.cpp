@@ -410,11 +410,11 @@ TEST_F(Services, WsprintfIsBounded)
     EXPECT_STREQ(buffer, "-5:07");
 }
 
-int16_t SomeDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+int16_t someDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(Services, MakeProcInstanceGivesTheProcedureItself)
 {
-    EXPECT_EQ(MakeProcInstance(SomeDialogProc, TestInstance()), &SomeDialogProc);
+    EXPECT_EQ(MakeProcInstance(someDialogProc, TestInstance()), &someDialogProc);
     EXPECT_EQ(MakeProcInstance(DefWindowProc, TestInstance()), &DefWindowProc);
 }
 
@@ -457,7 +457,7 @@ std::vector<UINT> mainMessages;
 int16_t welcomeResult = 0;
 HINSTANCE createInstance = 0;
 
-LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     mainMessages.push_back(message);
     switch (message) {
@@ -481,7 +481,7 @@ TEST_F(Services, AHiddenMainWindowRunsItsDialogInsideItsCreationAndQuits)
 {
     WNDCLASS c{};
     c.style = CS_VREDRAW | CS_HREDRAW;
-    c.lpfnWndProc = MainProc;
+    c.lpfnWndProc = mainProc;
     c.hInstance = TestInstance();
     c.hIcon = LoadIcon(TestInstance(), "Showcase");
     c.hCursor = LoadCursor(0, IDC_ARROW);

@@ -37,7 +37,7 @@ const DialogTemplate terminalTemplate[] = {
 std::string typedWord;
 LRESULT chosenLine = -2;
 
-int16_t TerminalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+int16_t terminalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -67,9 +67,9 @@ TEST(WindowsTerminalChild, RunsDialogsOnTheTerminal)
     HINSTANCE instance = GetModuleInstance("WINTEST_TERMINAL");
     RegisterDialogTemplates(instance, terminalTemplate, 1);
     std::string report = TerminalPresent() ? "terminal" : "no-terminal";
-    int16_t first = DialogBox(instance, "TERMINAL_TEST", 0, TerminalDialogProc);
+    int16_t first = DialogBox(instance, "TERMINAL_TEST", 0, terminalDialogProc);
     report += " first=" + std::to_string(first) + " word=" + typedWord + " line=" + std::to_string(chosenLine);
-    int16_t second = DialogBox(instance, "TERMINAL_TEST", 0, TerminalDialogProc);
+    int16_t second = DialogBox(instance, "TERMINAL_TEST", 0, terminalDialogProc);
     report += " second=" + std::to_string(second) + " word=" + typedWord;
     std::ofstream(resultFile) << report << "\n";
 }

@@ -23,7 +23,7 @@ const struct {
              {"colloquial", 6}, {"slang", 7}, {"vulgar", 8},  {"derogatory", 9}, {"archaic", 10}};
 const int OtherRank = 5;
 
-int RankOfMark(std::string_view mark)
+int rankOfMark(std::string_view mark)
 {
     for (const auto &entry : Ranks)
         if (mark == entry.mark)
@@ -32,7 +32,7 @@ int RankOfMark(std::string_view mark)
 }
 
 // text as a field value: no tab or other byte below 32 (each becomes a blank).
-std::string FieldText(std::string_view text)
+std::string fieldText(std::string_view text)
 {
     std::string out(text);
     for (char &c : out)
@@ -42,11 +42,11 @@ std::string FieldText(std::string_view text)
 }
 
 // The line of one category: its fields, then its words grouped by marks.
-std::string NotesLine(const std::string &name, const Category &category, const MeaningNotes &notes)
+std::string notesLine(const std::string &name, const Category &category, const MeaningNotes &notes)
 {
     std::string line = name;
     auto field = [&line](const std::string &key, std::string_view value) {
-        line += "\t" + key + "=" + FieldText(value);
+        line += "\t" + key + "=" + fieldText(value);
     };
     if (!notes.gloss.empty())
         field("gloss", notes.gloss);
@@ -83,7 +83,7 @@ std::string NotesLine(const std::string &name, const Category &category, const M
 }
 
 // The category name of a meanings line (up to its first tab); "" for a comment.
-std::string_view NameOfLine(std::string_view line)
+std::string_view nameOfLine(std::string_view line)
 {
     if (line.empty() || line[0] == '#')
         return {};
@@ -97,13 +97,13 @@ std::string MeaningsPath(const std::string &thesaurusPath) { return thesaurusPat
 int ReadingRank(std::string_view marks)
 {
     if (marks.empty())
-        return RankOfMark("");
+        return rankOfMark("");
     int rank = 0;
     for (size_t at = 0; at <= marks.size();) {
         size_t plus = marks.find('+', at);
         if (plus == std::string_view::npos)
             plus = marks.size();
-        rank = std::max(rank, RankOfMark(marks.substr(at, plus - at)));
+        rank = std::max(rank, rankOfMark(marks.substr(at, plus - at)));
         at = plus + 1;
     }
     return rank;
@@ -150,7 +150,7 @@ bool WriteMeanings(const std::string &thesaurusPath, const Thesaurus &thesaurus,
                 auto found = notes.find(name);
                 if (found == notes.end())
                     continue;
-                std::string line = NotesLine(name, category, found->second);
+                std::string line = notesLine(name, category, found->second);
                 if (std::fprintf(file, "%s\n", line.c_str()) < 0)
                     return false;
             }
@@ -163,7 +163,7 @@ namespace {
 
 // Removes a meanings file left at path from an earlier output, so that an output
 // whose inputs have none has none beside it. False with a one-line reason.
-bool RemoveStale(const std::string &path, std::string &error)
+bool removeStale(const std::string &path, std::string &error)
 {
     if (std::remove(path.c_str()) == 0 || errno == ENOENT)
         return true;
@@ -186,13 +186,13 @@ bool CarryMeanings(const std::vector<std::string> &inputs, const std::string &ou
         any = true;
         std::string line;
         while (std::getline(in, line)) {
-            std::string name(NameOfLine(line));
+            std::string name(nameOfLine(line));
             if (!name.empty())
                 lines.try_emplace(name, line);
         }
     }
     if (!any)
-        return RemoveStale(MeaningsPath(output), error);
+        return removeStale(MeaningsPath(output), error);
     return WriteFileThroughTemporary(
         MeaningsPath(output),
         [&](FILE *file) {

@@ -95,7 +95,7 @@ private:
 // the C.UTF-8 locale; ASCII only where that locale is missing), for telling
 // whether two words are spelt alike but for case. A byte that begins no character
 // (platform/utf8.h) stays as it is.
-std::string LowerCase(std::string_view view)
+std::string lowerCase(std::string_view view)
 {
     static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     const std::string text(view);
@@ -117,7 +117,7 @@ std::string LowerCase(std::string_view view)
     return out;
 }
 
-std::string TrimAscii(std::string_view text)
+std::string trimAscii(std::string_view text)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
@@ -127,7 +127,7 @@ std::string TrimAscii(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
-std::vector<std::string_view> SplitBars(std::string_view line)
+std::vector<std::string_view> splitBars(std::string_view line)
 {
     std::vector<std::string_view> fields;
     size_t at = 0;
@@ -152,7 +152,7 @@ struct LineLabel {
 // thesauri and as Debian's files abbreviate them: "n", "v", "adj", "adv"; "-" for a
 // qualifier that names no class (Spanish "fig."); "" for anything else (another
 // class, such as Interjection, or a word it does not know).
-std::string_view ClassOfLabelWord(std::string_view word)
+std::string_view classOfLabelWord(std::string_view word)
 {
     static const struct {
         const char *word;
@@ -179,9 +179,9 @@ std::string_view ClassOfLabelWord(std::string_view word)
 // several words names a class only when all of them that name a class name the
 // same one: French "(Adjectif Nom)" is an adjective or a noun, so it names none,
 // and Spanish "(m. fig.)" is a noun.
-LineLabel ReadLabel(std::string_view field)
+LineLabel readLabel(std::string_view field)
 {
-    std::string label = LowerCase(TrimAscii(field));
+    std::string label = lowerCase(trimAscii(field));
     if (label.size() >= 2 && label.front() == '(' && label.back() == ')')
         label = label.substr(1, label.size() - 2);
     LineLabel read;
@@ -203,7 +203,7 @@ LineLabel ReadLabel(std::string_view field)
         rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
         if (word.empty())
             continue;
-        std::string_view letters = ClassOfLabelWord(word);
+        std::string_view letters = classOfLabelWord(word);
         if (letters == "-")
             continue;
         if (letters.empty() || (!read.letters.empty() && read.letters != letters))
@@ -218,7 +218,7 @@ LineLabel ReadLabel(std::string_view field)
 // part of the word ("(aller)erste Sahne") stays. antonym is set when one of the
 // notes is "(antonym)"; marks gets the marks of the notes after it, in the order
 // written ("colloquial+broader").
-std::string DropNotes(std::string item, bool &antonym, std::string &marks)
+std::string dropNotes(std::string item, bool &antonym, std::string &marks)
 {
     antonym = false;
     marks.clear();
@@ -230,14 +230,14 @@ std::string DropNotes(std::string item, bool &antonym, std::string &marks)
         std::string mark = MarkOfNote(std::string_view(item).substr(open + 2, item.size() - open - 3));
         if (!mark.empty() && item.compare(open, std::string::npos, " (antonym)") != 0)
             marks = mark + (marks.empty() ? "" : "+" + marks);
-        item = TrimAscii(std::string_view(item).substr(0, open));
+        item = trimAscii(std::string_view(item).substr(0, open));
     }
     while (!item.empty() && item.front() == '(') {
         size_t close = item.find(") ");
         if (close == std::string::npos || item.find(')') != close)
             break;
         antonym = antonym || item.compare(0, close + 1, "(antonym)") == 0;
-        item = TrimAscii(std::string_view(item).substr(close + 2));
+        item = trimAscii(std::string_view(item).substr(close + 2));
     }
     return item;
 }
@@ -245,7 +245,7 @@ std::string DropNotes(std::string item, bool &antonym, std::string &marks)
 // Reads one line without its line end; false at the end of the file.
 // A line ends the reading at the end of the file and at a read error (in.bad()
 // then: the stream's buffer failed, as on /proc/self/mem or a failing disk).
-bool ReadLine(std::istream &in, std::string &line)
+bool readLine(std::istream &in, std::string &line)
 {
     if (!std::getline(in, line))
         return false;
@@ -262,11 +262,11 @@ namespace {
 // words are in lower case: "bude" is Bude where a synonym is Bude), else as the
 // entry. Only the meaning's own synonyms count: English "polish" is Polish in the
 // meaning of the language alone.
-std::string HeadSpelling(const Meaning &meaning)
+std::string headSpelling(const Meaning &meaning)
 {
-    std::string lower = LowerCase(meaning.entry);
+    std::string lower = lowerCase(meaning.entry);
     for (const std::string &word : meaning.synonyms)
-        if (word.size() == meaning.entry.size() && LowerCase(word) == lower)
+        if (word.size() == meaning.entry.size() && lowerCase(word) == lower)
             return word;
     return meaning.entry;
 }
@@ -274,17 +274,17 @@ std::string HeadSpelling(const Meaning &meaning)
 // The meanings of a MyThes data file in UTF-8, each meaning once per entry word;
 // counts the words that are no text of the encoding and the repeated meanings.
 // Returns false with a one-line reason in message.
-bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, std::vector<Meaning> &meanings,
+bool readMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, std::vector<Meaning> &meanings,
                   ImportCounts &counts, std::string &message)
 {
     std::unordered_set<std::string> seen; // entry word and meaning line, as in the file
     std::string line, text;
     long lineNumber = 1;
-    while (ReadLine(in, line)) {
+    while (readLine(in, line)) {
         ++lineNumber;
         if (line.empty())
             continue;
-        std::vector<std::string_view> entry = SplitBars(line);
+        std::vector<std::string_view> entry = splitBars(line);
         char *end = nullptr;
         std::string countText = entry.size() == 2 ? std::string(entry[1]) : "";
         long count = std::strtol(countText.c_str(), &end, 10);
@@ -292,14 +292,14 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
             message = source + ":" + std::to_string(lineNumber) + ": not a MyThes entry line (word|count)";
             return false;
         }
-        std::string rawHead = TrimAscii(entry[0]);
+        std::string rawHead = trimAscii(entry[0]);
         std::string head;
         if (!convert.Convert(rawHead, head))
             head.clear();
         size_t firstOfEntry = meanings.size();
         std::vector<std::string> entryAntonyms; // the words of its antonym lines
         for (long i = 0; i < count; ++i) {
-            if (!ReadLine(in, line)) {
+            if (!readLine(in, line)) {
                 message = in.bad() ? "cannot read " + source + " after line " + std::to_string(lineNumber) + ": " +
                                          std::strerror(errno ? errno : EIO)
                                    : source + ": entry '" + (head.empty() ? rawHead : head) + "' announces " +
@@ -312,16 +312,16 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
                 ++counts.repeatedMeanings;
                 continue;
             }
-            std::vector<std::string_view> fields = SplitBars(line);
+            std::vector<std::string_view> fields = splitBars(line);
             Meaning meaning;
             meaning.entry = head;
             LineLabel label;
             if (convert.Convert(fields[0], text))
-                label = ReadLabel(text);
+                label = readLabel(text);
             meaning.label = label.letters;
             for (size_t f = 1; f < fields.size(); ++f) {
                 std::string_view field = fields[f];
-                if (TrimAscii(field).empty())
+                if (trimAscii(field).empty())
                     continue;
                 if (!convert.Convert(field, text)) {
                     CountSkipped(counts, Unfit::NotInEncoding, false);
@@ -329,7 +329,7 @@ bool ReadMeanings(std::istream &in, const std::string &source, ToUtf8 &convert, 
                 }
                 bool antonym = false;
                 std::string marks;
-                std::string word = DropNotes(TrimAscii(text), antonym, marks);
+                std::string word = dropNotes(trimAscii(text), antonym, marks);
                 if (word.empty())
                     continue;
                 if (antonym || label.antonyms) {
@@ -374,14 +374,14 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
         return 1;
     }
     std::string line;
-    if (!ReadLine(in, line)) {
+    if (!readLine(in, line)) {
         message = in.bad() ? "cannot read " + source + ": " + std::strerror(errno ? errno : EIO)
                            : source + ": empty file, not a MyThes thesaurus";
         return 1;
     }
     if (line.rfind("\xef\xbb\xbf", 0) == 0)
         line.erase(0, 3); // a UTF-8 byte-order mark
-    std::string encoding = TrimAscii(line);
+    std::string encoding = trimAscii(line);
     if (encoding.empty() || encoding.find('|') != std::string::npos || line.find('\0') != std::string::npos ||
         encoding.size() > 40) {
         message = source + ":1: no encoding line, not a MyThes data file";
@@ -402,7 +402,7 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
 
     ImportCounts counts;
     std::vector<Meaning> meanings;
-    if (!ReadMeanings(in, source, convert, meanings, counts, message))
+    if (!readMeanings(in, source, convert, meanings, counts, message))
         return 1;
 
     // Names: the first meaning of a word and class keeps the plain name; plain names
@@ -415,7 +415,7 @@ int ImportMyThes(const std::string &source, const std::string &outPath, std::str
             CountSkipped(counts, Unfit::NotInEncoding, true);
             continue;
         }
-        meaning.head = HeadSpelling(meaning);
+        meaning.head = headSpelling(meaning);
         Unfit why = WhyNameWordUnfit(meaning.head);
         if (why == Unfit::Fits && meaning.head.size() + 1 + meaning.label.size() > MaxName)
             why = Unfit::OverLength;

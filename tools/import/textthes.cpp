@@ -20,9 +20,9 @@ namespace lexova_import {
 namespace {
 
 // The text format's white space: tab, LF, VT, FF, CR and blank.
-bool IsTextSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isTextSpace(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-bool HasControlByte(std::string_view text)
+bool hasControlByte(std::string_view text)
 {
     for (unsigned char c : text)
         if (c < 32)
@@ -46,7 +46,7 @@ bool IsValidName(std::string_view text)
 namespace {
 
 // Why text breaks the name rule, or Fits.
-Unfit WhyInvalid(std::string_view text)
+Unfit whyInvalid(std::string_view text)
 {
     if (IsValidName(text))
         return Unfit::Fits;
@@ -58,8 +58,8 @@ Unfit WhyInvalid(std::string_view text)
 
 Unfit WhyWordUnfit(std::string_view word)
 {
-    Unfit why = WhyInvalid(word);
-    if (why == Unfit::Fits && (word.find(',') != std::string_view::npos || HasControlByte(word)))
+    Unfit why = whyInvalid(word);
+    if (why == Unfit::Fits && (word.find(',') != std::string_view::npos || hasControlByte(word)))
         why = Unfit::ForbiddenByte;
     return why;
 }
@@ -68,9 +68,9 @@ bool FitsWord(std::string_view word) { return WhyWordUnfit(word) == Unfit::Fits;
 
 Unfit WhyCatNameUnfit(std::string_view name)
 {
-    Unfit why = WhyInvalid(name);
+    Unfit why = whyInvalid(name);
     if (why == Unfit::Fits &&
-        (name.find('/') != std::string_view::npos || HasControlByte(name) || IsTextSpace(name.back())))
+        (name.find('/') != std::string_view::npos || hasControlByte(name) || isTextSpace(name.back())))
         why = Unfit::ForbiddenByte;
     return why;
 }
@@ -81,7 +81,7 @@ Unfit WhyNameWordUnfit(std::string_view word)
 {
     Unfit why = WhyWordUnfit(word);
     if (why == Unfit::Fits && (word.find('.') != std::string_view::npos || word.find('/') != std::string_view::npos ||
-                               IsTextSpace(word.back())))
+                               isTextSpace(word.back())))
         why = Unfit::ForbiddenByte;
     return why;
 }

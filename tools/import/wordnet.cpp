@@ -71,7 +71,7 @@ struct Synset {
 // The part of speech of adjectives and their satellites.
 const int adjectivePart = 2;
 
-int PartOfLetter(char letter)
+int partOfLetter(char letter)
 {
     switch (letter) {
     case 'n': return 0;
@@ -83,7 +83,7 @@ int PartOfLetter(char letter)
     }
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+std::vector<std::string_view> splitFields(std::string_view line)
 {
     std::vector<std::string_view> fields;
     size_t at = 0;
@@ -100,7 +100,7 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     return fields;
 }
 
-bool ParseNumber(std::string_view text, int base, unsigned long &value)
+bool parseNumber(std::string_view text, int base, unsigned long &value)
 {
     if (text.empty())
         return false;
@@ -111,7 +111,7 @@ bool ParseNumber(std::string_view text, int base, unsigned long &value)
 }
 
 // The lemma of a data line without an adjective's syntax marker ("galore(ip)").
-std::string_view DropMarker(std::string_view lemma)
+std::string_view dropMarker(std::string_view lemma)
 {
     if (!lemma.empty() && lemma.back() == ')') {
         size_t open = lemma.rfind('(');
@@ -122,26 +122,26 @@ std::string_view DropMarker(std::string_view lemma)
 }
 
 // Parses one synset line of a data file; false for a line it cannot read.
-bool ParseSynset(std::string_view line, int part, Synset &synset)
+bool parseSynset(std::string_view line, int part, Synset &synset)
 {
     size_t bar = line.find('|');
     if (bar != std::string_view::npos)
         synset.gloss = std::string(line.substr(bar + 1));
-    std::vector<std::string_view> fields = SplitFields(line.substr(0, bar));
+    std::vector<std::string_view> fields = splitFields(line.substr(0, bar));
     unsigned long value = 0;
-    if (fields.size() < 4 || !ParseNumber(fields[0], 10, value))
+    if (fields.size() < 4 || !parseNumber(fields[0], 10, value))
         return false;
     synset.offset = uint32_t(value);
     synset.part = part;
     synset.satellite = fields[2] == "s";
     unsigned long lemmaCount = 0;
-    if (!ParseNumber(fields[3], 16, lemmaCount))
+    if (!parseNumber(fields[3], 16, lemmaCount))
         return false;
     size_t at = 4;
     for (unsigned long i = 0; i < lemmaCount; ++i, at += 2) {
         if (at + 1 >= fields.size())
             return false;
-        std::string key(DropMarker(fields[at]));
+        std::string key(dropMarker(fields[at]));
         std::string shown = key;
         std::replace(shown.begin(), shown.end(), '_', ' ');
         for (char &c : key)
@@ -151,7 +151,7 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
         synset.senseCounts.push_back(0);
     }
     unsigned long pointerCount = 0;
-    if (at >= fields.size() || !ParseNumber(fields[at], 10, pointerCount))
+    if (at >= fields.size() || !parseNumber(fields[at], 10, pointerCount))
         return false;
     ++at;
     for (unsigned long i = 0; i < pointerCount; ++i, at += 4) {
@@ -167,8 +167,8 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
             symbol != "$" && !usage)
             continue;
         unsigned long target = 0, ends = 0;
-        int targetPart = fields[at + 2].size() == 1 ? PartOfLetter(fields[at + 2][0]) : -1;
-        if (!ParseNumber(fields[at + 1], 10, target) || targetPart < 0 || !ParseNumber(fields[at + 3], 16, ends))
+        int targetPart = fields[at + 2].size() == 1 ? partOfLetter(fields[at + 2][0]) : -1;
+        if (!parseNumber(fields[at + 1], 10, target) || targetPart < 0 || !parseNumber(fields[at + 3], 16, ends))
             return false;
         synset.pointers.push_back({usage ? 'u' : symbol[0], targetPart, uint32_t(target), unsigned(ends >> 8)});
     }
@@ -176,12 +176,12 @@ bool ParseSynset(std::string_view line, int part, Synset &synset)
 }
 
 // Lines of WordNet's files that begin with a blank hold its licence text.
-bool IsLicenceLine(const std::string &line) { return !line.empty() && line[0] == ' '; }
+bool isLicenceLine(const std::string &line) { return !line.empty() && line[0] == ' '; }
 
 // The senses of each lemma in one index file, most frequent first.
 using SenseIndex = std::unordered_map<std::string, std::vector<uint32_t>>;
 
-bool ReadIndex(const std::string &path, SenseIndex &index, std::string &error)
+bool readIndex(const std::string &path, SenseIndex &index, std::string &error)
 {
     std::ifstream in;
     if (std::string problem = OpenSourceFile(path, in); !problem.empty()) {
@@ -190,12 +190,12 @@ bool ReadIndex(const std::string &path, SenseIndex &index, std::string &error)
     }
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || IsLicenceLine(line))
+        if (line.empty() || isLicenceLine(line))
             continue;
-        std::vector<std::string_view> fields = SplitFields(line);
+        std::vector<std::string_view> fields = splitFields(line);
         unsigned long synsetCount = 0, pointerCount = 0;
-        if (fields.size() < 4 || !ParseNumber(fields[2], 10, synsetCount) ||
-            !ParseNumber(fields[3], 10, pointerCount))
+        if (fields.size() < 4 || !parseNumber(fields[2], 10, synsetCount) ||
+            !parseNumber(fields[3], 10, pointerCount))
             continue;
         size_t first = 4 + pointerCount + 2;
         if (first + synsetCount > fields.size())
@@ -203,7 +203,7 @@ bool ReadIndex(const std::string &path, SenseIndex &index, std::string &error)
         std::vector<uint32_t> &senses = index[std::string(fields[0])];
         for (size_t i = 0; i < synsetCount; ++i) {
             unsigned long offset = 0;
-            if (ParseNumber(fields[first + i], 10, offset))
+            if (parseNumber(fields[first + i], 10, offset))
                 senses.push_back(uint32_t(offset));
         }
     }
@@ -212,7 +212,7 @@ bool ReadIndex(const std::string &path, SenseIndex &index, std::string &error)
 
 // The place of synset among the senses of a lemma, 0 for the most frequent; a
 // large number when the index does not list it.
-size_t SenseRank(const SenseIndex &index, const std::string &key, uint32_t offset)
+size_t senseRank(const SenseIndex &index, const std::string &key, uint32_t offset)
 {
     auto found = index.find(key);
     if (found == index.end())
@@ -225,7 +225,7 @@ size_t SenseRank(const SenseIndex &index, const std::string &key, uint32_t offse
 // sense number, count"; the sense key begins "lemma%type"), into the tagCount of
 // the synsets: the sense number is the place of the synset among the lemma's
 // senses in the index of its part of speech.
-bool ReadTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
+bool readTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
                    const std::function<Synset *(int, uint32_t)> &lookUp, std::string &error)
 {
     std::ifstream in;
@@ -235,9 +235,9 @@ bool ReadTagCounts(const std::string &path, const SenseIndex (&indexes)[4],
     }
     std::string line;
     while (std::getline(in, line)) {
-        std::vector<std::string_view> fields = SplitFields(line);
+        std::vector<std::string_view> fields = splitFields(line);
         unsigned long sense = 0, count = 0;
-        if (fields.size() != 3 || !ParseNumber(fields[1], 10, sense) || !ParseNumber(fields[2], 10, count))
+        if (fields.size() != 3 || !parseNumber(fields[1], 10, sense) || !parseNumber(fields[2], 10, count))
             continue;
         size_t percent = fields[0].find('%');
         if (percent == std::string_view::npos || percent + 1 >= fields[0].size() || sense == 0)
@@ -271,7 +271,7 @@ constexpr size_t WantedSynonyms = 2;
 enum class Lent { Broader, Similar, Related };
 
 // A lemma as the index files spell it: lower case, underscores for blanks.
-std::string IndexKey(const std::string &lemma)
+std::string indexKey(const std::string &lemma)
 {
     std::string key = lemma;
     for (char &c : key)
@@ -298,7 +298,7 @@ public:
                                                                  : taker.related;
         // Another sense's spelling of its name (bank under Bank) offers nothing.
         if (!FitsWord(lemma) || Holds(taker, lemma) ||
-            (kind == Lent::Related && IndexKey(lemma) == IndexKey(taker.nameWord)))
+            (kind == Lent::Related && indexKey(lemma) == indexKey(taker.nameWord)))
             return;
         size_t &lent = lentTo[lemma];
         if (lent < MaxLentCategories) {
@@ -337,7 +337,7 @@ private:
 
 // Most used first (WordNet's tagged texts), ties by part of speech and offset, so
 // that every run lends alike.
-bool MoreUsed(const Synset *a, const Synset *b)
+bool moreUsed(const Synset *a, const Synset *b)
 {
     if (a->tagCount != b->tagCount)
         return a->tagCount > b->tagCount;
@@ -350,7 +350,7 @@ bool MoreUsed(const Synset *a, const Synset *b)
 // satellite's head, a verb's verb group), 2 a head adjective's satellites and the
 // adjectives it refers to ("also see"), ranked together so that the most used of
 // them come first (happy offers glad and cheerful before golden and halcyon).
-int OfferRank(const Synset &synset, const Pointer &pointer, Lent &kind)
+int offerRank(const Synset &synset, const Pointer &pointer, Lent &kind)
 {
     kind = Lent::Similar;
     if (pointer.kind == '@' && synset.part != adjectivePart) {
@@ -374,13 +374,13 @@ using Comparisons = std::set<std::string>;
 
 // Reads adj.exc where the folder has one (a folder without it has the regular
 // forms only).
-Comparisons ReadComparisons(const std::string &path)
+Comparisons readComparisons(const std::string &path)
 {
     Comparisons comparisons;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        std::vector<std::string_view> fields = SplitFields(line);
+        std::vector<std::string_view> fields = splitFields(line);
         for (size_t i = 1; i < fields.size(); ++i)
             comparisons.insert(std::string(fields[0]) + "\t" + std::string(fields[i]));
     }
@@ -390,9 +390,9 @@ Comparisons ReadComparisons(const std::string &path)
 // Whether lemma is a degree of comparison of adjective (better and best of good,
 // older of old, bigger of big, happier of happy): a form of the word, not another
 // word for it.
-bool ComparesWord(const std::string &lemma, const std::string &adjective, const Comparisons &listed)
+bool comparesWord(const std::string &lemma, const std::string &adjective, const Comparisons &listed)
 {
-    std::string form = IndexKey(lemma), base = IndexKey(adjective);
+    std::string form = indexKey(lemma), base = indexKey(adjective);
     if (base.empty() || listed.count(form + "\t" + base))
         return true;
     std::vector<std::string> stems = {base, base + base.back()};
@@ -418,14 +418,14 @@ bool ComparesWord(const std::string &lemma, const std::string &adjective, const 
 // first. So person, the generic term of some 400 synsets, is offered in the dozen
 // most used of them and is not buried in hundreds of categories where a reader
 // looks it up.
-void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[4], const Comparisons &comparisons,
+void lendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[4], const Comparisons &comparisons,
                       const std::function<Synset *(int, uint32_t)> &lookUp)
 {
     std::vector<Synset *> takers;
     for (Synset &synset : synsets)
         if ((!synset.name.empty() || !synset.aliases.empty()) && Lending::Synonyms(synset) < WantedSynonyms)
             takers.push_back(&synset);
-    std::sort(takers.begin(), takers.end(), MoreUsed);
+    std::sort(takers.begin(), takers.end(), moreUsed);
     Lending lending;
     for (Synset *taker : takers) {
         struct Lender {
@@ -436,13 +436,13 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[
         std::vector<Lender> lenders;
         for (const Pointer &pointer : taker->pointers) {
             Lent kind;
-            int rank = OfferRank(*taker, pointer, kind);
+            int rank = offerRank(*taker, pointer, kind);
             Synset *lender = rank >= 0 ? lookUp(pointer.part, pointer.offset) : nullptr;
             if (lender && lender != taker)
                 lenders.push_back({rank, kind, lender});
         }
         std::stable_sort(lenders.begin(), lenders.end(), [](const Lender &a, const Lender &b) {
-            return a.rank != b.rank ? a.rank < b.rank : MoreUsed(a.synset, b.synset);
+            return a.rank != b.rank ? a.rank < b.rank : moreUsed(a.synset, b.synset);
         });
         // Within a rank, the lemmas the texts use most in their sense first.
         struct Offered {
@@ -459,12 +459,12 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[
             return a.rank != b.rank ? a.rank < b.rank : a.uses > b.uses;
         });
         for (const Offered &offer : offered)
-            if (taker->part != adjectivePart || !(ComparesWord(*offer.lemma, taker->nameWord, comparisons) ||
-                                                  ComparesWord(taker->nameWord, *offer.lemma, comparisons)))
+            if (taker->part != adjectivePart || !(comparesWord(*offer.lemma, taker->nameWord, comparisons) ||
+                                                  comparesWord(taker->nameWord, *offer.lemma, comparisons)))
                 lending.LendWord(*taker, *offer.lemma, offer.kind);
         if (Lending::Offers(*taker) >= WantedSynonyms || taker->nameWord.empty())
             continue;
-        auto senses = indexes[taker->part].find(IndexKey(taker->nameWord));
+        auto senses = indexes[taker->part].find(indexKey(taker->nameWord));
         if (senses == indexes[taker->part].end())
             continue;
         for (uint32_t offset : senses->second) {
@@ -478,7 +478,7 @@ void LendNearSynonyms(std::vector<Synset> &synsets, const SenseIndex (&indexes)[
 // The definition and the examples of a synset's gloss: "a financial institution;
 // \"he cashed a check at the bank\"" is the definition and one example (the
 // quoted parts, each without its quotes).
-void SplitGloss(std::string_view gloss, std::string &definition, std::vector<std::string> &examples)
+void splitGloss(std::string_view gloss, std::string &definition, std::vector<std::string> &examples)
 {
     auto trim = [](std::string_view text) {
         size_t begin = text.find_first_not_of(" ;");
@@ -499,7 +499,7 @@ void SplitGloss(std::string_view gloss, std::string &definition, std::vector<std
 // The label of a usage domain, by its first lemma: colloquialism is colloquial,
 // disparagement derogatory; a domain with no mark of its own keeps its lemma
 // ("trademark", "plural").
-std::string UsageLabel(const Synset &domain)
+std::string usageLabel(const Synset &domain)
 {
     static const struct {
         const char *lemma;
@@ -517,17 +517,17 @@ std::string UsageLabel(const Synset &domain)
 // What the meanings file says of a synset's category: its definition and
 // examples, its usage labels, and its words in reading order: its lemmas the most
 // used first (each with the usage label said of that lemma), then the broader and
-// the similar terms lent to it. Uses are filled in per category (UsesIn).
-MeaningNotes NotesOf(const Synset &synset, const std::function<Synset *(int, uint32_t)> &lookUp)
+// the similar terms lent to it. Uses are filled in per category (usesIn).
+MeaningNotes notesOf(const Synset &synset, const std::function<Synset *(int, uint32_t)> &lookUp)
 {
     MeaningNotes notes;
-    SplitGloss(synset.gloss, notes.gloss, notes.examples);
+    splitGloss(synset.gloss, notes.gloss, notes.examples);
     std::vector<std::string> marks(synset.lemmas.size());
     for (const Pointer &pointer : synset.pointers) {
         const Synset *domain = pointer.kind == 'u' ? lookUp(pointer.part, pointer.offset) : nullptr;
         if (!domain)
             continue;
-        std::string label = UsageLabel(*domain);
+        std::string label = usageLabel(*domain);
         if (pointer.source == 0 && std::find(notes.labels.begin(), notes.labels.end(), label) == notes.labels.end())
             notes.labels.push_back(label);
         else if (pointer.source > 0 && pointer.source <= marks.size() && marks[pointer.source - 1].empty())
@@ -550,7 +550,7 @@ MeaningNotes NotesOf(const Synset &synset, const std::function<Synset *(int, uin
 }
 
 // How often WordNet's tagged texts use each of lemmas in synset, for those used.
-std::vector<std::pair<long, std::string>> UsesIn(const Synset &synset, const std::vector<std::string> &lemmas)
+std::vector<std::pair<long, std::string>> usesIn(const Synset &synset, const std::vector<std::string> &lemmas)
 {
     std::vector<std::pair<long, std::string>> uses;
     for (size_t i = 0; i < synset.lemmas.size(); ++i)
@@ -578,24 +578,24 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         long lineNumber = 0;
         while (std::getline(in, line)) {
             ++lineNumber;
-            if (line.empty() || IsLicenceLine(line))
+            if (line.empty() || isLicenceLine(line))
                 continue;
             Synset synset;
-            if (!ParseSynset(line, part, synset)) {
+            if (!parseSynset(line, part, synset)) {
                 message = dataPath + ":" + std::to_string(lineNumber) + ": not a WordNet synset line";
                 return 1;
             }
             byOffset[(uint64_t(part) << 32) | synset.offset] = synsets.size();
             synsets.push_back(std::move(synset));
         }
-        if (!ReadIndex(source + "/index." + PartsOfSpeech[part].file, indexes[part], message))
+        if (!readIndex(source + "/index." + PartsOfSpeech[part].file, indexes[part], message))
             return 1;
     }
     std::function<Synset *(int, uint32_t)> lookUp = [&](int part, uint32_t offset) -> Synset * {
         auto found = byOffset.find((uint64_t(part) << 32) | offset);
         return found == byOffset.end() ? nullptr : &synsets[found->second];
     };
-    if (!ReadTagCounts(source + "/cntlist.rev", indexes, lookUp, message))
+    if (!readTagCounts(source + "/cntlist.rev", indexes, lookUp, message))
         return 1;
 
     ImportCounts counts;
@@ -615,7 +615,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
                 why = unfit;
             if (unfit != Unfit::Fits)
                 continue;
-            bool mostFrequent = SenseRank(indexes[synset.part], synset.keys[i], synset.offset) == 0;
+            bool mostFrequent = senseRank(indexes[synset.part], synset.keys[i], synset.offset) == 0;
             if (chosen < 0 || (mostFrequent && (!chosenMostFrequent ||
                                                 synset.senseCounts[i] > synset.senseCounts[size_t(chosen)]))) {
                 chosen = int(i);
@@ -642,7 +642,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
             continue;
         for (size_t i = 0; i < synset.lemmas.size(); ++i) {
             const std::string &lemma = synset.lemmas[i];
-            size_t rank = SenseRank(indexes[synset.part], synset.keys[i], synset.offset);
+            size_t rank = senseRank(indexes[synset.part], synset.keys[i], synset.offset);
             bool alias = lemma != synset.nameWord && rank == 0 && synset.senseCounts[i] > 0 &&
                          FitsNameWord(lemma) &&
                          lemma.size() + 1 + std::strlen(PartsOfSpeech[synset.part].label) <= MaxName;
@@ -692,7 +692,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
         }
     }
 
-    LendNearSynonyms(synsets, indexes, ReadComparisons(source + "/adj.exc"), lookUp);
+    lendNearSynonyms(synsets, indexes, readComparisons(source + "/adj.exc"), lookUp);
 
     Thesaurus thesaurus;
     NotesByName notes;
@@ -715,13 +715,13 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
             if (target && pointer.kind == '!' && category.antonym.empty() && !target->name.empty())
                 category.antonym = target->name;
         }
-        MeaningNotes meaning = NotesOf(synset, lookUp);
+        MeaningNotes meaning = notesOf(synset, lookUp);
         for (size_t i = 0; i < synset.aliases.size(); ++i) {
             const std::string &alias = synset.aliases[i];
             Category copy = category;
             counts.droppedForSize += TrimToRecordSize(alias, copy);
             thesaurus.emplace(alias, std::move(copy));
-            notes.emplace(alias, meaning).first->second.uses = UsesIn(synset, {synset.aliasWords[i]});
+            notes.emplace(alias, meaning).first->second.uses = usesIn(synset, {synset.aliasWords[i]});
         }
         if (!synset.name.empty()) {
             counts.droppedForSize += TrimToRecordSize(synset.name, category);
@@ -732,7 +732,7 @@ int ImportWordNet(const std::string &source, const std::string &outPath, std::st
             for (const std::string &lemma : synset.lemmas)
                 if (std::find(synset.aliasWords.begin(), synset.aliasWords.end(), lemma) == synset.aliasWords.end())
                     others.push_back(lemma);
-            meaning.uses = UsesIn(synset, others);
+            meaning.uses = usesIn(synset, others);
             notes.emplace(synset.name, std::move(meaning));
         }
     }

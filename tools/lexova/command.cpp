@@ -19,7 +19,7 @@
 namespace {
 
 // Opens one file into the session; false after printing why it failed.
-bool OpenOne(const Arguments &args, int sid, const std::string &path)
+bool openOne(const Arguments &args, int sid, const std::string &path)
 {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
@@ -42,7 +42,7 @@ bool OpenOne(const Arguments &args, int sid, const std::string &path)
     return false;
 }
 
-std::string Setting(int16_t (*get)(char *, int16_t))
+std::string setting(int16_t (*get)(char *, int16_t))
 {
     char buffer[256] = "";
     get(buffer, int16_t(sizeof buffer));
@@ -182,7 +182,7 @@ bool OpenThesauri(const Arguments &args, int &sid, std::vector<std::string> *ope
     bool ok = true;
     if (!args.thesauri.empty()) {
         for (const std::string &path : args.thesauri) {
-            ok = ok && OpenOne(args, sid, path);
+            ok = ok && openOne(args, sid, path);
             if (ok && opened)
                 opened->push_back(path);
         }
@@ -197,7 +197,7 @@ bool OpenThesauri(const Arguments &args, int &sid, std::vector<std::string> *ope
                 Fail(args, "the thesauri the profile names: " + CodeText(kind) + ": " + LibraryReason(-1));
                 break;
             }
-            if (!OpenOne(args, sid, path))
+            if (!openOne(args, sid, path))
                 continue;
             ++openedCount;
             if (opened)
@@ -205,7 +205,7 @@ bool OpenThesauri(const Arguments &args, int &sid, std::vector<std::string> *ope
         }
         if (openedCount == 0) {
             Fail(args, "no thesaurus to use: give one with -t FILE, or name them in the profile " +
-                           Setting(LEXOVA_GETINIFILE) + " (MainThesPath, MainThesFiles)");
+                           setting(LEXOVA_GETINIFILE) + " (MainThesPath, MainThesFiles)");
             ok = false;
         }
     }

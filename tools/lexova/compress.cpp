@@ -39,14 +39,14 @@ namespace {
 const char *const PrefixTableName = "english.prefix";
 const char *const SuffixTableName = "english.suffix";
 
-bool Exists(const std::string &path)
+bool exists(const std::string &path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // True when both paths name one file (after links), however they are spelt.
-bool SameFile(const std::string &a, const std::string &b)
+bool sameFile(const std::string &a, const std::string &b)
 {
     struct stat first, second;
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
@@ -59,7 +59,7 @@ constexpr long long MaxCompressedSize = 1LL << 30;
 
 // Reads file to its end into bytes, stopping once they pass MaxCompressedSize:
 // false at a read error (errno then says why).
-bool ReadUpToLimit(FILE *file, std::string &bytes)
+bool readUpToLimit(FILE *file, std::string &bytes)
 {
     char block[1 << 16];
     for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
@@ -72,14 +72,14 @@ bool ReadUpToLimit(FILE *file, std::string &bytes)
 
 // The bundled tables: beside the program, in the installed data folder, or in the
 // source tree's data folder.
-bool FindDefaultTables(std::string &prefix, std::string &suffix)
+bool findDefaultTables(std::string &prefix, std::string &suffix)
 {
     std::string folder = ProgramFolder();
     const std::string folders[] = {folder, folder + "/../share/lexova16", LEXOVA_DATA_DIR};
     for (const std::string &candidate : folders) {
         if (candidate.empty())
             continue;
-        if (Exists(candidate + "/" + PrefixTableName) && Exists(candidate + "/" + SuffixTableName)) {
+        if (exists(candidate + "/" + PrefixTableName) && exists(candidate + "/" + SuffixTableName)) {
             prefix = candidate + "/" + PrefixTableName;
             suffix = candidate + "/" + SuffixTableName;
             return true;
@@ -90,7 +90,7 @@ bool FindDefaultTables(std::string &prefix, std::string &suffix)
 
 // Where the library's reader stands in path, from the position of the file
 // descriptor it holds open on it; -1 while it has none.
-long long ReadPosition(const std::string &realPath)
+long long readPosition(const std::string &realPath)
 {
     DIR *fds = opendir("/proc/self/fd");
     if (!fds)
@@ -120,7 +120,7 @@ long long ReadPosition(const std::string &realPath)
     return position;
 }
 
-void DrawProgress(const std::string &name, long long done, long long total)
+void drawProgress(const std::string &name, long long done, long long total)
 {
     int percent = total > 0 ? int(done * 100 / total) : 0;
     if (percent > 100)
@@ -133,7 +133,7 @@ void DrawProgress(const std::string &name, long long done, long long total)
 }
 
 // Why LEXOVA_STOREINDEX gave code for the thesaurus at path (errno reason then).
-std::string IndexFailure(const std::string &path, int code, int reason)
+std::string indexFailure(const std::string &path, int code, int reason)
 {
     bool written = code == LEXOVA_FILE_CREATION_ERR || code == LEXOVA_FILE_WRITE_ERR || code == LEXOVA_FILE_RENAME_ERR;
     return path + ": its index is not stored beside it: " +
@@ -151,19 +151,19 @@ int RunCompress(const Arguments &args)
     std::string prefix = args.prefixTable, suffix = args.suffixTable;
     if (prefix.empty() != suffix.empty())
         return Fail(args, "give both --prefix and --suffix, or neither for the bundled English tables");
-    if (prefix.empty() && !FindDefaultTables(prefix, suffix))
+    if (prefix.empty() && !findDefaultTables(prefix, suffix))
         return Fail(args, std::string("the bundled tables ") + PrefixTableName + " and " + SuffixTableName +
                               " are not installed; give --prefix and --suffix");
     for (const std::string &path : {prefix, suffix}) {
-        if (!Exists(path))
+        if (!exists(path))
             return Fail(args, path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno)));
-        if (SameFile(path, output))
+        if (sameFile(path, output))
             return Fail(args, path + ": the output would replace a table file");
     }
     for (const std::string &path : inputs) {
-        if (!Exists(path))
+        if (!exists(path))
             return Fail(args, path + ": " + (access(path.c_str(), F_OK) == 0 ? "not a file" : std::strerror(errno)));
-        if (SameFile(path, output))
+        if (sameFile(path, output))
             return Fail(args, path + ": the output would replace an input");
         // before any line of it is read: a large file of NUL bytes holds no line end
         if (ThesFile_HoldsBinaryData(path.c_str()))
@@ -223,15 +223,15 @@ int RunCompress(const Arguments &args)
             });
             long long position = 0;
             while (!done) {
-                long long now = ReadPosition(realPath);
+                long long now = readPosition(realPath);
                 if (now > position)
                     position = now;
-                DrawProgress(path, position, total);
+                drawProgress(path, position, total);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             worker.join();
             if (r >= 0)
-                DrawProgress(path, total, total);
+                drawProgress(path, total, total);
             std::fputs("\n", stderr);
         }
         if (r < 0)
@@ -276,7 +276,7 @@ int RunCompress(const Arguments &args)
     // thesaurus still answers, each process building the index.
     r = LEXOVA_STOREINDEX(output.c_str());
     if (r < 0)
-        std::fprintf(stderr, "lexova compress: warning: %s\n", IndexFailure(output, r, errno).c_str());
+        std::fprintf(stderr, "lexova compress: warning: %s\n", indexFailure(output, r, errno).c_str());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     struct stat info;
     long long size = stat(output.c_str(), &info) == 0 ? info.st_size : 0;
@@ -288,7 +288,7 @@ int RunCompress(const Arguments &args)
 namespace {
 
 // The text of a table entry: up to its first zero byte, at most 6 bytes.
-std::string EntryText(const char *entry)
+std::string entryText(const char *entry)
 {
     size_t length = 0;
     while (length < CThesEntryMaxText && entry[length])
@@ -298,9 +298,9 @@ std::string EntryText(const char *entry)
 
 // An entry that a table file line gives back byte for byte: text, then zeros only,
 // and no line end inside.
-bool EntryRoundTrips(const char *entry)
+bool entryRoundTrips(const char *entry)
 {
-    std::string text = EntryText(entry);
+    std::string text = entryText(entry);
     for (size_t i = text.size(); i < CThesEntrySize; ++i)
         if (entry[i] != 0)
             return false;
@@ -308,7 +308,7 @@ bool EntryRoundTrips(const char *entry)
 }
 
 // Writes a table file: one line per entry, up to the last entry that holds text.
-bool WriteTable(const std::string &path, const std::vector<const char *> &entries, std::string &error)
+bool writeTable(const std::string &path, const std::vector<const char *> &entries, std::string &error)
 {
     size_t last = 0;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -318,7 +318,7 @@ bool WriteTable(const std::string &path, const std::vector<const char *> &entrie
         path,
         [&](FILE *file) {
             for (size_t i = 0; i < last; ++i)
-                if (std::fprintf(file, "%s\n", EntryText(entries[i]).c_str()) < 0)
+                if (std::fprintf(file, "%s\n", entryText(entries[i]).c_str()) < 0)
                     return false;
             return true;
         },
@@ -334,7 +334,7 @@ int RunIndex(const Arguments &args)
     for (const std::string &path : args.positional) {
         int16_t r = LEXOVA_STOREINDEX(path.c_str());
         if (r < 0)
-            return Fail(args, IndexFailure(path, r, errno));
+            return Fail(args, indexFailure(path, r, errno));
         std::printf("%s.index\n", path.c_str());
     }
     return ExitOk;
@@ -348,7 +348,7 @@ int RunDump(const Arguments &args)
     const std::string &output = args.positional[1];
     std::string bytes;
     if (input == "-") { // the compressed thesaurus on standard input
-        if (!ReadUpToLimit(stdin, bytes))
+        if (!readUpToLimit(stdin, bytes))
             return Fail(args, std::string("standard input: ") + std::strerror(errno));
         if (bytes.size() > size_t(MaxCompressedSize))
             return Fail(args, "standard input: larger than any compressed thesaurus (at most 1 GiB is read)");
@@ -366,7 +366,7 @@ int RunDump(const Arguments &args)
         FILE *in = std::fopen(input.c_str(), "rb");
         if (!in)
             return Fail(args, input + ": " + std::strerror(errno));
-        bool read = ReadUpToLimit(in, bytes);
+        bool read = readUpToLimit(in, bytes);
         int error = errno;
         std::fclose(in);
         if (!read)
@@ -429,7 +429,7 @@ int RunDump(const Arguments &args)
         stem.resize(stem.size() - 4);
     std::string prefixPath = stem + ".prefix", suffixPath = stem + ".suffix";
     for (const std::string &path : {output, prefixPath, suffixPath})
-        if (SameFile(path, input))
+        if (sameFile(path, input))
             return Fail(args, path + ": the output would replace the compressed thesaurus it is made from");
     long unreproducible = 0;
     std::vector<const char *> prefixEntries, suffixEntries;
@@ -442,16 +442,16 @@ int RunDump(const Arguments &args)
     for (auto &entry : tables.extendedSuffix)
         suffixEntries.push_back(entry);
     for (const char *entry : prefixEntries)
-        unreproducible += !EntryRoundTrips(entry);
+        unreproducible += !entryRoundTrips(entry);
     for (const char *entry : suffixEntries)
-        unreproducible += !EntryRoundTrips(entry);
+        unreproducible += !entryRoundTrips(entry);
     unreproducible += tables.primarySuffix[0][0] != 0;
 
     std::string error;
     lexova_import::ImportCounts counts;
     if (!lexova_import::WriteCategories(output, {}, categories, counts, error) ||
         (!toStandardOutput &&
-         (!WriteTable(prefixPath, prefixEntries, error) || !WriteTable(suffixPath, suffixEntries, error))) ||
+         (!writeTable(prefixPath, prefixEntries, error) || !writeTable(suffixPath, suffixEntries, error))) ||
         !lexova_import::CarryMeanings({input}, output, error))
         return Fail(args, error);
     if (toStandardOutput)

@@ -19,7 +19,7 @@ namespace {
 
 // Text a text thesaurus file holds unchanged: no byte below 32, and no comma in a
 // word or "/" in a category name.
-bool FitsText(const std::string &text, char forbidden)
+bool fitsText(const std::string &text, char forbidden)
 {
     for (unsigned char c : text)
         if (c < 32 || c == static_cast<unsigned char>(forbidden))
@@ -27,7 +27,7 @@ bool FitsText(const std::string &text, char forbidden)
     return true;
 }
 
-bool CheckName(const Arguments &args, const std::string &what, const std::string &text, char forbidden,
+bool checkName(const Arguments &args, const std::string &what, const std::string &text, char forbidden,
                int &status)
 {
     if (forbidden == ',' && !IsWordToLookUp(text)) {
@@ -40,7 +40,7 @@ bool CheckName(const Arguments &args, const std::string &what, const std::string
                                 "bytes");
         return false;
     }
-    if (!FitsText(text, forbidden)) {
+    if (!fitsText(text, forbidden)) {
         status = Fail(args, what + " '" + text + "' holds " + (forbidden == ',' ? "a comma" : "a \"/\"") +
                                 " or a control character, which a text thesaurus cannot hold");
         return false;
@@ -62,7 +62,7 @@ struct Outcome {
     std::string editReason; // the library's reason for a failed edit
 };
 
-Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
+Outcome editOnce(const Arguments &args, const std::string &path, bool exists)
 {
     const bool adding = args.command == "add", antonym = args.command == "antonym";
     const std::string &category = args.positional[1], &item = args.positional[2];
@@ -91,7 +91,7 @@ Outcome EditOnce(const Arguments &args, const std::string &path, bool exists)
 }
 
 // The message for a file that could not be opened as a text thesaurus.
-int FailOpening(const Arguments &args, const std::string &path, bool exists, int16_t code)
+int failOpening(const Arguments &args, const std::string &path, bool exists, int16_t code)
 {
     if (code == LEXOVA_BAD_WORD_ERR || code == LEXOVA_BAD_CAT_NAME_ERR) {
         std::string place = FailurePlace(path, code, "");
@@ -108,7 +108,7 @@ int FailOpening(const Arguments &args, const std::string &path, bool exists, int
 const std::string ReadOnlyMarker = " read only: ";
 
 // The message for an edit the library refused.
-int FailEditing(const Arguments &args, const std::string &path, int16_t code, const std::string &reason)
+int failEditing(const Arguments &args, const std::string &path, int16_t code, const std::string &reason)
 {
     const std::string &category = args.positional[1], &item = args.positional[2];
     if (code == LEXOVA_READ_ONLY_THES_ERR && IsCompressedFile(path.c_str()))
@@ -142,10 +142,10 @@ int RunEdit(const Arguments &args)
                               " --help)");
     const std::string &path = args.positional[0], &category = args.positional[1], &item = args.positional[2];
     int status = ExitOk;
-    if (!CheckName(args, "category name", category, '/', status))
+    if (!checkName(args, "category name", category, '/', status))
         return status;
-    if (antonym ? !item.empty() && !CheckName(args, "antonym", item, '/', status)
-                : !CheckName(args, "word", item, ',', status))
+    if (antonym ? !item.empty() && !checkName(args, "antonym", item, '/', status)
+                : !checkName(args, "word", item, ',', status))
         return status;
 
     if (path.empty())
@@ -167,7 +167,7 @@ int RunEdit(const Arguments &args)
     Outcome outcome;
     std::mt19937 random(std::random_device{}());
     for (int attempt = 1;; ++attempt) {
-        outcome = EditOnce(args, path, exists);
+        outcome = editOnce(args, path, exists);
         // Another writer made the file first, or changed it before our save.
         bool createdMeanwhile = !exists && outcome.opened == LEXOVA_THES_EXISTS_ERR;
         bool changedMeanwhile = outcome.session >= 0 && outcome.opened >= 0 && outcome.edited >= 0 &&
@@ -183,9 +183,9 @@ int RunEdit(const Arguments &args)
     if (outcome.session < 0)
         return Fail(args, "cannot open a session: " + CodeText(outcome.session));
     if (outcome.opened < 0)
-        return FailOpening(args, path, exists, outcome.opened);
+        return failOpening(args, path, exists, outcome.opened);
     if (outcome.edited < 0)
-        return FailEditing(args, path, outcome.edited, outcome.editReason);
+        return failEditing(args, path, outcome.edited, outcome.editReason);
     if (outcome.closed == LEXOVA_FILE_OPEN_ERR)
         return Fail(args, path + ": the change could not be saved: no temporary file can be made in " +
                               FolderOf(path) + ": " + WriteFailureCause(outcome.saveReason, path) + ": " +

@@ -26,7 +26,7 @@ namespace {
 
 // Words of a line-wrapped list, indented by four blanks, at most 78 columns of the
 // terminal (not bytes: a Cyrillic letter takes two bytes and one column).
-void PrintWordList(const std::vector<std::string> &words)
+void printWordList(const std::vector<std::string> &words)
 {
     const size_t indent = 3;
     std::string line(indent, ' ');
@@ -46,7 +46,7 @@ void PrintWordList(const std::vector<std::string> &words)
 }
 
 // A category's labels and definition under its name, wrapped like its words.
-void PrintDefinition(const FoundCategory &category)
+void printDefinition(const FoundCategory &category)
 {
     std::string text;
     for (const std::string &label : category.labels)
@@ -69,7 +69,7 @@ void PrintDefinition(const FoundCategory &category)
     std::printf("%s\n", line.c_str());
 }
 
-bool CheckWord(const Arguments &args, std::string &word, int &status)
+bool checkWord(const Arguments &args, std::string &word, int &status)
 {
     if (args.positional.size() != 1) {
         status = Fail(args, args.positional.empty() ? "no word given (see lexova " + args.command + " --help)"
@@ -86,7 +86,7 @@ bool CheckWord(const Arguments &args, std::string &word, int &status)
 
 // The categories filing word in session sid, in the library's order (names only);
 // the last result of the library (negative on a failure).
-int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory> &found,
+int16_t categoriesOf(int sid, const std::string &word, std::vector<FoundCategory> &found,
                      const std::string &thesaurus = "")
 {
     char buffer[32];
@@ -101,7 +101,7 @@ int16_t CategoriesOf(int sid, const std::string &word, std::vector<FoundCategory
 // The library's whole answer to word in session sid (LEXOVA_LOOKUPWORDS with
 // flags): its form, the other forms, and the categories in reading order with
 // their words and antonyms, tagged with thesaurus. The library's result.
-int16_t AnswerOf(int sid, const std::string &word, int32_t flags, const std::string &thesaurus, Answer &answer,
+int16_t answerOf(int sid, const std::string &word, int32_t flags, const std::string &thesaurus, Answer &answer,
                  size_t &total)
 {
     static thread_local std::vector<char> bytes(1 << 16);
@@ -144,7 +144,7 @@ int16_t AnswerOf(int sid, const std::string &word, int32_t flags, const std::str
 // Puts categories of several sessions in the library's reading order for word in
 // session sid (equal names keep their sessions' order), marking the own ones; the
 // library's result.
-int16_t Reorder(int sid, const std::string &word, std::vector<FoundCategory> &categories)
+int16_t reorder(int sid, const std::string &word, std::vector<FoundCategory> &categories)
 {
     std::vector<const char *> names;
     for (const FoundCategory &category : categories)
@@ -176,7 +176,7 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
     int32_t flags = (args.exact ? LEXOVA_LOOKUP_EXACT : 0) | (args.own ? LEXOVA_LOOKUP_OWN : 0);
     bool oneSource = lookups.sources.size() == 1;
     size_t total = 0;
-    int16_t r = AnswerOf(lookups.sid, word, oneSource ? flags : flags | LEXOVA_LOOKUP_OWN, "", answer, total);
+    int16_t r = answerOf(lookups.sid, word, oneSource ? flags : flags | LEXOVA_LOOKUP_OWN, "", answer, total);
     if (r >= 0 && !answer.form && !args.exact && !lookups.HasBaseForms())
         lookups.tellMissing("its morphology is not installed",
                             "words are looked up as typed, in lower case and capitalized");
@@ -191,11 +191,11 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
             Answer part;
             size_t partTotal = 0;
             int32_t alone = LEXOVA_LOOKUP_EXACT | (source.thesId >= 0 ? LEXOVA_LOOKUP_SLOT(source.thesId) : 0);
-            if ((r = AnswerOf(source.sid, answer.foundAs, alone, source.thesaurus, part, partTotal)) < 0)
+            if ((r = answerOf(source.sid, answer.foundAs, alone, source.thesaurus, part, partTotal)) < 0)
                 return r;
             answer.categories.insert(answer.categories.end(), part.categories.begin(), part.categories.end());
         }
-        if ((r = Reorder(lookups.sid, answer.word, answer.categories)) < 0)
+        if ((r = reorder(lookups.sid, answer.word, answer.categories)) < 0)
             return r;
         total = answer.categories.size();
         if (args.own)
@@ -241,21 +241,21 @@ Json AnswerJson(const Answer &answer)
 namespace {
 
 // The file name of a path, for a category's tag.
-std::string FileName(const std::string &path)
+std::string fileName(const std::string &path)
 {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The answer as JSON on one line (batch) or with a category per line.
-void PrintAnswerJson(const Answer &answer, bool batch)
+void printAnswerJson(const Answer &answer, bool batch)
 {
     std::printf("%s\n", JsonText(AnswerJson(answer), !batch).c_str());
 }
 
 // The answer for people: which form answered when it is not the word as typed
 // (in a batch always the word first), then the categories with their words.
-void PrintAnswerText(const Answer &answer, bool batch)
+void printAnswerText(const Answer &answer, bool batch)
 {
     if (!answer.form) {
         std::printf("(%s is unknown)\n", answer.word.c_str());
@@ -271,8 +271,8 @@ void PrintAnswerText(const Answer &answer, bool batch)
         if (category.thesaurus.empty())
             std::printf("%s\n", DisplayCategory(category.name).c_str());
         else
-            std::printf("%s  [%s]\n", DisplayCategory(category.name).c_str(), FileName(category.thesaurus).c_str());
-        PrintDefinition(category);
+            std::printf("%s  [%s]\n", DisplayCategory(category.name).c_str(), fileName(category.thesaurus).c_str());
+        printDefinition(category);
         // Each marking's words on lines of their own, after its name: "broader: rodent".
         for (size_t i = 0; i < category.words.size();) {
             std::vector<std::string> group;
@@ -281,7 +281,7 @@ void PrintAnswerText(const Answer &answer, bool batch)
                 group.push_back(category.words[end++]);
             if (!category.marks[i].empty())
                 group.front() = category.marks[i] + ": " + group.front();
-            PrintWordList(group);
+            printWordList(group);
             i = end;
         }
         if (!category.antonym.empty())
@@ -298,16 +298,16 @@ void PrintAnswerText(const Answer &answer, bool batch)
 }
 
 // Answers one word: its exit status (found, not found, or a failure reported).
-int LookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
+int lookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
 {
     Answer answer;
     int16_t r = FindAnswer(lookups, word, answer);
     if (r < 0)
         return Fail(lookups.args, "lookup of '" + word + "' failed: " + lookups.FailureText(r));
     if (lookups.args.json)
-        PrintAnswerJson(answer, batch);
+        printAnswerJson(answer, batch);
     else
-        PrintAnswerText(answer, batch);
+        printAnswerText(answer, batch);
     return answer.form ? ExitOk : ExitNotFound;
 }
 
@@ -334,7 +334,7 @@ int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<s
             std::find(suggestions.begin(), suggestions.end(), candidate) != suggestions.end())
             continue;
         std::vector<FoundCategory> categories;
-        if ((r = CategoriesOf(lookups.sid, candidate, categories)) < 0)
+        if ((r = categoriesOf(lookups.sid, candidate, categories)) < 0)
             return r;
         if (!categories.empty())
             spelling.push_back(candidate);
@@ -366,7 +366,7 @@ void OpenSources(const Arguments &args, int sid, std::vector<Source> &sources)
 namespace {
 
 // Answers one word with suggestions: its exit status.
-int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
+int suggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
 {
     std::vector<std::string> suggestions, spelling;
     int16_t r = FindSuggestions(lookups, word, suggestions, spelling);
@@ -391,7 +391,7 @@ int SuggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
 // lines skipped), flushing after each so that the command works as a pipe. The
 // exit status: a failure at once; else 1 when some word was not found (or is no
 // word), else 0.
-int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string &, bool))
+int answerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string &, bool))
 {
     int status = ExitOk;
     std::string line;
@@ -422,12 +422,12 @@ int AnswerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string 
 
 // Runs lookup or suggest for the word of the command line, or with "-" for each
 // line of standard input, over thesauri opened once.
-int Run(const Arguments &args, int (*answer)(Lookups &, const std::string &, bool))
+int run(const Arguments &args, int (*answer)(Lookups &, const std::string &, bool))
 {
     bool batch = args.positional.size() == 1 && args.positional[0] == "-";
     std::string word;
     int status = ExitOk;
-    if (!batch && !CheckWord(args, word, status))
+    if (!batch && !checkWord(args, word, status))
         return status;
     int sid = -1;
     if (!OpenThesauri(args, sid))
@@ -437,13 +437,13 @@ int Run(const Arguments &args, int (*answer)(Lookups &, const std::string &, boo
     std::vector<Source> sources;
     OpenSources(args, sid, sources);
     Lookups lookups(args, sid, sources);
-    status = batch ? AnswerEachLine(lookups, answer) : answer(lookups, word, false);
+    status = batch ? answerEachLine(lookups, answer) : answer(lookups, word, false);
     LEXOVA_CLOSESESSION(int16_t(sid));
     return status;
 }
 
 } // namespace
 
-int RunLookup(const Arguments &args) { return Run(args, LookUpAndPrint); }
+int RunLookup(const Arguments &args) { return run(args, lookUpAndPrint); }
 
-int RunSuggest(const Arguments &args) { return Run(args, SuggestAndPrint); }
+int RunSuggest(const Arguments &args) { return run(args, suggestAndPrint); }

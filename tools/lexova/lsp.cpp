@@ -91,7 +91,7 @@ class ClientInput {
 };
 
 // Writes one framed message to standard output; false when it cannot.
-bool WriteMessage(const Json &message)
+bool writeMessage(const Json &message)
 {
     std::string body = JsonText(message);
     std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -114,7 +114,7 @@ const Json &Member(const Json &object, const char *name)
     return object[name];
 }
 
-std::string StringMember(const Json &object, const char *name)
+std::string stringMember(const Json &object, const char *name)
 {
     const Json &value = Member(object, name);
     if (!value.is_string())
@@ -122,7 +122,7 @@ std::string StringMember(const Json &object, const char *name)
     return value.get<std::string>();
 }
 
-long IntegerMember(const Json &object, const char *name)
+long integerMember(const Json &object, const char *name)
 {
     const Json &value = Member(object, name);
     if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 0x7fffffff)
@@ -130,10 +130,10 @@ long IntegerMember(const Json &object, const char *name)
     return long(value.get<long long>());
 }
 
-TextPosition PositionMember(const Json &object, const char *name)
+TextPosition positionMember(const Json &object, const char *name)
 {
     const Json &position = Member(object, name);
-    return {IntegerMember(position, "line"), IntegerMember(position, "character")};
+    return {integerMember(position, "line"), integerMember(position, "character")};
 }
 
 class Server {
@@ -241,7 +241,7 @@ class Server {
     // Sends a message; a client that no longer reads ends the server.
     void Send(const Json &message)
     {
-        if (!WriteMessage(message))
+        if (!writeMessage(message))
             exited = true;
     }
     void Reply(const Json &id, const Json &result) { Send({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}); }
@@ -305,12 +305,12 @@ class Server {
             return;
         if (method == "textDocument/didOpen") {
             const Json &document = Member(params, "textDocument");
-            documents.insert_or_assign(StringMember(document, "uri"),
-                                       TextDocument(StringMember(document, "text"), IntegerMember(document, "version")));
+            documents.insert_or_assign(stringMember(document, "uri"),
+                                       TextDocument(stringMember(document, "text"), integerMember(document, "version")));
         } else if (method == "textDocument/didChange") {
             ApplyChanges(params);
         } else if (method == "textDocument/didClose") {
-            documents.erase(StringMember(Member(params, "textDocument"), "uri"));
+            documents.erase(stringMember(Member(params, "textDocument"), "uri"));
         }
         // initialized, $/ notifications and the others: nothing to do.
     }
@@ -424,7 +424,7 @@ class Server {
     // The open document of params.textDocument.uri.
     TextDocument &DocumentOf(const Json &params)
     {
-        std::string uri = StringMember(Member(params, "textDocument"), "uri");
+        std::string uri = stringMember(Member(params, "textDocument"), "uri");
         auto found = documents.find(uri);
         if (found == documents.end())
             throw RpcError{InvalidParams, "the document " + uri + " is not open"};
@@ -450,19 +450,19 @@ class Server {
     void ApplyChanges(const Json &params)
     {
         TextDocument &document = DocumentOf(params);
-        long version = IntegerMember(Member(params, "textDocument"), "version");
+        long version = integerMember(Member(params, "textDocument"), "version");
         const Json &changes = Member(params, "contentChanges");
         if (!changes.is_array())
             throw RpcError{InvalidParams, "'contentChanges' must be an array"};
         for (const Json &change : changes) {
-            std::string text = StringMember(change, "text");
+            std::string text = stringMember(change, "text");
             if (!change.contains("range")) {
                 document.Replace(text, version);
                 continue;
             }
             const Json &range = Member(change, "range");
             std::string mended;
-            if (!document.Change(PositionMember(range, "start"), PositionMember(range, "end"), text, version, encoding,
+            if (!document.Change(positionMember(range, "start"), positionMember(range, "end"), text, version, encoding,
                                  &mended))
                 Log(2, "textDocument/didChange: " + mended);
         }
@@ -487,7 +487,7 @@ class Server {
     Json Hover(const Json &params)
     {
         TextDocument &document = DocumentOf(params);
-        ByteSpan span = document.WordAt(OffsetOf(document, PositionMember(params, "position")));
+        ByteSpan span = document.WordAt(OffsetOf(document, positionMember(params, "position")));
         std::string word;
         Answer answer;
         if (!WordThere(document, span, word, answer) || answer.categories.empty())
@@ -506,10 +506,10 @@ class Server {
     Json CodeActions(const Json &params)
     {
         TextDocument &document = DocumentOf(params);
-        std::string uri = StringMember(Member(params, "textDocument"), "uri");
+        std::string uri = stringMember(Member(params, "textDocument"), "uri");
         const Json &range = Member(params, "range");
-        size_t from = OffsetOf(document, PositionMember(range, "start"));
-        size_t to = OffsetOf(document, PositionMember(range, "end"));
+        size_t from = OffsetOf(document, positionMember(range, "start"));
+        size_t to = OffsetOf(document, positionMember(range, "end"));
         if (to < from)
             throw RpcError{InvalidParams, "the range ends before it starts"};
         // A selection of one word, blanks around it allowed, or a place in a word.
@@ -554,7 +554,7 @@ class Server {
         if (!completion)
             return Json();
         TextDocument &document = DocumentOf(params);
-        size_t offset = OffsetOf(document, PositionMember(params, "position"));
+        size_t offset = OffsetOf(document, positionMember(params, "position"));
         ByteSpan span = document.WordAt(offset);
         Json items = Json::array();
         std::string word;

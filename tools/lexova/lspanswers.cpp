@@ -9,7 +9,7 @@ namespace {
 
 // text with the characters escaped that Markdown would read as emphasis, code,
 // links, HTML or tables, so that a word shows as it is.
-std::string MarkdownText(const std::string &text)
+std::string markdownText(const std::string &text)
 {
     std::string out;
     for (char c : text) {
@@ -20,11 +20,11 @@ std::string MarkdownText(const std::string &text)
     return out;
 }
 
-std::string JoinedWords(const std::vector<std::string> &words)
+std::string joinedWords(const std::vector<std::string> &words)
 {
     std::string out;
     for (const std::string &word : words)
-        out += (out.empty() ? "" : ", ") + MarkdownText(word);
+        out += (out.empty() ? "" : ", ") + markdownText(word);
     return out;
 }
 
@@ -34,28 +34,28 @@ std::string HoverMarkdown(const Answer &answer, size_t maxCategories)
 {
     std::string markdown;
     if (answer.foundAs != answer.word)
-        markdown += "*" + MarkdownText(answer.word) + "*: " + answer.form + " **" + MarkdownText(answer.foundAs) +
+        markdown += "*" + markdownText(answer.word) + "*: " + answer.form + " **" + markdownText(answer.foundAs) +
                     "**\n\n";
     size_t shown = std::min(maxCategories, answer.categories.size());
     for (size_t i = 0; i < shown; ++i) {
         const FoundCategory &category = answer.categories[i];
-        markdown += "**" + MarkdownText(DisplayCategory(category.name)) + "**" +
-                    (category.own ? "" : " (contains " + MarkdownText(answer.foundAs) + ")") + "  \n";
+        markdown += "**" + markdownText(DisplayCategory(category.name)) + "**" +
+                    (category.own ? "" : " (contains " + markdownText(answer.foundAs) + ")") + "  \n";
         // The meaning's labels and definition, where its meanings file gives them.
         std::string definition;
         for (const std::string &label : category.labels)
             definition += "(" + label + ") ";
         definition += category.gloss;
         if (!category.gloss.empty() || !category.labels.empty())
-            markdown += "*" + MarkdownText(definition) + "*  \n";
-        markdown += JoinedWords(category.words);
+            markdown += "*" + markdownText(definition) + "*  \n";
+        markdown += joinedWords(category.words);
         if (!category.antonym.empty())
-            markdown += "  \nantonym: *" + MarkdownText(DisplayCategory(category.antonym)) + "*";
+            markdown += "  \nantonym: *" + markdownText(DisplayCategory(category.antonym)) + "*";
         markdown += "\n\n";
     }
     if (answer.categories.size() > shown)
         markdown += "(" + std::to_string(answer.categories.size() - shown) + " more categories: lexova lookup " +
-                    MarkdownText(answer.foundAs) + ")\n";
+                    markdownText(answer.foundAs) + ")\n";
     while (!markdown.empty() && markdown.back() == '\n')
         markdown.pop_back();
     return markdown;
@@ -64,7 +64,7 @@ std::string HoverMarkdown(const Answer &answer, size_t maxCategories)
 namespace {
 
 // word of the category in the form and letter case of typed, as the library gives it.
-std::string InTypedForm(int sid, const std::string &typed, const std::string &catName, const std::string &word)
+std::string inTypedForm(int sid, const std::string &typed, const std::string &catName, const std::string &word)
 {
     char replacement[64];
     if (LEXOVA_REPLACEMENTFORM(int16_t(sid), typed.c_str(), catName.c_str(), word.c_str(), replacement,
@@ -94,7 +94,7 @@ std::vector<Offer> Replacements(int sid, const Answer &answer, const std::string
             if (std::find(seen.begin(), seen.end(), word) != seen.end())
                 continue;
             seen.push_back(word);
-            offers.push_back({InTypedForm(sid, typed, category.name, word), DisplayCategory(category.name)});
+            offers.push_back({inTypedForm(sid, typed, category.name, word), DisplayCategory(category.name)});
             ++fromThis;
         }
         meanings += fromThis > 0 ? 1 : 0;

@@ -15,14 +15,14 @@
 
 namespace {
 
-locale_t Utf8Locale()
+locale_t utf8Locale()
 {
     static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
     return utf8;
 }
 
 // The text with each letter mapped by change (bytes that are not UTF-8 kept).
-template <typename Change> std::string MapLetters(const std::string &text, Change change)
+template <typename Change> std::string mapLetters(const std::string &text, Change change)
 {
     std::string out;
     for (size_t at = 0; at < text.size();) {
@@ -39,7 +39,7 @@ template <typename Change> std::string MapLetters(const std::string &text, Chang
 
 // The length of the character at text[at]: a byte that begins no UTF-8 character
 // is one.
-size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
+size_t characterLength(const std::string &text, size_t at, char32_t &codePoint)
 {
     size_t length = Utf8_Decode(text, at, codePoint);
     return length ? length : 1;
@@ -47,7 +47,7 @@ size_t CharacterLength(const std::string &text, size_t at, char32_t &codePoint)
 
 // Turns each NotUtf8Mark of text into U+FFFD (both three bytes long), adding the
 // offset of each, plus base, to narrow.
-std::string Unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
+std::string unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
 {
     std::string mark, replacement;
     Utf8_Append(mark, NotUtf8Mark);
@@ -63,26 +63,26 @@ std::string Unmarked(std::string text, size_t base, std::vector<size_t> &narrow)
 
 std::string InCaseOf(const std::string &word, const std::string &replacement)
 {
-    locale_t utf8 = Utf8Locale();
+    locale_t utf8 = utf8Locale();
     if (!utf8)
         return replacement;
     auto lower = [&](const std::string &text) {
-        return MapLetters(text, [&](char32_t c, size_t) { return char32_t(towlower_l(wint_t(c), utf8)); });
+        return mapLetters(text, [&](char32_t c, size_t) { return char32_t(towlower_l(wint_t(c), utf8)); });
     };
     auto upper = [&](const std::string &text) {
-        return MapLetters(text, [&](char32_t c, size_t) { return char32_t(towupper_l(wint_t(c), utf8)); });
+        return mapLetters(text, [&](char32_t c, size_t) { return char32_t(towupper_l(wint_t(c), utf8)); });
     };
     if (lower(replacement) != replacement || word.empty())
         return replacement;
     std::string upperWord = upper(word);
     char32_t first;
-    size_t firstLength = CharacterLength(word, 0, first);
+    size_t firstLength = characterLength(word, 0, first);
     bool capitalFirst = upper(word.substr(0, firstLength)) == word.substr(0, firstLength) &&
                         lower(word.substr(0, firstLength)) != word.substr(0, firstLength);
     if (upperWord == word && lower(word) != word && word.size() > firstLength)
         return upper(replacement);
     if (capitalFirst)
-        return MapLetters(replacement, [&](char32_t c, size_t at) {
+        return mapLetters(replacement, [&](char32_t c, size_t at) {
             return at == 0 ? char32_t(towupper_l(wint_t(c), utf8)) : c;
         });
     return replacement;
@@ -136,7 +136,7 @@ bool TextDocument::Offset(const TextPosition &position, PositionEncoding encodin
     long units = 0;
     while (at < end) {
         char32_t c;
-        size_t length = CharacterLength(text, at, c);
+        size_t length = characterLength(text, at, c);
         long width = Width(at, length, c, encoding);
         // A position inside a character (between the halves of a surrogate pair, or
         // among a character's bytes) means the character's start.
@@ -156,7 +156,7 @@ TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) co
     position.line = long(line);
     for (size_t at = lineStarts[line]; at < offset && at < text.size();) {
         char32_t c;
-        size_t length = CharacterLength(text, at, c);
+        size_t length = characterLength(text, at, c);
         position.character += Width(at, length, c, encoding);
         at += length;
     }
@@ -166,7 +166,7 @@ TextPosition TextDocument::Position(size_t offset, PositionEncoding encoding) co
 void TextDocument::Replace(std::string newText, long newVersion)
 {
     narrow.clear();
-    text = Unmarked(std::move(newText), 0, narrow);
+    text = unmarked(std::move(newText), 0, narrow);
     version = newVersion;
     IndexLines();
 }
@@ -197,7 +197,7 @@ bool TextDocument::Change(TextPosition start, TextPosition end, std::string newT
     for (size_t at : narrow)
         if (at < from)
             kept.push_back(at);
-    newText = Unmarked(std::move(newText), from, kept);
+    newText = unmarked(std::move(newText), from, kept);
     for (size_t at : narrow)
         if (at >= to)
             kept.push_back(at + newText.size() - (to - from));

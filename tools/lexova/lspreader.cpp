@@ -18,7 +18,7 @@ namespace {
 constexpr char LengthField[] = "Content-Length:";
 constexpr size_t LengthFieldSize = sizeof LengthField - 1;
 
-std::string Trimmed(const std::string &text)
+std::string trimmed(const std::string &text)
 {
     size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
@@ -29,7 +29,7 @@ std::string Trimmed(const std::string &text)
 // The Content-Length of a header block: 1 and the length when there is one usable
 // field, 0 (a problem) when there is none or it is no number, 2 when there are
 // several (length is the first's; equal says whether they all agree).
-int ContentLength(const std::string &header, size_t &length, bool &equal, std::string &problem)
+int contentLength(const std::string &header, size_t &length, bool &equal, std::string &problem)
 {
     int found = 0;
     equal = true;
@@ -40,14 +40,14 @@ int ContentLength(const std::string &header, size_t &length, bool &equal, std::s
         size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
-        std::string name = Trimmed(line.substr(0, colon));
+        std::string name = trimmed(line.substr(0, colon));
         std::transform(name.begin(), name.end(), name.begin(),
                        [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
         if (name != "content-length")
             continue;
-        std::string value = Trimmed(line.substr(colon + 1));
+        std::string value = trimmed(line.substr(colon + 1));
         if (!value.empty() && value.back() == '\r')
-            value = Trimmed(value.substr(0, value.size() - 1));
+            value = trimmed(value.substr(0, value.size() - 1));
         if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos) {
             problem = "Content-Length is not a number: '" + value + "'";
             return 0;
@@ -66,7 +66,7 @@ int ContentLength(const std::string &header, size_t &length, bool &equal, std::s
     return std::min(found, 2);
 }
 
-int HexValue(const std::string &text, size_t at)
+int hexValue(const std::string &text, size_t at)
 {
     if (at + 4 > text.size())
         return -1;
@@ -81,20 +81,20 @@ int HexValue(const std::string &text, size_t at)
     return value;
 }
 
-bool IsHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Copies the escape at body[at] (a backslash inside a string) to clean, an escaped
 // lone surrogate as \ufffd; the number of bytes taken.
-size_t CopyEscape(const std::string &body, size_t at, std::string &clean)
+size_t copyEscape(const std::string &body, size_t at, std::string &clean)
 {
-    int unit = at + 1 < body.size() && body[at + 1] == 'u' ? HexValue(body, at + 2) : -1;
-    if (IsHighSurrogate(unit) && at + 12 <= body.size() && body.compare(at + 6, 2, "\\u") == 0 &&
-        IsLowSurrogate(HexValue(body, at + 8))) {
+    int unit = at + 1 < body.size() && body[at + 1] == 'u' ? hexValue(body, at + 2) : -1;
+    if (isHighSurrogate(unit) && at + 12 <= body.size() && body.compare(at + 6, 2, "\\u") == 0 &&
+        isLowSurrogate(hexValue(body, at + 8))) {
         clean.append(body, at, 12);
         return 12;
     }
-    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
         clean += "\\ufffd";
         return 6;
     }
@@ -157,7 +157,7 @@ MessageFramer::Result MessageFramer::HeaderEnded(size_t blockEnd, size_t bodySta
     std::string header = buffer.substr(start, blockEnd - start);
     size_t length = 0;
     bool equal = true;
-    int fields = ContentLength(header, length, equal, problem);
+    int fields = contentLength(header, length, equal, problem);
     if (fields == 0) {
         // The block may hold the next message's header after bytes that are none.
         scanned = lineStart = start + 1;
@@ -257,7 +257,7 @@ bool ParseMessage(const std::string &body, Json &message, std::string &problem)
             continue;
         }
         if (inString && c == '\\') {
-            at += CopyEscape(body, at, clean);
+            at += copyEscape(body, at, clean);
             continue;
         }
         if (c == '"') {

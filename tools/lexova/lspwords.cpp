@@ -31,14 +31,14 @@ struct Grapheme {
 
 // The code point at text[at] and its length; a byte that begins no UTF-8
 // character is one, counted as a letter (of an 8-bit text).
-size_t CodePointAt(const std::string &text, size_t at, char32_t &c, bool &valid)
+size_t codePointAt(const std::string &text, size_t at, char32_t &c, bool &valid)
 {
     size_t length = Utf8_Decode(text, at, c);
     valid = length > 0;
     return valid ? length : 1;
 }
 
-Kind KindOf(char32_t first, bool valid)
+Kind kindOf(char32_t first, bool valid)
 {
     if (!valid)
         return Kind::Letter;
@@ -59,7 +59,7 @@ Kind KindOf(char32_t first, bool valid)
 }
 
 // The start of the character that holds text[at] (at most 3 bytes back).
-size_t CharacterStart(const std::string &text, size_t at)
+size_t characterStart(const std::string &text, size_t at)
 {
     for (size_t back = 0; back <= 3 && back <= at; ++back) {
         char32_t c;
@@ -81,14 +81,14 @@ std::vector<Grapheme> Graphemes(const std::string &text, size_t from, size_t to)
     for (size_t at = from; at < text.size();) {
         char32_t c;
         bool valid;
-        size_t length = CodePointAt(text, at, c, valid);
+        size_t length = codePointAt(text, at, c, valid);
         bool joined = !graphemes.empty() && valid && previousValid &&
                       !utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(c), &state);
         if (!joined) {
             if (at >= to)
                 break;
             state = 0;
-            graphemes.push_back({at, at + length, KindOf(c, valid)});
+            graphemes.push_back({at, at + length, kindOf(c, valid)});
         } else {
             graphemes.back().end = at + length;
         }
@@ -109,7 +109,7 @@ std::string Lower(const std::string &text)
 
 // The end of an elided article or clitic that word (text[span]) begins with, or
 // span.begin when it has none.
-size_t AfterElision(const std::string &text, ByteSpan span)
+size_t afterElision(const std::string &text, ByteSpan span)
 {
     std::string word = text.substr(span.begin, span.end - span.begin);
     size_t apostrophe = std::min(word.find('\''), word.find(TypographicApostrophe));
@@ -128,7 +128,7 @@ size_t AfterElision(const std::string &text, ByteSpan span)
 ByteSpan WordSpanAt(const std::string &text, size_t offset)
 {
     offset = std::min(offset, text.size());
-    size_t from = CharacterStart(text, offset > Reach ? offset - Reach : 0);
+    size_t from = characterStart(text, offset > Reach ? offset - Reach : 0);
     std::vector<Grapheme> graphemes = Graphemes(text, from, std::min(text.size(), offset + Reach));
     // The grapheme offset is in, else the one that ends at it.
     size_t at = graphemes.size();
@@ -151,7 +151,7 @@ ByteSpan WordSpanAt(const std::string &text, size_t offset)
     while (letter(last + 1) || (last + 2 < graphemes.size() && joiner(last + 1) && letter(last + 2)))
         last += letter(last + 1) ? 1 : 2;
     ByteSpan word = {graphemes[first].begin, graphemes[last].end};
-    word.begin = AfterElision(text, word);
+    word.begin = afterElision(text, word);
     return word;
 }
 

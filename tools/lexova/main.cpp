@@ -19,7 +19,7 @@
 
 namespace {
 
-int RunImport(const Arguments &args);
+int runImport(const Arguments &args);
 
 // The options of the subcommands, by name; a subcommand lists those it takes.
 enum OptionSet : unsigned {
@@ -133,7 +133,7 @@ const Subcommand Subcommands[] = {
      "lexova antonym FILE.txt CATEGORY ANTONYM [--debug]",
      "Makes the category ANTONYM the antonym of CATEGORY in the text thesaurus\n"
      "FILE.txt; an empty ANTONYM (\"\") removes it."},
-    {"import", RunImport, NoOptions,
+    {"import", runImport, NoOptions,
      "lexova import wordnet|mythes SOURCE OUT.txt [--debug]",
      "Makes a text thesaurus, in ascending order and ready for compress, from\n"
      "  wordnet SOURCE  a WordNet database folder (data.noun ... and index.noun ...,\n"
@@ -146,7 +146,7 @@ const Subcommand Subcommands[] = {
      "summary line to standard error); a MyThes SOURCE - is read from standard input."},
 };
 
-void PrintOverview(FILE *out)
+void printOverview(FILE *out)
 {
     std::fprintf(out, "usage: lexova COMMAND ARGUMENTS... (lexova COMMAND --help for one command)\n\n");
     for (const Subcommand &command : Subcommands)
@@ -160,7 +160,7 @@ void PrintOverview(FILE *out)
                  "         --debug  the library's diagnostic log on standard error\n");
 }
 
-const Subcommand *FindSubcommand(const char *name)
+const Subcommand *findSubcommand(const char *name)
 {
     for (const Subcommand &command : Subcommands)
         if (std::strcmp(command.name, name) == 0)
@@ -248,7 +248,7 @@ const Option Options[] = {
 };
 
 // The option spelled arg that command takes, or nullptr.
-const Option *FindOption(const Subcommand &command, const std::string &arg)
+const Option *findOption(const Subcommand &command, const std::string &arg)
 {
     for (const Option &option : Options)
         if (arg == option.spelling && (command.options & option.set) != 0)
@@ -257,7 +257,7 @@ const Option *FindOption(const Subcommand &command, const std::string &arg)
 }
 
 // Parses the arguments after the subcommand; false after printing a usage error.
-bool ParseArguments(const Subcommand &command, int argc, char **argv, Arguments &args)
+bool parseArguments(const Subcommand &command, int argc, char **argv, Arguments &args)
 {
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
@@ -265,7 +265,7 @@ bool ParseArguments(const Subcommand &command, int argc, char **argv, Arguments 
             args.help = true;
         } else if (arg == "--debug") {
             // handled before the library was loaded
-        } else if (const Option *option = FindOption(command, arg)) {
+        } else if (const Option *option = findOption(command, arg)) {
             std::string value;
             if (option->takesValue) {
                 if (i + 1 >= argc) {
@@ -289,7 +289,7 @@ bool ParseArguments(const Subcommand &command, int argc, char **argv, Arguments 
     return true;
 }
 
-int RunImport(const Arguments &args)
+int runImport(const Arguments &args)
 {
     if (args.positional.size() != 3 || (args.positional[0] != "wordnet" && args.positional[0] != "mythes"))
         return Fail(args, "give wordnet or mythes, the source and the text file to write (see lexova import --help)");
@@ -306,7 +306,7 @@ int RunImport(const Arguments &args)
 
 // With --debug, starts the program again with the debugger output on standard
 // error, which the library attaches when it sees LEXOVA_DEBUGGER at load time.
-void RestartForDebugging(int argc, char **argv)
+void restartForDebugging(int argc, char **argv)
 {
     bool debug = false;
     for (int i = 2; i < argc; ++i)
@@ -321,7 +321,7 @@ void RestartForDebugging(int argc, char **argv)
 
 // A run whose output could not be written (a full disk, a closed pipe) failed,
 // whatever it found.
-int FinishOutput(const Arguments &args, int status)
+int finishOutput(const Arguments &args, int status)
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return Fail(args, std::string("cannot write the output: ") + std::strerror(errno));
@@ -336,11 +336,11 @@ int main(int argc, char **argv)
     // cleaned up, instead of killing the process with a temporary left behind.
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
-        PrintOverview(stderr);
+        printOverview(stderr);
         return ExitFailure;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
-        PrintOverview(stdout);
+        printOverview(stdout);
         return ExitOk;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -348,19 +348,19 @@ int main(int argc, char **argv)
         std::printf("lexova %s\n", LEXOVA_VERSION(version, int16_t(sizeof version)));
         return ExitOk;
     }
-    const Subcommand *command = FindSubcommand(argv[1]);
+    const Subcommand *command = findSubcommand(argv[1]);
     if (!command) {
         std::fprintf(stderr, "lexova: unknown command '%s' (lexova --help lists them)\n", argv[1]);
         return ExitFailure;
     }
-    RestartForDebugging(argc, argv);
+    restartForDebugging(argc, argv);
     Arguments args;
     args.command = command->name;
-    if (!ParseArguments(*command, argc, argv, args))
+    if (!parseArguments(*command, argc, argv, args))
         return ExitFailure;
     if (args.help) {
         std::printf("usage: %s\n\n%s\n", command->usage, command->help);
         return ExitOk;
     }
-    return FinishOutput(args, command->run(args));
+    return finishOutput(args, command->run(args));
 }

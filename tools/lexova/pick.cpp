@@ -52,7 +52,7 @@ class OnTheTerminal {
 
 // The word to start with: the argument, the first line of standard input for "-",
 // or none. False after printing a usage error.
-bool StartingWord(const Arguments &args, std::string &word)
+bool startingWord(const Arguments &args, std::string &word)
 {
     if (args.positional.size() > 1) {
         Fail(args, "one word only; quote a word with blanks");
@@ -177,7 +177,7 @@ struct DialogSettings {
 // through the exports, which say whether the profile took them: the dialog itself
 // can only show a message. A profile that cannot be written costs nothing more
 // than a warning: the word chosen is still given.
-void WarnUnlessSaved(const Arguments &args, const DialogSettings &before)
+void warnUnlessSaved(const Arguments &args, const DialogSettings &before)
 {
     DialogSettings after = DialogSettings::Now();
     errno = 0;
@@ -204,7 +204,7 @@ void WarnUnlessSaved(const Arguments &args, const DialogSettings &before)
 // The synonym picked in the form and letter case of the word last looked up in
 // the dialog (ran: hurry -> hurried; Houses: abode -> Abodes), as the library
 // gives it over the same thesauri; the synonym as picked when they cannot be opened.
-std::string InTypedForm(const Arguments &args, const std::string &chosen)
+std::string inTypedForm(const Arguments &args, const std::string &chosen)
 {
     char looked[32] = "", replacement[64] = "";
     LEXOVA_GETKEYWORD(looked, int16_t(sizeof looked));
@@ -222,7 +222,7 @@ std::string InTypedForm(const Arguments &args, const std::string &chosen)
 int RunPick(const Arguments &args)
 {
     std::string word;
-    if (!StartingWord(args, word))
+    if (!startingWord(args, word))
         return ExitFailure;
     if (!args.profile.empty()) {
         if (access(args.profile.c_str(), R_OK) != 0)
@@ -257,13 +257,13 @@ int RunPick(const Arguments &args)
     close(terminal);
     if (result < 0)
         return Fail(args, "the thesaurus dialog could not be shown: " + CodeText(result));
-    WarnUnlessSaved(args, before);
+    warnUnlessSaved(args, before);
     if (pickCancelled)
         return ExitNotFound;
     char chosen[32] = "";
     LEXOVA_GETSELECTEDWORD(chosen, int16_t(sizeof chosen));
     if (!chosen[0])
         return ExitNotFound;
-    std::printf("%s\n", InTypedForm(args, chosen).c_str());
+    std::printf("%s\n", inTypedForm(args, chosen).c_str());
     return ExitOk;
 }

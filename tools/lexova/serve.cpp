@@ -18,7 +18,7 @@ namespace {
 
 // The folders the page may come from: the installed tree's share/lexova16/www
 // beside bin/, which the build tree has too.
-bool ReadPage(ServeState &state)
+bool readPage(ServeState &state)
 {
     const std::string folder = ProgramFolder() + "/../share/lexova16/www";
     struct {
@@ -40,7 +40,7 @@ bool ReadPage(ServeState &state)
 }
 
 // A random value of 128 bits in hexadecimal, from the system's random source.
-std::string MakeToken()
+std::string makeToken()
 {
     std::random_device source;
     std::string token;
@@ -52,7 +52,7 @@ std::string MakeToken()
     return token;
 }
 
-std::string FileName(const std::string &path)
+std::string fileName(const std::string &path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -61,7 +61,7 @@ std::string FileName(const std::string &path)
 // The thesauri to serve: the -t files, or the profile's user and main ones that
 // open (one that does not is said and passed over, as lookup does); every worker
 // then opens the same files. Each gets a name of its own and what it is.
-bool ChooseThesauri(ServeState &state)
+bool chooseThesauri(ServeState &state)
 {
     int sid = -1;
     std::vector<std::string> paths;
@@ -73,11 +73,11 @@ bool ChooseThesauri(ServeState &state)
     for (const std::string &path : paths) {
         ServedThesaurus thesaurus;
         thesaurus.path = path;
-        thesaurus.name = FileName(path);
+        thesaurus.name = fileName(path);
         for (int copy = 2; std::any_of(state.thesauri.begin(), state.thesauri.end(),
                                        [&](const ServedThesaurus &other) { return other.name == thesaurus.name; });
              ++copy)
-            thesaurus.name = FileName(path) + " (" + std::to_string(copy) + ")";
+            thesaurus.name = fileName(path) + " (" + std::to_string(copy) + ")";
         thesaurus.compressed = IsCompressedFile(path.c_str());
         thesaurus.editable = state.allowEdits && !thesaurus.compressed && access(path.c_str(), W_OK) == 0 &&
                              ReadingLoss(path).empty();
@@ -97,7 +97,7 @@ int RunServe(const Arguments &args)
     state.port = args.port;
     state.cors = args.cors;
     state.allowEdits = args.allowEdits;
-    if (!ReadPage(state) || !ChooseThesauri(state))
+    if (!readPage(state) || !chooseThesauri(state))
         return ExitFailure;
     // Sixteen sessions in all: the edit session, and each worker's (one, or with
     // several thesauri one more per file, so that categories say where they are from).
@@ -109,7 +109,7 @@ int RunServe(const Arguments &args)
         std::fprintf(stderr, "lexova serve: %d worker threads (each takes %d of the library's sixteen sessions)\n",
                      workers, perWorker);
     if (state.allowEdits) {
-        state.token = MakeToken();
+        state.token = makeToken();
         state.editSid = LEXOVA_OPENSESSION();
         if (state.editSid < 0)
             return Fail(args, "cannot open a session for edits: " + CodeText(state.editSid));

@@ -25,14 +25,14 @@ ServeResponse Error(int status, const std::string &text)
     return response;
 }
 
-ServeResponse JsonAnswer(const Json &value)
+ServeResponse jsonAnswer(const Json &value)
 {
     ServeResponse response;
     response.body = JsonText(value);
     return response;
 }
 
-int HexValue(char c)
+int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -44,7 +44,7 @@ int HexValue(char c)
 }
 
 // Decodes a query component (%XX escapes, '+' for a blank); false for a broken escape.
-bool Unescape(const std::string &text, std::string &out)
+bool unescape(const std::string &text, std::string &out)
 {
     out.clear();
     for (size_t i = 0; i < text.size(); ++i) {
@@ -53,8 +53,8 @@ bool Unescape(const std::string &text, std::string &out)
         } else if (text[i] != '%') {
             out += text[i];
         } else {
-            int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-            int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+            int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+            int low = high >= 0 ? hexValue(text[i + 2]) : -1;
             if (low < 0)
                 return false;
             out += char(high * 16 + low);
@@ -66,7 +66,7 @@ bool Unescape(const std::string &text, std::string &out)
 
 // The parameters of a query string, the first of each name kept; false for a
 // broken escape.
-bool ParseQuery(const std::string &query, std::map<std::string, std::string> &parameters)
+bool parseQuery(const std::string &query, std::map<std::string, std::string> &parameters)
 {
     size_t at = 0;
     while (at <= query.size()) {
@@ -75,8 +75,8 @@ bool ParseQuery(const std::string &query, std::map<std::string, std::string> &pa
             end = query.size();
         std::string pair = query.substr(at, end - at), name, value;
         size_t equals = pair.find('=');
-        if (!Unescape(pair.substr(0, equals), name) ||
-            !Unescape(equals == std::string::npos ? "" : pair.substr(equals + 1), value))
+        if (!unescape(pair.substr(0, equals), name) ||
+            !unescape(equals == std::string::npos ? "" : pair.substr(equals + 1), value))
             return false;
         if (!name.empty())
             parameters.emplace(name, value);
@@ -85,7 +85,7 @@ bool ParseQuery(const std::string &query, std::map<std::string, std::string> &pa
     return true;
 }
 
-bool IsUtf8(const std::string &text)
+bool isUtf8(const std::string &text)
 {
     char32_t codePoint;
     for (size_t at = 0; at < text.size();) {
@@ -99,11 +99,11 @@ bool IsUtf8(const std::string &text)
 
 // Why text is no word to look up, or "": URLs and JSON carry UTF-8, and a word
 // follows the library's word rule, as the command's batch lines do.
-std::string WordProblem(const std::string &text)
+std::string wordProblem(const std::string &text)
 {
     if (text.find('\0') != std::string::npos)
         return "a word holds no NUL byte";
-    if (!IsUtf8(text))
+    if (!isUtf8(text))
         return "a word is UTF-8 text";
     if (!IsWordToLookUp(text))
         return "invalid word: a word begins with a letter A-Z, a-z or a character beyond ASCII, has at most 31 "
@@ -114,7 +114,7 @@ std::string WordProblem(const std::string &text)
 // After an edit was saved, the worker opens the edited files again in its
 // session (each in the slot it had: the lowest free one), so that its lookups
 // read what was saved.
-void CatchUpWithEdits(ServeState &state, ServeWorker &worker)
+void catchUpWithEdits(ServeState &state, ServeWorker &worker)
 {
     unsigned edits = state.edits.load();
     if (edits == worker.editsSeen)
@@ -129,12 +129,12 @@ void CatchUpWithEdits(ServeState &state, ServeWorker &worker)
     }
 }
 
-ServeResponse LookUp(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
+ServeResponse lookUp(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
 {
     auto word = parameters.find("word");
     if (word == parameters.end())
         return Error(400, "the parameter word is missing");
-    std::string problem = WordProblem(word->second);
+    std::string problem = wordProblem(word->second);
     if (!problem.empty())
         return Error(400, problem);
     auto exact = parameters.find("exact");
@@ -145,7 +145,7 @@ ServeResponse LookUp(ServeWorker &worker, const std::map<std::string, std::strin
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
         return Error(500, "the lookup failed: " + worker.lookups->FailureText(r));
-    return JsonAnswer(AnswerJson(answer));
+    return jsonAnswer(AnswerJson(answer));
 }
 
 ServeResponse Suggest(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
@@ -153,7 +153,7 @@ ServeResponse Suggest(ServeWorker &worker, const std::map<std::string, std::stri
     auto word = parameters.find("word");
     if (word == parameters.end())
         return Error(400, "the parameter word is missing");
-    std::string problem = WordProblem(word->second);
+    std::string problem = wordProblem(word->second);
     if (!problem.empty())
         return Error(400, problem);
     std::vector<std::string> suggestions, spelling;
@@ -162,22 +162,22 @@ ServeResponse Suggest(ServeWorker &worker, const std::map<std::string, std::stri
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
         return Error(500, "the suggestions failed: " + worker.lookups->FailureText(r));
-    return JsonAnswer(SuggestionsJson(worker.args, word->second, suggestions, spelling));
+    return jsonAnswer(SuggestionsJson(worker.args, word->second, suggestions, spelling));
 }
 
-ServeResponse ListThesauri(const ServeState &state)
+ServeResponse listThesauri(const ServeState &state)
 {
     Json list = Json::array();
     for (const ServedThesaurus &thesaurus : state.thesauri)
         list.push_back({{"name", thesaurus.name},
                         {"kind", thesaurus.compressed ? "compressed" : "text"},
                         {"editable", thesaurus.editable}});
-    return JsonAnswer({{"thesauri", list}});
+    return jsonAnswer({{"thesauri", list}});
 }
 
 // Text a text thesaurus holds as it is: no byte below 32, no comma in a word and no
 // "/" in a category name (they would split it when the file is read back).
-bool FitsTextFile(const std::string &text, char forbidden)
+bool fitsTextFile(const std::string &text, char forbidden)
 {
     for (unsigned char c : text)
         if (c < 32 || c == static_cast<unsigned char>(forbidden))
@@ -187,7 +187,7 @@ bool FitsTextFile(const std::string &text, char forbidden)
 
 // Why an edit request is refused before it reaches the library, or "" (and the
 // status in status): the origin, the token, the content type.
-std::string EditRefusal(const ServeState &state, const ServeRequest &request, int &status)
+std::string editRefusal(const ServeState &state, const ServeRequest &request, int &status)
 {
     status = 403;
     if (!state.allowEdits)
@@ -206,7 +206,7 @@ std::string EditRefusal(const ServeState &state, const ServeRequest &request, in
 }
 
 // The answer to an edit the library refused or could not save.
-ServeResponse EditFailure(const std::string &what, const ServedThesaurus &thesaurus, const std::string &category,
+ServeResponse editFailure(const std::string &what, const ServedThesaurus &thesaurus, const std::string &category,
                           const std::string &word, int16_t code, int reason)
 {
     switch (code) {
@@ -233,7 +233,7 @@ ServeResponse EditFailure(const std::string &what, const ServedThesaurus &thesau
 ServeResponse Edit(ServeState &state, const std::string &what, const ServeRequest &request)
 {
     int status = 0;
-    std::string refusal = EditRefusal(state, request, status);
+    std::string refusal = editRefusal(state, request, status);
     if (!refusal.empty())
         return Error(status, refusal);
     Json body = Json::parse(request.body, nullptr, false);
@@ -254,14 +254,14 @@ ServeResponse Edit(ServeState &state, const std::string &what, const ServeReques
     if (!thesaurus->editable)
         return Error(403, thesaurus->name + " cannot be edited here (see /api/v1/thesauri)");
     bool antonym = what == "antonym";
-    if (!FitsTextFile(category, '/') || !FitsTextFile(word, antonym ? '/' : ','))
+    if (!fitsTextFile(category, '/') || !fitsTextFile(word, antonym ? '/' : ','))
         return Error(400, std::string("a text thesaurus holds no control character, no \"/\" in a category name "
                                       "and no comma in a word"));
 
     std::lock_guard<std::mutex> lock(state.editing);
     int16_t id = LEXOVA_OPENTHESAURUS(int16_t(state.editSid), thesaurus->path.c_str());
     if (id < 0)
-        return EditFailure(what, *thesaurus, category, word, id, errno);
+        return editFailure(what, *thesaurus, category, word, id, errno);
     int16_t edited = what == "add"   ? LEXOVA_ADDWORD(int16_t(state.editSid), id, category.c_str(), word.c_str())
                      : antonym       ? LEXOVA_SETCATEGORYANTONYM(int16_t(state.editSid), id, category.c_str(),
                                                                  word.c_str())
@@ -269,14 +269,14 @@ ServeResponse Edit(ServeState &state, const std::string &what, const ServeReques
     int16_t closed = LEXOVA_CLOSETHESAURUS(int16_t(state.editSid), id);
     int reason = errno;
     if (edited < 0)
-        return EditFailure(what, *thesaurus, category, word, edited, 0);
+        return editFailure(what, *thesaurus, category, word, edited, 0);
     if (closed < 0)
-        return EditFailure(what, *thesaurus, category, word, closed, reason);
+        return editFailure(what, *thesaurus, category, word, closed, reason);
     ++state.edits;
-    return JsonAnswer({{"saved", true}, {"thesaurus", thesaurus->name}, {"category", category}, {"word", word}});
+    return jsonAnswer({{"saved", true}, {"thesaurus", thesaurus->name}, {"category", category}, {"word", word}});
 }
 
-ServeResponse PageFile(const std::string &text, const char *type)
+ServeResponse pageFile(const std::string &text, const char *type)
 {
     ServeResponse response;
     response.contentType = type;
@@ -292,12 +292,12 @@ ServeResponse Page(const ServeState &state)
     size_t at = page.find(mark);
     if (at != std::string::npos && state.allowEdits)
         page.replace(at, mark.size(), "<meta name=\"lexova-token\" content=\"" + state.token + "\">");
-    return PageFile(page, "text/html; charset=utf-8");
+    return pageFile(page, "text/html; charset=utf-8");
 }
 
 // Whether a Host header names this server: the bound address or localhost, with
 // the server's port or none.
-bool IsOwnHost(const ServeState &state, const std::string &host)
+bool isOwnHost(const ServeState &state, const std::string &host)
 {
     std::string name = host, port;
     size_t colon = host.rfind(':');
@@ -314,7 +314,7 @@ bool IsOwnHost(const ServeState &state, const std::string &host)
 
 ServeResponse Serve_Answer(ServeState &state, ServeWorker &worker, const ServeRequest &request)
 {
-    if (!IsOwnHost(state, request.host))
+    if (!isOwnHost(state, request.host))
         return Error(403, "the Host header names another server");
     std::string path = request.target.substr(0, request.target.find('?'));
     std::string query = path.size() < request.target.size() ? request.target.substr(path.size() + 1) : "";
@@ -344,18 +344,18 @@ ServeResponse Serve_Answer(ServeState &state, ServeWorker &worker, const ServeRe
     if (path == "/")
         return Page(state);
     if (path == "/lexova.js")
-        return PageFile(state.script, "text/javascript; charset=utf-8");
+        return pageFile(state.script, "text/javascript; charset=utf-8");
     if (path == "/lexova.css")
-        return PageFile(state.style, "text/css; charset=utf-8");
+        return pageFile(state.style, "text/css; charset=utf-8");
     if (path == "/api/v1/thesauri")
-        return ListThesauri(state);
+        return listThesauri(state);
     if (std::strcmp(route->method, "POST") == 0)
         return Edit(state, path.substr(std::strlen("/api/v1/")), request);
     std::map<std::string, std::string> parameters;
-    if (!ParseQuery(query, parameters))
+    if (!parseQuery(query, parameters))
         return Error(400, "a broken %-escape in the query");
-    CatchUpWithEdits(state, worker);
-    return path == "/api/v1/lookup" ? LookUp(worker, parameters) : Suggest(worker, parameters);
+    catchUpWithEdits(state, worker);
+    return path == "/api/v1/lookup" ? lookUp(worker, parameters) : Suggest(worker, parameters);
 }
 
 bool ServeWorker_Open(const ServeState &state, ServeWorker &worker)

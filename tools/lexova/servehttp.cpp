@@ -162,7 +162,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
 };
 
 // The address as a Host header and a URL name it: "127.0.0.1", "[::1]".
-std::string HostName(const asio::ip::address &address)
+std::string hostName(const asio::ip::address &address)
 {
     return address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
 }
@@ -185,9 +185,9 @@ int Serve_Run(ServeState &state, const std::string &bindAddress, int workers)
     if (!error)
         acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error)
-        return Fail(state.args, "cannot listen on " + HostName(address) + " port " + std::to_string(state.port) +
+        return Fail(state.args, "cannot listen on " + hostName(address) + " port " + std::to_string(state.port) +
                                     ": " + error.message());
-    state.bound = HostName(address);
+    state.bound = hostName(address);
     state.port = acceptor.local_endpoint().port();
 
     // Every worker opens its sessions before any request is taken.

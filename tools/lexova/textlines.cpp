@@ -67,7 +67,7 @@ class TextLines {
 };
 
 // The category name of a category line, as the text reader takes it.
-std::string CategoryLineName(const char *line)
+std::string categoryLineName(const char *line)
 {
     char name[NameRecordSize], antonym[NameRecordSize];
     bool nameWhole = true, antonymWhole = true;
@@ -85,7 +85,7 @@ std::string FailurePlace(const std::string &path, int code, const std::string &c
     while (place.empty() && lines.next()) {
         std::string where = path + ":" + std::to_string(lines.lineNumber());
         if (ThesLine_IsCategory(lines.line())) {
-            std::string name = CategoryLineName(lines.line());
+            std::string name = categoryLineName(lines.line());
             inCategory = true;
             if (code == LEXOVA_CAT_SEQUENCE_ERR && !previous.empty() && name <= previous)
                 place = where + ": category '" + name + "' comes after '" + previous + "'";
@@ -120,7 +120,7 @@ CategoryRange ReadCategoryRange(const std::string &path)
     while (lines.next()) {
         if (!ThesLine_IsCategory(lines.line()))
             continue;
-        range.last = CategoryLineName(lines.line());
+        range.last = categoryLineName(lines.line());
         if (range.firstLine == 0) {
             range.first = range.last;
             range.firstLine = lines.lineNumber();
