@@ -132,8 +132,8 @@ bool MeaningNotes_Find(const MeaningsFile *file, const char *catName, MeaningLin
     const char *end = file->data + file->size;
     while (low < high) {
         const char *middle = low + (high - low) / 2;
-        while (middle > low && middle[-1] != '\n')
-            --middle;
+        const char *newline = static_cast<const char *>(memrchr(low, '\n', size_t(middle - low)));
+        middle = newline ? newline + 1 : low;
         const char *lineEnd = LineEnd(middle, end);
         int r = compareName(middle, lineEnd, catName);
         if (r == 0) {
