@@ -20,6 +20,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -284,11 +286,17 @@ int32_t Lexova_LookUpWords(int16_t sid, const char *const *words, int32_t count,
     try {
         MergedList list(only);
         std::string answer;
+        // Where in answer each word's answer lies: a word that comes again (running
+        // text repeats "the" and "of") is answered as it was the first time.
+        std::unordered_map<std::string_view, std::pair<size_t, size_t>> given;
         int32_t answered = 0;
         for (; answered < count; ++answered) {
             std::string one;
             const char *word = words[answered];
-            if (!IsWellFormedWord(word)) {
+            auto earlier = word ? given.find(word) : given.end();
+            if (earlier != given.end()) {
+                one = answer.substr(earlier->second.first, earlier->second.second);
+            } else if (!IsWellFormedWord(word)) {
                 put(one, std::to_string(LEXOVA_BAD_WORD_ERR));
                 put(one, "");
                 for (int field = 0; field < 4; ++field)
@@ -303,6 +311,8 @@ int32_t Lexova_LookUpWords(int16_t sid, const char *const *words, int32_t count,
                     *used = int32_t(one.size());
                 break;
             }
+            if (word && earlier == given.end())
+                given.emplace(word, std::make_pair(answer.size(), one.size()));
             answer += one;
         }
         if (answered > 0) {

@@ -298,7 +298,8 @@ int32_t LEXOVA_ORDERWORDS(int16_t sid, const char *catName, const char *word, co
    one (a name once), ORDERMEANINGS for the word as typed, and for each
    category GetFirst/GetNextSynonym, ORDERWORDS (the form left out), GETWORDMARK,
    GETMEANINGNOTE and GetCategoryAntonym would: as many whole answers as fit in size
-   bytes of buf, one after another. Returns how many words were answered (0..count)
+   bytes of buf, one after another (a word that comes again in words is answered as
+   it was the first time in this call). Returns how many words were answered (0..count)
    with the bytes written in *used; when not even the first fits, 0 with the bytes it
    needs in *used. -3, -2, a reader's code, or -21 (NULL list, used or buffer). An
    answer is a run of NUL-terminated fields, numbers in decimal:

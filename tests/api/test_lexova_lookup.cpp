@@ -11,7 +11,9 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -333,6 +335,76 @@ TEST(LexovaLookup, WhatIsNoWordIsRefusedAndShownCut)
                 << run.err;
             EXPECT_EQ(run.out, "");
         }
+}
+
+// A line of the child's output on descriptor, waiting at most 30 seconds for it:
+// "" when none came.
+std::string lineFrom(int descriptor, std::string &pending)
+{
+    for (;;) {
+        size_t newline = pending.find('\n');
+        if (newline != std::string::npos) {
+            std::string line = pending.substr(0, newline);
+            pending.erase(0, newline + 1);
+            return line;
+        }
+        pollfd ready = {descriptor, POLLIN, 0};
+        char bytes[4096];
+        ssize_t got = poll(&ready, 1, 30000) > 0 ? read(descriptor, bytes, sizeof bytes) : 0;
+        if (got <= 0)
+            return "";
+        pending.append(bytes, size_t(got));
+    }
+}
+
+// lookup - as a pipe: each answer goes out before the command waits for the next
+// line, a word that comes again in input already waiting is printed as it was
+// answered, and one asked after a wait is answered afresh (here after its
+// thesaurus was rewritten in place).
+TEST(LexovaLookup, BatchAnswersBeforeItWaitsAndAfreshAfterAWait)
+{
+    Sandbox box;
+    std::string tth = CompressSmall(box);
+    box.write("changed.txt", ":happy.adj\nhappy, merry\n\n");
+    ASSERT_EQ(Lexova(box, {"compress", box.path("changed.tth"), box.path("changed.txt"), "--prefix",
+                           Fixture("small.prefix"), "--suffix", Fixture("small.suffix")})
+                  .status,
+              0);
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        for (int descriptor : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            close(descriptor);
+        unsetenv("LEXOVA_DEBUGGER");
+        std::string program = BinFolder() + "/lexova";
+        execl(program.c_str(), program.c_str(), "lookup", "-", "-t", tth.c_str(), "--json", "--own", nullptr);
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    std::string pending;
+    ASSERT_EQ(write(toChild[1], "happy\nsad\nhappy\n", 16), 16);
+    std::string first = lineFrom(fromChild[0], pending), sad = lineFrom(fromChild[0], pending),
+                again = lineFrom(fromChild[0], pending);
+    EXPECT_NE(first.find("\"blissful\", \"glad\""), std::string::npos) << first;
+    EXPECT_NE(sad.find("\"word\": \"sad\""), std::string::npos) << sad;
+    EXPECT_EQ(again, first);
+    // The command now waits for a line; the file changes under it.
+    box.write("small.tth", Sandbox::read(box.path("changed.tth")));
+    ASSERT_EQ(write(toChild[1], "happy\n", 6), 6);
+    std::string afresh = lineFrom(fromChild[0], pending);
+    EXPECT_NE(afresh.find("\"words\": [\"merry\"]"), std::string::npos) << afresh;
+    close(toChild[1]);
+    EXPECT_EQ(lineFrom(fromChild[0], pending), "");
+    close(fromChild[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(LexovaLookup, BatchAnswersEachLineOverThesauriOpenedOnce)

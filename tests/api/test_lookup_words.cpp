@@ -138,6 +138,9 @@ TEST(LookUpWords, AnswersAsAHostsWalkOnTheEnglishThesaurus)
     for (std::string word; words.size() < 400 && std::getline(list, word);)
         if (!word.empty())
             words.push_back(word);
+    // Words that come again in one batch are answered again, as the first time.
+    for (const char *again : {"happy", "ran", "xyzzyq", "felt"})
+        words.push_back(again);
     std::string expected;
     for (const std::string &word : words)
         expected += walked(sid, word);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -248,10 +249,7 @@ std::string fileName(const std::string &path)
 }
 
 // The answer as JSON on one line (batch) or with a category per line.
-void printAnswerJson(const Answer &answer, bool batch)
-{
-    std::printf("%s\n", JsonText(AnswerJson(answer), !batch).c_str());
-}
+std::string answerJsonLine(const Answer &answer, bool batch) { return JsonText(AnswerJson(answer), !batch) + "\n"; }
 
 // The answer for people: which form answered when it is not the word as typed
 // (in a batch always the word first), then the categories with their words.
@@ -300,15 +298,25 @@ void printAnswerText(const Answer &answer, bool batch)
 // Answers one word: its exit status (found, not found, or a failure reported).
 int lookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
 {
+    bool keep = batch && lookups.args.json;
+    if (auto earlier = lookups.answeredLines.find(word); keep && earlier != lookups.answeredLines.end()) {
+        std::fputs(earlier->second.first.c_str(), stdout);
+        return earlier->second.second;
+    }
     Answer answer;
     int16_t r = FindAnswer(lookups, word, answer);
     if (r < 0)
         return Fail(lookups.args, "lookup of '" + word + "' failed: " + lookups.FailureText(r));
-    if (lookups.args.json)
-        printAnswerJson(answer, batch);
-    else
+    int status = answer.form ? ExitOk : ExitNotFound;
+    if (lookups.args.json) {
+        std::string line = answerJsonLine(answer, batch);
+        std::fputs(line.c_str(), stdout);
+        if (keep)
+            lookups.answeredLines.emplace(word, std::make_pair(std::move(line), status));
+    } else {
         printAnswerText(answer, batch);
-    return answer.form ? ExitOk : ExitNotFound;
+    }
+    return status;
 }
 
 } // namespace
@@ -387,35 +395,56 @@ int suggestAndPrint(Lookups &lookups, const std::string &word, bool batch)
     return suggestions.empty() && spelling.empty() ? ExitNotFound : ExitOk;
 }
 
+// Answers one line of standard input: ExitOk for a blank one.
+int answerLine(Lookups &lookups, int (*answer)(Lookups &, const std::string &, bool), const std::string &line)
+{
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return ExitOk;
+    std::string word = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    int result = ExitNotFound;
+    if (!IsWordToLookUp(word)) {
+        if (lookups.args.json)
+            std::printf("%s\n", JsonText({{"word", word}, {"error", "invalid word"}}).c_str());
+        else
+            std::printf("(%s is not a word: %s)\n", ShownWord(word).c_str(), WordRuleText);
+    } else {
+        result = answer(lookups, word, true);
+    }
+    if (result != ExitFailure && !lookups.args.json)
+        std::printf("\n");
+    return result;
+}
+
+// Whether standard input has more waiting to be read (or its end), so that
+// reading it will not wait.
+bool inputWaiting()
+{
+    if (std::cin.rdbuf()->in_avail() > 0)
+        return true;
+    pollfd input = {0, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
 // Answers each line of standard input (one word, blanks around it ignored, empty
-// lines skipped), flushing after each so that the command works as a pipe. The
-// exit status: a failure at once; else 1 when some word was not found (or is no
-// word), else 0.
+// lines skipped). What it printed goes out before it waits for more input, so that
+// the command works as a pipe; a word that comes again before then is printed as
+// it was answered (JSON). The exit status: a failure at once; else 1 when some word
+// was not found (or is no word), else 0.
 int answerEachLine(Lookups &lookups, int (*answer)(Lookups &, const std::string &, bool))
 {
     int status = ExitOk;
     std::string line;
     while (std::getline(std::cin, line)) {
-        size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos)
-            continue;
-        std::string word = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-        int result = ExitNotFound;
-        if (!IsWordToLookUp(word)) {
-            if (lookups.args.json)
-                std::printf("%s\n", JsonText({{"word", word}, {"error", "invalid word"}}).c_str());
-            else
-                std::printf("(%s is not a word: %s)\n", ShownWord(word).c_str(), WordRuleText);
-        } else {
-            result = answer(lookups, word, true);
-        }
+        int result = answerLine(lookups, answer, line);
         if (result == ExitFailure)
             return ExitFailure;
-        if (!lookups.args.json)
-            std::printf("\n");
-        std::fflush(stdout);
         if (result == ExitNotFound)
             status = ExitNotFound;
+        if (!inputWaiting()) {
+            std::fflush(stdout);
+            lookups.answeredLines.clear();
+        }
     }
     return status;
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct FoundCategory {
@@ -43,6 +45,10 @@ struct Lookups {
     int sid;
     std::vector<Source> sources;
     bool toldMissing = false;
+    // The JSON lines of the words answered since standard input last had nothing
+    // waiting (see answerEachLine): a word that comes again in that stretch of input
+    // is printed as it was answered the first time.
+    std::unordered_map<std::string, std::pair<std::string, int>> answeredLines;
 
     Lookups(const Arguments &args, int sid, std::vector<Source> sources)
         : args(args), sid(sid), sources(std::move(sources))
