@@ -5,7 +5,7 @@
 //     bench/words.txt for a fixed time: lookups per second, the median and the
 //     99th percentile of the time from request to whole answer;
 //  2. the same lookups in this process on 8 threads, a session each, with the
-//     code the server runs for them (the command's FindAnswer and AnswerJson,
+//     code the server runs for them (the command's FindAnswer and AnswerJsonText,
 //     built in), for the same time;
 //  3. 10,000 hostile requests (huge query strings, invalid UTF-8, NUL bytes,
 //     overlong headers, garbage, requests cut by a half-close) from 16 threads,
@@ -203,7 +203,7 @@ Times lookUpOverHttp(int port, const std::vector<std::string> &words, size_t fir
 }
 
 // The lookups the server makes, made in this process with the very code it runs
-// (the command's FindAnswer and AnswerJson), on a session of this thread.
+// (the command's FindAnswer and AnswerJsonText), on a session of this thread.
 Times lookUpLocally(const std::string &thesaurus, const std::vector<std::string> &words, size_t first,
                     Clock::time_point deadline)
 {
@@ -221,7 +221,7 @@ Times lookUpLocally(const std::string &thesaurus, const std::vector<std::string>
     Answer answer;
     for (size_t i = first; Clock::now() < deadline; ++i) {
         auto start = Clock::now();
-        if (FindAnswer(lookups, words[i % words.size()], answer) < 0 || JsonText(AnswerJson(answer)).empty())
+        if (FindAnswer(lookups, words[i % words.size()], answer) < 0 || AnswerJsonText(answer).empty())
             ++times.failures;
         else
             times.microseconds.push_back(since(start));

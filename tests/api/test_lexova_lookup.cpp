@@ -58,6 +58,27 @@ TEST(LexovaLookup, JsonIsUtf8AndGivesEveryWordBackExactly)
         << latin.out;
 }
 
+TEST(LexovaLookup, JsonOfSeveralCategoriesAndOtherFormsInBothLayouts)
+{
+    // Mixes answers in lower case, with mix (its base form) as another form: a
+    // category per line for one word, the whole answer on one line for each line of
+    // input (the second one as the first).
+    Sandbox box;
+    std::string thesaurus = box.write("mix.txt", ":mix.n\nmix, blend\n:mixes.n\nmixes, x\n\n");
+    std::string head = "{\"word\": \"Mixes\", \"found_as\": \"mixes\", \"form\": \"lower case\", \"categories\": [";
+    std::string mixes = "{\"name\": \"mixes.n\", \"display\": \"mixes (noun)\", \"group\": \"own\", \"words\": "
+                        "[\"x\"], \"antonym\": null, \"gloss\": null, \"examples\": [], \"labels\": [], \"marks\": {}}";
+    std::string mix = "{\"name\": \"mix.n\", \"display\": \"mix (noun)\", \"group\": \"own\", \"words\": "
+                      "[\"blend\", \"mix\"], \"antonym\": null, \"gloss\": null, \"examples\": [], \"labels\": [], "
+                      "\"marks\": {}}";
+    std::string tail = "], \"other_forms\": [\"mix\"]}\n";
+    Outcome one = Lexova(box, {"lookup", "Mixes", "-t", thesaurus, "--json"});
+    EXPECT_EQ(one.out, head + "\n  " + mixes + ",\n  " + mix + "\n" + tail) << one.err;
+    Outcome batch = LexovaFed(box, {"lookup", "-", "-t", thesaurus, "--json"}, "Mixes\nMixes\n");
+    std::string line = head + mixes + ", " + mix + tail;
+    EXPECT_EQ(batch.out, line + line) << batch.err;
+}
+
 TEST(LexovaLookup, ThesaurusFileErrors)
 {
     Sandbox box;

@@ -19,7 +19,8 @@ void Write(const Json &value, std::string &out, int depth, bool objectsPerLine)
         for (const auto &[key, member] : value.items()) {
             out += first ? "" : ", ";
             first = false;
-            out += JsonString(key) + ": ";
+            AppendJsonString(out, key);
+            out += ": ";
             Write(member, out, depth + 1, objectsPerLine);
         }
         out += '}';
@@ -33,7 +34,7 @@ void Write(const Json &value, std::string &out, int depth, bool objectsPerLine)
         }
         out += broken ? "\n]" : "]";
     } else if (value.is_string()) {
-        out += JsonString(value.get_ref<const std::string &>());
+        AppendJsonString(out, value.get_ref<const std::string &>());
     } else {
         out += value.dump();
     }
@@ -41,10 +42,18 @@ void Write(const Json &value, std::string &out, int depth, bool objectsPerLine)
 
 } // namespace
 
-std::string JsonString(const std::string &text)
+void AppendJsonString(std::string &out, const std::string &text)
 {
-    std::string out = "\"";
+    out += '"';
     for (size_t at = 0; at < text.size();) {
+        // A run of printable ASCII goes out as it is, in one append.
+        size_t plain = at;
+        while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7f && text[plain] != '"' &&
+               text[plain] != '\\')
+            ++plain;
+        out.append(text, at, plain - at);
+        if ((at = plain) == text.size())
+            break;
         unsigned char c = static_cast<unsigned char>(text[at]);
         char32_t codePoint;
         size_t length = Utf8_Decode(text, at, codePoint);
@@ -64,7 +73,17 @@ std::string JsonString(const std::string &text)
         }
         at += length;
     }
-    return out + "\"";
+    out += '"';
+}
+
+void AppendJsonStrings(std::string &out, const std::vector<std::string> &items)
+{
+    out += '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        out += i ? ", " : "";
+        AppendJsonString(out, items[i]);
+    }
+    out += ']';
 }
 
 std::string JsonText(const Json &value, bool objectsPerLine)

@@ -210,33 +210,93 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer)
     return 0;
 }
 
-Json AnswerJson(const Answer &answer)
+namespace {
+
+// Appends a member's key: ", " before all but the first, then "key": .
+void appendKey(std::string &out, const char *key, bool first = false)
 {
-    Json categories = Json::array();
-    for (const FoundCategory &category : answer.categories) {
-        Json entry = {{"name", category.name},
-                      {"display", DisplayCategory(category.name)},
-                      {"group", category.own ? "own" : "contains"},
-                      {"words", category.words},
-                      {"antonym", category.antonym.empty() ? Json() : Json(category.antonym)},
-                      {"gloss", category.gloss.empty() ? Json() : Json(category.gloss)},
-                      {"examples", category.examples},
-                      {"labels", category.labels},
-                      {"marks", Json::object()}};
-        for (size_t i = 0; i < category.words.size(); ++i)
-            if (!category.marks[i].empty())
-                entry["marks"][category.words[i]] = category.marks[i];
-        if (!category.thesaurus.empty())
-            entry["thesaurus"] = category.thesaurus;
-        categories.push_back(entry);
+    out += first ? "\"" : ", \"";
+    out += key;
+    out += "\": ";
+}
+
+// Appends text as a JSON string, or null when it is empty.
+void appendStringOrNull(std::string &out, const std::string &text)
+{
+    if (text.empty())
+        out += "null";
+    else
+        AppendJsonString(out, text);
+}
+
+// Appends a category as the object of the answer's "categories".
+void appendCategory(std::string &out, const FoundCategory &category)
+{
+    appendKey(out, "name", true);
+    AppendJsonString(out, category.name);
+    appendKey(out, "display");
+    AppendJsonString(out, DisplayCategory(category.name));
+    appendKey(out, "group");
+    out += category.own ? "\"own\"" : "\"contains\"";
+    appendKey(out, "words");
+    AppendJsonStrings(out, category.words);
+    appendKey(out, "antonym");
+    appendStringOrNull(out, category.antonym);
+    appendKey(out, "gloss");
+    appendStringOrNull(out, category.gloss);
+    appendKey(out, "examples");
+    AppendJsonStrings(out, category.examples);
+    appendKey(out, "labels");
+    AppendJsonStrings(out, category.labels);
+    // A category's words are distinct (the library merges them as a set), so each
+    // marked word is a member of its own.
+    appendKey(out, "marks");
+    out += '{';
+    bool first = true;
+    for (size_t i = 0; i < category.words.size(); ++i) {
+        if (category.marks[i].empty())
+            continue;
+        out += first ? "" : ", ";
+        first = false;
+        AppendJsonString(out, category.words[i]);
+        out += ": ";
+        AppendJsonString(out, category.marks[i]);
     }
-    Json json = {{"word", answer.word},
-                 {"found_as", answer.form ? Json(answer.foundAs) : Json()},
-                 {"form", answer.form ? Json(answer.form) : Json()},
-                 {"categories", categories}};
-    if (!answer.otherForms.empty())
-        json["other_forms"] = answer.otherForms;
-    return json;
+    out += '}';
+    if (!category.thesaurus.empty()) {
+        appendKey(out, "thesaurus");
+        AppendJsonString(out, category.thesaurus);
+    }
+}
+
+} // namespace
+
+std::string AnswerJsonText(const Answer &answer, bool categoryPerLine)
+{
+    std::string out = "{";
+    appendKey(out, "word", true);
+    AppendJsonString(out, answer.word);
+    appendKey(out, "found_as");
+    if (answer.form)
+        AppendJsonString(out, answer.foundAs);
+    else
+        out += "null";
+    appendKey(out, "form");
+    appendStringOrNull(out, answer.form ? answer.form : "");
+    appendKey(out, "categories");
+    out += '[';
+    bool broken = categoryPerLine && !answer.categories.empty();
+    for (size_t i = 0; i < answer.categories.size(); ++i) {
+        out += broken ? (i ? ",\n  {" : "\n  {") : (i ? ", {" : "{");
+        appendCategory(out, answer.categories[i]);
+        out += '}';
+    }
+    out += broken ? "\n]" : "]";
+    if (!answer.otherForms.empty()) {
+        appendKey(out, "other_forms");
+        AppendJsonStrings(out, answer.otherForms);
+    }
+    return out + "}";
 }
 
 namespace {
@@ -249,7 +309,10 @@ std::string fileName(const std::string &path)
 }
 
 // The answer as JSON on one line (batch) or with a category per line.
-std::string answerJsonLine(const Answer &answer, bool batch) { return JsonText(AnswerJson(answer), !batch) + "\n"; }
+std::string answerJsonLine(const Answer &answer, bool batch)
+{
+    return AnswerJsonText(answer, !batch) + "\n";
+}
 
 // The answer for people: which form answered when it is not the word as typed
 // (in a batch always the word first), then the categories with their words.

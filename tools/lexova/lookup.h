@@ -123,10 +123,11 @@ int16_t FindAnswer(Lookups &lookups, const std::string &word, Answer &answer);
 int16_t FindSuggestions(Lookups &lookups, const std::string &word, std::vector<std::string> &suggestions,
                         std::vector<std::string> &spelling);
 
-// The answer as the object of a line of lexova lookup --json (and of the web
-// server's lookup): the word, the form that answered, the categories in reading
-// order with their words and antonyms.
-Json AnswerJson(const Answer &answer);
+// The answer as the JSON text of a line of lexova lookup --json (and of the web
+// server's lookup), without its newline: the word, the form that answered, the
+// categories in reading order with their words and antonyms. The layout is
+// JsonText's; with categoryPerLine each category is on a line of its own.
+std::string AnswerJsonText(const Answer &answer, bool categoryPerLine = false);
 
 // The suggestions as the object of lexova suggest --json (and of the web server's
 // suggest); "spelling" only with --spelling.

@@ -145,7 +145,9 @@ ServeResponse lookUp(ServeWorker &worker, const std::map<std::string, std::strin
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
         return Error(500, "the lookup failed: " + worker.lookups->FailureText(r));
-    return jsonAnswer(AnswerJson(answer));
+    ServeResponse response;
+    response.body = AnswerJsonText(answer);
+    return response;
 }
 
 ServeResponse Suggest(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
