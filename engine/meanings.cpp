@@ -105,7 +105,11 @@ int32_t Lexova_OrderMeanings(int16_t sid, const char *word, const char *const *c
         std::vector<FoundForm> found;
         if (int32_t r = WordForms_Find(session, word, found))
             return r;
-        int32_t r = WordForms_OrderMeanings(session, WordForms_Offered(found, word), catNames, count, order);
+        std::vector<MeaningLine> lines(size_t(count), MeaningLine{nullptr, nullptr});
+        for (int32_t i = 0; i < count; ++i)
+            if (!findLine(session, catNames[i], &lines[size_t(i)]))
+                lines[size_t(i)] = {nullptr, nullptr};
+        int32_t r = WordForms_OrderMeanings(WordForms_Offered(found, word), catNames, lines.data(), count, order);
         if (r < 0)
             DebugLog("Lexova_OrderMeanings: out of memory");
         return r;
@@ -139,8 +143,8 @@ std::vector<MeaningForm> WordForms_Offered(const std::vector<FoundForm> &found, 
     return forms;
 }
 
-int32_t WordForms_OrderMeanings(Session *session, const std::vector<MeaningForm> &forms, const char *const *catNames,
-                                int32_t count, int32_t *order)
+int32_t WordForms_OrderMeanings(const std::vector<MeaningForm> &forms, const char *const *catNames,
+                                const MeaningLine *lines, int32_t count, int32_t *order)
 {
     if (count == 0)
         return 0;
@@ -148,8 +152,8 @@ int32_t WordForms_OrderMeanings(Session *session, const std::vector<MeaningForm>
     if (!uses)
         return LEXOVA_OUT_OF_MEMORY_ERR;
     for (int32_t i = 0; i < count; ++i) {
-        MeaningLine line;
-        bool noted = findLine(session, catNames[i], &line);
+        const MeaningLine &line = lines[i];
+        bool noted = line.begin != nullptr;
         uses[i] = {noted ? MeaningNotes_Uses(line, usedForm(forms, catNames[i])) : 0,
                    noted ? MeaningNotes_Place(line) : 0};
     }

@@ -103,16 +103,20 @@ bool meaningLineOf(const Session *session, const ThesSlot *only, const char *cat
     return false;
 }
 
-// The order of names for a word offered through forms (LEXOVA_ORDERMEANINGS's);
-// the number of own categories or -2.
+// The order of names for a word offered through forms (LEXOVA_ORDERMEANINGS's),
+// and lines, the meanings file line of each name from every slot (begin nullptr
+// for none); the number of own categories or -2.
 int32_t useOrder(Session *session, const std::vector<MeaningForm> &forms, const std::vector<std::string> &names,
-                 std::vector<int32_t> &order)
+                 std::vector<MeaningLine> &lines, std::vector<int32_t> &order)
 {
     std::vector<const char *> pointers;
-    for (const std::string &name : names)
-        pointers.push_back(name.c_str());
+    lines.assign(names.size(), MeaningLine{nullptr, nullptr});
+    for (size_t i = 0; i < names.size(); ++i) {
+        pointers.push_back(names[i].c_str());
+        meaningLineOf(session, nullptr, pointers[i], &lines[i]);
+    }
     order.assign(names.size(), 0);
-    return WordForms_OrderMeanings(session, forms, pointers.data(), int32_t(names.size()), order.data());
+    return WordForms_OrderMeanings(forms, pointers.data(), lines.data(), int32_t(names.size()), order.data());
 }
 
 // Adds the categories of the forms offered beside forms[0] (felt: feel) that names
@@ -147,11 +151,56 @@ std::vector<std::string> Notes(bool noted, MeaningLine line, const char *key)
     return notes;
 }
 
+// Where a category's words come in its line's reading order, found in one pass
+// over the line: each word's position (LONG_MAX when the line does not list it)
+// and the marks of its group.
+class WordPlaces {
+  public:
+    void Find(const std::vector<std::string> &words, bool noted, MeaningLine line)
+    {
+        places.clear();
+        for (const std::string &word : words)
+            places.emplace(word, Place{});
+        if (noted)
+            MeaningNotes_VisitWords(line, placeWord, this);
+    }
+    // Its position and marks ("vulgar, derogatory").
+    long Position(const std::string &word) const { return places.at(word).position; }
+    std::string Marks(const std::string &word) const
+    {
+        const Place &place = places.at(word);
+        std::string shown;
+        for (size_t i = 0; i < place.marksLength; ++i)
+            shown += place.marks[i] == '+' ? std::string(", ") : std::string(1, place.marks[i]);
+        return shown;
+    }
+
+  private:
+    struct Place {
+        long position = LONG_MAX;
+        const char *marks = nullptr;
+        size_t marksLength = 0;
+    };
+    std::unordered_map<std::string_view, Place> places;
+
+    // The first place the line lists a word of the category at is its place.
+    static bool placeWord(void *context, const char *word, size_t length, long position, const char *marks,
+                          size_t marksLength)
+    {
+        auto &places = static_cast<WordPlaces *>(context)->places;
+        auto found = places.find(std::string_view(word, length));
+        if (found != places.end() && found->second.position == LONG_MAX)
+            found->second = {position, marks, marksLength};
+        return false;
+    }
+};
+
 // A category of the answer: its antonym, and when whole its notes and its words
-// (without the form that answers) in reading order, each with its marks
-// ("vulgar, derogatory").
-int32_t putCategory(Session *session, const std::string &name, const std::string &form, bool whole, MergedList &list,
-                    std::string &answer)
+// (without the form that answers) in reading order, each with its marks. line is
+// the category's meanings file line from the slots that answer (begin nullptr for
+// none).
+int32_t putCategory(Session *session, const std::string &name, MeaningLine line, const std::string &form, bool whole,
+                    MergedList &list, WordPlaces &wordPlaces, std::string &answer)
 {
     std::vector<std::string> words;
     std::string antonym;
@@ -165,29 +214,17 @@ int32_t putCategory(Session *session, const std::string &name, const std::string
     }
     if ((r = list.Fill(session, &ThesStore::GetSynonyms, name.c_str(), words)) < 0)
         return r;
-    MeaningLine line;
-    bool noted = meaningLineOf(session, list.only, name.c_str(), &line);
+    bool noted = line.begin != nullptr;
     struct Placed {
         long position;
         std::string word, marks;
     };
     std::vector<Placed> placed;
-    for (const std::string &word : words) {
-        if (word == form)
-            continue;
-        const char *marks = nullptr;
-        size_t length = 0;
-        long position = 0;
-        // Words the file does not list (added since) come after those it does.
-        if (!noted || !MeaningNotes_WordPlace(line, word.c_str(), &position, &marks, &length)) {
-            position = LONG_MAX;
-            length = 0;
-        }
-        std::string shown;
-        for (size_t i = 0; i < length; ++i)
-            shown += marks[i] == '+' ? std::string(", ") : std::string(1, marks[i]);
-        placed.push_back({position, word, shown});
-    }
+    // Words the file does not list (added since) come after those it does.
+    wordPlaces.Find(words, noted, line);
+    for (const std::string &word : words)
+        if (word != form)
+            placed.push_back({wordPlaces.Position(word), word, wordPlaces.Marks(word)});
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed &a, const Placed &b) { return a.position < b.position; });
     std::vector<std::string> gloss = Notes(noted, line, "gloss"), examples = Notes(noted, line, "example"),
@@ -240,7 +277,8 @@ int32_t answerWord(Session *session, const char *word, int32_t flags, MergedList
     }
     const std::string &foundAs = forms[0].form;
     std::vector<int32_t> order;
-    int32_t own = useOrder(session, WordForms_Offered(forms, foundAs.c_str()), names, order);
+    std::vector<MeaningLine> lines;
+    int32_t own = useOrder(session, WordForms_Offered(forms, foundAs.c_str()), names, lines, order);
     if (own < 0)
         return own;
     size_t given = flags & LEXOVA_LOOKUP_OWN ? size_t(own) : names.size();
@@ -252,10 +290,18 @@ int32_t answerWord(Session *session, const char *word, int32_t flags, MergedList
     put(answer, size_t(own));
     put(answer, names.size());
     put(answer, given);
-    for (size_t i = 0; i < given; ++i)
-        if ((r = putCategory(session, names[size_t(order[i])], foundAs, i == 0 || !(flags & LEXOVA_LOOKUP_FIRST_WORDS),
-                             list, answer)) < 0)
+    WordPlaces wordPlaces;
+    for (size_t i = 0; i < given; ++i) {
+        size_t at = size_t(order[i]);
+        // The order reads every slot's lines; a lookup that names a slot tells of
+        // that slot's alone.
+        MeaningLine line = lines[at];
+        if (list.only && !meaningLineOf(session, list.only, names[at].c_str(), &line))
+            line = {nullptr, nullptr};
+        if ((r = putCategory(session, names[at], line, foundAs, i == 0 || !(flags & LEXOVA_LOOKUP_FIRST_WORDS), list,
+                             wordPlaces, answer)) < 0)
             return r;
+    }
     return 0;
 }
 

@@ -19,7 +19,8 @@ int32_t WordForms_Find(Session *session, const char *word, std::vector<FoundForm
 std::vector<MeaningForm> WordForms_Offered(const std::vector<FoundForm> &found, const char *word);
 
 // Fills order with the indices of catNames in use order for a word offered
-// through forms (LEXOVA_ORDERMEANINGS's order, from the session's meanings files):
-// the number of own categories, or -2.
-int32_t WordForms_OrderMeanings(Session *session, const std::vector<MeaningForm> &forms, const char *const *catNames,
-                                int32_t count, int32_t *order);
+// through forms (LEXOVA_ORDERMEANINGS's order), from lines[i], the meanings file
+// line of catNames[i] in the first slot whose file has one (begin nullptr for
+// none): the number of own categories, or -2.
+int32_t WordForms_OrderMeanings(const std::vector<MeaningForm> &forms, const char *const *catNames,
+                                const MeaningLine *lines, int32_t count, int32_t *order);

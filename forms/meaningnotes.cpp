@@ -183,29 +183,48 @@ long MeaningNotes_Place(MeaningLine line)
     return MeaningNotes_Field(line, "place", 0, &value, &length) ? numberOf(value, length) : 0;
 }
 
-bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, const char **marks,
-                            size_t *marksLength)
+bool MeaningNotes_VisitWords(MeaningLine line, MeaningWordVisitor visit, void *context)
 {
     long seen = 0;
-    size_t wordLength = std::strlen(word);
     return visitFields(line, [&](const char *k, size_t kLength, const char *v, size_t vLength) {
         if (!isWordGroup(k, kLength))
             return false;
+        bool plain = keyIs(k, kLength, "words");
+        const char *marks = plain ? k + kLength : k;
+        size_t marksLength = plain ? 0 : kLength;
         for (const char *at = v, *valueEnd = v + vLength;;) {
             const char *comma = static_cast<const char *>(std::memchr(at, ',', size_t(valueEnd - at)));
             if (!comma)
                 comma = valueEnd;
-            if (size_t(comma - at) == wordLength && std::memcmp(at, word, wordLength) == 0) {
-                *position = seen;
-                bool plain = keyIs(k, kLength, "words");
-                *marks = plain ? k + kLength : k;
-                *marksLength = plain ? 0 : kLength;
+            if (visit(context, at, size_t(comma - at), seen, marks, marksLength))
                 return true;
-            }
             ++seen;
             if (comma == valueEnd)
                 return false;
             at = comma + 1;
         }
     });
+}
+
+bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, const char **marks, size_t *marksLength)
+{
+    struct Sought {
+        const char *word;
+        size_t length;
+        long *position;
+        const char **marks;
+        size_t *marksLength;
+    } sought{word, std::strlen(word), position, marks, marksLength};
+    return MeaningNotes_VisitWords(
+        line,
+        [](void *context, const char *listed, size_t length, long place, const char *groupMarks, size_t marksLength) {
+            Sought &s = *static_cast<Sought *>(context);
+            if (length != s.length || std::memcmp(listed, s.word, length) != 0)
+                return false;
+            *s.position = place;
+            *s.marks = groupMarks;
+            *s.marksLength = marksLength;
+            return true;
+        },
+        &sought);
 }

@@ -52,3 +52,10 @@ long MeaningNotes_Place(MeaningLine line);
 // "vulgar+derogatory"; marksLength bytes), or false when the line does not list it.
 bool MeaningNotes_WordPlace(MeaningLine line, const char *word, long *position, const char **marks,
                             size_t *marksLength);
+
+// Calls visit for each word of the line's word groups in reading order (position
+// 0 first, marks as MeaningNotes_WordPlace gives them) until it returns true; true
+// when one did. One pass places every word of a line.
+typedef bool (*MeaningWordVisitor)(void *context, const char *word, size_t length, long position, const char *marks,
+                                   size_t marksLength);
+bool MeaningNotes_VisitWords(MeaningLine line, MeaningWordVisitor visit, void *context);
