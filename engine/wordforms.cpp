@@ -226,16 +226,19 @@ int16_t Lexova_FindForm(int16_t sid, const char *word, int16_t nth, char *buf, i
     }
     try {
         // The first form of a word filed as typed is the word: the forms offered
-        // beside it are worked out only when asked for.
+        // beside it are worked out only when asked for. The call is one lookup
+        // sequence, so each file is examined once.
+        SessionLookups lookups(session);
         if (nth == 0) {
-            int32_t filed = SessionLookups(session).HasCategories(word);
+            int32_t filed = lookups.HasCategories(word);
             if (filed != 0) {
                 CopyToBuffer(buf, len, filed > 0 ? word : "");
                 return int16_t(filed > 0 ? FormAsTyped : filed);
             }
         }
         std::vector<FoundForm> found;
-        int32_t r = WordForms_Find(session, word, found);
+        std::string language;
+        int32_t r = foundForms(session, lookups, word, language, found);
         if (r < 0)
             return int16_t(r);
         if (nth < 0 || size_t(nth) >= found.size())

@@ -138,11 +138,14 @@ std::vector<Candidate> letterCasesAndBases(const std::string &word, const std::s
     addCandidate(candidates, capitalised, FormCapitalized, sameInitialCase(word, capitalised) ? KeptCase : Capitalised);
     if (language.empty())
         return candidates;
-    for (const std::string &letterCase : {word, lower, capitalised})
-        for (const ClassedBaseForm &base : Forms_ClassedBaseForms(language, letterCase))
-            addCandidate(candidates, base.form, FormBase,
-                         letterCase == word && sameInitialCase(word, base.form) ? TypedBase : OtherBase,
-                         base.wordClass);
+    const std::string letterCases[] = {word, lower, capitalised};
+    for (const std::string &letterCase : letterCases)
+        // A case that is an earlier one (word typed in lower case) adds nothing new.
+        if (std::find(letterCases, &letterCase, letterCase) == &letterCase)
+            for (const ClassedBaseForm &base : Forms_ClassedBaseForms(language, letterCase))
+                addCandidate(candidates, base.form, FormBase,
+                             letterCase == word && sameInitialCase(word, base.form) ? TypedBase : OtherBase,
+                             base.wordClass);
     return candidates;
 }
 
