@@ -50,14 +50,7 @@ Offer offerOf(FormLookups &lookups, const std::string &form)
 // and the letters with case in UTF-8, by comparing the letter with its lower case).
 bool sameInitialCase(const std::string &a, const std::string &b)
 {
-    auto initialIsUpper = [](const std::string &word) {
-        std::string lower = Forms_LowerCase(word);
-        size_t length = 1;
-        while (length < word.size() && (static_cast<unsigned char>(word[length]) & 0xC0) == 0x80)
-            ++length;
-        return lower.compare(0, length, word, 0, length) != 0;
-    };
-    return initialIsUpper(a) == initialIsUpper(b);
+    return Forms_InitialIsUpper(a) == Forms_InitialIsUpper(b);
 }
 
 // How a candidate ranks among those that offer alike, first first: a letter case

@@ -35,12 +35,20 @@ void addForm(std::vector<std::string> &forms, const std::string &word, const std
 
 // The word with each letter mapped by the case function: every letter of a UTF-8
 // word, the ASCII letters of a word in another encoding.
+locale_t utf8Locale()
+{
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return utf8;
+}
+
 template <typename CaseOf>
 std::string mapLetters(const std::string &word, CaseOf caseOf)
 {
-    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    locale_t utf8 = utf8Locale();
     std::vector<char32_t> points;
     std::string mapped;
+    points.reserve(word.size());
+    mapped.reserve(word.size());
     if (!Utf8_DecodeAll(word, points)) {
         for (size_t i = 0; i < word.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(word[i]);
@@ -62,6 +70,18 @@ wint_t Upper(wint_t c, locale_t locale) { return locale ? towupper_l(c, locale) 
 std::string Forms_LowerCase(const std::string &word)
 {
     return mapLetters(word, [](size_t, wint_t c, locale_t locale) { return Lower(c, locale); });
+}
+
+bool Forms_InitialIsUpper(const std::string &word)
+{
+    // An ASCII word is mapped by the UTF-8 locale's rules, which are ASCII's.
+    if (utf8Locale() && std::all_of(word.begin(), word.end(), [](char c) { return (c & 0x80) == 0; }))
+        return !word.empty() && word[0] >= 'A' && word[0] <= 'Z';
+    std::string lower = Forms_LowerCase(word);
+    size_t length = 1;
+    while (length < word.size() && (static_cast<unsigned char>(word[length]) & 0xC0) == 0x80)
+        ++length;
+    return lower.compare(0, length, word, 0, length) != 0;
 }
 
 std::string Forms_Capitalized(const std::string &word)

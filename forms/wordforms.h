@@ -15,6 +15,10 @@
 // The word in lower case (every letter of a UTF-8 word, the ASCII letters of a
 // word in another encoding).
 std::string Forms_LowerCase(const std::string &word);
+
+// True when the first letter of word is not its lower case (as Forms_LowerCase
+// maps it).
+bool Forms_InitialIsUpper(const std::string &word);
 // The word with its first letter in upper case and the others in lower case.
 std::string Forms_Capitalized(const std::string &word);
 // text in the letter case of model: in upper case when model is (a word of two

@@ -375,4 +375,22 @@ TEST(LetterCase, OnlyStrictUtf8IsReadAsCharacters)
     }
 }
 
+// The first letter's case, as the lower case reads it: ASCII words, UTF-8 ones
+// (capital I with dot is one byte in lower case), and 8-bit words (Latin-1 É is
+// no letter there).
+TEST(LetterCase, AnInitialIsUpperWhenItsLowerCaseDiffers)
+{
+    struct Case {
+        const char *word;
+        bool upper;
+    } cases[] = {
+        {"Apple", true},         {"apple", false},       {"", false},
+        {"1a", false},           {"\u00c9cole", true},   {"\u00e9cole", false},
+        {"\u0130stanbul", true}, {"\xc9\x43OLE", false}, {"A\xc1\x81", true},
+        {"a\xc1\x81", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Forms_InitialIsUpper(c.word), c.upper) << c.word;
+}
+
 } // namespace
