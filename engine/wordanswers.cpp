@@ -249,13 +249,15 @@ int32_t putCategory(Session *session, const std::string &name, MeaningLine line,
 // include/lexova.h gives; 0 or a negative code.
 int32_t answerWord(Session *session, const char *word, int32_t flags, MergedList &list, std::string &answer)
 {
-    for (const ThesSlot &slot : session->thes)
-        if (slot.store)
-            slot.store->StartLookupSequence();
+    // A word's lookups are one sequence, so each file is examined once: begun
+    // here for an exact lookup, by the form search otherwise.
     std::vector<FoundForm> forms;
     std::vector<std::string> names;
     int32_t r = 0;
     if (flags & LEXOVA_LOOKUP_EXACT) {
+        for (const ThesSlot &slot : session->thes)
+            if (slot.store)
+                slot.store->StartLookupSequence();
         r = list.Fill(session, &ThesStore::GetCategories, word, names);
         if (r >= 0 && !names.empty())
             forms.push_back({word, FormAsTyped, ""});

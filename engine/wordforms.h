@@ -11,7 +11,9 @@
 
 // The forms of word that have categories in the session's thesauri, the one to
 // show first, as LEXOVA_FINDFORM hands them out; word is a valid word and the
-// session is held. 0, or a negative code (the stores' or -2).
+// session is held. It begins a lookup sequence (ThesStore::StartLookupSequence)
+// that the caller's further lookups about the word may continue. 0, or a
+// negative code (the stores' or -2).
 int32_t WordForms_Find(Session *session, const char *word, std::vector<FoundForm> &found);
 
 // The forms whose meanings are offered for a word answered by found (found[0] and

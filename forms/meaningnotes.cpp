@@ -27,17 +27,19 @@ const char *LineEnd(const char *at, const char *end)
     return newline ? newline : end;
 }
 
-// Compares the name of the line at line (up to its tab or its end) with name.
-int compareName(const char *line, const char *lineEnd, const char *name)
+// Compares the name of the line at line (up to its tab or its end, within
+// [line, end)) with name of nameLength bytes, as memcmp would and a shorter
+// name first; it stops at the first byte that differs.
+int compareName(const char *line, const char *end, const char *name, size_t nameLength)
 {
-    const char *nameEnd = line;
-    while (nameEnd < lineEnd && *nameEnd != '\t')
-        ++nameEnd;
-    size_t length = size_t(nameEnd - line), nameLength = std::strlen(name);
-    int r = std::memcmp(line, name, length < nameLength ? length : nameLength);
-    if (r != 0)
-        return r;
-    return length < nameLength ? -1 : length > nameLength ? 1 : 0;
+    auto endsName = [end](const char *at) { return at == end || *at == '\t' || *at == '\n'; };
+    for (size_t i = 0; i < nameLength; ++i) {
+        if (endsName(line + i))
+            return -1;
+        if (line[i] != name[i])
+            return static_cast<unsigned char>(line[i]) < static_cast<unsigned char>(name[i]) ? -1 : 1;
+    }
+    return endsName(line + nameLength) ? 0 : 1;
 }
 
 // Walks the fields of line: calls visit(key, keyLength, value, valueLength) for
@@ -130,21 +132,23 @@ bool MeaningNotes_Find(const MeaningsFile *file, const char *catName, MeaningLin
         return false;
     const char *low = file->data + file->first, *high = file->data + file->size; // line starts in [low, high)
     const char *end = file->data + file->size;
+    size_t nameLength = std::strlen(catName);
+    // The rest of a line is read only when it is the one or the bisection passes it.
     while (low < high) {
         const char *middle = low + (high - low) / 2;
         const char *newline = static_cast<const char *>(memrchr(low, '\n', size_t(middle - low)));
         middle = newline ? newline + 1 : low;
-        const char *lineEnd = LineEnd(middle, end);
-        int r = compareName(middle, lineEnd, catName);
+        int r = compareName(middle, end, catName, nameLength);
+        if (r > 0) {
+            high = middle;
+            continue;
+        }
+        const char *lineEnd = LineEnd(middle + (r == 0 ? nameLength : 0), end);
         if (r == 0) {
-            const char *fields = middle + std::strlen(catName);
-            *line = {fields, lineEnd};
+            *line = {middle + nameLength, lineEnd};
             return true;
         }
-        if (r < 0)
-            low = lineEnd + 1 < end ? lineEnd + 1 : end;
-        else
-            high = middle;
+        low = lineEnd + 1 < end ? lineEnd + 1 : end;
     }
     return false;
 }
