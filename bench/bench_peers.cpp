@@ -707,8 +707,8 @@ std::string ThreadsTable(const std::vector<std::string> &words,
           << "|---|---|---|\n"
           << "| category lookups per second, 1 / 2 / 4 / 8 threads | " << scalingText(ourCategories)
           << " | MyThes lookups: " << scalingText(theirLookups) << " |\n"
-          << "| dialog lookups per second (FINDFORM, the categories, ORDERCATEGORIES, each one's antonym, the "
-             "first one's words), 1 / 2 / 4 / 8 threads | "
+          << "| dialog lookups per second (one LEXOVA_LOOKUPWORDS as the dialog makes it), "
+             "1 / 2 / 4 / 8 threads | "
           << scalingText(ourDialog) << " | MyThes lookups: " << scalingText(theirLookups) << " |\n"
           << "| suggestions per second, 1 / 8 threads | " << scalingText(ourSuggestions, true) << " | Hunspell: "
           << scalingText(theirSuggestions, true) << " |\n"
@@ -1230,8 +1230,9 @@ int main(int argc, char **argv)
           << reporter.ratio("BM_LookupLexovaCopies/12", "BM_LookupLexova") << " the 4 MB file's) | |\n"
           << "| lookup time per word: the categories only | " << reporter.time("BM_CategoriesLexova")
           << " | MyThes (all meanings): " << reporter.time("BM_LookupMyThes") << " |\n"
-          << "| dialog lookup per word, as the thesaurus dialog makes it: FINDFORM, GetFirst/NextCategory of the "
-             "form, ORDERCATEGORIES, GetCategoryAntonym of each category, GetFirst/NextSynonym of the first ("
+          << "| dialog lookup per word, as the thesaurus dialog makes it: one LEXOVA_LOOKUPWORDS (the form, the "
+             "categories in use order with their antonyms, the first one's words in reading order with marks "
+             "and notes) and its answer read ("
           << mean(dialogNames) << " names a word) | " << reporter.time("BM_DialogLexova") << " ("
           << reporter.ratio("BM_DialogLexova", "BM_LookupMyThes") << " MyThes th_en_US_v2's, "
           << reporter.ratio("BM_DialogLexova", "BM_LookupMyThesSameData")
