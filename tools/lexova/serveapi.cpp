@@ -129,18 +129,25 @@ void catchUpWithEdits(ServeState &state, ServeWorker &worker)
     }
 }
 
+// The word of a request's parameters into word: "" or why there is none to answer.
+std::string wordParameter(const std::map<std::string, std::string> &parameters, std::string &word)
+{
+    auto given = parameters.find("word");
+    if (given == parameters.end())
+        return "the parameter word is missing";
+    word = given->second;
+    return wordProblem(word);
+}
+
 ServeResponse lookUp(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
 {
-    auto word = parameters.find("word");
-    if (word == parameters.end())
-        return Error(400, "the parameter word is missing");
-    std::string problem = wordProblem(word->second);
+    std::string word, problem = wordParameter(parameters, word);
     if (!problem.empty())
         return Error(400, problem);
     auto exact = parameters.find("exact");
     worker.args.exact = exact != parameters.end() && exact->second == "1";
     Answer answer;
-    int16_t r = FindAnswer(*worker.lookups, word->second, answer);
+    int16_t r = FindAnswer(*worker.lookups, word, answer);
     if (r == LEXOVA_BAD_WORD_ERR)
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
@@ -150,21 +157,18 @@ ServeResponse lookUp(ServeWorker &worker, const std::map<std::string, std::strin
     return response;
 }
 
-ServeResponse Suggest(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
+ServeResponse suggestFor(ServeWorker &worker, const std::map<std::string, std::string> &parameters)
 {
-    auto word = parameters.find("word");
-    if (word == parameters.end())
-        return Error(400, "the parameter word is missing");
-    std::string problem = wordProblem(word->second);
+    std::string word, problem = wordParameter(parameters, word);
     if (!problem.empty())
         return Error(400, problem);
     std::vector<std::string> suggestions, spelling;
-    int16_t r = FindSuggestions(*worker.lookups, word->second, suggestions, spelling);
+    int16_t r = FindSuggestions(*worker.lookups, word, suggestions, spelling);
     if (r == LEXOVA_BAD_WORD_ERR)
         return Error(400, "invalid word: " + CodeText(r));
     if (r < 0)
         return Error(500, "the suggestions failed: " + worker.lookups->FailureText(r));
-    return jsonAnswer(SuggestionsJson(worker.args, word->second, suggestions, spelling));
+    return jsonAnswer(SuggestionsJson(worker.args, word, suggestions, spelling));
 }
 
 ServeResponse listThesauri(const ServeState &state)
@@ -287,7 +291,7 @@ ServeResponse pageFile(const std::string &text, const char *type)
 }
 
 // The page, with the edit token in its head when edits are on.
-ServeResponse Page(const ServeState &state)
+ServeResponse pageResponse(const ServeState &state)
 {
     std::string page = state.page;
     const std::string mark = "<meta name=\"lexova-token\" content=\"\">";
@@ -344,7 +348,7 @@ ServeResponse Serve_Answer(ServeState &state, ServeWorker &worker, const ServeRe
         return response;
     }
     if (path == "/")
-        return Page(state);
+        return pageResponse(state);
     if (path == "/lexova.js")
         return pageFile(state.script, "text/javascript; charset=utf-8");
     if (path == "/lexova.css")
@@ -357,7 +361,7 @@ ServeResponse Serve_Answer(ServeState &state, ServeWorker &worker, const ServeRe
     if (!parseQuery(query, parameters))
         return Error(400, "a broken %-escape in the query");
     catchUpWithEdits(state, worker);
-    return path == "/api/v1/lookup" ? lookUp(worker, parameters) : Suggest(worker, parameters);
+    return path == "/api/v1/lookup" ? lookUp(worker, parameters) : suggestFor(worker, parameters);
 }
 
 bool ServeWorker_Open(const ServeState &state, ServeWorker &worker)
