@@ -374,6 +374,10 @@ int lookUpAndPrint(Lookups &lookups, const std::string &word, bool batch)
     if (lookups.args.json) {
         std::string line = answerJsonLine(answer, batch);
         std::fputs(line.c_str(), stdout);
+        // Input that never waits (a large file) must not keep every distinct answer.
+        const size_t mostKept = 4096;
+        if (keep && lookups.answeredLines.size() >= mostKept)
+            lookups.answeredLines.clear();
         if (keep)
             lookups.answeredLines.emplace(word, std::make_pair(std::move(line), status));
     } else {
